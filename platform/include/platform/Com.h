@@ -1,0 +1,4 @@
+// COM: IUnknown, class objects, CoInitializeEx, CoCreateInstance, BSTR.
+#pragma once
+
+#include "platform/WinTypes.h"

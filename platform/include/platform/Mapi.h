@@ -1,0 +1,4 @@
+// The messaging store (SMS).
+#pragma once
+
+#include "platform/WinTypes.h"

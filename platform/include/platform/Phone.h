@@ -1,0 +1,4 @@
+// The phone library: call log and placing calls.
+#pragma once
+
+#include "platform/WinTypes.h"

@@ -1,0 +1,4 @@
+// Wide (UTF-16) string and MS-style formatting functions.
+#pragma once
+
+#include "platform/WinTypes.h"

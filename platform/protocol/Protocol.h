@@ -1,0 +1,180 @@
+// The frames between a program (client) and its device server, one definition for both ends.
+//
+// A frame is a 12-byte header followed by its payload. Payloads are written and read with Writer and
+// Reader below: integers little-endian, a string as u32 count of UTF-16 units then the units, bytes as
+// u32 length then the bytes. A reader that runs past the payload reports failure; the server drops a
+// client whose frame is malformed or longer than kMaxFrame, and nothing else.
+//
+// A request carries a sequence number; its answer is a frame of type kReply with the same number.
+// Frames the server sends on its own (kEvent...) carry sequence 0. A client answers kEventSent with
+// kSentResult carrying the token of the event.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace proto {
+
+constexpr uint32_t kMaxFrame = 16u << 20;
+
+struct FrameHeader {
+    uint32_t length;  // payload bytes
+    uint16_t type;    // MsgType
+    uint16_t flags;   // 0
+    uint32_t seq;     // request number, echoed by its reply
+};
+static_assert(sizeof(FrameHeader) == 12);
+
+// Field lists: "->" separates a request from its reply payload. hwnd values are u64, even, never 0.
+// Registry roots are the HKEY values of platform/WinReg.h, sent as u32 (0x80000001 HKCU, 0x80000002 HKLM).
+enum class MsgType : uint16_t {
+    kReply = 1,  // answer to a request; payload as listed with the request
+
+    // Session
+    kHello = 10,     // u32 pid, str program, str commandLine -> u32 clientId, u32 width, u32 height,
+                     //   u32 depth, u32 iconSize, i64 clockOffsetMs, str runDir
+    kGoodbye = 11,   // (none) -> (none); the client leaves
+    kShutdown = 12,  // (none) -> (none); the server stops (handset server stop)
+    kStatus = 13,    // (none) -> u32 pid, u32 clients, u32 windows, str deviceDir
+
+    // Windows (server keeps the table of every window of every program)
+    kCreateWindow = 20,   // str class, str title, u32 style, u32 exStyle, u64 parent, u64 owner, i32 x, i32 y,
+                          //   i32 cx, i32 cy -> u64 hwnd, str surfacePath (empty for a child window)
+    kDestroyWindow = 21,  // u64 hwnd -> u8 ok
+    kSetWindowText = 22,  // u64 hwnd, str title -> u8 ok
+    kShowWindow = 23,     // u64 hwnd, i32 nCmdShow -> u8 wasVisible
+    kSetWindowPos = 24,   // u64 hwnd, u64 insertAfter, i32 x, i32 y, i32 cx, i32 cy, u32 swpFlags -> u8 ok
+    kSetForeground = 25,  // u64 hwnd (lowest bit may be set) -> u8 ok
+    kGetForeground = 26,  // (none) -> u64 hwnd
+    kFindWindow = 27,     // u8 hasClass, str class, u8 hasTitle, str title -> u64 hwnd (0: none)
+    kWindowInfo = 28,     // u64 hwnd -> u8 exists, str class, str title, u8 visible, u8 topmost, i32 x, i32 y,
+                          //   i32 cx, i32 cy, u32 pid, u64 owner, u64 parent
+    kListWindows = 29,    // (none) -> u32 count, then per window in z-order (top first): u64 hwnd, the
+                          //   kWindowInfo fields from class on
+    kSetFocus = 30,       // u64 hwnd -> u64 previous
+    kSetCapture = 31,     // u64 hwnd -> u64 previous
+    kReleaseCapture = 32, // (none) -> u8 ok
+    kRegisterHotKey = 33, // u64 hwnd, i32 id, u32 modifiers, u32 vk -> u8 ok
+    kUnregisterHotKey = 34,  // u64 hwnd, i32 id -> u8 ok
+    kSurfacePainted = 35,    // u64 hwnd -> (none); the window's surface holds a picture from now on
+
+    // Messages between programs
+    kPostMessage = 40,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam -> u8 ok
+    kSendMessage = 41,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam, bytes data -> i64 result, u8 ok
+                        //   (WM_COPYDATA: wParam the sender, data = u64 dwData then the bytes)
+    kSentResult = 42,   // u64 token, i64 result -> (none; no reply)
+
+    // Input and the device's own events
+    kKeyEvent = 50,     // u32 vk, u32 flags (KEYEVENTF_KEYUP 2), u8 synthetic -> (none); keybd_event and handset key
+    kPenEvent = 51,     // u32 kind (0 down, 1 move, 2 up), i32 x, i32 y -> (none); handset tap and drag
+    kJournal = 52,      // str kind, str text -> (none)
+    kReadJournal = 53,  // u64 fromIndex -> u32 count, per entry: u64 index, i64 deviceTimeMs, str kind, str text
+    kSetClock = 54,     // i64 offsetMs -> (none)
+    kComposeScreen = 55,  // (none) -> str path, u32 width, u32 height, u32 depth, u32 stride
+    kSetDisplay = 56,     // u32 width, u32 height -> (none); rotation; clients get kEventDisplay
+
+    // Registry (server owns registry.db)
+    kRegCreateKey = 60,    // u32 root, str path, u8 create -> u32 status, u8 created
+    kRegDeleteKey = 61,    // u32 root, str path -> u32 status (deletes the key with every key below it)
+    kRegQueryValue = 62,   // u32 root, str path, str name -> u32 status, u32 type, bytes data
+    kRegSetValue = 63,     // u32 root, str path, str name, u32 type, bytes data -> u32 status
+    kRegDeleteValue = 64,  // u32 root, str path, str name -> u32 status
+    kRegEnumValue = 65,    // u32 root, str path, u32 index -> u32 status, str name, u32 type, bytes data
+    kRegEnumKey = 66,      // u32 root, str path, u32 index -> u32 status, str name
+    kRegFlush = 67,        // u32 root, str path -> u32 status
+    kRegNotify = 68,       // u32 root, str path, str name, u64 hwnd, u32 msg, u32 userData, u8 hasCondition,
+                           //   u32 comparison, u32 mask, u8 targetIsString, u32 targetDword, str targetString
+                           //   -> u32 status, u64 notifyId
+    kRegCloseNotify = 69,  // u64 notifyId -> u32 status
+
+    // Phone (the server's phone model; handset's phone events and the programs' calls)
+    kPhoneCommand = 80,  // str verb, u32 argc, str args... -> u32 status, str message
+    kPhoneCall = 81,     // u32 op, str args... -> u32 status, bytes result (call log, make call, TAPI ...)
+
+    // Events, server -> client
+    kEventDeliver = 100,   // u64 hwnd, u32 msg, u64 wParam, i64 lParam, u8 isInput; a posted message,
+                           //   pen input (lParam x/y relative to the top-level window), key, hot key,
+                           //   activation, notification. The client queues it on its UI thread.
+    kEventSent = 101,      // u64 token, u64 hwnd, u32 msg, u64 wParam, i64 lParam, bytes data; answer kSentResult
+    kEventClock = 102,     // i64 clockOffsetMs
+    kEventDisplay = 103,   // u32 width, u32 height, u32 depth, u32 iconSize
+    kEventShutdown = 104,  // (none); the server stops: the client leaves its loop and exits cleanly
+};
+
+// Status codes in registry replies are the platform's error numbers (ERROR_SUCCESS 0, ERROR_FILE_NOT_FOUND 2,
+// ERROR_ACCESS_DENIED 5, ERROR_INVALID_PARAMETER 87, ERROR_MORE_DATA 234, ERROR_NO_MORE_ITEMS 259).
+
+class Writer {
+public:
+    Writer& U8(uint8_t v) { return Raw(&v, 1); }
+    Writer& U16(uint16_t v) { return Raw(&v, 2); }
+    Writer& U32(uint32_t v) { return Raw(&v, 4); }
+    Writer& I32(int32_t v) { return Raw(&v, 4); }
+    Writer& U64(uint64_t v) { return Raw(&v, 8); }
+    Writer& I64(int64_t v) { return Raw(&v, 8); }
+    Writer& Str(std::u16string_view s);
+    Writer& Str8(std::string_view s);  // UTF-8 text, sent as UTF-16
+    Writer& Bytes(const void* data, size_t size);
+    Writer& Raw(const void* data, size_t size);
+
+    const std::vector<uint8_t>& Data() const { return m_data; }
+    std::vector<uint8_t>& Data() { return m_data; }
+    void Clear() { m_data.clear(); }
+
+private:
+    std::vector<uint8_t> m_data;
+};
+
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    explicit Reader(const std::vector<uint8_t>& v) : Reader(v.data(), v.size()) {}
+
+    // Each returns false, and leaves the out value alone, when the payload ends too soon; after
+    // one failure every later read fails too, so a handler may check Ok() once at the end.
+    bool U8(uint8_t& v) { return Raw(&v, 1); }
+    bool U16(uint16_t& v) { return Raw(&v, 2); }
+    bool U32(uint32_t& v) { return Raw(&v, 4); }
+    bool I32(int32_t& v) { return Raw(&v, 4); }
+    bool U64(uint64_t& v) { return Raw(&v, 8); }
+    bool I64(int64_t& v) { return Raw(&v, 8); }
+    bool Str(std::u16string& s);
+    bool Str8(std::string& s);
+    bool Bytes(std::vector<uint8_t>& b);
+    bool Raw(void* out, size_t size);
+
+    // Convenience: value or fallback.
+    uint32_t U32() { uint32_t v = 0; U32(v); return v; }
+    uint64_t U64() { uint64_t v = 0; U64(v); return v; }
+    int32_t I32() { int32_t v = 0; I32(v); return v; }
+    int64_t I64() { int64_t v = 0; I64(v); return v; }
+    uint8_t U8() { uint8_t v = 0; U8(v); return v; }
+    std::u16string Str() { std::u16string s; Str(s); return s; }
+    std::string Str8() { std::string s; Str8(s); return s; }
+
+    bool Ok() const { return m_ok; }
+    size_t Remaining() const { return m_ok ? m_size - m_pos : 0; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+// UTF-8 <-> UTF-16, replacing invalid sequences with U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view s);
+std::string Utf16ToUtf8(std::u16string_view s);
+
+// Reads or writes one whole frame on a connected stream socket; false on EOF, error or a frame that
+// breaks the limits. ReadFrame blocks; WriteFrame writes header and payload in one call where it can.
+bool ReadFrame(int fd, FrameHeader& header, std::vector<uint8_t>& payload);
+bool WriteFrame(int fd, MsgType type, uint32_t seq, const std::vector<uint8_t>& payload);
+
+// Paths of a device directory.
+std::string RunDir(const std::string& deviceDir);     // <device>/run (owner-only)
+std::string SocketPath(const std::string& deviceDir); // <device>/run/server.sock
+
+}  // namespace proto
