@@ -1,4 +1,5 @@
 // Shell: full-screen control, sounds, camera and file pickers, power status.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/ShellUi.h"
+#include "platform/ShellServices.h"

@@ -1,0 +1,168 @@
+// What the contacts interfaces cost: 5,000 contacts enumerated in file-as order and a file-as lookup,
+// through the platform's object model and as the same queries run directly on SQLite.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "phone/PimDatabase.h"
+#include "platform/Platform.h"
+#include "protocol/PhoneProtocol.h"
+
+namespace {
+
+constexpr int kContacts = 5000;
+
+// One device with 5,000 contacts, made once for all the benchmarks.
+class ContactsDevice {
+  public:
+    static ContactsDevice& Get() {
+        static ContactsDevice device;
+        return device;
+    }
+    const std::string& Db() const { return m_db; }
+    std::u16string FileAsOf(int i) const { return Name(i); }
+
+  private:
+    ContactsDevice() {
+        char pattern[] = "/tmp/contacts-bench-XXXXXX";
+        m_dir = mkdtemp(pattern);
+        setenv("HANDSET_DEVICE", m_dir.c_str(), 1);
+        m_db = m_dir + "/pim.db";
+        sqlite3* db = nullptr;
+        sqlite3_open(m_db.c_str(), &db);
+        sqlite3_exec(db, proto::phone::kPimSchema, nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* contact = nullptr;
+        sqlite3_stmt* prop = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO contacts(oid, file_as) VALUES (?, ?)", -1, &contact, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO contact_props(oid, prop, value) VALUES (?, ?, ?)", -1, &prop,
+                           nullptr);
+        for (int i = 0; i < kContacts; ++i) {
+            std::u16string name = Name(i);
+            sqlite3_bind_int(contact, 1, 0x10001 + i);
+            sqlite3_bind_text16(contact, 2, name.data(), static_cast<int>(name.size() * 2), SQLITE_TRANSIENT);
+            sqlite3_step(contact);
+            sqlite3_reset(contact);
+            sqlite3_bind_int(prop, 1, 0x10001 + i);
+            sqlite3_bind_int64(prop, 2, PIMPR_MOBILE_TELEPHONE_NUMBER);
+            std::string number = "+1 425 555 " + std::to_string(1000 + i);
+            sqlite3_bind_text(prop, 3, number.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(prop);
+            sqlite3_reset(prop);
+        }
+        sqlite3_finalize(contact);
+        sqlite3_finalize(prop);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        hs::phone::PimDatabase::CloseForTesting();
+    }
+    static std::u16string Name(int i) {
+        // Spread over the alphabet so that the file-as order differs from the insertion order.
+        std::u16string name(1, static_cast<char16_t>(u'A' + (i * 7) % 26));
+        std::string rest = "name" + std::to_string((i * 7919) % kContacts);
+        return name + std::u16string(rest.begin(), rest.end()) + u", First";
+    }
+
+    std::string m_dir, m_db;
+};
+
+struct Poom {
+    Poom() {
+        CoInitializeEx(nullptr, 0);
+        CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
+                         reinterpret_cast<void**>(&app));
+        app->Logon(0);
+        app->GetDefaultFolder(olFolderContacts, &folder);
+        IPOutlookItemCollection* collection = nullptr;
+        folder->get_Items(&collection);
+        collection->QueryInterface(IID_IPOlItems2, reinterpret_cast<void**>(&items));
+        collection->Release();
+    }
+    ~Poom() {
+        items->Release();
+        folder->Release();
+        app->Release();
+        CoUninitialize();
+    }
+    IPOutlookApp2* app = nullptr;
+    IFolder* folder = nullptr;
+    IPOlItems2* items = nullptr;
+};
+
+void BM_EnumerateThroughInterfaces(benchmark::State& state) {
+    ContactsDevice::Get();
+    Poom poom;
+    for (auto _ : state) {
+        int count = 0;
+        poom.items->get_Count(&count);
+        size_t chars = 0;
+        for (int i = 1; i <= count; ++i) {
+            IContact* c = nullptr;
+            poom.items->Item(i, &c);
+            BSTR fileAs = nullptr;
+            c->get_FileAs(&fileAs);
+            chars += SysStringLen(fileAs);
+            SysFreeString(fileAs);
+            c->Release();
+        }
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * kContacts);
+}
+BENCHMARK(BM_EnumerateThroughInterfaces)->Unit(benchmark::kMillisecond);
+
+void BM_EnumerateDirectlyOnSqlite(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(ContactsDevice::Get().Db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT file_as FROM contacts ORDER BY file_as COLLATE NOCASE, oid", -1, &st,
+                           nullptr);
+        size_t chars = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            chars += static_cast<size_t>(sqlite3_column_bytes16(st, 0));
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(chars);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kContacts);
+}
+BENCHMARK(BM_EnumerateDirectlyOnSqlite)->Unit(benchmark::kMillisecond);
+
+void BM_FindMatchingContactThroughInterfaces(benchmark::State& state) {
+    std::u16string name = ContactsDevice::Get().FileAsOf(4321);
+    Poom poom;
+    for (auto _ : state) {
+        IItem* item = nullptr;
+        poom.items->FindMatchingContact(name.c_str(), FMCF_FINDFILEAS, &item, nullptr);
+        CEOID oid = 0;
+        if (item) {
+            item->get_Oid(&oid);
+            item->Release();
+        }
+        benchmark::DoNotOptimize(oid);
+    }
+}
+BENCHMARK(BM_FindMatchingContactThroughInterfaces)->Unit(benchmark::kMicrosecond);
+
+void BM_FindByFileAsDirectlyOnSqlite(benchmark::State& state) {
+    std::u16string name = ContactsDevice::Get().FileAsOf(4321);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(ContactsDevice::Get().Db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT oid FROM contacts WHERE file_as = ? COLLATE NOCASE LIMIT 1", -1, &st,
+                           nullptr);
+        sqlite3_bind_text16(st, 1, name.data(), static_cast<int>(name.size() * 2), SQLITE_STATIC);
+        int64_t oid = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(oid);
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_FindByFileAsDirectlyOnSqlite)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

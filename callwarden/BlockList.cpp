@@ -1,0 +1,231 @@
+#include "callwarden/BlockList.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/data/VekRecordFile.h"
+#include "common/data/VekRegistry.h"
+
+namespace {
+
+const int kDigitChars = 256;
+
+// Digits of a text with one leading '1' dropped, as numbers are compared; points into buffer.
+const WCHAR* ComparableDigits(WCHAR* buffer, LPCWSTR src) {
+    CBlockList::DigitsOnly(buffer, kDigitChars, src);
+    return buffer[0] == u'1' ? buffer + 1 : buffer;
+}
+
+int CompareForInsert(void* item, void* entry) {
+    return CBlockList::CompareItems(static_cast<BlockListItem*>(item), static_cast<BlockListItem*>(entry));
+}
+
+bool SameText(const WCHAR* a, const WCHAR* b) {
+    CVekString text;
+    return text.Compare(a, b) == 0;
+}
+
+}  // namespace
+
+void InitBlockListItem(BlockListItem* item) {
+    memset(item, 0, sizeof(*item));
+    item->kind = BLOCK_CONTACT;
+}
+
+CBlockList::CBlockList() : m_string(CVekString::Instance()), m_items(0, 8) {}
+
+CBlockList::~CBlockList() {
+    Clear();
+}
+
+void CBlockList::Clear() {
+    for (int i = 0; i < m_items.m_count; ++i) {
+        delete static_cast<BlockListItem*>(m_items.m_items[i]);
+    }
+    m_items.RemoveAll();
+}
+
+BOOL CBlockList::Load() {
+    Clear();
+    std::vector<BYTE> data;
+    if (!CVekRecordFile::Read(kBlockListPath, sizeof(BlockListItem), &data)) {
+        return 0;
+    }
+    return LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));
+}
+
+BOOL CBlockList::LoadFromMemory(const BYTE* data, DWORD size) {
+    Clear();
+    if (data == nullptr || size == 0 || size % sizeof(BlockListItem) != 0) {
+        return 0;
+    }
+    for (DWORD offset = 0; offset < size; offset += sizeof(BlockListItem)) {
+        BlockListItem* item = new BlockListItem;
+        memcpy(item, data + offset, sizeof(*item));
+        item->text[255] = 0;
+        if (FAILED(m_items.InsertSorted(item, CompareForInsert))) {
+            delete item;
+        }
+    }
+    return 1;
+}
+
+BOOL CBlockList::Save() {
+    if (!CVekRecordFile::Write(kBlockListPath, m_items.m_items, m_items.m_count, sizeof(BlockListItem))) {
+        return 0;
+    }
+    BumpBlocklistCounter();
+    return 1;
+}
+
+BlockListItem* CBlockList::FindByText(LPCWSTR text) const {
+    if (m_string->IsEmpty(text)) {
+        return nullptr;
+    }
+    for (int i = 0; i < m_items.m_count; ++i) {
+        BlockListItem* item = GetAt(i);
+        if (SameText(item->text, text)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+BlockListItem* CBlockList::FindByOid(INT oid) const {
+    if (!IsContactOid(oid)) {
+        return nullptr;
+    }
+    for (int i = 0; i < m_items.m_count; ++i) {
+        BlockListItem* item = GetAt(i);
+        if (item->kind == BLOCK_CONTACT && item->oid == oid) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+BOOL CBlockList::Add(BlockListItem* item) {
+    if (item == nullptr || (item->kind == BLOCK_CONTACT && !IsContactOid(item->oid))) {
+        return 0;
+    }
+    item->text[255] = 0;
+    if (m_string->IsEmpty(item->text)) {
+        return 0;
+    }
+    for (int i = 0; i < m_items.m_count; ++i) {
+        const BlockListItem* other = GetAt(i);
+        if (other->kind != item->kind) {
+            continue;
+        }
+        if (item->kind == BLOCK_CONTACT ? other->oid == item->oid : SameText(other->text, item->text)) {
+            return 0;
+        }
+    }
+    if (FAILED(m_items.Add(item))) {
+        return 0;
+    }
+    if (!Save()) {
+        // The caller keeps a record the list could not store, as it does a refused one.
+        m_items.RemoveAt(m_items.m_count - 1);
+        return 0;
+    }
+    return 1;
+}
+
+BOOL CBlockList::Remove(BlockListItem* item) {
+    if (item == nullptr) {
+        return 0;
+    }
+    int index = m_items.Find(item, 0);
+    if (index < 0) {
+        return 0;
+    }
+    m_items.RemoveAt(index);
+    delete item;
+    return Save();
+}
+
+BOOL CBlockList::Matches(const CallerInfo* caller) const {
+    if (caller == nullptr) {
+        return 0;
+    }
+    WCHAR callerBuffer[kDigitChars];
+    const WCHAR* callerDigits = ComparableDigits(callerBuffer, caller->number);
+    int callerLength = m_string->GetLength(callerDigits);
+    WCHAR recordBuffer[kDigitChars];
+    for (int i = 0; i < m_items.m_count; ++i) {
+        const BlockListItem* item = GetAt(i);
+        switch (item->kind) {
+            case BLOCK_CONTACT:
+                if (item->oid == caller->oid) {
+                    return 1;
+                }
+                break;
+            case BLOCK_NUMBER:
+                if (m_string->Compare(callerDigits, ComparableDigits(recordBuffer, item->text)) == 0) {
+                    return 1;
+                }
+                break;
+            case BLOCK_PREFIX:
+            case BLOCK_AREA_CODE: {
+                const WCHAR* recordDigits = ComparableDigits(recordBuffer, item->text);
+                int length = m_string->GetLength(recordDigits);
+                if (length <= callerLength &&
+                    memcmp(callerDigits, recordDigits, length * sizeof(WCHAR)) == 0) {
+                    return 1;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return 0;
+}
+
+int CBlockList::CompareItems(const BlockListItem* a, const BlockListItem* b) {
+    if (a == nullptr || b == nullptr || a->text[0] == 0 || b->text[0] == 0) {
+        return -1;
+    }
+    if (a->kind == BLOCK_CONTACT && b->kind == BLOCK_CONTACT) {
+        long long difference = static_cast<long long>(a->oid) - b->oid;
+        return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
+    }
+    CVekString text;
+    return text.Compare(a->text, b->text);
+}
+
+BOOL CBlockList::MatchesNumber(LPCWSTR callerNumber, LPCWSTR recordText) {
+    WCHAR callerBuffer[kDigitChars];
+    WCHAR recordBuffer[kDigitChars];
+    CVekString text;
+    return text.Compare(ComparableDigits(callerBuffer, callerNumber),
+                        ComparableDigits(recordBuffer, recordText)) == 0;
+}
+
+BOOL CBlockList::MatchesPrefix(LPCWSTR callerNumber, LPCWSTR recordText) {
+    WCHAR callerBuffer[kDigitChars];
+    WCHAR recordBuffer[kDigitChars];
+    const WCHAR* caller = ComparableDigits(callerBuffer, callerNumber);
+    const WCHAR* record = ComparableDigits(recordBuffer, recordText);
+    CVekString text;
+    int length = text.GetLength(record);
+    return text.GetLength(caller) >= length && memcmp(caller, record, length * sizeof(WCHAR)) == 0;
+}
+
+void CBlockList::DigitsOnly(LPWSTR dst, int dstChars, LPCWSTR src) {
+    if (dst == nullptr || dstChars < 1) {
+        return;
+    }
+    int n = 0;
+    for (; src != nullptr && *src != 0 && n < dstChars - 1; ++src) {
+        if (*src >= u'0' && *src <= u'9') {
+            dst[n++] = *src;
+        }
+    }
+    dst[n] = 0;
+}
+
+void BumpBlocklistCounter() {
+    BumpChangeCounter(u"Blocklistchanged");
+}

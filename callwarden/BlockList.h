@@ -1,0 +1,53 @@
+// The block list: the callers whose calls are rejected at once, loaded from and saved to its file, with
+// the matching of a caller. The list owns its heap records.
+#pragma once
+
+#include <platform/WideString.h>
+#include <platform/WinBase.h>
+#include <platform/WinError.h>
+#include <platform/WinGdi.h>
+#include <platform/WinReg.h>
+#include <platform/WinUser.h>
+
+#include "callwarden/BlockListItem.h"
+#include "callwarden/CallerInfo.h"
+#include "common/data/VekString.h"
+#include "common/data/VekVector.h"
+
+inline constexpr const WCHAR* kBlockListPath = u"\\windows\\kest_blocklist.dat";
+
+class CBlockList {
+  public:
+    CBlockList();
+    ~CBlockList();
+    CBlockList(const CBlockList&) = delete;
+    CBlockList& operator=(const CBlockList&) = delete;
+
+    void Clear();
+    BOOL Load();
+    // The records of a file's bytes, sorted in as Load does; 0 when the bytes are not whole records.
+    BOOL LoadFromMemory(const BYTE* data, DWORD size);
+    BOOL Save();
+
+    BlockListItem* FindByText(LPCWSTR text) const;
+    BlockListItem* FindByOid(INT oid) const;
+    // Takes the record over when it returns 1; on 0 the record stays with the caller.
+    BOOL Add(BlockListItem* item);
+    BOOL Remove(BlockListItem* item);
+    BOOL Matches(const CallerInfo* caller) const;
+
+    int GetCount() const { return m_items.m_count; }
+    BlockListItem* GetAt(int index) const { return static_cast<BlockListItem*>(m_items.GetAt(index)); }
+
+    static int CompareItems(const BlockListItem* a, const BlockListItem* b);
+    static BOOL MatchesNumber(LPCWSTR callerNumber, LPCWSTR recordText);
+    static BOOL MatchesPrefix(LPCWSTR callerNumber, LPCWSTR recordText);
+    // The characters of src that are digits, in order, into dst of dstChars characters.
+    static void DigitsOnly(LPWSTR dst, int dstChars, LPCWSTR src);
+
+  private:
+    CVekString* m_string;
+    CVekVector m_items;
+};
+
+void BumpBlocklistCounter();

@@ -1,0 +1,246 @@
+#include "callwarden/CallOptionList.h"
+
+#include <cstring>
+#include <vector>
+
+#include "callwarden/CallerState.h"
+#include "common/data/VekPoom.h"
+#include "common/data/VekRecordFile.h"
+#include "common/data/VekRegistry.h"
+
+namespace {
+
+int ReadCategoriesFromContacts(INT oid, LPWSTR buffer, int chars) {
+    CVekPoom* contacts = CVekPoom::GetInstance();
+    if (contacts == nullptr) {
+        return 0;
+    }
+    return contacts->GetContactCategories(static_cast<DWORD>(oid), buffer, chars);
+}
+
+}  // namespace
+
+void InitCallOption(CallOption* option) {
+    memset(option, 0, sizeof(*option));
+    option->kind = CO_VuzezOffBusy;
+}
+
+void CopyCallOption(CallOption* destination, const CallOption* source) {
+    destination->kind = source->kind;
+    destination->oid = source->oid;
+    destination->startHour = source->startHour;
+    destination->endHour = source->endHour;
+    memcpy(destination->text, source->text, sizeof(destination->text));
+    destination->text[255] = 0;
+}
+
+CCallOptionList::CCallOptionList()
+    : m_string(CVekString::Instance()), m_items(0, 8), m_categoryReader(ReadCategoriesFromContacts) {}
+
+CCallOptionList::~CCallOptionList() {
+    Clear();
+}
+
+void CCallOptionList::Clear() {
+    for (int i = 0; i < m_items.m_count; ++i) {
+        delete static_cast<CallOption*>(m_items.m_items[i]);
+    }
+    m_items.RemoveAll();
+}
+
+BOOL CCallOptionList::Load() {
+    Clear();
+    std::vector<BYTE> data;
+    if (!CVekRecordFile::Read(kCallOptionListPath, sizeof(CallOption), &data)) {
+        return 0;
+    }
+    return LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));
+}
+
+BOOL CCallOptionList::LoadFromMemory(const BYTE* data, DWORD size) {
+    Clear();
+    if (data == nullptr || size == 0 || size % sizeof(CallOption) != 0) {
+        return 0;
+    }
+    for (DWORD offset = 0; offset < size; offset += sizeof(CallOption)) {
+        CallOption* option = new CallOption;
+        memcpy(option, data + offset, sizeof(*option));
+        option->text[255] = 0;
+        if (FAILED(m_items.Add(option))) {
+            delete option;
+        }
+    }
+    return 1;
+}
+
+void CCallOptionList::Apply(const CallerInfo* caller, int* flags) const {
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    ApplyAt(caller, flags, now.wHour);
+}
+
+void CCallOptionList::ApplyAt(const CallerInfo* caller, int* flags, int hour) const {
+    *flags |= RING_FLAG_RING;
+    for (int i = 0; i < m_items.m_count; ++i) {
+        const CallOption* option = GetAt(i);
+        switch (option->kind) {
+            case CO_RingerOffTime:
+                if (IsInHourWindow(hour, option)) {
+                    *flags |= RING_FLAG_RINGER_OFF;
+                }
+                break;
+            case CO_VuzezOffBusy:
+                if (IsBusyAppointment()) {
+                    *flags = 0;
+                }
+                break;
+            case CO_AllowContactNever:
+                if (caller != nullptr && option->oid == caller->oid) {
+                    *flags = 0;
+                    return;
+                }
+                break;
+            case CO_AllowCategoryNever:
+                if (IsContactInCategory(caller, option)) {
+                    *flags = 0;
+                }
+                break;
+            case CO_AllowContactAlways:
+                if (caller != nullptr && option->oid == caller->oid) {
+                    *flags |= RING_FLAG_RING;
+                }
+                break;
+            case CO_AllowCategoryAlways:
+                if (IsContactInCategory(caller, option)) {
+                    *flags |= RING_FLAG_RING;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+BOOL CCallOptionList::IsInHourWindow(int hour, const CallOption* option) {
+    UINT h = static_cast<UINT>(hour);
+    UINT start = static_cast<UINT>(option->startHour);
+    UINT end = static_cast<UINT>(option->endHour);
+    if (end > start) {
+        return start <= h && h < end;
+    }
+    if (end < start) {
+        return h >= start || h < end;
+    }
+    return 0;
+}
+
+BOOL CCallOptionList::IsContactInCategory(const CallerInfo* caller, const CallOption* option) const {
+    if (caller == nullptr || !IsContactOid(caller->oid)) {
+        return 0;
+    }
+    WCHAR categories[256] = {};
+    if (!m_categoryReader || !m_categoryReader(caller->oid, categories, 256)) {
+        categories[0] = 0;
+    }
+    categories[255] = 0;
+    return m_string->Find(categories, option->text) >= 0 ? 1 : 0;
+}
+
+bool CCallOptionList::IsDuplicate(const CallOption* option) const {
+    for (int i = 0; i < m_items.m_count; ++i) {
+        const CallOption* other = GetAt(i);
+        if (other->kind != option->kind) {
+            continue;
+        }
+        switch (option->kind) {
+            case CO_RingerOffTime:
+                if (other->startHour == option->startHour && other->endHour == option->endHour) {
+                    return true;
+                }
+                break;
+            case CO_VuzezOffBusy:
+                return true;
+            case CO_AllowContactNever:
+            case CO_AllowContactAlways:
+                if (other->oid == option->oid) {
+                    return true;
+                }
+                break;
+            case CO_AllowCategoryNever:
+            case CO_AllowCategoryAlways:
+                if (m_string->Compare(other->text, option->text) == 0) {
+                    return true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+BOOL CCallOptionList::Add(const CallOption* option) {
+    if (option == nullptr || IsDuplicate(option)) {
+        return 0;
+    }
+    CallOption* copy = new CallOption;
+    CopyCallOption(copy, option);
+    if (!InsertByKind(copy)) {
+        delete copy;
+        return 0;
+    }
+    return 1;
+}
+
+BOOL CCallOptionList::InsertByKind(CallOption* option) {
+    if (option == nullptr) {
+        return 0;
+    }
+    if (option->kind == CO_AllowCategoryAlways) {
+        return InsertAt(option, m_items.m_count);
+    }
+    for (int i = 0; i < m_items.m_count; ++i) {
+        if (GetAt(i)->kind == option->kind + 1) {
+            return InsertAt(option, i);
+        }
+    }
+    return InsertAt(option, 0);
+}
+
+BOOL CCallOptionList::InsertAt(CallOption* option, int index) {
+    if (option == nullptr || index < 0 || index > m_items.m_count) {
+        return 0;
+    }
+    if (FAILED(m_items.Add(option))) {
+        return 0;
+    }
+    m_items.Move(m_items.m_count - 1, index);
+    if (!Save()) {
+        // The caller keeps a record the list could not store.
+        m_items.Remove(option);
+        return 0;
+    }
+    return 1;
+}
+
+BOOL CCallOptionList::Remove(CallOption* option) {
+    int index = m_items.Find(option, 0);
+    if (option == nullptr || index < 0) {
+        return 0;
+    }
+    m_items.RemoveAt(index);
+    delete option;
+    return Save();
+}
+
+BOOL CCallOptionList::Save() {
+    if (!CVekRecordFile::Write(kCallOptionListPath, m_items.m_items, m_items.m_count, sizeof(CallOption))) {
+        return 0;
+    }
+    BumpCallOptionCounter();
+    return 1;
+}
+
+void BumpCallOptionCounter() {
+    BumpChangeCounter(u"Ringruleschanged");
+}

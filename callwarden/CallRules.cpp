@@ -1,0 +1,105 @@
+#include "callwarden/CallRules.h"
+
+#include "callwarden/CallServerMessages.h"
+#include "callwarden/GeneralOptions.h"
+#include "callwarden/VekTapi.h"
+
+CCallRules::CCallRules() : m_string(CVekString::Instance()), m_caller() {
+    m_blockList.Load();
+    m_callOptions.Load();
+    m_ringtoneRules.Load();
+    ApplyRingtoneHandling();
+}
+
+void CCallRules::ApplyRingtoneHandling() {
+    if (IsRingtoneHandlingEnabled()) {
+        m_ringer.TakeOver();
+        m_ringer.CreateSoundCategory();
+    } else {
+        m_ringer.GiveBack();
+        m_ringer.DeleteSoundCategory();
+    }
+}
+
+void CCallRules::SetCallerNumber(LPCWSTR number) {
+    m_caller.number[0] = 0;
+    m_caller.name[0] = 0;
+    m_caller.oid = 0;
+    if (number != nullptr) {
+        m_string->Copy(m_caller.number, number);
+    }
+}
+
+void CCallRules::SetCallerName(LPCWSTR name) {
+    m_caller.name[0] = 0;
+    if (name != nullptr) {
+        m_string->Copy(m_caller.name, name);
+    }
+}
+
+int CCallRules::Evaluate(int* flags) {
+    if (m_blockList.Matches(&m_caller)) {
+        return DECISION_BLOCKED;
+    }
+    m_callOptions.Apply(&m_caller, flags);
+    if (*flags != 0) {
+        m_profile.ApplyToRingFlags(flags);
+        if (*flags != 0) {
+            return DECISION_RING;
+        }
+    }
+    return DECISION_IGNORED;
+}
+
+int CCallRules::ApplyRingtoneRule(int flags) {
+    RingtoneRule rule = {};
+    if (IsRingtoneHandlingEnabled() && m_ringtoneRules.FindRule(m_caller.oid, &rule)) {
+        m_ringer.StartRing(&m_profile, rule.sound.szPathName, static_cast<int>(rule.ringType),
+                           (flags & RING_FLAG_RINGER_OFF) != 0, (flags & RING_FLAG_SILENT) != 0);
+    }
+    return 1;
+}
+
+void CCallRules::StopRinging() {
+    m_ringer.StopRing();
+}
+
+void CCallRules::ReloadProfile() {
+    m_profile.Load();
+    m_profile.GetProfile(TRUE);
+}
+
+void CCallRules::OnNotify(UINT message, WPARAM, LPARAM) {
+    switch (message) {
+        case WM_CALLSRV_BLOCKLIST:
+            m_blockList.Load();
+            break;
+        case WM_CALLSRV_RINGTONERULES:
+            m_ringtoneRules.Load();
+            break;
+        case WM_CALLSRV_RINGRULES:
+            m_callOptions.Load();
+            ReloadProfile();
+            break;
+        case 1534:
+        case 1535:
+        case WM_CALLSRV_RINGVOLUME:
+        case WM_CALLSRV_RINGSOUND:
+        case WM_CALLSRV_TIME:
+            ReloadProfile();
+            break;
+        case WM_CALLSRV_GENERALOPTIONS:
+            ApplyRingtoneHandling();
+            break;
+        default:
+            break;
+    }
+}
+
+int CCallRules::ReadOwnNumber(LPWSTR buffer, int chars) {
+    if (buffer == nullptr || chars <= 0) {
+        return 0;
+    }
+    GetOwnNumber(buffer, chars, 1);
+    return 1;
+}

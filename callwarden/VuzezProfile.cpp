@@ -1,0 +1,250 @@
+#include "callwarden/VuzezProfile.h"
+
+#include "callwarden/CallServerMessages.h"
+#include "callwarden/VekTapi.h"
+#include "common/data/VekHelpers.h"
+#include "common/data/VekRegistry.h"
+
+namespace {
+
+const WCHAR kRingCategory[] = u"ControlPanel\\SoundCategories\\Ring";
+const WCHAR kVolume[] = u"ControlPanel\\Volume";
+const WCHAR kRingTone[] = u"ControlPanel\\Sounds\\RingTone0";
+const WCHAR kVibrate[] = u"*vibrate*";
+const WCHAR kNone[] = u"*none*";
+
+bool IsMarker(const CVekString* text, LPCWSTR sound) {
+    return text->Compare(sound, kVibrate) == 0 || text->Compare(sound, kNone) == 0;
+}
+
+LONG NowInSeconds() {
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    DWORD seconds = 0;
+    SystemTimeToSeconds(now, &seconds);
+    return static_cast<LONG>(seconds);
+}
+
+}  // namespace
+
+CVuzezProfile::CVuzezProfile() : m_string(CVekString::Instance()), m_profile(PROFILE_NORMAL), m_endSilent() {
+    GetLocalTime(&m_endSilent);
+    Load();
+}
+
+void CVuzezProfile::Load() {
+    DWORD profile = 0;
+    if (SUCCEEDED(RegReadDword(kVekSettingsKey, u"VuzezProfile", &profile))) {
+        m_profile = static_cast<int>(profile);
+    }
+    SYSTEMTIME endSilent = {};
+    if (SUCCEEDED(RegReadBinary(kVekSettingsKey, u"EndSilent", &endSilent, sizeof(endSilent)))) {
+        m_endSilent = endSilent;
+    }
+    if (SyncWithSystem()) {
+        Save();
+    }
+}
+
+void CVuzezProfile::Save() {
+    RegWriteDword(kVekSettingsKey, u"VuzezProfile", static_cast<DWORD>(m_profile));
+    RegRemoveValue(kVekSettingsKey, u"EndSilent");
+    if (IsTimedSilence(m_profile)) {
+        RegWriteBinary(kVekSettingsKey, u"EndSilent", &m_endSilent, sizeof(m_endSilent));
+    }
+}
+
+void CVuzezProfile::Set(int profile) {
+    bool radioMustReturn = m_profile == PROFILE_AIRPLANE || IsRadioOff();
+    m_profile = profile;
+    switch (profile) {
+        case PROFILE_NORMAL:
+        case PROFILE_AIRPLANE:
+            SetRingLevel(3);
+            SetRingSound(nullptr);
+            break;
+        case PROFILE_LOUD:
+            SetRingLevel(5);
+            SetRingSound(nullptr);
+            break;
+        case PROFILE_VIBRATE:
+            SetRingLevel(0);
+            SetRingSound(kVibrate);
+            break;
+        case PROFILE_SILENT:
+        case PROFILE_SILENT_1H:
+        case PROFILE_SILENT_2H:
+        case PROFILE_SILENT_3H:
+            SetRingLevel(0);
+            SetRingSound(kNone);
+            break;
+        default:
+            break;
+    }
+    if (profile == PROFILE_AIRPLANE) {
+        SwitchRadio(TRUE);
+        Save();
+        return;
+    }
+    if (IsTimedSilence(profile)) {
+        SYSTEMTIME now = {};
+        GetLocalTime(&now);
+        DWORD seconds = 0;
+        SystemTimeToSeconds(now, &seconds);
+        SecondsToSystemTime(static_cast<LONG>(seconds) + GetSilentSeconds(profile), &m_endSilent);
+    }
+    if (radioMustReturn) {
+        SwitchRadio(FALSE);
+    }
+    Save();
+}
+
+void CVuzezProfile::SwitchRadio(BOOL off) {
+    CVekTapi line;
+    if (SUCCEEDED(line.Initialize(nullptr, 0))) {
+        line.SetRadio(off);
+    }
+}
+
+int CVuzezProfile::GetProfile(BOOL sync) {
+    if (sync) {
+        SyncWithSystem();
+    }
+    if (IsTimedSilence(m_profile)) {
+        DWORD end = 0;
+        SystemTimeToSeconds(m_endSilent, &end);
+        if (static_cast<LONG>(end) < NowInSeconds()) {
+            Set(PROFILE_NORMAL);
+        }
+    }
+    return m_profile;
+}
+
+void CVuzezProfile::ApplyToRingFlags(int* flags) {
+    switch (GetProfile(FALSE)) {
+        case PROFILE_NORMAL:
+        case PROFILE_LOUD:
+            *flags |= 1;
+            break;
+        case PROFILE_AIRPLANE:
+            *flags = 0;
+            break;
+        case PROFILE_VIBRATE:
+            *flags |= 3;
+            break;
+        case PROFILE_SILENT:
+        case PROFILE_SILENT_1H:
+        case PROFILE_SILENT_2H:
+        case PROFILE_SILENT_3H:
+            *flags |= 6;
+            break;
+        default:
+            break;
+    }
+}
+
+bool CVuzezProfile::SyncWithSystem() {
+    int old = m_profile;
+    if (IsRadioOff()) {
+        m_profile = PROFILE_AIRPLANE;
+        return m_profile != old;
+    }
+    int level = GetRingLevel();
+    if (level == 5) {
+        if (m_profile != PROFILE_LOUD && m_profile != PROFILE_AIRPLANE) {
+            m_profile = PROFILE_LOUD;
+        }
+    } else if (level != 0) {
+        if (m_profile != PROFILE_NORMAL && m_profile != PROFILE_AIRPLANE) {
+            m_profile = PROFILE_NORMAL;
+        }
+    } else {
+        WCHAR sound[kSoundChars] = {};
+        bool silentAlready = m_profile >= PROFILE_SILENT && m_profile <= PROFILE_SILENT_3H;
+        if (!GetRingSound(sound)) {
+            if (m_profile != PROFILE_VIBRATE && !silentAlready) {
+                m_profile = PROFILE_SILENT;
+            }
+        } else if (m_string->Compare(sound, kVibrate) == 0) {
+            m_profile = PROFILE_VIBRATE;
+        } else if (m_string->Compare(sound, kNone) == 0 && !silentAlready) {
+            m_profile = PROFILE_SILENT;
+        }
+    }
+    return m_profile != old;
+}
+
+int CVuzezProfile::GetRingLevel() {
+    DWORD level = 0;
+    if (FAILED(RegReadDword(kRingCategory, u"InitVol", &level))) {
+        return 3;
+    }
+    return static_cast<int>(level);
+}
+
+DWORD CVuzezProfile::VolumeForLevel(int level) {
+    static const DWORD kVolumes[] = {0, 0x33333333, 0x66666666, 0x99999999, 0xCCCCCCCC, 0xFFFFFFFF};
+    if (level <= 0) {
+        return 0;
+    }
+    return kVolumes[level >= 5 ? 5 : level];
+}
+
+void CVuzezProfile::SetRingLevel(int level) {
+    if (level > 5) {
+        level = 5;
+    }
+    RegWriteDword(kRingCategory, u"InitVol", static_cast<DWORD>(level));
+    DWORD volume = VolumeForLevel(level);
+    RegWriteDword(kVolume, u"Volume", volume);
+    RegWriteDword(kVolume, u"Ringer", volume);
+}
+
+int CVuzezProfile::GetRingSound(LPWSTR buffer, int chars) {
+    return SUCCEEDED(RegReadString(kRingTone, u"Sound", buffer, chars)) ? 1 : 0;
+}
+
+int CVuzezProfile::GetSavedSound(LPWSTR buffer, int chars) {
+    return SUCCEEDED(RegReadString(kRingTone, u"SavedSound", buffer, chars)) ? 1 : 0;
+}
+
+void CVuzezProfile::SetRingSound(LPCWSTR sound) {
+    WCHAR current[kSoundChars] = {};
+    if (!GetRingSound(current)) {
+        return;
+    }
+    if (sound != nullptr) {
+        if (!IsMarker(m_string, current)) {
+            RegWriteString(kRingTone, u"SavedSound", current);
+        }
+        RegWriteString(kRingTone, u"Sound", sound);
+        return;
+    }
+    if (IsMarker(m_string, current)) {
+        WCHAR saved[kSoundChars] = {};
+        if (GetSavedSound(saved)) {
+            RegWriteString(kRingTone, u"Sound", saved);
+        }
+    }
+}
+
+BOOL CVuzezProfile::IsRadioOff() {
+    DWORD status = 0;
+    if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", &status))) {
+        return 0;
+    }
+    return (status & kStatusRadioOff) != 0;
+}
+
+int CVuzezProfile::GetSilentSeconds(int profile) {
+    switch (profile) {
+        case PROFILE_SILENT_1H:
+            return 3600;
+        case PROFILE_SILENT_2H:
+            return 7200;
+        case PROFILE_SILENT_3H:
+            return 10800;
+        default:
+            return 0;
+    }
+}

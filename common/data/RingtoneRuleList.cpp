@@ -1,0 +1,245 @@
+#include "common/data/RingtoneRuleList.h"
+
+#include <cstring>
+#include <vector>
+
+#include "common/data/VekPoom.h"
+#include "common/data/VekRecordFile.h"
+#include "common/data/VekRegistry.h"
+
+namespace {
+
+bool IsRealContact(INT oid) {
+    return static_cast<DWORD>(oid) + 1u > 2u;
+}
+
+void Terminate(RingtoneRule* rule) {
+    rule->name[255] = 0;
+    rule->sound.szPathName[259] = 0;
+    rule->sound.szDisplayName[259] = 0;
+}
+
+// The platform's ring tone of line 1, or the first ring tone it knows; false when it has none.
+bool CurrentRingTone(SNDFILEINFO* sound) {
+    if (SUCCEEDED(SndGetSound(SND_EVENT_RINGTONELINE1, sound))) {
+        return true;
+    }
+    SNDFILEINFO* list = nullptr;
+    int count = 0;
+    bool found = false;
+    if (SUCCEEDED(SndGetSoundFileList(SND_EVENT_RINGTONELINE1, SND_LOCATION_ALL, &list, &count)) &&
+        list != nullptr && count > 0) {
+        *sound = list[0];
+        found = true;
+    }
+    if (list != nullptr) {
+        LocalFree(list);
+    }
+    return found;
+}
+
+}  // namespace
+
+CRingtoneRuleList::CRingtoneRuleList() : m_string(CVekString::Instance()), m_items(0, 8) {}
+
+CRingtoneRuleList::~CRingtoneRuleList() {
+    Clear();
+}
+
+int CRingtoneRuleList::Clear() {
+    for (int i = 0; i < m_items.m_count; ++i) {
+        delete static_cast<RingtoneRule*>(m_items.m_items[i]);
+    }
+    m_items.RemoveAll();
+    return 1;
+}
+
+BOOL CRingtoneRuleList::Load() {
+    Clear();
+    std::vector<BYTE> data;
+    if (CVekRecordFile::Read(kRingtoneRuleListPath, sizeof(RingtoneRule), &data)) {
+        LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));
+    }
+    EnsureDefault();
+    return 1;
+}
+
+BOOL CRingtoneRuleList::LoadFromMemory(const BYTE* data, DWORD size) {
+    Clear();
+    if (data == nullptr || size == 0 || size % sizeof(RingtoneRule) != 0) {
+        return 0;
+    }
+    for (DWORD offset = 0; offset < size; offset += sizeof(RingtoneRule)) {
+        RingtoneRule* rule = new RingtoneRule;
+        memcpy(rule, data + offset, sizeof(*rule));
+        Terminate(rule);
+        if (FAILED(m_items.Add(rule))) {
+            delete rule;
+        }
+    }
+    return 1;
+}
+
+void CRingtoneRuleList::EnsureDefault() {
+    if (GetCount() > 0 && GetAt(0)->kind == RULE_DEFAULT) {
+        return;
+    }
+    RingtoneRule* rule = new RingtoneRule;
+    memset(rule, 0, sizeof(*rule));
+    rule->kind = RULE_DEFAULT;
+    rule->ringType = RING_VIBRATE_AND_RING;
+    m_string->Copy(rule->name, u"Default ringtone");
+    if (!CurrentRingTone(&rule->sound)) {
+        delete rule;
+        return;
+    }
+    Terminate(rule);
+    if (!Insert(rule, 0, FALSE)) {
+        m_items.Remove(rule);
+        delete rule;
+    }
+}
+
+BOOL CRingtoneRuleList::Save(BOOL bumpCounter) {
+    if (!CVekRecordFile::Write(kRingtoneRuleListPath, m_items.m_items, m_items.m_count,
+                               sizeof(RingtoneRule))) {
+        return 0;
+    }
+    if (bumpCounter) {
+        BumpRingtoneRuleCounter();
+    }
+    return 1;
+}
+
+BOOL CRingtoneRuleList::Add(RingtoneRule* rule, BOOL save) {
+    if (rule == nullptr) {
+        return 0;
+    }
+    Terminate(rule);
+    for (int i = 0; i < GetCount(); ++i) {
+        const RingtoneRule* other = GetAt(i);
+        if (other->kind != rule->kind) {
+            continue;
+        }
+        if ((rule->kind == RULE_CONTACT && other->oid == rule->oid) ||
+            (rule->kind == RULE_CATEGORY && m_string->Compare(other->name, rule->name) == 0)) {
+            return 0;
+        }
+    }
+    if (FAILED(m_items.Add(rule))) {
+        return 0;
+    }
+    if (rule->kind == RULE_CONTACT && IsRealContact(static_cast<INT>(rule->oid))) {
+        CVekPoom* contacts = CVekPoom::GetInstance();
+        IContact* contact = contacts != nullptr ? contacts->GetContact(rule->oid) : nullptr;
+        if (contact != nullptr) {
+            contacts->SetRingtone(contact, &rule->sound);
+            contact->Release();
+        }
+    }
+    return save ? Save(TRUE) : 1;
+}
+
+BOOL CRingtoneRuleList::Insert(RingtoneRule* rule, int index, BOOL bumpCounter) {
+    if (rule == nullptr || index < 0 || index > GetCount()) {
+        return 0;
+    }
+    if (FAILED(m_items.Add(rule))) {
+        return 0;
+    }
+    m_items.Move(m_items.m_count - 1, index);
+    return Save(bumpCounter);
+}
+
+BOOL CRingtoneRuleList::Remove(RingtoneRule* rule) {
+    if (rule == nullptr) {
+        return 0;
+    }
+    int index = m_items.Find(rule, 0);
+    if (index < 0) {
+        return 0;
+    }
+    if (rule->kind == RULE_CONTACT && IsRealContact(static_cast<INT>(rule->oid))) {
+        CVekPoom* contacts = CVekPoom::GetInstance();
+        IContact* contact = contacts != nullptr ? contacts->GetContact(rule->oid) : nullptr;
+        if (contact != nullptr) {
+            contacts->ClearRingtone(contact);
+            contact->Release();
+        }
+    }
+    m_items.RemoveAt(index);
+    delete rule;
+    return Save(TRUE);
+}
+
+BOOL CRingtoneRuleList::FindCategoryRule(INT callerOid, RingtoneRule* rule, bool* noContacts) const {
+    CVekPoom* contacts = CVekPoom::GetInstance();
+    if (contacts == nullptr) {
+        *noContacts = true;
+        return 0;
+    }
+    WCHAR categories[256] = {};
+    if (!contacts->GetContactCategories(static_cast<DWORD>(callerOid), categories, 256)) {
+        categories[0] = 0;
+    }
+    categories[255] = 0;
+    WCHAR* next = nullptr;
+    for (WCHAR* piece = wcstok(categories, u",", &next); piece != nullptr;
+         piece = wcstok(nullptr, u",", &next)) {
+        m_string->Trim(piece);
+        for (int i = 0; i < GetCount(); ++i) {
+            const RingtoneRule* candidate = GetAt(i);
+            if (candidate->kind == RULE_CATEGORY && m_string->Compare(candidate->name, piece) == 0) {
+                *rule = *candidate;
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+BOOL CRingtoneRuleList::FindRule(INT callerOid, RingtoneRule* rule) const {
+    if (rule == nullptr || GetCount() == 0) {
+        return 0;
+    }
+    if (!IsRealContact(callerOid)) {
+        *rule = *GetAt(0);
+        return 1;
+    }
+    bool noContacts = false;
+    if (FindCategoryRule(callerOid, rule, &noContacts)) {
+        return 1;
+    }
+    if (noContacts) {
+        return 0;
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        const RingtoneRule* candidate = GetAt(i);
+        if (candidate->kind == RULE_CONTACT && candidate->oid == static_cast<DWORD>(callerOid)) {
+            *rule = *candidate;
+            return 1;
+        }
+    }
+    CVekPoom* contacts = CVekPoom::GetInstance();
+    IContact* contact = contacts->GetContact(static_cast<DWORD>(callerOid));
+    if (contact != nullptr) {
+        SNDFILEINFO own = {};
+        int found = contacts->GetRingtone(contact, &own);
+        contact->Release();
+        own.szPathName[259] = 0;
+        if (found && own.sstType == SND_SOUNDTYPE_FILE && own.szPathName[0] != 0) {
+            memset(rule, 0, sizeof(*rule));
+            rule->kind = RULE_CONTACT;
+            rule->ringType = GetAt(0)->ringType;
+            rule->oid = static_cast<DWORD>(callerOid);
+            rule->sound = own;
+            return 1;
+        }
+    }
+    *rule = *GetAt(0);
+    return 1;
+}
+
+void BumpRingtoneRuleCounter() {
+    BumpChangeCounter(u"Ringtonerulechanged");
+}

@@ -1,0 +1,44 @@
+#include "common/data/VekHelpers.h"
+
+namespace {
+const LONGLONG kEpochFileTime = 116444736000000000LL;
+const LONGLONG kTicksPerSecond = 10000000LL;
+}  // namespace
+
+BOOL FileExists(LPCWSTR path) {
+    return GetFileAttributesW(path) != 0xFFFFFFFF;
+}
+
+BOOL IsHiRes() {
+    return GetSystemMetrics(SM_CXICON) > 44;
+}
+
+int SystemTimeToSeconds(SYSTEMTIME time, DWORD* seconds) {
+    FILETIME local = {};
+    FILETIME utc = {};
+    SystemTimeToFileTime(&time, &local);
+    LocalFileTimeToFileTime(&local, &utc);
+    LONGLONG ticks =
+        static_cast<LONGLONG>((static_cast<ULONGLONG>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime);
+    LONGLONG value = (ticks - kEpochFileTime) / kTicksPerSecond;
+    if (seconds != nullptr) {
+        *seconds = static_cast<DWORD>(value & 0xFFFFFFFF);
+    }
+    return 0;
+}
+
+int SecondsToSystemTime(LONG seconds, SYSTEMTIME* time) {
+    ULONGLONG ticks =
+        static_cast<ULONGLONG>(static_cast<LONGLONG>(seconds) * kTicksPerSecond + kEpochFileTime);
+    FILETIME utc = {static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
+    FILETIME local = {};
+    FileTimeToLocalFileTime(&utc, &local);
+    if (time != nullptr) {
+        FileTimeToSystemTime(&local, time);
+    }
+    return 0;
+}
+
+BOOL RectsOverlap(RECT a, RECT b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}

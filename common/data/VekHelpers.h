@@ -1,0 +1,17 @@
+// Small helpers shared by every program: files, display resolution, time in seconds, rectangle overlap.
+#pragma once
+
+#include <platform/WideString.h>
+#include <platform/WinBase.h>
+#include <platform/WinError.h>
+#include <platform/WinGdi.h>
+#include <platform/WinReg.h>
+#include <platform/WinUser.h>
+
+BOOL FileExists(LPCWSTR path);
+BOOL IsHiRes();
+// Local SYSTEMTIME to seconds since 1970-01-01 00:00 UTC (low 32 bits); returns 0.
+int SystemTimeToSeconds(SYSTEMTIME time, DWORD* seconds);
+// Seconds since 1970-01-01 00:00 UTC to local SYSTEMTIME; returns 0.
+int SecondsToSystemTime(LONG seconds, SYSTEMTIME* time);
+BOOL RectsOverlap(RECT a, RECT b);

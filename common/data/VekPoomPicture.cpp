@@ -1,0 +1,148 @@
+// The picture property of a contact: reading it into a fitted surface, writing it from a file.
+#include <new>
+
+#include "common/data/VekPoom.h"
+
+void FitSize(int boxWidth, int boxHeight, int* width, int* height, int fill) {
+    if (!width || !height || *width <= 0 || *height <= 0)
+        return;
+    int w = *width, h = *height;
+    if (fill) {
+        if (w < h) {
+            *width = boxWidth;
+            *height = static_cast<int>(static_cast<unsigned>(h) * static_cast<unsigned>(boxWidth) /
+                                       static_cast<unsigned>(w));
+        } else {
+            *width = static_cast<int>(static_cast<unsigned>(w) * static_cast<unsigned>(boxHeight) /
+                                      static_cast<unsigned>(h));
+            *height = boxHeight;
+        }
+        return;
+    }
+    int fitted = MulDiv(w, boxHeight, h);
+    if (fitted >= 0 && fitted <= boxWidth) {
+        *width = fitted;
+        *height = boxHeight;
+    } else {
+        *width = boxWidth;
+        *height = MulDiv(h, boxWidth, w);
+    }
+}
+
+// FIXME: decoding into a surface waits for the library's drawing surface (CVekSurface); until then a
+// contact shows the callers' default picture.
+CVekSurface* CVekPoom::GetPicture(DWORD, int, int, COLORREF, int) {
+    return nullptr;
+}
+
+CVekSurface* CVekPoom::GetContactPicture(IContact* contact, int boxWidth, int boxHeight, COLORREF background,
+                                         int fill) {
+    if (!contact || boxWidth == 0 || boxHeight == 0)
+        return nullptr;
+    CEOID oid = 0;
+    if (FAILED(contact->get_Oid(&oid)))
+        return nullptr;
+    return GetPicture(oid, boxWidth, boxHeight, background, fill);
+}
+
+CVekSurface* CVekPoom::DecodePicture(IStream*, int, int, COLORREF, int) {
+    return nullptr;
+}
+
+CVekSurface* CVekPoom::RenderThumbnail(IImage*, COLORREF) {
+    return nullptr;
+}
+
+// FIXME: with CVekSurface, delete the surface here; no picture is made before it exists.
+void DeleteContactPicture(CVekSurface*) {}
+
+int CVekPoom::GetStreamSize(IStream* stream, ULONG* size) {
+    if (!stream || !size)
+        return 0;
+    LARGE_INTEGER zero = {};
+    ULARGE_INTEGER end = {};
+    if (FAILED(stream->Seek(zero, STREAM_SEEK_END, &end)))
+        return 0;
+    *size = static_cast<ULONG>(end.QuadPart & 0xFFFFFFFFu);
+    if (FAILED(stream->Seek(zero, STREAM_SEEK_SET, nullptr)))
+        return 0;
+    return 1;
+}
+
+HRESULT CVekPoom::CopyFileToStream(LPCWSTR filePath, IStream* stream, int setSize) {
+    if (!filePath || !stream)
+        return E_INVALIDARG;
+    HANDLE file =
+        CreateFileW(filePath, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return E_INVALIDARG;
+    HRESULT hr = S_OK;
+    DWORD size = GetFileSize(file, nullptr);
+    BYTE* block = nullptr;
+    if (size == INVALID_FILE_SIZE) {
+        hr = E_FAIL;
+    } else if (setSize) {
+        ULARGE_INTEGER newSize = {};
+        newSize.QuadPart = size;
+        hr = stream->SetSize(newSize);
+    }
+    if (SUCCEEDED(hr)) {
+        block = new (std::nothrow) BYTE[size ? size : 1];
+        if (!block)
+            hr = E_INVALIDARG;
+    }
+    DWORD read = 0;
+    if (SUCCEEDED(hr) && (!ReadFile(file, block, size, &read, nullptr) || read != size))
+        hr = E_FAIL;
+    if (SUCCEEDED(hr)) {
+        ULONG written = 0;
+        hr = stream->Write(block, size, &written);
+        if (SUCCEEDED(hr) && written == size)
+            hr = stream->Commit(0);
+        if (SUCCEEDED(hr))
+            hr = S_OK;
+    }
+    delete[] block;
+    CloseHandle(file);
+    return hr;
+}
+
+HRESULT CVekPoom::SetPicture(DWORD oid, LPCWSTR filePath) {
+    IItem* item = nullptr;
+    // A failed lookup is a failure: reporting it as 0 (S_OK) would tell the caller the picture was set.
+    if (!m_app || FAILED(m_app->GetItemFromOidEx(oid, 0, &item)) || !item)
+        return E_INVALIDARG;
+    HRESULT hr = E_INVALIDARG;
+    IStream* stream = nullptr;
+    if (filePath && SUCCEEDED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ | GENERIC_WRITE, &stream)) &&
+        stream) {
+        hr = CopyFileToStream(filePath, stream, 1);
+        if (SUCCEEDED(hr))
+            hr = item->Save();
+        stream->Release();
+    }
+    item->Release();
+    return hr;
+}
+
+HRESULT PickPictureFile(LPWSTR buffer) {
+    if (!buffer)
+        return E_OUTOFMEMORY;
+    buffer[0] = 0;
+    OPENFILENAMEEX ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = CVekPoom::kPicturePathChars;
+    ofn.ExFlags = OFN_EXFLAG_THUMBNAILVIEW;
+    if (GetOpenFileNameEx(&ofn))
+        return S_OK;
+    DWORD error = GetLastError();
+    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+int CVekPoom::SetPictureFromFile(DWORD oid) {
+    WCHAR path[kPicturePathChars] = {};
+    if (PickPictureFile(path) != S_OK)
+        return 0;
+    return SetPicture(oid, path) == S_OK ? 1 : 0;
+}

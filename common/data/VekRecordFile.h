@@ -1,0 +1,23 @@
+// Files of fixed-size records without header, as the suite's list files are: read whole, and written
+// whole beside the old file and then put in its place in one step, so that a failed or interrupted
+// write never costs the list that was there.
+#pragma once
+
+#include <platform/WideString.h>
+#include <platform/WinBase.h>
+#include <platform/WinError.h>
+#include <platform/WinGdi.h>
+#include <platform/WinReg.h>
+#include <platform/WinUser.h>
+
+#include <vector>
+
+class CVekRecordFile {
+  public:
+    // The file's bytes. A missing file gives 0; an empty file or one that is not a whole number of records
+    // is deleted and gives 0.
+    static BOOL Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data);
+    // 1 when every record was written and the new file replaced the old one; otherwise 0 and the old
+    // file stays as it was.
+    static BOOL Write(LPCWSTR path, void* const* records, int count, DWORD recordSize);
+};

@@ -1,0 +1,225 @@
+#include "gdi/imaging/ImagingImage.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "gdi/DeviceContext.h"
+#include "gdi/Raster.h"
+
+namespace hs::gdi {
+namespace {
+
+constexpr int kDpi = 96;
+
+// Source index ranges [first, last) for each of count target positions over span source pixels.
+void Ranges(int span, int count, std::vector<int>* first, std::vector<int>* last) {
+    first->resize(size_t(count));
+    last->resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        int a = int(int64_t(i) * span / count);
+        int b = int(int64_t(i + 1) * span / count);
+        (*first)[size_t(i)] = a;
+        (*last)[size_t(i)] = std::max(b, a + 1);
+    }
+}
+
+// Premultiplied average of one block: colour channels in 0 .. 255 x 255, alpha in 0 .. 255.
+struct Sample {
+    uint32_t r, g, b, a;
+};
+
+Sample Average(const DecodedImage& img, int x0, int x1, int y0, int y1) {
+    uint64_t r = 0, g = 0, b = 0, a = 0;
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* p = img.rgba.data() + (size_t(y) * img.width + x0) * 4;
+        for (int x = x0; x < x1; ++x, p += 4) {
+            r += uint32_t(p[0]) * p[3];
+            g += uint32_t(p[1]) * p[3];
+            b += uint32_t(p[2]) * p[3];
+            a += p[3];
+        }
+    }
+    uint64_t n = uint64_t(x1 - x0) * uint64_t(y1 - y0);
+    return Sample{uint32_t(r / n), uint32_t(g / n), uint32_t(b / n), uint32_t(a / n)};
+}
+
+}  // namespace
+
+DecodedImage ResampleImage(const DecodedImage& source, int srcX, int srcY, int srcWidth, int srcHeight,
+                           int width, int height) {
+    DecodedImage out;
+    out.width = width;
+    out.height = height;
+    out.hasAlpha = source.hasAlpha;
+    out.rawFormat = ImageFormatMemoryBMP;
+    out.pixelFormat = source.hasAlpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
+    out.rgba.resize(size_t(width) * height * 4);
+    std::vector<int> x0, x1, y0, y1;
+    Ranges(srcWidth, width, &x0, &x1);
+    Ranges(srcHeight, height, &y0, &y1);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Sample s = Average(source, srcX + x0[size_t(x)], srcX + x1[size_t(x)], srcY + y0[size_t(y)],
+                               srcY + y1[size_t(y)]);
+            uint8_t* p = out.rgba.data() + (size_t(y) * width + x) * 4;
+            if (s.a == 0) {
+                p[0] = p[1] = p[2] = p[3] = 0;
+                continue;
+            }
+            p[0] = uint8_t(std::min<uint32_t>(255, (s.r + s.a / 2) / s.a));
+            p[1] = uint8_t(std::min<uint32_t>(255, (s.g + s.a / 2) / s.a));
+            p[2] = uint8_t(std::min<uint32_t>(255, (s.b + s.a / 2) / s.a));
+            p[3] = uint8_t(s.a);
+        }
+    }
+    return out;
+}
+
+HRESULT ImagingImage::QueryInterface(REFIID iid, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    if (iid == IID_IUnknown || iid == IID_IImage) {
+        *object = static_cast<IImage*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG ImagingImage::Release() {
+    ULONG refs = --m_refs;
+    if (refs == 0) {
+        delete this;
+    }
+    return refs;
+}
+
+HRESULT ImagingImage::GetPhysicalDimension(SIZE* size) {
+    if (size == nullptr) {
+        return E_POINTER;
+    }
+    size->cx = m_pixels->width * 2540 / kDpi;
+    size->cy = m_pixels->height * 2540 / kDpi;
+    return S_OK;
+}
+
+HRESULT ImagingImage::GetImageInfo(ImageInfo* info) {
+    if (info == nullptr) {
+        return E_POINTER;
+    }
+    *info = ImageInfo{};
+    info->RawDataFormat = m_pixels->rawFormat;
+    info->PixelFormat = m_pixels->pixelFormat;
+    info->Width = UINT(m_pixels->width);
+    info->Height = UINT(m_pixels->height);
+    info->TileWidth = UINT(m_pixels->width);
+    info->TileHeight = 1;
+    info->Xdpi = kDpi;
+    info->Ydpi = kDpi;
+    info->Flags =
+        ImageFlagsColorSpaceRGB | ImageFlagsHasRealPixelSize | (m_pixels->hasAlpha ? ImageFlagsHasAlpha : 0);
+    return S_OK;
+}
+
+HRESULT ImagingImage::SetImageFlags(UINT) {
+    return S_OK;
+}
+
+HRESULT ImagingImage::PushIntoSink(IImageSink*) {
+    return E_NOTIMPL;
+}
+
+HRESULT ImagingImage::GetThumbnail(UINT width, UINT height, IImage** thumbnail) {
+    if (thumbnail == nullptr) {
+        return E_POINTER;
+    }
+    *thumbnail = nullptr;
+    const DecodedImage& img = *m_pixels;
+    if (width == 0 || height == 0) {
+        width = UINT(std::min(img.width, 120));
+        height = UINT(std::min(img.height, 120));
+    }
+    if (width > UINT(kMaxImageSide) || height > UINT(kMaxImageSide) ||
+        int64_t(width) * height > kMaxImagePixels) {
+        return E_OUTOFMEMORY;
+    }
+    try {
+        auto pixels = std::make_shared<DecodedImage>(
+            ResampleImage(img, 0, 0, img.width, img.height, int(width), int(height)));
+        *thumbnail = new ImagingImage(std::move(pixels));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+// Composes the image over the DC's pixels: out = (colour x alpha + dest x (255 - alpha)) / 255, rounded.
+// Drawn once over black and once over white, a pixel gives back its alpha as (black - white + 255).
+HRESULT ImagingImage::Draw(HDC hdc, const RECT* dstRect, const RECT* srcRect) {
+    DeviceContext* dc = LookupDC(hdc);
+    if (dc == nullptr || dstRect == nullptr) {
+        return E_INVALIDARG;
+    }
+    const DecodedImage& img = *m_pixels;
+    int sx = 0, sy = 0, sw = img.width, sh = img.height;
+    if (srcRect != nullptr) {
+        sx = srcRect->left * kDpi / 2540;
+        sy = srcRect->top * kDpi / 2540;
+        sw = (srcRect->right - srcRect->left) * kDpi / 2540;
+        sh = (srcRect->bottom - srcRect->top) * kDpi / 2540;
+        sx = std::clamp(sx, 0, img.width);
+        sy = std::clamp(sy, 0, img.height);
+        sw = std::min(sw, img.width - sx);
+        sh = std::min(sh, img.height - sy);
+        if (sw <= 0 || sh <= 0) {
+            return E_INVALIDARG;
+        }
+    }
+    int dw = dstRect->right - dstRect->left, dh = dstRect->bottom - dstRect->top;
+    if (dw <= 0 || dh <= 0) {
+        return S_OK;
+    }
+    DrawTarget t = TargetOf(dc);
+    if (t.pixels == nullptr) {
+        return E_FAIL;
+    }
+    RECT box = Intersect(Offset(*dstRect, t.dx, t.dy), t.clip);
+    if (IsEmptyRect(box)) {
+        return S_OK;
+    }
+    std::vector<int> x0, x1, y0, y1;
+    Ranges(sw, dw, &x0, &x1);
+    Ranges(sh, dh, &y0, &y1);
+    const PixelBuffer& px = *t.pixels;
+    int left = dstRect->left + t.dx, top = dstRect->top + t.dy;
+    bool identity = dw == sw && dh == sh;
+    for (int Y = box.top; Y < box.bottom; ++Y) {
+        int j = Y - top;
+        for (int X = box.left; X < box.right; ++X) {
+            int i = X - left;
+            Sample s;
+            if (identity) {
+                const uint8_t* p = img.rgba.data() + (size_t(sy + j) * img.width + sx + i) * 4;
+                s = Sample{uint32_t(p[0]) * p[3], uint32_t(p[1]) * p[3], uint32_t(p[2]) * p[3], p[3]};
+            } else {
+                s = Average(img, sx + x0[size_t(i)], sx + x1[size_t(i)], sy + y0[size_t(j)],
+                            sy + y1[size_t(j)]);
+            }
+            if (s.a == 0) {
+                continue;
+            }
+            uint8_t* d = px.At(X, Y);
+            COLORREF under = PixelToColor(px.format, LoadPixel(px.format, d));
+            uint32_t k = 255 - s.a;
+            uint32_t r = std::min<uint32_t>(255, (s.r + (under & 0xFF) * k + 127) / 255);
+            uint32_t g = std::min<uint32_t>(255, (s.g + ((under >> 8) & 0xFF) * k + 127) / 255);
+            uint32_t b = std::min<uint32_t>(255, (s.b + ((under >> 16) & 0xFF) * k + 127) / 255);
+            StorePixel(px.format, d, ColorToPixel(px.format, RGB(r, g, b)));
+        }
+    }
+    return S_OK;
+}
+
+}  // namespace hs::gdi

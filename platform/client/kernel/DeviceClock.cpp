@@ -1,0 +1,39 @@
+#include "kernel/DeviceClock.h"
+
+#include "ipc/ServerLink.h"
+#include "kernel/CivilTime.h"
+#include "kernel/CodePage.h"
+#include "kernel/DeviceDirectory.h"
+#include "kernel/LinkAccess.h"
+
+namespace hs {
+
+int64_t DeviceClockOffsetMs() {
+    if (ServerLink* link = ConnectedServerLink()) {
+        return link->ClockOffsetMs();
+    }
+    return DeviceConfigNumber("clock_offset_ms", 0);
+}
+
+int64_t DeviceNowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + DeviceClockOffsetMs();
+}
+
+LONG DeviceTimeZoneBias() {
+    int64_t bias = DeviceConfigNumber("tz_bias", 0);
+    return bias < -24 * 60 || bias > 24 * 60 ? 0 : LONG(bias);
+}
+
+std::u16string DeviceTimeZoneName() {
+    return DecodeUtf8(DeviceConfigValue("tz_name", "UTC"));
+}
+
+FILETIME DeviceFileTime(const timespec& hostTime) {
+    int64_t ticks = int64_t(hostTime.tv_sec) * kTicksPerSecond + hostTime.tv_nsec / 100 + kUnixEpochTicks +
+                    DeviceClockOffsetMs() * kTicksPerMs;
+    return TicksToFileTime(ticks < 0 ? 0 : ticks);
+}
+
+}  // namespace hs

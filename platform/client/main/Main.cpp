@@ -1,0 +1,21 @@
+// The process entry of every program: connects the window side to its device, builds the command
+// line as the platform hands it to WinMain, and runs the program.
+#include <string>
+
+#include "kernel/ProgramInstance.h"
+#include "platform/WinUser.h"
+#include "protocol/Protocol.h"
+#include "user/CommandLine.h"
+#include "user/WindowManager.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int cmdShow);
+
+int main(int argc, char** argv) {
+    hs::user::WindowManager& windows = hs::user::WindowManager::Get();
+    std::u16string commandLine = hs::user::JoinCommandLine(argc, argv);
+    int result = WinMain(hs::ProgramInstance(), nullptr, commandLine.data(), SW_SHOW);
+    // A program whose device went away leaves with success, whatever its loop made of the quit.
+    if (windows.Queue().IsShutDown())
+        return 0;
+    return result;
+}

@@ -1,0 +1,257 @@
+#include "phone/ContactStore.h"
+
+#include <memory>
+
+#include "phone/PhoneLink.h"
+#include "phone/PimDatabase.h"
+
+namespace hs::phone {
+
+namespace {
+
+constexpr int kMetaFolder = 0;
+constexpr CEPROPID kNextOidProp = 1;
+
+std::unique_ptr<ContactStore> g_store;
+PimDatabase* g_storeDb = nullptr;
+
+void BindValue(PimStatement& st, int i, const PimValue& v) {
+    switch (v.kind) {
+        case PimValue::Kind::kText:
+            st.Text(i, v.text);
+            break;
+        case PimValue::Kind::kReal:
+            st.Real(i, v.real);
+            break;
+        case PimValue::Kind::kInt:
+            st.Int(i, v.integer);
+            break;
+        case PimValue::Kind::kBlob:
+            st.Blob(i, v.blob.data(), v.blob.size());
+            break;
+    }
+}
+
+PimValue ReadValue(const PimStatement& st, int col) {
+    switch (st.Type(col)) {
+        case SQLITE_FLOAT:
+            return PimValue::Real(st.ColumnReal(col));
+        case SQLITE_INTEGER:
+            return PimValue::Int(st.ColumnInt(col));
+        case SQLITE_BLOB:
+            return PimValue::Blob(st.ColumnBlob(col));
+        default:
+            return PimValue::Text(st.ColumnText(col));
+    }
+}
+
+std::u16string TextOf(const PimProps& props, CEPROPID id) {
+    auto it = props.find(id);
+    return it == props.end() || it->second.kind != PimValue::Kind::kText ? std::u16string() : it->second.text;
+}
+
+}  // namespace
+
+std::u16string MakeFileAs(const PimProps& props) {
+    std::u16string fileAs = TextOf(props, PIMPR_FILEAS);
+    if (!fileAs.empty())
+        return fileAs;
+    std::u16string first = TextOf(props, PIMPR_FIRST_NAME), last = TextOf(props, PIMPR_LAST_NAME);
+    if (!last.empty() && !first.empty())
+        return last + u", " + first;
+    if (!last.empty())
+        return last;
+    if (!first.empty())
+        return first;
+    return TextOf(props, PIMPR_COMPANY_NAME);
+}
+
+ContactStore* ContactStore::Get() {
+    PimDatabase* db = PimDatabase::Get();
+    if (!db)
+        return nullptr;
+    if (!g_store || g_storeDb != db) {
+        g_store.reset(new ContactStore(db));
+        g_storeDb = db;
+    }
+    return g_store.get();
+}
+
+sqlite3* ContactStore::Db() const {
+    return m_db->Db();
+}
+
+void ContactStore::Refresh() {
+    uint64_t version = m_db->Version();
+    if (version == m_version)
+        return;
+    m_order.clear();
+    m_index.clear();
+    PimStatement st(Db(), "SELECT oid FROM contacts ORDER BY file_as COLLATE NOCASE, oid");
+    while (st.Step() == SQLITE_ROW) {
+        auto oid = static_cast<CEOID>(st.ColumnInt(0));
+        m_index[oid] = static_cast<int>(m_order.size());
+        m_order.push_back(oid);
+    }
+    m_version = version;
+}
+
+const std::vector<CEOID>& ContactStore::Order() {
+    Refresh();
+    return m_order;
+}
+
+int ContactStore::IndexOf(CEOID oid) {
+    Refresh();
+    auto it = m_index.find(oid);
+    return it == m_index.end() ? -1 : it->second;
+}
+
+bool ContactStore::Exists(CEOID oid) {
+    PimStatement st(Db(), "SELECT 1 FROM contacts WHERE oid = ?");
+    st.Int(1, oid);
+    return st.Step() == SQLITE_ROW;
+}
+
+CEOID ContactStore::FindByFileAs(std::u16string_view fileAs) {
+    PimStatement st(
+        Db(),
+        "SELECT oid FROM contacts WHERE file_as = ? COLLATE NOCASE ORDER BY file_as COLLATE NOCASE, oid "
+        "LIMIT 1");
+    st.Text(1, fileAs);
+    return st.Step() == SQLITE_ROW ? static_cast<CEOID>(st.ColumnInt(0)) : 0;
+}
+
+bool ContactStore::Load(CEOID oid, PimProps* props) {
+    PimStatement st(
+        Db(),
+        "SELECT p.prop, p.value FROM contacts c LEFT JOIN contact_props p ON p.oid = c.oid WHERE c.oid = ?");
+    st.Int(1, oid);
+    props->clear();
+    int rc;
+    bool exists = false;
+    while ((rc = st.Step()) == SQLITE_ROW) {
+        exists = true;
+        if (!st.IsNull(0))
+            (*props)[static_cast<CEPROPID>(st.ColumnInt(0))] = ReadValue(st, 1);
+    }
+    return exists && rc == SQLITE_DONE;
+}
+
+std::optional<PimValue> ContactStore::LoadOne(CEOID oid, CEPROPID prop) {
+    PimStatement st(Db(), "SELECT value FROM contact_props WHERE oid = ? AND prop = ?");
+    st.Int(1, oid).Int(2, prop);
+    if (st.Step() != SQLITE_ROW)
+        return std::nullopt;
+    return ReadValue(st, 0);
+}
+
+HRESULT ContactStore::Save(CEOID* oid, const PimChanges& changes) {
+    if (!m_db->Begin())
+        return E_FAIL;
+    bool created = *oid == 0;
+    bool ok = true;
+    CEOID id = *oid;
+    if (created) {
+        // Identifiers only grow, so an identifier never comes back to name another contact.
+        int64_t next = proto::phone::kFirstContactOid;
+        if (auto stored = FolderProp(kMetaFolder, kNextOidProp))
+            next = std::max(next, stored->integer);
+        PimStatement max(Db(), "SELECT MAX(oid) FROM contacts");
+        if (max.Step() == SQLITE_ROW && !max.IsNull(0))
+            next = std::max(next, max.ColumnInt(0) + 1);
+        if (next >= 0xFFFFFFFF)
+            ok = false;
+        id = static_cast<CEOID>(next);
+        PimStatement insert(Db(), "INSERT INTO contacts(oid, file_as) VALUES (?, '')");
+        insert.Int(1, id);
+        ok = ok && insert.Step() == SQLITE_DONE;
+        ok = ok && SUCCEEDED(SetFolderProp(kMetaFolder, kNextOidProp, PimValue::Int(next + 1)));
+    } else if (!Exists(id)) {
+        m_db->Rollback();
+        return E_INVALIDARG;
+    }
+    PimStatement put(Db(), "INSERT OR REPLACE INTO contact_props(oid, prop, value) VALUES (?, ?, ?)");
+    PimStatement remove(Db(), "DELETE FROM contact_props WHERE oid = ? AND prop = ?");
+    for (const auto& [prop, value] : changes) {
+        if (!ok)
+            break;
+        if (value) {
+            put.Int(1, id).Int(2, prop);
+            BindValue(put, 3, *value);
+            ok = put.Step() == SQLITE_DONE;
+            put.Reset();
+        } else {
+            remove.Int(1, id).Int(2, prop);
+            ok = remove.Step() == SQLITE_DONE;
+            remove.Reset();
+        }
+    }
+    if (ok) {
+        PimProps props;
+        ok = Load(id, &props);
+        std::u16string fileAs = MakeFileAs(props);
+        PimStatement update(Db(), "UPDATE contacts SET file_as = ? WHERE oid = ?");
+        update.Text(1, fileAs).Int(2, id);
+        ok = ok && update.Step() == SQLITE_DONE;
+    }
+    if (!ok || !m_db->Commit()) {
+        if (!ok)
+            m_db->Rollback();
+        return E_FAIL;
+    }
+    *oid = id;
+    NotifyContactChange(created ? 0 : 2, id);
+    return S_OK;
+}
+
+HRESULT ContactStore::Delete(CEOID oid) {
+    if (!m_db->Begin())
+        return E_FAIL;
+    PimStatement props(Db(), "DELETE FROM contact_props WHERE oid = ?");
+    props.Int(1, oid);
+    PimStatement contact(Db(), "DELETE FROM contacts WHERE oid = ?");
+    contact.Int(1, oid);
+    bool ok = props.Step() == SQLITE_DONE && contact.Step() == SQLITE_DONE && sqlite3_changes(Db()) == 1;
+    if (!ok) {
+        m_db->Rollback();
+        return E_INVALIDARG;
+    }
+    if (!m_db->Commit())
+        return E_FAIL;
+    NotifyContactChange(1, oid);
+    return S_OK;
+}
+
+std::optional<PimValue> ContactStore::FolderProp(int folder, CEPROPID prop) {
+    PimStatement st(Db(), "SELECT value FROM folder_props WHERE folder = ? AND prop = ?");
+    st.Int(1, folder).Int(2, prop);
+    if (st.Step() != SQLITE_ROW)
+        return std::nullopt;
+    return ReadValue(st, 0);
+}
+
+HRESULT ContactStore::SetFolderProp(int folder, CEPROPID prop, const std::optional<PimValue>& value) {
+    if (value) {
+        PimStatement st(Db(), "INSERT OR REPLACE INTO folder_props(folder, prop, value) VALUES (?, ?, ?)");
+        st.Int(1, folder).Int(2, prop);
+        BindValue(st, 3, *value);
+        if (st.Step() != SQLITE_DONE)
+            return E_FAIL;
+    } else {
+        PimStatement st(Db(), "DELETE FROM folder_props WHERE folder = ? AND prop = ?");
+        st.Int(1, folder).Int(2, prop);
+        if (st.Step() != SQLITE_DONE)
+            return E_FAIL;
+    }
+    m_db->Changed();
+    return S_OK;
+}
+
+void NotifyContactChange(uint32_t change, CEOID oid) {
+    proto::Writer w;
+    w.U32(change).U32(oid);
+    PhoneCall(proto::phone::Op::kPimChanged, w);
+}
+
+}  // namespace hs::phone

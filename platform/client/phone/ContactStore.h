@@ -1,0 +1,98 @@
+// The contacts of pim.db as the object model's classes use them: the file-as order, properties by
+// identifier, saving and deleting, and the folder's own properties.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Platform.h"
+
+struct sqlite3;
+
+namespace hs::phone {
+
+// One stored property value: strings, dates (REAL), numbers and streams (BLOB).
+struct PimValue {
+    enum class Kind { kText, kReal, kInt, kBlob } kind = Kind::kText;
+    std::u16string text;
+    double real = 0;
+    int64_t integer = 0;
+    std::vector<uint8_t> blob;
+
+    static PimValue Text(std::u16string s) {
+        PimValue v;
+        v.text = std::move(s);
+        return v;
+    }
+    static PimValue Real(double d) {
+        PimValue v;
+        v.kind = Kind::kReal;
+        v.real = d;
+        return v;
+    }
+    static PimValue Int(int64_t i) {
+        PimValue v;
+        v.kind = Kind::kInt;
+        v.integer = i;
+        return v;
+    }
+    static PimValue Blob(std::vector<uint8_t> b) {
+        PimValue v;
+        v.kind = Kind::kBlob;
+        v.blob = std::move(b);
+        return v;
+    }
+};
+
+using PimProps = std::map<CEPROPID, PimValue>;
+// A change to save: a value, or nullopt to remove the property.
+using PimChanges = std::map<CEPROPID, std::optional<PimValue>>;
+
+class ContactStore {
+  public:
+    // The store of the current device; null when pim.db cannot be used.
+    static ContactStore* Get();
+
+    // Contacts in file-as order (without regard to case, then by oid).
+    const std::vector<CEOID>& Order();
+    // 0-based index in Order(), or -1.
+    int IndexOf(CEOID oid);
+    bool Exists(CEOID oid);
+    // The first contact in file-as order whose file-as name equals the text without regard to case; 0 for
+    // none.
+    CEOID FindByFileAs(std::u16string_view fileAs);
+
+    bool Load(CEOID oid, PimProps* props);
+    std::optional<PimValue> LoadOne(CEOID oid, CEPROPID prop);
+    // Saves the changes; a contact with oid 0 is created and gets its oid. The contact's place in the
+    // file-as order follows MakeFileAs.
+    HRESULT Save(CEOID* oid, const PimChanges& changes);
+    HRESULT Delete(CEOID oid);
+
+    std::optional<PimValue> FolderProp(int folder, CEPROPID prop);
+    HRESULT SetFolderProp(int folder, CEPROPID prop, const std::optional<PimValue>& value);
+
+  private:
+    explicit ContactStore(class PimDatabase* db) : m_db(db) {}
+    void Refresh();
+    sqlite3* Db() const;
+
+    class PimDatabase* m_db;
+
+    std::vector<CEOID> m_order;
+    std::unordered_map<CEOID, int> m_index;
+    uint64_t m_version = ~0ull;
+};
+
+// The file-as name of a contact with these properties: its own when set, else "Last, First", either
+// name alone, or the company.
+std::u16string MakeFileAs(const PimProps& props);
+
+// Tells the server that a contact was created (0), deleted (1) or changed (2), for the notifications.
+void NotifyContactChange(uint32_t change, CEOID oid);
+
+}  // namespace hs::phone

@@ -1,0 +1,342 @@
+// The messaging store over pim.db: the session, the one store "SMS", its three folders and their
+// messages. Everything is read when asked; a message's read flag is written at SetProps.
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "phone/MapiRows.h"
+#include "phone/PhoneLink.h"
+#include "phone/PimDatabase.h"
+#include "platform/Platform.h"
+
+namespace hs::phone {
+
+namespace {
+
+constexpr BYTE kStoreKind = 'S';
+constexpr BYTE kFolderKind = 'F';
+constexpr BYTE kMessageKind = 'M';
+constexpr char16_t kStoreName[] = u"SMS";
+
+std::vector<uint8_t> EntryId(BYTE kind, int64_t value) {
+    std::vector<uint8_t> id = {0, 0, 0, 0, kind};
+    for (int i = 0; i < 8; ++i)
+        id.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    return id;
+}
+
+bool ParseEntryId(ULONG cb, LPENTRYID entry, BYTE* kind, int64_t* value) {
+    if (!entry || cb != 13)
+        return false;
+    const BYTE* p = reinterpret_cast<const BYTE*>(entry);
+    *kind = p[4];
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v |= static_cast<uint64_t>(p[5 + i]) << (8 * i);
+    *value = static_cast<int64_t>(v);
+    return true;
+}
+
+std::vector<ULONG> Tags(LPSPropTagArray tags) {
+    return tags ? std::vector<ULONG>(tags->aulPropTag, tags->aulPropTag + tags->cValues)
+                : std::vector<ULONG>();
+}
+
+HRESULT ReturnProps(const MapiProps& props, LPSPropTagArray tags, ULONG* count, LPSPropValue* values) {
+    if (!tags || !count || !values)
+        return MAPI_E_INVALID_PARAMETER;
+    bool missing = false;
+    *values = PackMapiValues(props, Tags(tags), &missing);
+    if (!*values)
+        return MAPI_E_NOT_ENOUGH_MEMORY;
+    *count = tags->cValues;
+    return missing ? MAPI_W_ERRORS_RETURNED : S_OK;
+}
+
+sqlite3* Db() {
+    PimDatabase* db = PimDatabase::Get();
+    return db ? db->Db() : nullptr;
+}
+
+bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
+    PimStatement st(Db(), "SELECT sender, recipient, subject, delivery_time, flags FROM sms WHERE id = ?");
+    st.Int(1, id);
+    if (st.Step() != SQLITE_ROW)
+        return false;
+    (*props)[PR_ENTRYID] = MapiValue::Binary(EntryId(kMessageKind, id));
+    if (!st.IsNull(0))
+        (*props)[PR_SENDER_NAME] = MapiValue::Text(st.ColumnText(0));
+    if (!st.IsNull(2))
+        (*props)[PR_SUBJECT] = MapiValue::Text(st.ColumnText(2));
+    (*props)[PR_MESSAGE_DELIVERY_TIME] = MapiValue::Time(st.ColumnInt(3));
+    (*props)[PR_MESSAGE_FLAGS] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(4)));
+    if (recipient)
+        *recipient = st.IsNull(1) ? std::u16string() : st.ColumnText(1);
+    return true;
+}
+
+template <typename Interface>
+class Unknown : public Interface {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (!object)
+            return E_POINTER;
+        if (iid == IID_IUnknown) {
+            *object = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG refs = --m_refs;
+        if (refs == 0)
+            delete this;
+        return refs;
+    }
+
+  protected:
+    virtual ~Unknown() = default;
+
+  private:
+    std::atomic<ULONG> m_refs{1};
+};
+
+class Message final : public Unknown<IMessage> {
+  public:
+    Message(int64_t id, bool modify) : m_id(id), m_modify(modify) {}
+
+    HRESULT STDMETHODCALLTYPE GetProps(LPSPropTagArray tags, ULONG, ULONG* count,
+                                       LPSPropValue* values) override {
+        MapiProps props;
+        if (!LoadMessage(m_id, &props, nullptr))
+            return MAPI_E_NOT_FOUND;
+        return ReturnProps(props, tags, count, values);
+    }
+
+    HRESULT STDMETHODCALLTYPE SetProps(ULONG count, LPSPropValue values,
+                                       LPSPropProblemArray* problems) override {
+        if (problems)
+            *problems = nullptr;
+        if (!m_modify)
+            return MAPI_E_NO_ACCESS;
+        if (!values && count)
+            return MAPI_E_INVALID_PARAMETER;
+        for (ULONG i = 0; i < count; ++i) {
+            if (values[i].ulPropTag != PR_MESSAGE_FLAGS)
+                continue;  // the rest cannot change
+            PimStatement st(Db(), "UPDATE sms SET flags = ? WHERE id = ?");
+            st.Int(1, static_cast<ULONG>(values[i].Value.l)).Int(2, m_id);
+            if (st.Step() != SQLITE_DONE)
+                return MAPI_E_CALL_FAILED;
+            if (PimDatabase* db = PimDatabase::Get())
+                db->Changed();
+            PhoneCall(proto::phone::Op::kSmsChanged, proto::Writer());
+        }
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE SaveChanges(ULONG) override { return m_modify ? S_OK : MAPI_E_NO_ACCESS; }
+
+    HRESULT STDMETHODCALLTYPE GetRecipientTable(ULONG, IMAPITable** table) override {
+        if (!table)
+            return MAPI_E_INVALID_PARAMETER;
+        MapiProps props;
+        std::u16string recipient;
+        if (!LoadMessage(m_id, &props, &recipient))
+            return MAPI_E_NOT_FOUND;
+        size_t rows = recipient.empty() ? 0 : 1;
+        *table = new MapiTable({PR_RECIPIENT_TYPE, PR_DISPLAY_NAME, PR_EMAIL_ADDRESS}, rows,
+                               [recipient](size_t, MapiProps* row) {
+                                   (*row)[PR_RECIPIENT_TYPE] = MapiValue::Long(1);  // to
+                                   (*row)[PR_DISPLAY_NAME] = MapiValue::Text(recipient);
+                                   (*row)[PR_EMAIL_ADDRESS] = MapiValue::Text(recipient);
+                                   return true;
+                               });
+        return S_OK;
+    }
+
+  private:
+    int64_t m_id;
+    bool m_modify;
+};
+
+class Folder final : public Unknown<IMAPIFolder> {
+  public:
+    explicit Folder(int folder) : m_folder(folder) {}
+
+    HRESULT STDMETHODCALLTYPE GetProps(LPSPropTagArray tags, ULONG, ULONG* count,
+                                       LPSPropValue* values) override {
+        MapiProps props;
+        props[PR_ENTRYID] = MapiValue::Binary(EntryId(kFolderKind, m_folder));
+        static const char16_t* const kNames[] = {u"Inbox", u"Outbox", u"Sent Items"};
+        props[PR_DISPLAY_NAME] = MapiValue::Text(kNames[m_folder]);
+        PimStatement st(Db(), "SELECT COUNT(*), COALESCE(SUM((flags & 1) = 0), 0) FROM sms WHERE folder = ?");
+        st.Int(1, m_folder);
+        if (st.Step() == SQLITE_ROW) {
+            props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(0)));
+            props[PR_CONTENT_UNREAD] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(1)));
+        }
+        return ReturnProps(props, tags, count, values);
+    }
+    HRESULT STDMETHODCALLTYPE SetProps(ULONG, LPSPropValue, LPSPropProblemArray* problems) override {
+        if (problems)
+            *problems = nullptr;
+        return MAPI_E_NO_ACCESS;
+    }
+    HRESULT STDMETHODCALLTYPE SaveChanges(ULONG) override { return S_OK; }
+
+    HRESULT STDMETHODCALLTYPE GetContentsTable(ULONG, IMAPITable** table) override {
+        if (!table)
+            return MAPI_E_INVALID_PARAMETER;
+        auto ids = std::make_shared<std::vector<int64_t>>();
+        int folder = m_folder;
+        auto load = [ids, folder](bool byTime, bool descending) {
+            ids->clear();
+            const char* sql = !byTime ? "SELECT id FROM sms WHERE folder = ? ORDER BY id"
+                              : descending
+                                  ? "SELECT id FROM sms WHERE folder = ? ORDER BY delivery_time DESC, id DESC"
+                                  : "SELECT id FROM sms WHERE folder = ? ORDER BY delivery_time, id";
+            PimStatement st(Db(), sql);
+            st.Int(1, folder);
+            while (st.Step() == SQLITE_ROW)
+                ids->push_back(st.ColumnInt(0));
+        };
+        load(false, false);
+        auto* t = new MapiTable(
+            {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS}, ids->size(),
+            [ids](size_t row, MapiProps* props) {
+                return row < ids->size() && LoadMessage((*ids)[row], props, nullptr);
+            },
+            [load](ULONG tag, bool descending) { load(tag == PR_MESSAGE_DELIVERY_TIME, descending); });
+        *table = t;
+        return S_OK;
+    }
+
+  private:
+    int m_folder;
+};
+
+class Store final : public Unknown<IMsgStore> {
+  public:
+    HRESULT STDMETHODCALLTYPE GetProps(LPSPropTagArray tags, ULONG, ULONG* count,
+                                       LPSPropValue* values) override {
+        MapiProps props;
+        props[PR_DISPLAY_NAME] = MapiValue::Text(kStoreName);
+        props[PR_ENTRYID] = MapiValue::Binary(EntryId(kStoreKind, 0));
+        props[PR_CE_IPM_INBOX_ENTRYID] = MapiValue::Binary(EntryId(kFolderKind, proto::phone::kSmsInbox));
+        props[PR_CE_IPM_DRAFTS_ENTRYID] = MapiValue::Binary(EntryId(kFolderKind, proto::phone::kSmsOutbox));
+        props[PR_IPM_SENTMAIL_ENTRYID] = MapiValue::Binary(EntryId(kFolderKind, proto::phone::kSmsSent));
+        return ReturnProps(props, tags, count, values);
+    }
+    HRESULT STDMETHODCALLTYPE SetProps(ULONG, LPSPropValue, LPSPropProblemArray* problems) override {
+        if (problems)
+            *problems = nullptr;
+        return MAPI_E_NO_ACCESS;
+    }
+    HRESULT STDMETHODCALLTYPE SaveChanges(ULONG) override { return S_OK; }
+
+    HRESULT STDMETHODCALLTYPE OpenEntry(ULONG cb, LPENTRYID entry, const IID*, ULONG flags, ULONG* type,
+                                        IUnknown** object) override {
+        if (!object)
+            return MAPI_E_INVALID_PARAMETER;
+        *object = nullptr;
+        BYTE kind = 0;
+        int64_t value = 0;
+        if (!ParseEntryId(cb, entry, &kind, &value))
+            return MAPI_E_INVALID_PARAMETER;
+        if (kind == kFolderKind && value >= 0 && value <= 2) {
+            *object = new Folder(static_cast<int>(value));
+            if (type)
+                *type = MAPI_FOLDER;
+            return S_OK;
+        }
+        if (kind == kMessageKind) {
+            MapiProps props;
+            if (!LoadMessage(value, &props, nullptr))
+                return MAPI_E_NOT_FOUND;
+            *object = new Message(value, (flags & (MAPI_MODIFY | MAPI_BEST_ACCESS)) != 0);
+            if (type)
+                *type = MAPI_MESSAGE;
+            return S_OK;
+        }
+        return MAPI_E_NOT_FOUND;
+    }
+};
+
+class Session final : public Unknown<IMAPISession> {
+  public:
+    HRESULT STDMETHODCALLTYPE GetMsgStoresTable(ULONG, IMAPITable** table) override {
+        if (!table)
+            return MAPI_E_INVALID_PARAMETER;
+        *table = new MapiTable({PR_DISPLAY_NAME, PR_ENTRYID}, 1, [](size_t, MapiProps* row) {
+            (*row)[PR_DISPLAY_NAME] = MapiValue::Text(kStoreName);
+            (*row)[PR_ENTRYID] = MapiValue::Binary(EntryId(kStoreKind, 0));
+            return true;
+        });
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE OpenMsgStore(ULONG_PTR, ULONG cb, LPENTRYID entry, const IID*, ULONG,
+                                           IMsgStore** store) override {
+        if (!store)
+            return MAPI_E_INVALID_PARAMETER;
+        *store = nullptr;
+        BYTE kind = 0;
+        int64_t value = 0;
+        if (!ParseEntryId(cb, entry, &kind, &value) || kind != kStoreKind || !m_loggedOn)
+            return MAPI_E_NOT_FOUND;
+        *store = new Store();
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE OpenEntry(ULONG cb, LPENTRYID entry, const IID* iid, ULONG flags, ULONG* type,
+                                        IUnknown** object) override {
+        if (!m_loggedOn)
+            return MAPI_E_CALL_FAILED;
+        Store* store = new Store();
+        HRESULT hr = store->OpenEntry(cb, entry, iid, flags, type, object);
+        store->Release();
+        return hr;
+    }
+
+    HRESULT STDMETHODCALLTYPE Logoff(ULONG_PTR, ULONG, ULONG) override {
+        m_loggedOn = false;
+        return S_OK;
+    }
+
+  private:
+    bool m_loggedOn = true;
+};
+
+int g_initialized = 0;
+
+}  // namespace
+
+}  // namespace hs::phone
+
+HRESULT MAPIInitialize(LPVOID) {
+    ++hs::phone::g_initialized;
+    return S_OK;
+}
+
+void MAPIUninitialize() {
+    if (hs::phone::g_initialized > 0)
+        --hs::phone::g_initialized;
+}
+
+HRESULT MAPILogonEx(ULONG_PTR, LPWSTR, LPWSTR, ULONG, IMAPISession** session) {
+    if (!session)
+        return MAPI_E_INVALID_PARAMETER;
+    *session = nullptr;
+    if (hs::phone::g_initialized == 0)
+        return E_FAIL;
+    if (!hs::phone::PimDatabase::Get())
+        return MAPI_E_CALL_FAILED;
+    *session = new hs::phone::Session();
+    return S_OK;
+}

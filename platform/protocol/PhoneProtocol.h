@@ -1,0 +1,69 @@
+// The phone's requests between programs and the device server, and the layout of pim.db, which the
+// client library (contacts, messages, call log) and the server's phone (caller identification, call
+// log, arriving messages, `handset seed`) share.
+#pragma once
+
+#include <cstdint>
+
+namespace proto::phone {
+
+// kPhoneCall: u32 op, then the op's fields -> u32 status (0 ok, else an error number), bytes result.
+enum class Op : uint32_t {
+    kMakeCall = 1,        // str number -> (empty)
+    kPimLogon = 2,        // u64 hwnd, u32 notifications (PIMFOLDERNOTIFICATION_*) -> (empty)
+    kPimLogoff = 3,       // u64 hwnd -> (empty)
+    kPimChanged = 4,      // u32 change (PimChange), u32 oid -> (empty); the server notifies the windows
+    kEquipmentState = 5,  // u32 state (1 minimum: radio off, 5 full: radio on) -> (empty)
+    kRegister = 6,        // (none) -> (empty); registration with the network
+    kDrop = 7,            // (none) -> (empty), ERROR_INVALID_HANDLE when no call is up
+    kSoundStart = 8,      // str category -> (empty); journaled with the file the category's key names
+    kSoundStop = 9,       // str category -> (empty)
+    kSmsChanged = 10,     // (none) -> (empty); the server recounts the unread messages
+    kOwnNumber = 11,      // (none) -> bytes: the number as UTF-16 (no terminator)
+};
+
+enum class PimChange : uint32_t { kCreated = 0, kDeleted = 1, kChanged = 2 };
+
+// kPhoneCommand verbs (str verb, u32 argc, str args...) -> u32 status, str message:
+//   call NUMBER [--name TEXT] [--identify-after MS]   answer   hangup   reject
+//   sms FROM TEXT   battery PERCENT [--charging]   signal PERCENT   operator NAME
+//   appointment busy|free   radio on|off   seed   status
+
+// Folder numbers of the sms table.
+constexpr int kSmsInbox = 0;
+constexpr int kSmsOutbox = 1;
+constexpr int kSmsSent = 2;
+
+// The schema of pim.db (SQLite). Contact properties are keyed by the property identifiers of
+// platform/Pim.h: strings as TEXT, dates as REAL, streams as BLOB, numbers as INTEGER. Times are
+// FILETIME values (100 ns since 1601, UTC) in INTEGER columns.
+inline constexpr const char* kPimSchema = R"sql(
+CREATE TABLE IF NOT EXISTS contacts(oid INTEGER PRIMARY KEY, file_as TEXT NOT NULL DEFAULT '');
+CREATE INDEX IF NOT EXISTS contacts_by_file_as ON contacts(file_as COLLATE NOCASE, oid);
+CREATE TABLE IF NOT EXISTS contact_props(oid INTEGER NOT NULL, prop INTEGER NOT NULL, value,
+    PRIMARY KEY(oid, prop)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS folder_props(folder INTEGER NOT NULL, prop INTEGER NOT NULL, value,
+    PRIMARY KEY(folder, prop)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS calllog(id INTEGER PRIMARY KEY, start_time INTEGER NOT NULL, end_time INTEGER NOT NULL,
+    iom INTEGER NOT NULL, outgoing INTEGER NOT NULL, connected INTEGER NOT NULL, ended INTEGER NOT NULL,
+    roam INTEGER NOT NULL DEFAULT 0, cidt INTEGER NOT NULL DEFAULT 2, number TEXT, name TEXT,
+    name_type TEXT, note TEXT);
+CREATE INDEX IF NOT EXISTS calllog_by_start ON calllog(start_time, id);
+CREATE TABLE IF NOT EXISTS sms(id INTEGER PRIMARY KEY, folder INTEGER NOT NULL, sender TEXT, recipient TEXT,
+    subject TEXT, delivery_time INTEGER NOT NULL, flags INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS sms_by_time ON sms(folder, delivery_time, id);
+)sql";
+
+// The first object identifier given to a contact; identifiers only grow, so they stay stable.
+constexpr uint32_t kFirstContactOid = 0x00010001;
+
+// Unix ms <-> FILETIME.
+constexpr int64_t kFileTimeUnixEpoch = 116444736000000000LL;
+inline int64_t UnixMsToFileTime(int64_t ms) {
+    return ms * 10000 + kFileTimeUnixEpoch;
+}
+inline int64_t FileTimeToUnixMs(int64_t ft) {
+    return (ft - kFileTimeUnixEpoch) / 10000;
+}
+
+}  // namespace proto::phone

@@ -1,0 +1,298 @@
+#include "PhoneCalls.h"
+
+#include <algorithm>
+
+#include "PhoneService.h"
+#include "PhoneStateKeys.h"
+#include "protocol/PhoneProtocol.h"
+
+namespace hs::server {
+
+using namespace phone;
+
+namespace {
+
+constexpr uint32_t kNoOid = 0xFFFFFFFF;
+
+std::string Utf8(std::u16string_view s) {
+    return proto::Utf16ToUtf8(s);
+}
+
+}  // namespace
+
+PhoneCalls::PhoneCalls(Device& device, RegistryStore& registry, PhonePimStore& pim, PhoneWindowHost* windows)
+    : m_device(device), m_registry(registry), m_pim(pim), m_windows(windows) {
+    uint32_t status = 0;
+    if (m_registry.GetDword(kHklm, kPhoneKey, kStatus, &status))
+        m_radioOn = !(status & kStatusRadioOff);
+    if (m_windows) {
+        m_incomingWindow = m_windows->CreateServerWindow(u"Dialog", u"Vuzez - Incoming");
+        m_phoneWindow = m_windows->CreateServerWindow(u"Vuzez", u"Vuzez");
+    }
+}
+
+PhoneCalls::Call* PhoneCalls::Find(State state) {
+    for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it)
+        if (it->state == state)
+            return &*it;
+    return nullptr;
+}
+
+PhoneCalls::Call* PhoneCalls::Newest() {
+    return m_calls.empty() ? nullptr : &m_calls.back();
+}
+
+void PhoneCalls::Publish() {
+    uint32_t status = 0;
+    m_registry.GetDword(kHklm, kPhoneKey, kStatus, &status);
+    status &= ~(kStatusRadioOff | kStatusIncoming | kStatusDialling | kStatusConnected);
+    if (!m_radioOn)
+        status |= kStatusRadioOff;
+    for (const Call& c : m_calls) {
+        if (c.state == State::kRinging)
+            status |= kStatusIncoming;
+        if (c.state == State::kDialling)
+            status |= kStatusDialling;
+        if (c.state == State::kConnected)
+            status |= kStatusConnected;
+    }
+    // The count first: readers of a Status change find the count that goes with it.
+    m_registry.SetDword(kHklm, kPhoneKey, kActiveCalls, static_cast<uint32_t>(m_calls.size()));
+    m_registry.SetDword(kHklm, kPhoneKey, kStatus, status);
+    UpdateWindows();
+}
+
+void PhoneCalls::UpdateWindows() {
+    bool ringing = Find(State::kRinging) != nullptr;
+    bool up = Find(State::kConnected) || Find(State::kDialling);
+    if (m_incomingWindow) {
+        if (ringing && m_windows)
+            m_windows->BringToFront(m_incomingWindow);
+        else
+            m_device.SetWindowVisible(m_incomingWindow, false);
+    }
+    if (m_phoneWindow) {
+        if (up && !ringing && m_windows)
+            m_windows->BringToFront(m_phoneWindow);
+        else if (!up)
+            m_device.SetWindowVisible(m_phoneWindow, false);
+    }
+}
+
+void PhoneCalls::WriteIncomingCaller(const Call& call) {
+    // The identifier and the number type before the name: a reader woken by the name finds both.
+    m_registry.SetString(kHklm, kPhoneKey, kIncomingNumber, call.number);
+    m_registry.SetDword(kHklm, kPhoneKey, kIncomingOid, call.oid);
+    if (call.nameType.empty())
+        m_registry.DeleteValue(kHklm, kPhoneKey, kLastPropName);
+    else
+        m_registry.SetString(kHklm, kPhoneKey, kLastPropName, call.nameType);
+    if (call.name.empty())
+        m_registry.DeleteValue(kHklm, kPhoneKey, kIncomingName);
+    else
+        m_registry.SetString(kHklm, kPhoneKey, kIncomingName, call.name);
+}
+
+void PhoneCalls::WriteCaller(const Call& call) {
+    m_registry.SetString(kHklm, kPhoneKey, kCallerNumber, call.number);
+    m_registry.SetDword(kHklm, kPhoneKey, kCallerOid, call.oid);
+    if (call.name.empty())
+        m_registry.DeleteValue(kHklm, kPhoneKey, kCallerName);
+    else
+        m_registry.SetString(kHklm, kPhoneKey, kCallerName, call.name);
+}
+
+std::string PhoneCalls::Incoming(std::u16string_view number, std::u16string_view networkName,
+                                 int64_t identifyAfterMs) {
+    if (!m_radioOn)
+        return "the radio is off";
+    if (number.empty())
+        return "no number";
+    Call call;
+    call.id = m_nextId++;
+    call.incoming = true;
+    call.state = State::kRinging;
+    call.number = number;
+    call.name = networkName;
+    call.startMs = m_device.NowMs();
+    m_device.Journal("phone", "incoming " + Utf8(number));
+    m_calls.push_back(call);
+    if (identifyAfterMs <= 0) {
+        Identify(call.id);
+    } else {
+        uint32_t id = call.id;
+        m_device.After(identifyAfterMs, [this, id] {
+            Identify(id);
+            for (const Call& c : m_calls)
+                if (c.id == id && c.state == State::kRinging)
+                    WriteIncomingCaller(c);
+        });
+    }
+    const Call& added = m_calls.back();
+    WriteIncomingCaller(added);
+    if (m_calls.size() == 1) {
+        // A new call with no other up: the caller values of an earlier call must not stand in for it.
+        m_registry.DeleteValue(kHklm, kPhoneKey, kCallerNumber);
+        m_registry.DeleteValue(kHklm, kPhoneKey, kCallerName);
+        m_registry.SetDword(kHklm, kPhoneKey, kCallerOid, kNoOid);
+    }
+    Publish();
+    return {};
+}
+
+void PhoneCalls::Identify(uint32_t callId) {
+    for (Call& c : m_calls) {
+        if (c.id != callId || c.identified)
+            continue;
+        c.identified = true;
+        CallerMatch match = m_pim.Identify(c.number);
+        if (match.oid) {
+            c.oid = match.oid;
+            c.name = match.name;
+            c.nameType = match.nameType;
+        }
+    }
+}
+
+std::string PhoneCalls::Dial(std::u16string_view number) {
+    if (!m_radioOn)
+        return "the radio is off";
+    if (NumberDigits(number).empty())
+        return "no number";
+    Call call;
+    call.id = m_nextId++;
+    call.incoming = false;
+    call.state = State::kDialling;
+    call.number = number;
+    call.startMs = m_device.NowMs();
+    m_calls.push_back(call);
+    Identify(call.id);
+    m_device.Journal("call", "dial " + Utf8(number));
+    WriteCaller(m_calls.back());
+    Publish();
+    return {};
+}
+
+void PhoneCalls::Connect(Call& call) {
+    call.state = State::kConnected;
+    call.connectedMs = m_device.NowMs();
+    call.identified = true;  // a late identification no longer applies
+    WriteCaller(call);
+    m_device.Journal("phone", "connected " + Utf8(call.number));
+    Publish();
+}
+
+std::string PhoneCalls::Answer() {
+    if (Call* c = Find(State::kRinging)) {
+        Connect(*c);
+        return {};
+    }
+    if (Call* c = Find(State::kDialling)) {
+        Connect(*c);
+        return {};
+    }
+    return "no call to answer";
+}
+
+void PhoneCalls::End(uint32_t callId, EndKind kind) {
+    auto it = std::find_if(m_calls.begin(), m_calls.end(), [&](const Call& c) { return c.id == callId; });
+    if (it == m_calls.end())
+        return;
+    Call call = *it;
+    m_calls.erase(it);
+
+    CallLogRecord r;
+    r.startTime = proto::phone::UnixMsToFileTime(call.startMs);
+    r.endTime = proto::phone::UnixMsToFileTime(m_device.NowMs());
+    r.outgoing = !call.incoming;
+    r.connected = call.state == State::kConnected;
+    r.ended = kind == EndKind::kEnded;
+    r.iom = !call.incoming ? 2 : (kind == EndKind::kMissed || kind == EndKind::kRejected) ? 0 : 1;
+    r.number = call.number;
+    r.name = call.name;
+    r.nameType = call.nameType;
+    if (kind == EndKind::kRejected)
+        r.note = u"rejected";
+    m_pim.AddCallLog(r);
+
+    static const char* const kWords[] = {"ended", "missed", "rejected", "incomplete"};
+    m_device.Journal("phone", std::string(kWords[static_cast<int>(kind)]) + " " + Utf8(call.number));
+    if (kind == EndKind::kMissed) {
+        uint32_t missed = 0;
+        m_registry.GetDword(kHkcu, kPhoneKey, kMissedCalls, &missed);
+        m_registry.SetDword(kHkcu, kPhoneKey, kMissedCalls, missed + 1);
+    }
+    Publish();
+}
+
+std::string PhoneCalls::Hangup() {
+    Call* c = Find(State::kConnected);
+    if (!c)
+        c = Newest();
+    if (!c)
+        return "no call";
+    EndKind kind = c->state == State::kConnected ? EndKind::kEnded
+                   : c->state == State::kRinging ? EndKind::kMissed
+                                                 : EndKind::kIncomplete;
+    End(c->id, kind);
+    return {};
+}
+
+std::string PhoneCalls::Reject() {
+    Call* c = Find(State::kRinging);
+    if (!c)
+        return "no call is ringing";
+    End(c->id, EndKind::kRejected);
+    return {};
+}
+
+bool PhoneCalls::Drop() {
+    if (Call* c = Find(State::kConnected)) {
+        End(c->id, EndKind::kEnded);
+        return true;
+    }
+    if (Call* c = Find(State::kDialling)) {
+        End(c->id, EndKind::kIncomplete);
+        return true;
+    }
+    return Reject().empty();
+}
+
+void PhoneCalls::TalkKey() {
+    if (Call* c = Find(State::kRinging)) {
+        Connect(*c);
+        return;
+    }
+    m_device.Journal("phone", "talk: no call to answer");
+}
+
+void PhoneCalls::EndKey() {
+    if (Call* c = Find(State::kRinging)) {
+        End(c->id, EndKind::kRejected);
+    } else if (Call* c = Find(State::kConnected)) {
+        End(c->id, EndKind::kEnded);
+    } else if (Call* c = Find(State::kDialling)) {
+        End(c->id, EndKind::kIncomplete);
+    } else {
+        m_device.Journal("phone", "end: no call");
+    }
+}
+
+void PhoneCalls::SetRadio(bool on) {
+    if (on == m_radioOn) {
+        m_device.Journal("radio", on ? "on (unchanged)" : "off (unchanged)");
+        return;
+    }
+    m_radioOn = on;
+    m_device.Journal("radio", on ? "on" : "off");
+    if (!on) {
+        std::vector<uint32_t> ids;
+        for (const Call& c : m_calls)
+            ids.push_back(c.id);
+        for (uint32_t id : ids)
+            End(id, EndKind::kIncomplete);
+    }
+    Publish();
+}
+
+}  // namespace hs::server

@@ -1,0 +1,73 @@
+// The calls of the simulated phone and the State values that show them: ringing, dialling, connected,
+// caller identification (at once or late), the Talk and End keys, the radio, and the call-log entry
+// that every call ends in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PhonePimStore.h"
+#include "RegistryStore.h"
+#include "Service.h"
+
+namespace hs::server {
+
+class PhoneWindowHost;
+
+class PhoneCalls {
+  public:
+    PhoneCalls(Device& device, RegistryStore& registry, PhonePimStore& pim, PhoneWindowHost* windows);
+
+    // Each returns an empty text on success, else what went wrong (for `handset`).
+    std::string Incoming(std::u16string_view number, std::u16string_view networkName,
+                         int64_t identifyAfterMs);
+    std::string Dial(std::u16string_view number);
+    std::string Answer();  // the ringing call, or else the far end of a call being dialled picks up
+    std::string Hangup();  // the far end hangs up the newest call
+    std::string Reject();  // the user rejects the ringing call
+    bool Drop();           // a program drops the call that is up (connected, dialled or ringing)
+    void TalkKey();
+    void EndKey();
+
+    void SetRadio(bool on);
+    bool RadioOn() const { return m_radioOn; }
+    size_t CallCount() const { return m_calls.size(); }
+    // Writes the Status bits and the call count as they stand (at start-up).
+    void Publish();
+
+  private:
+    enum class State { kRinging, kDialling, kConnected };
+    enum class EndKind { kEnded, kMissed, kRejected, kIncomplete };
+    struct Call {
+        uint32_t id = 0;
+        bool incoming = true;
+        State state = State::kRinging;
+        std::u16string number, name, nameType;
+        uint32_t oid = 0xFFFFFFFF;
+        bool identified = false;
+        int64_t startMs = 0;
+        int64_t connectedMs = 0;
+    };
+
+    Call* Find(State state);
+    Call* Newest();
+    void Identify(uint32_t callId);
+    void WriteIncomingCaller(const Call& call);
+    void WriteCaller(const Call& call);
+    void Connect(Call& call);
+    void End(uint32_t callId, EndKind kind);
+    void UpdateWindows();
+
+    Device& m_device;
+    RegistryStore& m_registry;
+    PhonePimStore& m_pim;
+    PhoneWindowHost* m_windows;
+    std::vector<Call> m_calls;
+    uint32_t m_nextId = 1;
+    bool m_radioOn = true;
+    uint64_t m_incomingWindow = 0;
+    uint64_t m_phoneWindow = 0;
+};
+
+}  // namespace hs::server

@@ -1,0 +1,28 @@
+// Window surface files and the composed screen, all in the display's pixel format (protocol/Surface.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "WindowTable.h"
+#include "protocol/Surface.h"
+
+namespace hs::server {
+
+class ScreenComposer {
+  public:
+    // Creates an owner-only, zero-filled surface file of the given format; empty on failure.
+    static std::string CreateSurface(const std::string& runDir, uint64_t hwnd,
+                                     const proto::SurfaceFormat& format);
+    // Writes the screen file: black, then each window (bottom first) at its rect, clipped to the screen.
+    // Windows whose surface cannot be read are skipped.
+    static bool Compose(const std::string& screenPath, const proto::SurfaceFormat& screen,
+                        const std::vector<const WindowRecord*>& bottomFirst,
+                        const proto::SurfaceFormat& surface);
+    // Copies the visible part of one window's pixels into a screen buffer (both in the same depth).
+    static void Blit(uint8_t* screenPixels, const proto::SurfaceFormat& screen, const uint8_t* surfacePixels,
+                     const proto::SurfaceFormat& surface, const WindowRect& rect);
+};
+
+}  // namespace hs::server

@@ -1,0 +1,429 @@
+#include "ServerCore.h"
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "PhoneService.h"
+#include "ScreenComposer.h"
+#include "WindowMessages.h"
+
+namespace hs::server {
+
+namespace {
+
+constexpr uint64_t kListenTag = ~uint64_t(0);
+constexpr uint64_t kWakeTag = ~uint64_t(1);
+
+int64_t SteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t HostMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+ServerCore::~ServerCore() {
+    m_services.clear();
+    m_clients.clear();
+    for (const WindowRecord* w : m_windows.InZOrder()) {
+        if (!w->surfacePath.empty())
+            ::unlink(w->surfacePath.c_str());
+    }
+    if (m_listen >= 0) {
+        ::close(m_listen);
+        ::unlink(proto::SocketPath(m_deviceDir).c_str());
+    }
+    if (m_epoll >= 0)
+        ::close(m_epoll);
+    if (m_lock >= 0) {
+        ::unlink((m_runDir + "/server.pid").c_str());
+        ::close(m_lock);
+    }
+}
+
+bool ServerCore::Open(const std::string& deviceDir, int wakeFd, std::string* error) {
+    m_deviceDir = deviceDir;
+    while (m_deviceDir.size() > 1 && m_deviceDir.back() == '/')
+        m_deviceDir.pop_back();
+    m_runDir = proto::RunDir(m_deviceDir);
+    m_wake = wakeFd;
+    struct stat st {};
+    if (::stat(m_deviceDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = "no device directory at " + m_deviceDir;
+        return false;
+    }
+    if (::mkdir(m_runDir.c_str(), 0700) != 0 && errno != EEXIST) {
+        *error = "cannot create " + m_runDir + ": " + std::strerror(errno);
+        return false;
+    }
+    ::chmod(m_runDir.c_str(), 0700);
+
+    // The lock on the pid file tells a live server from a stale socket left by a killed one.
+    std::string pidPath = m_runDir + "/server.pid";
+    m_lock = ::open(pidPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_lock < 0) {
+        *error = "cannot open " + pidPath + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+        char buf[32] = {};
+        [[maybe_unused]] ssize_t n = ::pread(m_lock, buf, sizeof buf - 1, 0);
+        *error =
+            "a server already runs on " + m_deviceDir + " (pid " + std::string(buf, std::strlen(buf)) + ")";
+        ::close(m_lock);
+        m_lock = -1;
+        return false;
+    }
+    std::string pid = std::to_string(::getpid());
+    if (::ftruncate(m_lock, 0) != 0 || ::pwrite(m_lock, pid.data(), pid.size(), 0) < 0) {
+        *error = "cannot write " + pidPath;
+        return false;
+    }
+
+    m_config.Load(DeviceConfig::PathIn(m_deviceDir));
+    if (!m_journal.Open(m_deviceDir + "/journal.log")) {
+        *error = "cannot open the journal in " + m_deviceDir;
+        return false;
+    }
+    if (!OpenSocket(error))
+        return false;
+
+    std::unique_ptr<Service> registry = MakeRegistryService(*this, &m_store);
+    if (registry) {
+        m_services.push_back(std::move(registry));
+        if (m_store) {
+            if (std::unique_ptr<Service> phone = MakePhoneService(*this, *m_store))
+                m_services.push_back(std::move(phone));
+        }
+    } else {
+        m_store = nullptr;
+    }
+    return true;
+}
+
+bool ServerCore::OpenSocket(std::string* error) {
+    std::string path = proto::SocketPath(m_deviceDir);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) {
+        *error = "device path too long for a socket: " + path;
+        return false;
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    ::unlink(path.c_str());
+    m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(m_listen, 64) != 0) {
+        *error = "cannot listen on " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenTag;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listen, &ev);
+    if (m_wake >= 0) {
+        ev.data.u64 = kWakeTag;
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &ev);
+    }
+    return true;
+}
+
+void ServerCore::Run() {
+    epoll_event events[64];
+    while (!m_stopping) {
+        int n = ::epoll_wait(m_epoll, events, 64, NextTimeoutMs());
+        if (n < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < n && !m_stopping; ++i) {
+            uint64_t tag = events[i].data.u64;
+            if (tag == kListenTag) {
+                Accept();
+            } else if (tag == kWakeTag) {
+                Shutdown();
+            } else {
+                auto id = static_cast<ClientId>(tag);
+                auto it = m_clients.find(id);
+                if (it == m_clients.end())
+                    continue;
+                if (events[i].events & EPOLLOUT) {
+                    if (!it->second->Flush())
+                        Doom(id);
+                }
+                if (events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))
+                    OnReadable(id);
+            }
+            DropDoomed();
+        }
+        RunTimers();
+        DropDoomed();
+        // Sockets with output waiting ask to hear when they can take more.
+        for (auto& [id, conn] : m_clients) {
+            if (conn->WantsWrite() == conn->watchingWrite)
+                continue;
+            conn->watchingWrite = conn->WantsWrite();
+            epoll_event ev{};
+            ev.events = conn->watchingWrite ? uint32_t(EPOLLIN | EPOLLOUT) : uint32_t(EPOLLIN);
+            ev.data.u64 = id;
+            ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, conn->Fd(), &ev);
+        }
+    }
+    // Let the last frames (kEventShutdown, the reply to kShutdown) reach their clients.
+    for (auto& [id, conn] : m_clients)
+        conn->Flush();
+}
+
+void ServerCore::Shutdown() {
+    if (m_stopping)
+        return;
+    Broadcast(proto::MsgType::kEventShutdown, proto::Writer());
+    m_stopping = true;
+}
+
+void ServerCore::Accept() {
+    for (;;) {
+        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        ClientId id = m_nextClient++;
+        m_clients.emplace(id, std::make_unique<Connection>(fd));
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = id;
+        ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev);
+    }
+}
+
+void ServerCore::OnReadable(ClientId id) {
+    auto it = m_clients.find(id);
+    if (it == m_clients.end())
+        return;
+    Connection* conn = it->second.get();
+    Connection::ReadResult r = conn->ReadAvailable();
+    proto::FrameHeader header{};
+    std::vector<uint8_t> payload;
+    for (;;) {
+        if (std::find(m_doomed.begin(), m_doomed.end(), id) != m_doomed.end() || m_stopping)
+            return;
+        proto::FrameBuffer::Result f = conn->Next(header, payload);
+        if (f == proto::FrameBuffer::Result::kTooLong) {
+            Doom(id);
+            return;
+        }
+        if (f == proto::FrameBuffer::Result::kNeedMore)
+            break;
+        if (!Dispatch(id, header, payload)) {
+            Doom(id);
+            return;
+        }
+    }
+    if (r == Connection::ReadResult::kClosed)
+        Doom(id);
+}
+
+void ServerCore::Doom(ClientId id) {
+    if (std::find(m_doomed.begin(), m_doomed.end(), id) == m_doomed.end())
+        m_doomed.push_back(id);
+}
+
+void ServerCore::DropDoomed() {
+    while (!m_doomed.empty()) {
+        ClientId id = m_doomed.back();
+        m_doomed.pop_back();
+        Drop(id);
+    }
+}
+
+void ServerCore::Drop(ClientId id) {
+    auto it = m_clients.find(id);
+    if (it == m_clients.end())
+        return;
+    std::unique_ptr<Connection> conn = std::move(it->second);
+    m_clients.erase(it);
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, conn->Fd(), nullptr);
+    conn->Flush();
+    if (conn->greeted && conn->program != "handset") {
+        Journal("program", "exit " + conn->program + " " + std::to_string(conn->pid));
+    }
+    conn.reset();
+
+    uint64_t foregroundBefore = m_windows.Foreground();
+    std::vector<uint64_t> gone;
+    for (uint64_t hwnd : m_windows.WindowsOf(id)) {
+        if (!m_windows.Find(hwnd))
+            continue;
+        for (uint64_t g : m_windows.Destroy(hwnd, nullptr))
+            gone.push_back(g);
+    }
+    WindowsDestroyed(gone);
+    if (m_windows.Foreground() != foregroundBefore) {
+        ApplyActivation({m_windows.Find(foregroundBefore) ? foregroundBefore : 0, m_windows.Foreground()});
+    }
+
+    for (auto p = m_pendingSends.begin(); p != m_pendingSends.end();) {
+        if (p->second.receiver == id) {
+            proto::Writer w;
+            w.I64(0).U8(0);
+            Send(p->second.sender, proto::MsgType::kReply, p->second.seq, w);
+            p = m_pendingSends.erase(p);
+        } else if (p->second.sender == id) {
+            p = m_pendingSends.erase(p);
+        } else {
+            ++p;
+        }
+    }
+    for (auto& s : m_services)
+        s->ClientGone(id);
+}
+
+void ServerCore::WindowsDestroyed(const std::vector<uint64_t>& gone) {
+    for (uint64_t hwnd : gone) {
+        m_input.WindowGone(hwnd);
+        char name[64];
+        std::snprintf(name, sizeof name, "/surface-%llx", static_cast<unsigned long long>(hwnd));
+        ::unlink((m_runDir + name).c_str());
+        for (auto& s : m_services)
+            s->WindowGone(hwnd);
+    }
+}
+
+void ServerCore::Send(ClientId id, proto::MsgType type, uint32_t seq, const proto::Writer& payload) {
+    auto it = m_clients.find(id);
+    if (it == m_clients.end())
+        return;
+    if (std::find(m_doomed.begin(), m_doomed.end(), id) != m_doomed.end())
+        return;
+    if (!it->second->Queue(type, seq, payload.Data()))
+        Doom(id);
+}
+
+void ServerCore::Broadcast(proto::MsgType type, const proto::Writer& payload) {
+    std::vector<ClientId> ids;
+    for (auto& [id, conn] : m_clients) {
+        if (conn->greeted)
+            ids.push_back(id);
+    }
+    for (ClientId id : ids)
+        Send(id, type, 0, payload);
+}
+
+void ServerCore::Deliver(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam, bool isInput) {
+    const WindowRecord* w = m_windows.Find(hwnd);
+    if (!w || !w->client)
+        return;
+    proto::Writer out;
+    out.U64(w->hwnd).U32(msg).U64(wParam).I64(lParam).U8(isInput ? 1 : 0);
+    Send(w->client, proto::MsgType::kEventDeliver, 0, out);
+}
+
+void ServerCore::ApplyActivation(const ActivationChange& change) {
+    if (change.deactivated && m_windows.Find(change.deactivated)) {
+        Deliver(change.deactivated, wm::kActivate, wm::kWaInactive, int64_t(change.activated), false);
+    }
+    if (change.activated && m_windows.Find(change.activated)) {
+        Deliver(change.activated, wm::kActivate, wm::kWaActive, int64_t(change.deactivated), false);
+    }
+}
+
+void ServerCore::RouteKey(uint32_t vk, bool up) {
+    bool swallowed = false;
+    for (auto& s : m_services)
+        swallowed = s->KeyPressed(vk, up) || swallowed;
+    if (swallowed)
+        return;
+    for (const Delivery& d : m_input.Key(vk, up))
+        Deliver(d.hwnd, d.msg, d.wParam, d.lParam, true);
+}
+
+proto::SurfaceFormat ServerCore::SurfaceFormatNow() const {
+    return proto::WindowSurfaceFormat(m_config.width, m_config.height, m_config.depth);
+}
+
+void ServerCore::SaveConfig() {
+    // Reread first so that keys written by others since the start (time zone, own number) survive.
+    DeviceConfig onDisk;
+    onDisk.Load(DeviceConfig::PathIn(m_deviceDir));
+    onDisk.width = m_config.width;
+    onDisk.height = m_config.height;
+    onDisk.clockOffsetMs = m_config.clockOffsetMs;
+    onDisk.Save(DeviceConfig::PathIn(m_deviceDir));
+}
+
+void ServerCore::RunTimers() {
+    int64_t now = SteadyMs();
+    while (!m_timers.empty() && m_timers.begin()->first <= now && !m_stopping) {
+        std::function<void()> fn = std::move(m_timers.begin()->second);
+        m_timers.erase(m_timers.begin());
+        fn();
+    }
+}
+
+int ServerCore::NextTimeoutMs() const {
+    if (m_timers.empty())
+        return -1;
+    int64_t wait = m_timers.begin()->first - SteadyMs();
+    return wait < 0 ? 0 : wait > 60000 ? 60000 : int(wait);
+}
+
+bool ServerCore::PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) {
+    if (!m_windows.Find(hwnd))
+        return false;
+    Deliver(hwnd, msg, wParam, lParam, false);
+    return true;
+}
+
+uint64_t ServerCore::FindWindow(std::u16string_view cls, std::u16string_view title) {
+    return m_windows.FindWindow(!cls.empty(), cls, !title.empty(), title);
+}
+
+void ServerCore::SetWindowVisible(uint64_t hwnd, bool visible) {
+    ActivationChange change;
+    m_windows.Show(hwnd, visible ? 5 : 0, &change);
+    ApplyActivation(change);
+}
+
+void ServerCore::InjectKey(uint32_t vk, bool up) {
+    RouteKey(vk, up);
+}
+
+void ServerCore::Journal(std::string_view kind, std::string_view text) {
+    m_journal.Append(kind, text, NowMs());
+}
+
+int64_t ServerCore::NowMs() const {
+    return HostMs() + m_config.clockOffsetMs;
+}
+
+void ServerCore::After(int64_t delayMs, std::function<void()> fn) {
+    m_timers.emplace(SteadyMs() + (delayMs < 0 ? 0 : delayMs), std::move(fn));
+}
+
+uint64_t ServerCore::CreateServerWindow(std::u16string_view cls, std::u16string_view title) {
+    WindowRecord r;
+    r.pid = static_cast<uint32_t>(::getpid());
+    r.cls = cls;
+    r.title = title;
+    r.rect = {0, 0, int32_t(m_config.width), int32_t(m_config.height)};
+    return m_windows.Create(std::move(r), nullptr);
+}
+
+void ServerCore::BringToFront(uint64_t hwnd) {
+    ActivationChange change;
+    m_windows.Show(hwnd, 5, &change);
+    ApplyActivation(change);
+}
+
+}  // namespace hs::server

@@ -1,0 +1,442 @@
+#include <unistd.h>
+
+#include "ScreenComposer.h"
+#include "ServerCore.h"
+#include "protocol/KeyNames.h"
+
+namespace hs::server {
+
+using proto::MsgType;
+
+namespace {
+
+constexpr uint32_t kErrorNotSupported = 50;
+constexpr size_t kJournalBatch = 4096;
+
+}  // namespace
+
+bool ServerCore::Dispatch(ClientId id, const proto::FrameHeader& header,
+                          const std::vector<uint8_t>& payload) {
+    auto type = static_cast<MsgType>(header.type);
+    proto::Reader in(payload);
+    proto::Writer out;
+    bool deferred = false;
+    bool ok = false;
+    uint16_t t = header.type;
+    if (t >= 10 && t < 20) {
+        ok = HandleSession(id, type, in, out);
+    } else if (t >= 20 && t < 40) {
+        ok = HandleWindow(id, type, in, out);
+    } else if (t >= 40 && t < 50) {
+        ok = HandleMessage(id, type, header.seq, in, out, &deferred);
+    } else if (t >= 50 && t < 60) {
+        ok = HandleDevice(id, type, in, out);
+    } else if (t >= 60 && t < 100) {
+        ok = HandleByService(id, type, in, out);
+    }
+    if (!ok)
+        return false;
+    if (header.seq != 0 && !deferred && type != MsgType::kSentResult)
+        Send(id, MsgType::kReply, header.seq, out);
+    if (type == MsgType::kShutdown)
+        Shutdown();
+    if (type == MsgType::kGoodbye)
+        Doom(id);
+    return true;
+}
+
+bool ServerCore::HandleSession(ClientId id, MsgType type, proto::Reader& in, proto::Writer& out) {
+    Connection* conn = m_clients.at(id).get();
+    switch (type) {
+        case MsgType::kHello: {
+            uint32_t pid = in.U32();
+            std::string program = in.Str8();
+            std::string commandLine = in.Str8();
+            if (!in.Ok())
+                return false;
+            conn->pid = pid;
+            conn->program = program;
+            conn->commandLine = commandLine;
+            if (!conn->greeted && program != "handset") {
+                Journal("program", "start " + program + " " + std::to_string(pid) +
+                                       (commandLine.empty() ? "" : " " + commandLine));
+            }
+            conn->greeted = true;
+            out.U32(id).U32(m_config.width).U32(m_config.height).U32(m_config.depth).U32(m_config.iconSize);
+            out.I64(m_config.clockOffsetMs).Str8(m_runDir);
+            return true;
+        }
+        case MsgType::kGoodbye:
+        case MsgType::kShutdown:
+            return true;
+        case MsgType::kStatus:
+            out.U32(uint32_t(::getpid())).U32(uint32_t(m_clients.size())).U32(uint32_t(m_windows.Count()));
+            out.Str8(m_deviceDir);
+            return true;
+        case MsgType::kListClients:
+            out.U32(uint32_t(m_clients.size()));
+            for (auto& [cid, c] : m_clients)
+                out.U32(cid).U32(c->pid).Str8(c->program).Str8(c->commandLine);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ServerCore::WriteWindowInfo(const WindowRecord& w, proto::Writer& out) const {
+    out.Str(w.cls).Str(w.title).U8(w.visible).U8(w.topmost);
+    out.I32(w.rect.x).I32(w.rect.y).I32(w.rect.cx).I32(w.rect.cy);
+    out.U32(w.pid).U64(w.owner).U64(w.parent);
+}
+
+bool ServerCore::HandleWindow(ClientId id, MsgType type, proto::Reader& in, proto::Writer& out) {
+    ActivationChange change;
+    switch (type) {
+        case MsgType::kCreateWindow: {
+            WindowRecord r;
+            r.cls = in.Str();
+            r.title = in.Str();
+            r.style = in.U32();
+            r.exStyle = in.U32();
+            r.parent = in.U64() & ~uint64_t(1);
+            r.owner = in.U64() & ~uint64_t(1);
+            r.rect.x = in.I32();
+            r.rect.y = in.I32();
+            r.rect.cx = std::max(0, in.I32());
+            r.rect.cy = std::max(0, in.I32());
+            if (!in.Ok())
+                return false;
+            r.client = id;
+            r.pid = m_clients.at(id)->pid;
+            bool topLevel = r.parent == 0;
+            uint64_t hwnd = m_windows.Create(std::move(r), &change);
+            std::string path;
+            if (hwnd && topLevel) {
+                path = ScreenComposer::CreateSurface(m_runDir, hwnd, SurfaceFormatNow());
+                m_windows.Find(hwnd)->surfacePath = path;
+            }
+            out.U64(hwnd).Str8(path);
+            break;
+        }
+        case MsgType::kDestroyWindow: {
+            uint64_t hwnd = in.U64();
+            if (!in.Ok())
+                return false;
+            uint64_t before = m_windows.Foreground();
+            std::vector<uint64_t> gone = m_windows.Destroy(hwnd, &change);
+            WindowsDestroyed(gone);
+            if (m_windows.Foreground() == before)
+                change = {};
+            out.U8(!gone.empty());
+            break;
+        }
+        case MsgType::kSetWindowText: {
+            uint64_t hwnd = in.U64();
+            std::u16string title = in.Str();
+            if (!in.Ok())
+                return false;
+            WindowRecord* w = m_windows.Find(hwnd);
+            if (w)
+                w->title = title;
+            out.U8(w != nullptr);
+            break;
+        }
+        case MsgType::kShowWindow: {
+            uint64_t hwnd = in.U64();
+            int32_t cmd = in.I32();
+            if (!in.Ok())
+                return false;
+            out.U8(m_windows.Show(hwnd, cmd, &change));
+            break;
+        }
+        case MsgType::kSetWindowPos: {
+            uint64_t hwnd = in.U64();
+            uint64_t after = in.U64();
+            WindowRect rect;
+            rect.x = in.I32();
+            rect.y = in.I32();
+            rect.cx = in.I32();
+            rect.cy = in.I32();
+            uint32_t flags = in.U32();
+            if (!in.Ok())
+                return false;
+            out.U8(m_windows.SetPos(hwnd, after, rect, flags, &change));
+            break;
+        }
+        case MsgType::kSetForeground: {
+            uint64_t hwnd = in.U64();
+            if (!in.Ok())
+                return false;
+            out.U8(m_windows.SetForeground(hwnd, &change));
+            break;
+        }
+        case MsgType::kGetForeground:
+            out.U64(m_windows.Foreground());
+            break;
+        case MsgType::kFindWindow: {
+            uint8_t hasClass = in.U8();
+            std::u16string cls = in.Str();
+            uint8_t hasTitle = in.U8();
+            std::u16string title = in.Str();
+            if (!in.Ok())
+                return false;
+            out.U64(m_windows.FindWindow(hasClass, cls, hasTitle, title));
+            break;
+        }
+        case MsgType::kWindowInfo: {
+            uint64_t hwnd = in.U64();
+            if (!in.Ok())
+                return false;
+            const WindowRecord* w = m_windows.Find(hwnd);
+            out.U8(w != nullptr);
+            WriteWindowInfo(w ? *w : WindowRecord{}, out);
+            break;
+        }
+        case MsgType::kListWindows: {
+            std::vector<const WindowRecord*> all = m_windows.InZOrder();
+            out.U32(uint32_t(all.size()));
+            for (const WindowRecord* w : all) {
+                out.U64(w->hwnd);
+                WriteWindowInfo(*w, out);
+            }
+            break;
+        }
+        case MsgType::kSetFocus: {
+            uint64_t hwnd = in.U64();
+            if (!in.Ok())
+                return false;
+            out.U64(m_windows.SetFocus(hwnd));
+            break;
+        }
+        case MsgType::kSetCapture: {
+            uint64_t hwnd = in.U64();
+            if (!in.Ok())
+                return false;
+            out.U64(m_windows.SetCapture(hwnd));
+            break;
+        }
+        case MsgType::kReleaseCapture:
+            out.U8(m_windows.ReleaseCapture());
+            break;
+        case MsgType::kRegisterHotKey: {
+            uint64_t hwnd = in.U64();
+            int32_t hotId = in.I32();
+            uint32_t modifiers = in.U32();
+            uint32_t vk = in.U32();
+            if (!in.Ok())
+                return false;
+            out.U8(m_windows.RegisterHotKey(hwnd, hotId, modifiers, vk));
+            break;
+        }
+        case MsgType::kUnregisterHotKey: {
+            uint64_t hwnd = in.U64();
+            int32_t hotId = in.I32();
+            if (!in.Ok())
+                return false;
+            out.U8(m_windows.UnregisterHotKey(hwnd, hotId));
+            break;
+        }
+        case MsgType::kSurfacePainted: {
+            uint64_t hwnd = in.U64();
+            if (!in.Ok())
+                return false;
+            if (WindowRecord* w = m_windows.Find(hwnd))
+                w->painted = true;
+            break;
+        }
+        default:
+            return false;
+    }
+    ApplyActivation(change);
+    return true;
+}
+
+bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::Reader& in, proto::Writer& out,
+                               bool* deferred) {
+    switch (type) {
+        case MsgType::kPostMessage: {
+            uint64_t hwnd = in.U64();
+            uint32_t msg = in.U32();
+            uint64_t wParam = in.U64();
+            int64_t lParam = in.I64();
+            if (!in.Ok())
+                return false;
+            out.U8(PostToWindow(hwnd, msg, wParam, lParam));
+            return true;
+        }
+        case MsgType::kSendMessage: {
+            uint64_t hwnd = in.U64();
+            uint32_t msg = in.U32();
+            uint64_t wParam = in.U64();
+            int64_t lParam = in.I64();
+            std::vector<uint8_t> data;
+            in.Bytes(data);
+            if (!in.Ok())
+                return false;
+            const WindowRecord* w = m_windows.Find(hwnd);
+            if (!w || !w->client || !m_clients.count(w->client) || seq == 0) {
+                out.I64(0).U8(w != nullptr);
+                return true;
+            }
+            uint64_t token = m_nextToken++;
+            m_pendingSends[token] = {id, seq, w->client};
+            proto::Writer event;
+            event.U64(token).U64(w->hwnd).U32(msg).U64(wParam).I64(lParam).Bytes(data.data(), data.size());
+            *deferred = true;
+            Send(w->client, MsgType::kEventSent, 0, event);
+            return true;
+        }
+        case MsgType::kSentResult: {
+            uint64_t token = in.U64();
+            int64_t result = in.I64();
+            if (!in.Ok())
+                return false;
+            auto it = m_pendingSends.find(token);
+            // Only the receiver may answer; a stale or foreign token is ignored.
+            if (it != m_pendingSends.end() && it->second.receiver == id) {
+                proto::Writer reply;
+                reply.I64(result).U8(1);
+                Send(it->second.sender, MsgType::kReply, it->second.seq, reply);
+                m_pendingSends.erase(it);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool ServerCore::HandleDevice(ClientId, MsgType type, proto::Reader& in, proto::Writer& out) {
+    switch (type) {
+        case MsgType::kKeyEvent: {
+            uint32_t vk = in.U32();
+            uint32_t flags = in.U32();
+            uint8_t synthetic = in.U8();
+            if (!in.Ok())
+                return false;
+            bool up = (flags & 2) != 0;
+            if (synthetic)
+                Journal("key", proto::KeyName(vk) + (up ? " up" : " down"));
+            RouteKey(vk, up);
+            return true;
+        }
+        case MsgType::kPenEvent: {
+            uint32_t kind = in.U32();
+            int32_t x = in.I32();
+            int32_t y = in.I32();
+            if (!in.Ok())
+                return false;
+            ActivationChange change;
+            std::vector<Delivery> deliveries = m_input.Pen(kind, x, y, &change);
+            ApplyActivation(change);
+            for (const Delivery& d : deliveries)
+                Deliver(d.hwnd, d.msg, d.wParam, d.lParam, true);
+            return true;
+        }
+        case MsgType::kJournal: {
+            std::string kind = in.Str8();
+            std::string text = in.Str8();
+            if (!in.Ok())
+                return false;
+            Journal(kind, text);
+            return true;
+        }
+        case MsgType::kReadJournal: {
+            uint64_t from = in.U64();
+            if (!in.Ok())
+                return false;
+            std::vector<JournalEntry> entries = m_journal.From(from, kJournalBatch);
+            out.U32(uint32_t(entries.size()));
+            for (const JournalEntry& e : entries)
+                out.U64(e.index).I64(e.deviceTimeMs).Str8(e.kind).Str8(e.text);
+            return true;
+        }
+        case MsgType::kSetClock: {
+            int64_t offset = in.I64();
+            if (!in.Ok())
+                return false;
+            m_config.clockOffsetMs = offset;
+            SaveConfig();
+            proto::Writer event;
+            event.I64(offset);
+            Broadcast(MsgType::kEventClock, event);
+            return true;
+        }
+        case MsgType::kComposeScreen: {
+            std::vector<const WindowRecord*> bottomFirst;
+            for (auto it = m_windows.ZOrder().rbegin(); it != m_windows.ZOrder().rend(); ++it) {
+                const WindowRecord* w = m_windows.Find(*it);
+                if (w->visible && w->painted)
+                    bottomFirst.push_back(w);
+            }
+            proto::SurfaceFormat screen = ScreenFormat();
+            std::string path = m_runDir + "/screen";
+            if (!ScreenComposer::Compose(path, screen, bottomFirst, SurfaceFormatNow()))
+                path.clear();
+            out.Str8(path).U32(screen.width).U32(screen.height).U32(screen.depth).U32(screen.Stride());
+            return true;
+        }
+        case MsgType::kSetDisplay: {
+            uint32_t width = in.U32();
+            uint32_t height = in.U32();
+            if (!in.Ok())
+                return false;
+            // Only the two orientations of the display: surfaces are made for its longer side.
+            bool rotation = (width == m_config.height && height == m_config.width) ||
+                            (width == m_config.width && height == m_config.height);
+            if (rotation) {
+                m_config.width = width;
+                m_config.height = height;
+                SaveConfig();
+                proto::Writer event;
+                event.U32(width).U32(height).U32(m_config.depth).U32(m_config.iconSize);
+                Broadcast(MsgType::kEventDisplay, event);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool ServerCore::HandleByService(ClientId id, MsgType type, proto::Reader& in, proto::Writer& out) {
+    for (auto& s : m_services) {
+        if (s->Handles(type))
+            return s->Handle(id, type, in, out);
+    }
+    // A service that could not start answers "not supported" rather than dropping its callers.
+    switch (type) {
+        case MsgType::kRegCreateKey:
+            out.U32(kErrorNotSupported).U8(0);
+            return true;
+        case MsgType::kRegQueryValue:
+            out.U32(kErrorNotSupported).U32(0).Bytes(nullptr, 0);
+            return true;
+        case MsgType::kRegEnumValue:
+            out.U32(kErrorNotSupported).Str(u"").U32(0).Bytes(nullptr, 0);
+            return true;
+        case MsgType::kRegEnumKey:
+            out.U32(kErrorNotSupported).Str(u"");
+            return true;
+        case MsgType::kRegNotify:
+            out.U32(kErrorNotSupported).U64(0);
+            return true;
+        case MsgType::kRegDeleteKey:
+        case MsgType::kRegSetValue:
+        case MsgType::kRegDeleteValue:
+        case MsgType::kRegFlush:
+        case MsgType::kRegCloseNotify:
+            out.U32(kErrorNotSupported);
+            return true;
+        case MsgType::kPhoneCommand:
+            out.U32(kErrorNotSupported).Str8("the phone is not available");
+            return true;
+        case MsgType::kPhoneCall:
+            out.U32(kErrorNotSupported).Bytes(nullptr, 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace hs::server

@@ -1,0 +1,339 @@
+#include "WindowTable.h"
+
+#include <algorithm>
+
+namespace hs::server {
+
+namespace {
+
+constexpr uint64_t kHwndTop = 0;
+constexpr uint64_t kHwndBottom = 1;
+constexpr uint64_t kHwndTopmost = ~uint64_t(0);
+constexpr uint64_t kHwndNoTopmost = ~uint64_t(1);
+
+constexpr uint32_t kSwpNoSize = 0x1;
+constexpr uint32_t kSwpNoMove = 0x2;
+constexpr uint32_t kSwpNoZOrder = 0x4;
+constexpr uint32_t kSwpNoActivate = 0x10;
+constexpr uint32_t kSwpShowWindow = 0x40;
+constexpr uint32_t kSwpHideWindow = 0x80;
+
+char16_t Lower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? c + 32 : c;
+}
+
+bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WindowRecord* WindowTable::Find(uint64_t hwnd) {
+    auto it = m_windows.find(hwnd & ~uint64_t(1));
+    return it == m_windows.end() ? nullptr : &it->second;
+}
+
+const WindowRecord* WindowTable::Find(uint64_t hwnd) const {
+    auto it = m_windows.find(hwnd & ~uint64_t(1));
+    return it == m_windows.end() ? nullptr : &it->second;
+}
+
+uint64_t WindowTable::TopLevelOf(uint64_t hwnd) const {
+    const WindowRecord* w = Find(hwnd);
+    for (int depth = 0; w && w->parent && depth < 1000; ++depth) {
+        const WindowRecord* p = Find(w->parent);
+        if (!p)
+            break;
+        w = p;
+    }
+    return w ? w->hwnd : 0;
+}
+
+uint64_t WindowTable::Create(WindowRecord record, ActivationChange* change) {
+    if (record.parent && !Find(record.parent))
+        return 0;
+    if (record.owner && !Find(record.owner))
+        record.owner = 0;
+    record.hwnd = m_nextHwnd;
+    m_nextHwnd += 2;
+    record.visible = (record.style & kStyleVisible) != 0;
+    record.topmost = !record.parent && (record.exStyle & kExStyleTopmost) != 0;
+    uint64_t hwnd = record.hwnd;
+    bool topLevel = !record.parent;
+    bool visible = record.visible;
+    m_windows.emplace(hwnd, std::move(record));
+    if (topLevel) {
+        PlaceInBand(hwnd);
+        if (visible)
+            Activate(hwnd, change);
+    }
+    return hwnd;
+}
+
+void WindowTable::CollectDescendants(uint64_t hwnd, std::vector<uint64_t>* out) const {
+    for (const auto& [h, w] : m_windows) {
+        if ((w.parent == hwnd || w.owner == hwnd) && h != hwnd &&
+            std::find(out->begin(), out->end(), h) == out->end()) {
+            CollectDescendants(h, out);
+        }
+    }
+    if (std::find(out->begin(), out->end(), hwnd) == out->end())
+        out->push_back(hwnd);
+}
+
+std::vector<uint64_t> WindowTable::Destroy(uint64_t hwnd, ActivationChange* change) {
+    std::vector<uint64_t> gone;
+    WindowRecord* w = Find(hwnd);
+    if (!w)
+        return gone;
+    CollectDescendants(w->hwnd, &gone);
+    bool foregroundGoes = std::find(gone.begin(), gone.end(), m_foreground) != gone.end();
+    for (uint64_t h : gone) {
+        m_windows.erase(h);
+        m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), h), m_zorder.end());
+        m_hotKeys.erase(
+            std::remove_if(m_hotKeys.begin(), m_hotKeys.end(), [h](const HotKey& k) { return k.hwnd == h; }),
+            m_hotKeys.end());
+        if (m_focus == h)
+            m_focus = 0;
+        if (m_capture == h)
+            m_capture = 0;
+    }
+    if (foregroundGoes) {
+        m_foreground = 0;
+        PassForegroundOn(0, change);
+    }
+    return gone;
+}
+
+std::vector<uint64_t> WindowTable::WindowsOf(ClientId client) const {
+    std::vector<uint64_t> out;
+    for (const auto& [h, w] : m_windows) {
+        if (w.client == client)
+            out.push_back(h);
+    }
+    return out;
+}
+
+void WindowTable::PlaceInBand(uint64_t hwnd) {
+    m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), hwnd), m_zorder.end());
+    const WindowRecord* w = Find(hwnd);
+    auto pos = m_zorder.begin();
+    if (!w->topmost) {
+        pos =
+            std::find_if(m_zorder.begin(), m_zorder.end(), [this](uint64_t h) { return !Find(h)->topmost; });
+    }
+    m_zorder.insert(pos, hwnd);
+}
+
+void WindowTable::Raise(uint64_t hwnd) {
+    PlaceInBand(hwnd);
+}
+
+void WindowTable::Activate(uint64_t topLevel, ActivationChange* change) {
+    Raise(topLevel);
+    if (m_foreground == topLevel)
+        return;
+    if (change) {
+        change->deactivated = m_foreground;
+        change->activated = topLevel;
+    }
+    m_foreground = topLevel;
+}
+
+void WindowTable::PassForegroundOn(uint64_t leaving, ActivationChange* change) {
+    uint64_t next = 0;
+    for (uint64_t h : m_zorder) {
+        if (h != leaving && Find(h)->visible) {
+            next = h;
+            break;
+        }
+    }
+    if (change) {
+        change->deactivated = leaving;
+        change->activated = next;
+    }
+    m_foreground = next;
+}
+
+bool WindowTable::Show(uint64_t hwnd, int32_t cmdShow, ActivationChange* change) {
+    WindowRecord* w = Find(hwnd);
+    if (!w)
+        return false;
+    bool was = w->visible;
+    bool topLevel = !w->parent;
+    if (cmdShow == 0 || cmdShow == 6) {
+        w->visible = false;
+        if (topLevel && m_foreground == w->hwnd)
+            PassForegroundOn(w->hwnd, change);
+        return was;
+    }
+    w->visible = true;
+    bool activate = cmdShow != 4 && cmdShow != 7 && cmdShow != 8;
+    if (topLevel && activate)
+        Activate(w->hwnd, change);
+    return was;
+}
+
+bool WindowTable::SetPos(uint64_t hwnd, uint64_t insertAfter, const WindowRect& rect, uint32_t flags,
+                         ActivationChange* change) {
+    WindowRecord* w = Find(hwnd);
+    if (!w)
+        return false;
+    if (!(flags & kSwpNoMove)) {
+        w->rect.x = rect.x;
+        w->rect.y = rect.y;
+    }
+    if (!(flags & kSwpNoSize)) {
+        w->rect.cx = std::max(0, rect.cx);
+        w->rect.cy = std::max(0, rect.cy);
+    }
+    bool topLevel = !w->parent;
+    uint64_t self = w->hwnd;
+    if (topLevel && !(flags & kSwpNoZOrder)) {
+        if (insertAfter == kHwndTopmost) {
+            w->topmost = true;
+            PlaceInBand(self);
+        } else if (insertAfter == kHwndNoTopmost) {
+            w->topmost = false;
+            PlaceInBand(self);
+        } else if (insertAfter == kHwndTop) {
+            PlaceInBand(self);
+        } else if (insertAfter == kHwndBottom) {
+            w->topmost = false;
+            m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), self), m_zorder.end());
+            m_zorder.push_back(self);
+        } else if (const WindowRecord* after = Find(insertAfter);
+                   after && !after->parent && after->hwnd != self) {
+            w->topmost = after->topmost;
+            m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), self), m_zorder.end());
+            m_zorder.insert(std::find(m_zorder.begin(), m_zorder.end(), after->hwnd) + 1, self);
+        }
+    }
+    if (flags & kSwpHideWindow) {
+        Show(self, 0, change);
+    } else if (flags & kSwpShowWindow) {
+        w->visible = true;
+    }
+    bool activate = topLevel && w->visible && !(flags & kSwpNoActivate) && !(flags & kSwpNoZOrder) &&
+                    insertAfter != kHwndBottom;
+    if (activate && m_foreground != self) {
+        // Activation raises within the band; keep a placement the caller asked for below another window.
+        std::vector<uint64_t> order = m_zorder;
+        Activate(self, change);
+        if (insertAfter != kHwndTop && insertAfter != kHwndTopmost && insertAfter != kHwndNoTopmost)
+            m_zorder = order;
+    }
+    return true;
+}
+
+bool WindowTable::SetForeground(uint64_t hwnd, ActivationChange* change) {
+    uint64_t top = TopLevelOf(hwnd);
+    if (!top)
+        return false;
+    Activate(top, change);
+    return true;
+}
+
+uint64_t WindowTable::SetFocus(uint64_t hwnd) {
+    uint64_t previous = m_focus;
+    const WindowRecord* w = Find(hwnd);
+    m_focus = w ? w->hwnd : 0;
+    return previous;
+}
+
+uint64_t WindowTable::SetCapture(uint64_t hwnd) {
+    uint64_t previous = m_capture;
+    const WindowRecord* w = Find(hwnd);
+    m_capture = w ? w->hwnd : 0;
+    return previous;
+}
+
+bool WindowTable::ReleaseCapture() {
+    m_capture = 0;
+    return true;
+}
+
+bool WindowTable::RegisterHotKey(uint64_t hwnd, int32_t id, uint32_t modifiers, uint32_t vk) {
+    const WindowRecord* w = Find(hwnd);
+    if (!w)
+        return false;
+    for (HotKey& k : m_hotKeys) {
+        if (k.vk == vk && k.modifiers == modifiers) {
+            if (k.hwnd != w->hwnd)
+                return false;
+            k.id = id;
+            return true;
+        }
+    }
+    m_hotKeys.push_back({w->hwnd, id, modifiers, vk});
+    return true;
+}
+
+bool WindowTable::UnregisterHotKey(uint64_t hwnd, int32_t id) {
+    uint64_t h = hwnd & ~uint64_t(1);
+    auto it = std::remove_if(m_hotKeys.begin(), m_hotKeys.end(),
+                             [&](const HotKey& k) { return k.hwnd == h && k.id == id; });
+    bool found = it != m_hotKeys.end();
+    m_hotKeys.erase(it, m_hotKeys.end());
+    return found;
+}
+
+const HotKey* WindowTable::MatchHotKey(uint32_t vk, uint32_t heldModifiers) const {
+    for (const HotKey& k : m_hotKeys) {
+        if (k.vk != vk)
+            continue;
+        uint32_t wanted = k.modifiers == kPhoneKeyModifiers ? 0 : (k.modifiers & 0xF);
+        if (wanted == heldModifiers)
+            return &k;
+    }
+    return nullptr;
+}
+
+uint64_t WindowTable::FindWindow(bool hasClass, std::u16string_view cls, bool hasTitle,
+                                 std::u16string_view title) const {
+    for (uint64_t h : m_zorder) {
+        const WindowRecord* w = Find(h);
+        if (hasClass && !SameIgnoringCase(w->cls, cls))
+            continue;
+        if (hasTitle && w->title != title)
+            continue;
+        return h;
+    }
+    return 0;
+}
+
+uint64_t WindowTable::TopLevelAt(int32_t x, int32_t y) const {
+    for (uint64_t h : m_zorder) {
+        const WindowRecord* w = Find(h);
+        // The server's own windows have no picture, so they must not eat taps meant for what shows.
+        if (w->visible && w->client && w->rect.Contains(x, y))
+            return h;
+    }
+    return 0;
+}
+
+uint64_t WindowTable::KeyTarget() const {
+    if (m_focus && (!m_foreground || TopLevelOf(m_focus) == m_foreground))
+        return m_focus;
+    return m_foreground;
+}
+
+std::vector<const WindowRecord*> WindowTable::InZOrder() const {
+    std::vector<const WindowRecord*> out;
+    for (uint64_t h : m_zorder)
+        out.push_back(Find(h));
+    for (const auto& [h, w] : m_windows) {
+        if (w.parent)
+            out.push_back(&w);
+    }
+    return out;
+}
+
+}  // namespace hs::server

@@ -1,0 +1,141 @@
+// Callwarden on a device: one instance, its hidden windows, and the block list it reloads when another
+// program bumps the list's change counter.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+
+namespace {
+
+const char kSettingsKey[] = "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel";
+const char kPhoneKey[] = "HKLM\\System\\State\\Vuzez";
+
+// One block-list record as it lies in the file: kind, 256 UTF-16 characters, oid.
+std::string BlockRecord(int32_t kind, const std::u16string& text, int32_t oid) {
+    std::string record(520, '\0');
+    auto put32 = [&record](size_t at, int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            record[at + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    };
+    put32(0, kind);
+    for (size_t i = 0; i < text.size() && i < 255; ++i) {
+        record[4 + 2 * i] = static_cast<char>(text[i] & 0xFF);
+        record[5 + 2 * i] = static_cast<char>(text[i] >> 8);
+    }
+    put32(516, oid);
+    return record;
+}
+
+class CallwardenTest : public e2e::DeviceTest {
+  protected:
+    // Starts the server and waits until its windows exist.
+    pid_t StartCallwarden() {
+        pid_t pid = StartProgram("callwarden");
+        EXPECT_NE(WaitWindow("ClassCallwarden", "Callwarden"), 0u);
+        EXPECT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+        return pid;
+    }
+
+    static bool Exited(pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) == pid;
+    }
+
+    void WriteBlockList(const std::string& records) {
+        std::ofstream(Device() + "/windows/kest_blocklist.dat", std::ios::binary) << records;
+    }
+
+    // The phone reports an incoming call from a number whose contact is not known.
+    void IncomingCall(const std::string& number) {
+        ASSERT_TRUE(RegSetString(kPhoneKey, "Incoming Caller Number", number));
+        ASSERT_TRUE(RegSetString(kPhoneKey, "Incoming Caller Name", number));
+        ASSERT_TRUE(RegSetDword(kPhoneKey, "Status", 0x10000));
+    }
+
+    void CallEnds() { ASSERT_TRUE(RegSetDword(kPhoneKey, "Status", 0)); }
+
+    size_t EndPresses() {
+        size_t count = 0;
+        for (const e2e::JournalLine& line : ReadJournal()) {
+            if (line.kind == "key" && line.text.find("end") != std::string::npos &&
+                line.text.find("down") != std::string::npos) {
+                ++count;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_F(CallwardenTest, RunsWithItsWindowsHidden) {
+    StartCallwarden();
+    e2e::HandsetResult windows = Handset({"windows"});
+    ASSERT_EQ(windows.code, 0);
+    // Columns: HWND PID CLASS TITLE VISIBLE TOPMOST RECT.
+    std::map<std::string, std::vector<std::string>> byClass;
+    std::istringstream lines(windows.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream columns(line);
+        for (std::string field; std::getline(columns, field, '\t');) {
+            fields.push_back(field);
+        }
+        if (fields.size() >= 6) {
+            byClass[fields[2]] = fields;
+        }
+    }
+    ASSERT_EQ(byClass.count("ClassCallwarden"), 1u);
+    ASSERT_EQ(byClass.count("ClassCheekGuard"), 1u);
+    EXPECT_EQ(byClass["ClassCallwarden"][4], "0");
+    EXPECT_EQ(byClass["ClassCheekGuard"][4], "0");
+    EXPECT_EQ(byClass["ClassCheekGuard"][5], "1");
+}
+
+TEST_F(CallwardenTest, ReloadsTheBlockListWhenItsCounterIsBumped) {
+    StartCallwarden();
+    RegSetDword("HKLM\\System\\State\\Vuzez", "Active Call Count", 1);
+
+    // A list written without a bump is not seen: the call is left to ring.
+    WriteBlockList(BlockRecord(1, u"+1 (425) 555-0199", 0));
+    IncomingCall("4255550199");
+    EXPECT_FALSE(WaitFor([&] { return EndPresses() > 0; }, 1500));
+    CallEnds();
+
+    // The counter's notification reaches the server before the next call's.
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "Blocklistchanged", 1));
+    IncomingCall("14255550199");
+    EXPECT_TRUE(WaitFor([&] { return EndPresses() == 1; }, 5000));
+    CallEnds();
+
+    // A caller who is not on the list still rings.
+    IncomingCall("2065550100");
+    EXPECT_FALSE(WaitFor([&] { return EndPresses() > 1; }, 1500));
+    CallEnds();
+}
+
+TEST_F(CallwardenTest, SecondStartAsksAndNoLeavesTheServerRunning) {
+    pid_t server = StartCallwarden();
+    pid_t second = StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("HandsetMessageBox", "Call Ostrel"), 0u);
+    ASSERT_EQ(Handset({"key", "n"}).code, 0);
+    EXPECT_TRUE(WaitFor([&] { return Exited(second); }, 5000));
+    EXPECT_FALSE(Exited(server));
+    EXPECT_NE(WaitWindow("ClassCallwarden", "Callwarden", 1000), 0u);
+}
+
+TEST_F(CallwardenTest, SecondStartAndYesClosesTheServer) {
+    pid_t server = StartCallwarden();
+    pid_t second = StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("HandsetMessageBox", "Call Ostrel"), 0u);
+    ASSERT_EQ(Handset({"key", "y"}).code, 0);
+    EXPECT_TRUE(WaitFor([&] { return Exited(second); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return Exited(server); }, 5000));
+}
+
+}  // namespace

@@ -1,0 +1,399 @@
+#include "DeviceFixture.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+bool WaitChild(pid_t pid, int timeoutMs, int* status) {
+    for (int waited = 0; waited <= timeoutMs; waited += 10) {
+        pid_t r = ::waitpid(pid, status, WNOHANG);
+        if (r == pid || r < 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace
+
+uint32_t Image::Pixel(uint32_t x, uint32_t y) const {
+    if (x >= width || y >= height)
+        return 0;
+    const uint8_t* p = rgb.data() + (size_t(y) * width + x) * 3;
+    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
+
+bool Image::Near(uint32_t x, uint32_t y, uint32_t rgbValue, int tolerance) const {
+    if (x >= width || y >= height)
+        return false;
+    uint32_t v = Pixel(x, y);
+    for (int shift : {16, 8, 0}) {
+        int a = int((v >> shift) & 0xFF), b = int((rgbValue >> shift) & 0xFF);
+        if (std::abs(a - b) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+RawClient::RawClient(const std::string& deviceDir, bool hello) {
+    std::string path = proto::SocketPath(deviceDir);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path)
+        return;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    if (hello) {
+        proto::Writer w;
+        w.U32(uint32_t(::getpid())).Str8("e2e").Str8("");
+        if (Call(proto::MsgType::kHello, w).empty()) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+}
+
+RawClient::~RawClient() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool RawClient::ReadOne(proto::FrameHeader* h, std::vector<uint8_t>* payload, int timeoutMs) {
+    pollfd p{m_fd, POLLIN, 0};
+    if (m_fd < 0 || ::poll(&p, 1, timeoutMs) <= 0)
+        return false;
+    return proto::ReadFrame(m_fd, *h, *payload);
+}
+
+std::vector<uint8_t> RawClient::Call(proto::MsgType type, const proto::Writer& w, int timeoutMs) {
+    uint32_t seq = m_seq++;
+    if (m_fd < 0 || !proto::WriteFrame(m_fd, type, seq, w.Data()))
+        return {};
+    proto::FrameHeader h{};
+    std::vector<uint8_t> payload;
+    while (ReadOne(&h, &payload, timeoutMs)) {
+        if (h.type == uint16_t(proto::MsgType::kReply) && h.seq == seq)
+            return payload;
+        m_held.emplace_back(h, payload);
+    }
+    return {};
+}
+
+bool RawClient::WaitEvent(proto::MsgType type, std::vector<uint8_t>* out, int timeoutMs) {
+    for (auto it = m_held.begin(); it != m_held.end(); ++it) {
+        if (it->first.type == uint16_t(type)) {
+            if (out)
+                *out = it->second;
+            m_held.erase(it);
+            return true;
+        }
+    }
+    proto::FrameHeader h{};
+    std::vector<uint8_t> payload;
+    while (ReadOne(&h, &payload, timeoutMs)) {
+        if (h.type == uint16_t(type)) {
+            if (out)
+                *out = payload;
+            return true;
+        }
+        m_held.emplace_back(h, payload);
+    }
+    return false;
+}
+
+bool RawClient::WaitDelivery(uint32_t msg, uint64_t* hwnd, uint64_t* wParam, int64_t* lParam, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool found = false;
+    std::vector<uint8_t> payload;
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        int left = int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count());
+        if (!WaitEvent(proto::MsgType::kEventDeliver, &payload, std::max(left, 1)))
+            break;
+        proto::Reader r(payload);
+        uint64_t h = r.U64();
+        uint32_t m = r.U32();
+        uint64_t wp = r.U64();
+        int64_t lp = r.I64();
+        if (m == msg) {
+            if (hwnd)
+                *hwnd = h;
+            if (wParam)
+                *wParam = wp;
+            if (lParam)
+                *lParam = lp;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool RawClient::WaitClosed(int timeoutMs) {
+    proto::FrameHeader h{};
+    std::vector<uint8_t> payload;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0 && !proto::ReadFrame(m_fd, h, payload))
+            return true;
+    }
+    return false;
+}
+
+uint64_t RawClient::CreateWindow(const std::u16string& cls, const std::u16string& title, bool visible, int x,
+                                 int y, int cx, int cy, std::string* surfacePath) {
+    proto::Writer w;
+    w.Str(cls).Str(title).U32(visible ? 0x10000000u : 0u).U32(0).U64(0).U64(0).I32(x).I32(y).I32(cx).I32(cy);
+    std::vector<uint8_t> reply = Call(proto::MsgType::kCreateWindow, w);
+    proto::Reader r(reply);
+    uint64_t hwnd = r.U64();
+    std::string path = r.Str8();
+    if (surfacePath)
+        *surfacePath = path;
+    return r.Ok() ? hwnd : 0;
+}
+
+std::string DeviceTest::BinDir() {
+    const char* env = std::getenv("HANDSET_BIN_DIR");
+    return env && *env ? env : HANDSET_BIN_DIR;
+}
+
+void DeviceTest::SetUp() {
+    char name[] = "/tmp/handset-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    m_device = std::string(name) + "/device";
+    std::vector<std::string> init{"init"};
+    for (const std::string& a : InitArgs())
+        init.push_back(a);
+    HandsetResult r = Handset(init);
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Handset({"server", "start"});
+    ASSERT_EQ(r.code, 0) << r.err;
+}
+
+void DeviceTest::TearDown() {
+    for (pid_t pid : m_programs)
+        ::kill(pid, SIGTERM);
+    for (pid_t pid : m_programs) {
+        int status = 0;
+        if (!WaitChild(pid, 3000, &status)) {
+            ::kill(pid, SIGKILL);
+            WaitChild(pid, 3000, &status);
+        }
+    }
+    m_programs.clear();
+    if (m_device.empty())
+        return;
+    Handset({"server", "stop"});
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(m_device).parent_path(), ec);
+}
+
+HandsetResult DeviceTest::Handset(const std::vector<std::string>& args) {
+    HandsetResult result;
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return result;
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return result;
+    }
+    std::string bin = BinDir() + "/handset";
+    std::vector<std::string> all{bin, "--device", m_device};
+    all.insert(all.end(), args.begin(), args.end());
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(bin.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int open = 2;
+    char buf[4096];
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (::poll(fds, 2, 100) <= 0)
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
+                continue;
+            ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+            if (n <= 0) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            } else {
+                (i == 0 ? result.out : result.err).append(buf, size_t(n));
+            }
+        }
+    }
+    for (auto& f : fds) {
+        if (f.fd >= 0)
+            ::close(f.fd);
+    }
+    int status = 0;
+    if (!WaitChild(pid, open > 0 ? 0 : 60000, &status)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return result;
+    }
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+pid_t DeviceTest::StartProgram(const std::string& name, const std::vector<std::string>& args) {
+    std::string path = BinDir() + "/" + name;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("HANDSET_DEVICE", m_device.c_str(), 1);
+        ::setenv("HANDSET_BIN", (BinDir() + "/handset").c_str(), 1);
+        std::vector<std::string> all{path};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+    if (pid > 0)
+        m_programs.push_back(pid);
+    return pid;
+}
+
+bool DeviceTest::WaitFor(const std::function<bool()>& pred, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (pred())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::vector<JournalLine> DeviceTest::ReadJournal(uint64_t fromIndex) {
+    std::vector<JournalLine> lines;
+    HandsetResult r = Handset({"journal", "--from", std::to_string(fromIndex)});
+    std::istringstream in(r.out);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1), t3 = line.find('\t', t2 + 1);
+        if (t1 == std::string::npos || t2 == std::string::npos || t3 == std::string::npos)
+            continue;
+        JournalLine j;
+        j.index = std::strtoull(line.c_str(), nullptr, 10);
+        j.time = line.substr(t1 + 1, t2 - t1 - 1);
+        j.kind = line.substr(t2 + 1, t3 - t2 - 1);
+        j.text = line.substr(t3 + 1);
+        lines.push_back(j);
+    }
+    return lines;
+}
+
+bool DeviceTest::WaitJournal(const std::string& kind, const std::string& textPart, int timeoutMs) {
+    return WaitFor(
+        [&] {
+            for (const JournalLine& j : ReadJournal()) {
+                if (j.kind == kind && j.text.find(textPart) != std::string::npos)
+                    return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
+uint64_t DeviceTest::WaitWindow(const std::string& cls, const std::string& title, int timeoutMs) {
+    std::vector<std::string> args{"wait-window", "--timeout", std::to_string(timeoutMs)};
+    if (!cls.empty())
+        args.insert(args.end(), {"--class", cls});
+    if (!title.empty())
+        args.insert(args.end(), {"--title", title});
+    HandsetResult r = Handset(args);
+    return r.code == 0 ? std::strtoull(r.out.c_str(), nullptr, 16) : 0;
+}
+
+std::optional<uint32_t> DeviceTest::RegGetDword(const std::string& key, const std::string& name) {
+    HandsetResult r = Handset({"reg", "get", key, name});
+    if (r.code != 0)
+        return std::nullopt;
+    return uint32_t(std::strtoul(r.out.c_str(), nullptr, 10));
+}
+
+std::optional<std::string> DeviceTest::RegGetString(const std::string& key, const std::string& name) {
+    HandsetResult r = Handset({"reg", "get", key, name});
+    if (r.code != 0)
+        return std::nullopt;
+    if (!r.out.empty() && r.out.back() == '\n')
+        r.out.pop_back();
+    return r.out;
+}
+
+bool DeviceTest::RegSetDword(const std::string& key, const std::string& name, uint32_t value) {
+    return Handset({"reg", "set", key, name, "--dword", std::to_string(value)}).code == 0;
+}
+
+bool DeviceTest::RegSetString(const std::string& key, const std::string& name, const std::string& value) {
+    return Handset({"reg", "set", key, name, "--string", value}).code == 0;
+}
+
+bool DeviceTest::Shot(const std::string& path) {
+    return Handset({"shot", path}).code == 0;
+}
+
+Image DeviceTest::ReadPng(const std::string& path) {
+    Image image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return image;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return image;
+    }
+    image.width = png.width;
+    image.height = png.height;
+    image.rgb = std::move(pixels);
+    return image;
+}
+
+Image DeviceTest::Screen() {
+    std::string path = m_device + "/shot-" + std::to_string(m_shots++) + ".png";
+    if (!Shot(path))
+        return {};
+    return ReadPng(path);
+}
+
+}  // namespace e2e

@@ -1,0 +1,111 @@
+// The fixture of every end-to-end test: a fresh device in a temporary directory with its server
+// running, driven through the handset command and real program processes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "protocol/Protocol.h"
+
+namespace e2e {
+
+struct HandsetResult {
+    int code = -1;    // exit code (-1: killed or not run)
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+struct JournalLine {
+    uint64_t index = 0;
+    std::string time;  // device local time as handset prints it
+    std::string kind;
+    std::string text;
+};
+
+// A PNG read back into 8-bit RGB.
+struct Image {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgb;
+    // 0xRRGGBB of a pixel (0 outside the image).
+    uint32_t Pixel(uint32_t x, uint32_t y) const;
+    // Whether each channel of a pixel is within tolerance of 0xRRGGBB.
+    bool Near(uint32_t x, uint32_t y, uint32_t rgbValue, int tolerance = 8) const;
+};
+
+// A raw protocol connection, for tests that act as a client of the server themselves.
+class RawClient {
+  public:
+    explicit RawClient(const std::string& deviceDir, bool hello = true);
+    ~RawClient();
+    bool Connected() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+    // Sends a request and returns its reply payload (empty when the server does not answer in time).
+    std::vector<uint8_t> Call(proto::MsgType type, const proto::Writer& w = proto::Writer(),
+                              int timeoutMs = 5000);
+    // Waits for a kEventDeliver of message msg; fills what it carried.
+    bool WaitDelivery(uint32_t msg, uint64_t* hwnd = nullptr, uint64_t* wParam = nullptr,
+                      int64_t* lParam = nullptr, int timeoutMs = 5000);
+    // Waits for an event frame of a type; fills its payload.
+    bool WaitEvent(proto::MsgType type, std::vector<uint8_t>* payload = nullptr, int timeoutMs = 5000);
+    // True when the server closes this connection within the time.
+    bool WaitClosed(int timeoutMs = 5000);
+    // Creates a top-level window; returns its handle and, if asked, its surface file.
+    uint64_t CreateWindow(const std::u16string& cls, const std::u16string& title, bool visible, int x, int y,
+                          int cx, int cy, std::string* surfacePath = nullptr);
+
+  private:
+    bool ReadOne(proto::FrameHeader* h, std::vector<uint8_t>* payload, int timeoutMs);
+    int m_fd = -1;
+    uint32_t m_seq = 1;
+    std::vector<std::pair<proto::FrameHeader, std::vector<uint8_t>>> m_held;
+};
+
+class DeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Arguments for `handset init` (override for another display: {"--display", "480x640"}).
+    virtual std::vector<std::string> InitArgs() const { return {}; }
+
+    const std::string& Device() const { return m_device; }  // the device directory
+    static std::string BinDir();                            // where handset and the programs are
+    // Runs `handset --device DEVICE ARGS...` and waits for it (at most 60 s).
+    HandsetResult Handset(const std::vector<std::string>& args);
+    // Starts BinDir()/name on the device; the fixture stops it in TearDown.
+    pid_t StartProgram(const std::string& name, const std::vector<std::string>& args = {});
+    // Polls pred every 20 ms until it holds or timeoutMs passes.
+    static bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
+    // The journal through `handset journal`.
+    std::vector<JournalLine> ReadJournal(uint64_t fromIndex = 0);
+    // Waits for a journal entry of a kind whose text contains a part.
+    bool WaitJournal(const std::string& kind, const std::string& textPart, int timeoutMs = 10000);
+    // A window's handle through `handset wait-window` (0 when none within the time).
+    uint64_t WaitWindow(const std::string& cls, const std::string& title = "", int timeoutMs = 10000);
+    // Registry values through `handset reg get` ("HKCU\\Software\\..."); nullopt when absent.
+    std::optional<uint32_t> RegGetDword(const std::string& key, const std::string& name);
+    std::optional<std::string> RegGetString(const std::string& key, const std::string& name);
+    bool RegSetDword(const std::string& key, const std::string& name, uint32_t value);
+    bool RegSetString(const std::string& key, const std::string& name, const std::string& value);
+    // `handset shot path`; false when it fails.
+    bool Shot(const std::string& path);
+    // Reads a PNG (any libpng-readable kind) as RGB; an empty image on failure.
+    static Image ReadPng(const std::string& path);
+    // Shot into the device directory and read back.
+    Image Screen();
+
+  private:
+    std::string m_device;
+    std::vector<pid_t> m_programs;
+    int m_shots = 0;
+};
+
+}  // namespace e2e

@@ -1,0 +1,138 @@
+// Windows across real program processes: finding and foreground, posted and sent messages, hot keys
+// pressed through the handset, and the message box answered by key and by tap.
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "DeviceFixture.h"
+
+namespace e2e {
+namespace {
+
+class WindowsTest : public DeviceTest {
+  protected:
+    void StartPeer(const std::string& name, bool hotKey = false) {
+        std::vector<std::string> args{"peer", name};
+        if (hotKey)
+            args.push_back("hotkey");
+        StartProgram("tp_windows", args);
+        ASSERT_NE(WaitWindow("TpPeer", name), 0u) << "peer " << name << " did not come up";
+    }
+    // The screen rectangle of the first window of a class, from the server's window list.
+    bool WindowRect(const std::u16string& cls, int* x, int* y, int* cx, int* cy) {
+        RawClient client(Device());
+        std::vector<uint8_t> reply = client.Call(proto::MsgType::kListWindows);
+        proto::Reader r(reply);
+        uint32_t count = r.U32();
+        for (uint32_t i = 0; i < count && r.Ok(); ++i) {
+            r.U64();
+            std::u16string c = r.Str();
+            r.Str();
+            r.U8();
+            r.U8();
+            int wx = r.I32(), wy = r.I32(), wcx = r.I32(), wcy = r.I32();
+            r.U32();
+            r.U64();
+            r.U64();
+            if (c == cls) {
+                *x = wx, *y = wy, *cx = wcx, *cy = wcy;
+                return r.Ok();
+            }
+        }
+        return false;
+    }
+    // The exit status of a program that has ended and not been reaped yet (the fixture reaps it).
+    static bool EndedWith(pid_t pid, int* status) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        size_t paren = text.rfind(')');
+        if (paren == std::string::npos || paren + 2 >= text.size() || text[paren + 2] != 'Z')
+            return false;
+        std::istringstream fields(text.substr(paren + 2));
+        std::string field, last;
+        while (fields >> field)
+            last = field;
+        *status = std::stoi(last);
+        return true;
+    }
+    int IconSize() {
+        std::ifstream conf(Device() + "/device.conf");
+        std::string line;
+        while (std::getline(conf, line)) {
+            if (line.rfind("icon=", 0) == 0)
+                return std::stoi(line.substr(5));
+        }
+        return 32;
+    }
+};
+
+TEST_F(WindowsTest, FindWindowAndForegroundAcrossPrograms) {
+    StartPeer("Alpha");
+    StartPeer("Beta");
+    StartProgram("tp_windows", {"foreground", "Alpha"});
+    EXPECT_NE(WaitWindow("TpResult", "fg:1:1"), 0u) << "Alpha should be found and brought to the front";
+}
+
+TEST_F(WindowsTest, PostedAndSentMessagesReachAnotherProgram) {
+    StartPeer("Alpha");
+    StartPeer("Beta");
+    StartProgram("tp_windows", {"post", "Alpha", "5"});
+    EXPECT_NE(WaitWindow("TpPeer", "posted:5"), 0u);
+    StartProgram("tp_windows", {"send", "Beta", "-h"});
+    EXPECT_NE(WaitWindow("TpPeer", "copy:-h"), 0u) << "the data of WM_COPYDATA travels with it";
+    EXPECT_NE(WaitWindow("TpResult", "sent:77"), 0u) << "the sender gets the receiver's result";
+}
+
+TEST_F(WindowsTest, HotKeyPressedOnTheHandsetReachesItsWindow) {
+    StartPeer("Keys", true);
+    StartPeer("Front");
+    ASSERT_EQ(Handset({"key", "talk"}).code, 0);
+    EXPECT_NE(WaitWindow("TpPeer", "hotkey:7:114"), 0u);
+}
+
+TEST_F(WindowsTest, MessageBoxAnsweredByKey) {
+    StartProgram("tp_windows", {"msgbox", "4"});
+    ASSERT_NE(WaitWindow("HandsetMessageBox", "TpBox"), 0u);
+    ASSERT_EQ(Handset({"key", "n"}).code, 0);
+    EXPECT_NE(WaitWindow("TpResult", "answer:7"), 0u);
+}
+
+TEST_F(WindowsTest, MessageBoxAnsweredByTap) {
+    StartProgram("tp_windows", {"msgbox", "4"});
+    ASSERT_NE(WaitWindow("HandsetMessageBox", "TpBox"), 0u);
+    int x = 0, y = 0, cx = 0, cy = 0;
+    ASSERT_TRUE(WaitFor([&] { return WindowRect(u"HandsetMessageBox", &x, &y, &cx, &cy) && cx > 0; }));
+    int icon = IconSize();
+    // Yes and No share the bottom row of the box: Yes on the left half.
+    int buttonY = y + cy - icon / 4 - (icon * 3 / 4) / 2;
+    ASSERT_EQ(Handset({"tap", std::to_string(x + cx / 4), std::to_string(buttonY)}).code, 0);
+    EXPECT_NE(WaitWindow("TpResult", "answer:6"), 0u);
+}
+
+TEST_F(WindowsTest, AWindowShownByAnotherProgramPaints) {
+    StartProgram("tp_windows", {"hidden", "Red"});
+    ASSERT_NE(WaitWindow("TpPeer", "Red"), 0u);
+    EXPECT_FALSE(Screen().Near(5, 5, 0xFF0000)) << "a hidden window is not on the screen";
+    StartProgram("tp_windows", {"show", "Red"});
+    EXPECT_NE(WaitWindow("TpResult", "shown"), 0u);
+    EXPECT_TRUE(WaitFor([&] { return Screen().Near(5, 5, 0xFF0000); }))
+        << "the owner paints once it is shown";
+}
+
+TEST_F(WindowsTest, ProgramsLeaveWithSuccessWhenTheServerStops) {
+    pid_t looping = StartProgram("tp_windows", {"peer", "Alpha"});
+    pid_t modal = StartProgram("tp_windows", {"msgbox", "4"});
+    ASSERT_NE(WaitWindow("TpPeer", "Alpha"), 0u);
+    ASSERT_NE(WaitWindow("HandsetMessageBox", "TpBox"), 0u);
+    ASSERT_EQ(Handset({"server", "stop"}).code, 0);
+    for (pid_t pid : {looping, modal}) {
+        int status = -1;
+        ASSERT_TRUE(WaitFor([&] { return EndedWith(pid, &status); })) << "program " << pid << " still runs";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+}
+
+}  // namespace
+}  // namespace e2e

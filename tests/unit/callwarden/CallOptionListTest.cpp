@@ -1,0 +1,230 @@
+// The standard library comes before the platform headers.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "ListFiles.h"
+#include "callwarden/CallOptionList.h"
+#include "common/data/VekRegistry.h"
+
+namespace {
+
+const char kFile[] = "kest_calloptionlist.dat";
+const WCHAR kBusyKey[] = u"System\\State\\Appointments\\Current";
+
+CallOption Option(int kind, const char16_t* text = u"", int oid = 0, int start = 0, int end = 0) {
+    CallOption option;
+    InitCallOption(&option);
+    option.kind = kind;
+    CVekString().Copy(option.text, text);
+    option.oid = oid;
+    option.startHour = start;
+    option.endHour = end;
+    return option;
+}
+
+CallerInfo Caller(int oid) {
+    CallerInfo caller = {};
+    CVekString().Copy(caller.number, u"4255550100");
+    caller.oid = oid;
+    return caller;
+}
+
+void SetBusy(bool busy) {
+    RegistrySetDWORD(HKEY_CURRENT_USER, kBusyKey, u"Busy Status", busy ? 2 : 0);
+}
+
+class CallOptionListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        listfiles::Remove(kFile);
+        SetBusy(false);
+        // Contact 10 is in "HomeWork", contact 11 in "work, Friends"; other contacts have none.
+        m_list.SetCategoryReader([](INT oid, LPWSTR buffer, int chars) {
+            static const std::map<int, std::u16string> categories = {{10, u"HomeWork"},
+                                                                     {11, u"work, Friends"}};
+            auto found = categories.find(oid);
+            if (found == categories.end()) {
+                return 0;
+            }
+            CVekString().Copy(buffer, chars, found->second.c_str());
+            return 1;
+        });
+    }
+    void TearDown() override {
+        listfiles::Remove(kFile);
+        SetBusy(false);
+    }
+
+    void Fill(std::initializer_list<CallOption> options) {
+        for (const CallOption& option : options) {
+            CallOption* copy = new CallOption(option);
+            ASSERT_EQ(m_list.InsertAt(copy, m_list.GetCount()), 1);
+        }
+    }
+
+    int Apply(int oid, int hour = 12) {
+        CallerInfo caller = Caller(oid);
+        int flags = 0;
+        m_list.ApplyAt(&caller, &flags, hour);
+        return flags;
+    }
+
+    std::string Kinds() const {
+        std::string kinds;
+        for (int i = 0; i < m_list.GetCount(); ++i) {
+            kinds += static_cast<char>('0' + m_list.GetAt(i)->kind);
+        }
+        return kinds;
+    }
+
+    CCallOptionList m_list;
+};
+
+TEST_F(CallOptionListTest, HourWindows) {
+    struct {
+        int start;
+        int end;
+        int hour;
+        bool inside;
+    } cases[] = {{22, 7, 23, true}, {22, 7, 6, true},  {22, 7, 7, false},  {22, 7, 21, false},
+                 {9, 17, 9, true},  {9, 17, 16, true}, {9, 17, 17, false}, {9, 17, 8, false},
+                 {8, 8, 8, false},  {8, 8, 3, false}};
+    for (const auto& c : cases) {
+        CallOption option = Option(CO_RingerOffTime, u"", 0, c.start, c.end);
+        EXPECT_EQ(CCallOptionList::IsInHourWindow(c.hour, &option), c.inside ? 1 : 0)
+            << c.start << "-" << c.end << " at " << c.hour;
+    }
+}
+
+TEST_F(CallOptionListTest, EmptyListOnlyRings) {
+    EXPECT_EQ(Apply(-1), RING_FLAG_RING);
+}
+
+TEST_F(CallOptionListTest, LaterRulesCanUndoEarlierOnes) {
+    SetBusy(true);
+    Fill({Option(CO_VuzezOffBusy), Option(CO_AllowCategoryAlways, u"work")});
+    EXPECT_EQ(Apply(11), 1);
+    EXPECT_EQ(Apply(12), 0);
+
+    m_list.Clear();
+    Fill({Option(CO_AllowCategoryAlways, u"work"), Option(CO_VuzezOffBusy)});
+    EXPECT_EQ(Apply(11), 0);
+
+    SetBusy(false);
+    EXPECT_EQ(Apply(11), 1);
+}
+
+TEST_F(CallOptionListTest, NeverContactEndsTheWalk) {
+    Fill({Option(CO_AllowContactNever, u"Ann", 42), Option(CO_RingerOffTime, u"", 0, 0, 23),
+          Option(CO_AllowContactAlways, u"Ann", 42)});
+    EXPECT_EQ(Apply(42, 5), 0);
+    EXPECT_EQ(Apply(43, 5), RING_FLAG_RING | RING_FLAG_RINGER_OFF);
+}
+
+TEST_F(CallOptionListTest, CategoriesMatchAsCaseSensitiveSubstrings) {
+    struct {
+        const char16_t* category;
+        int oid;
+        bool inCategory;
+    } cases[] = {{u"Work", 10, true}, {u"Work", 11, false}, {u"work", 11, true},
+                 {u"", 10, true},     {u"", 12, true},      {u"", -1, false},
+                 {u"", 0, false},     {u"", 1, false},      {u"Friends", 11, true}};
+    for (const auto& c : cases) {
+        CallOption option = Option(CO_AllowCategoryNever, c.category);
+        CallerInfo caller = Caller(c.oid);
+        EXPECT_EQ(m_list.IsContactInCategory(&caller, &option), c.inCategory ? 1 : 0)
+            << std::string(c.category, c.category + std::char_traits<char16_t>::length(c.category)) << " / "
+            << c.oid;
+    }
+}
+
+TEST_F(CallOptionListTest, RingerOffAddsItsBitOnlyInsideTheWindow) {
+    Fill({Option(CO_RingerOffTime, u"", 0, 22, 7)});
+    EXPECT_EQ(Apply(-1, 23), 3);
+    EXPECT_EQ(Apply(-1, 7), 1);
+}
+
+TEST_F(CallOptionListTest, AddPlacesByKindAndRefusesDuplicates) {
+    CallOption kind3 = Option(CO_AllowCategoryNever, u"Work");
+    ASSERT_EQ(m_list.Add(&kind3), 1);
+    CallOption kind0 = Option(CO_RingerOffTime, u"", 0, 22, 7);
+    ASSERT_EQ(m_list.Add(&kind0), 1);
+    EXPECT_EQ(Kinds(), "03");
+    CallOption kind5 = Option(CO_AllowCategoryAlways, u"Friends");
+    ASSERT_EQ(m_list.Add(&kind5), 1);
+    CallOption kind4 = Option(CO_AllowContactAlways, u"Ann", 42);
+    ASSERT_EQ(m_list.Add(&kind4), 1);
+    EXPECT_EQ(Kinds(), "0345");
+    CallOption another3 = Option(CO_AllowCategoryNever, u"Family");
+    ASSERT_EQ(m_list.Add(&another3), 1);
+    EXPECT_EQ(Kinds(), "03345");
+    EXPECT_EQ(std::u16string(m_list.GetAt(2)->text), u"Family");
+
+    CallOption busy = Option(CO_VuzezOffBusy);
+    ASSERT_EQ(m_list.Add(&busy), 1);
+    CallOption secondBusy = Option(CO_VuzezOffBusy);
+    EXPECT_EQ(m_list.Add(&secondBusy), 0);
+    CallOption sameHours = Option(CO_RingerOffTime, u"", 0, 22, 7);
+    EXPECT_EQ(m_list.Add(&sameHours), 0);
+    CallOption otherHours = Option(CO_RingerOffTime, u"", 0, 9, 17);
+    EXPECT_EQ(m_list.Add(&otherHours), 1);
+    CallOption sameContact = Option(CO_AllowContactAlways, u"Other name", 42);
+    EXPECT_EQ(m_list.Add(&sameContact), 0);
+    CallOption sameCategory = Option(CO_AllowCategoryAlways, u"Friends");
+    EXPECT_EQ(m_list.Add(&sameCategory), 0);
+    EXPECT_EQ(listfiles::Size(kFile), m_list.GetCount() * 528);
+}
+
+TEST_F(CallOptionListTest, NewCategoryRuleGoesToTheFrontWithoutAlwaysContactRules) {
+    Fill({Option(CO_RingerOffTime, u"", 0, 1, 2), Option(CO_VuzezOffBusy)});
+    CallOption kind3 = Option(CO_AllowCategoryNever, u"Work");
+    ASSERT_EQ(m_list.Add(&kind3), 1);
+    EXPECT_EQ(Kinds(), "301");
+}
+
+TEST_F(CallOptionListTest, InsertAtAndRemove) {
+    EXPECT_EQ(m_list.InsertAt(nullptr, 0), 0);
+    CallOption* option = new CallOption(Option(CO_VuzezOffBusy));
+    EXPECT_EQ(m_list.InsertAt(option, 1), 0);
+    ASSERT_EQ(m_list.InsertAt(option, 0), 1);
+    EXPECT_EQ(m_list.Remove(option), 1);
+    EXPECT_EQ(m_list.GetCount(), 0);
+    CallOption stranger = Option(CO_VuzezOffBusy);
+    EXPECT_EQ(m_list.Remove(&stranger), 0);
+    EXPECT_EQ(m_list.GetAt(0), nullptr);
+}
+
+TEST_F(CallOptionListTest, LoadKeepsFileOrderAndSaveBumpsTheCounter) {
+    listfiles::Install("calloptions_three.dat", kFile);
+    ASSERT_EQ(m_list.Load(), 1);
+    EXPECT_EQ(Kinds(), "034");
+    EXPECT_EQ(m_list.GetAt(0)->startHour, 22);
+    EXPECT_EQ(m_list.GetAt(2)->oid, 42);
+
+    RegWriteDword(kVekSettingsKey, u"Ringruleschanged", 15);
+    ASSERT_EQ(m_list.Save(), 1);
+    DWORD counter = 99;
+    RegReadDword(kVekSettingsKey, u"Ringruleschanged", &counter);
+    EXPECT_EQ(counter, 0u);
+    EXPECT_EQ(listfiles::Size(kFile), 3 * 528);
+
+    // A torn file is deleted on reading.
+    std::ofstream(listfiles::DevicePath(kFile), std::ios::app) << "x";
+    EXPECT_EQ(m_list.Load(), 0);
+    EXPECT_FALSE(listfiles::Exists(kFile));
+    EXPECT_EQ(m_list.GetCount(), 0);
+}
+
+TEST_F(CallOptionListTest, CopyCallOptionTerminatesTheText) {
+    CallOption source = Option(CO_AllowCategoryNever);
+    for (WCHAR& ch : source.text) {
+        ch = u'x';
+    }
+    CallOption copy;
+    CopyCallOption(&copy, &source);
+    EXPECT_EQ(CVekString().GetLength(copy.text), 255);
+}
+
+}  // namespace

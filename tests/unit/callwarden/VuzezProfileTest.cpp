@@ -1,0 +1,185 @@
+// The standard library comes before the platform headers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "callwarden/VuzezProfile.h"
+#include "common/data/VekHelpers.h"
+#include "common/data/VekRegistry.h"
+
+namespace {
+
+const WCHAR kRingTone[] = u"ControlPanel\\Sounds\\RingTone0";
+const WCHAR kRingCategory[] = u"ControlPanel\\SoundCategories\\Ring";
+const WCHAR kPhone[] = u"System\\State\\Vuzez";
+
+std::u16string ReadText(const WCHAR* key, const WCHAR* name) {
+    WCHAR text[256] = u"(missing)";
+    RegReadString(key, name, text, 256);
+    return text;
+}
+
+DWORD ReadNumber(const WCHAR* key, const WCHAR* name, DWORD missing = 0xDEAD) {
+    DWORD value = missing;
+    RegReadDword(key, name, &value);
+    return value;
+}
+
+void SetRadioOff(bool off) {
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", off ? 0x10 : 0);
+}
+
+class VuzezProfileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetRadioOff(false);
+        RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
+        RegRemoveValue(kVekSettingsKey, u"EndSilent");
+        RegRemoveValue(kRingTone, u"SavedSound");
+        RegWriteString(kRingTone, u"Sound", u"\\windows\\ring.wav");
+        RegWriteDword(kRingCategory, u"InitVol", 3);
+    }
+    void TearDown() override { SetRadioOff(false); }
+};
+
+TEST_F(VuzezProfileTest, MarkersKeepTheRealSoundAside) {
+    CVuzezProfile profile;
+    profile.Set(PROFILE_VIBRATE);
+    EXPECT_EQ(ReadText(kRingTone, u"Sound"), u"*vibrate*");
+    EXPECT_EQ(ReadText(kRingTone, u"SavedSound"), u"\\windows\\ring.wav");
+    EXPECT_EQ(ReadNumber(kRingCategory, u"InitVol"), 0u);
+    EXPECT_EQ(ReadNumber(u"ControlPanel\\Volume", u"Ringer"), 0u);
+
+    profile.Set(PROFILE_SILENT);
+    EXPECT_EQ(ReadText(kRingTone, u"Sound"), u"*none*");
+    EXPECT_EQ(ReadText(kRingTone, u"SavedSound"), u"\\windows\\ring.wav");
+
+    profile.Set(PROFILE_NORMAL);
+    EXPECT_EQ(ReadText(kRingTone, u"Sound"), u"\\windows\\ring.wav");
+    EXPECT_EQ(ReadNumber(kRingCategory, u"InitVol"), 3u);
+    EXPECT_EQ(ReadNumber(u"ControlPanel\\Volume", u"Volume"), 0x99999999u);
+    EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), 0u);
+
+    profile.Set(PROFILE_LOUD);
+    EXPECT_EQ(ReadNumber(u"ControlPanel\\Volume", u"Volume"), 0xFFFFFFFFu);
+}
+
+TEST_F(VuzezProfileTest, VolumeByLevel) {
+    const DWORD expected[] = {0, 0x33333333, 0x66666666, 0x99999999, 0xCCCCCCCC, 0xFFFFFFFF, 0xFFFFFFFF};
+    for (int level = 0; level <= 6; ++level) {
+        EXPECT_EQ(CVuzezProfile::VolumeForLevel(level), expected[level]) << level;
+    }
+    CVuzezProfile profile;
+    profile.SetRingLevel(9);
+    EXPECT_EQ(ReadNumber(kRingCategory, u"InitVol"), 5u);
+}
+
+struct SyncCase {
+    const char* name;
+    int before;
+    DWORD level;            // 0xFFFF: missing
+    const char16_t* sound;  // null: missing
+    bool radioOff;
+    int after;
+};
+
+class VuzezProfileSyncTest : public VuzezProfileTest, public ::testing::WithParamInterface<SyncCase> {};
+
+TEST_P(VuzezProfileSyncTest, FollowsThePlatform) {
+    const SyncCase& c = GetParam();
+    CVuzezProfile profile;
+    profile.Set(c.before);
+    if (c.level == 0xFFFF) {
+        RegRemoveValue(kRingCategory, u"InitVol");
+    } else {
+        RegWriteDword(kRingCategory, u"InitVol", c.level);
+    }
+    if (c.sound == nullptr) {
+        RegRemoveValue(kRingTone, u"Sound");
+    } else {
+        RegWriteString(kRingTone, u"Sound", c.sound);
+    }
+    SetRadioOff(c.radioOff);
+    profile.SyncWithSystem();
+    EXPECT_EQ(profile.GetProfile(FALSE), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VuzezProfileSyncTest,
+    ::testing::Values(SyncCase{"loud_from_level5", PROFILE_NORMAL, 5, u"a.wav", false, PROFILE_LOUD},
+                      SyncCase{"normal_from_level2", PROFILE_LOUD, 2, u"a.wav", false, PROFILE_NORMAL},
+                      SyncCase{"airplane_stays", PROFILE_AIRPLANE, 3, u"a.wav", false, PROFILE_AIRPLANE},
+                      SyncCase{"radio_off", PROFILE_NORMAL, 3, u"a.wav", true, PROFILE_AIRPLANE},
+                      SyncCase{"missing_level_is_3", PROFILE_LOUD, 0xFFFF, u"a.wav", false, PROFILE_NORMAL},
+                      SyncCase{"vibrate_marker", PROFILE_NORMAL, 0, u"*vibrate*", false, PROFILE_VIBRATE},
+                      SyncCase{"none_marker", PROFILE_NORMAL, 0, u"*none*", false, PROFILE_SILENT},
+                      SyncCase{"timed_silence_stays", PROFILE_SILENT_1H, 0, u"*none*", false,
+                               PROFILE_SILENT_1H},
+                      SyncCase{"real_sound_no_change", PROFILE_LOUD, 0, u"a.wav", false, PROFILE_LOUD},
+                      SyncCase{"unreadable_sound", PROFILE_NORMAL, 0, nullptr, false, PROFILE_SILENT},
+                      SyncCase{"unreadable_vibrate", PROFILE_VIBRATE, 0, nullptr, false, PROFILE_VIBRATE}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VuzezProfileTest, TimedSilenceIsSavedWithItsEnd) {
+    CVuzezProfile profile;
+    profile.Set(PROFILE_SILENT_2H);
+    SYSTEMTIME end = {};
+    ASSERT_EQ(RegReadBinary(kVekSettingsKey, u"EndSilent", &end, sizeof(end)), S_OK);
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    DWORD endSeconds = 0;
+    DWORD nowSeconds = 0;
+    SystemTimeToSeconds(end, &endSeconds);
+    SystemTimeToSeconds(now, &nowSeconds);
+    EXPECT_NEAR(static_cast<double>(static_cast<LONG>(endSeconds - nowSeconds)), 7200.0, 5.0);
+    EXPECT_EQ(profile.GetProfile(TRUE), PROFILE_SILENT_2H);
+
+    profile.Set(PROFILE_SILENT);
+    EXPECT_NE(RegReadBinary(kVekSettingsKey, u"EndSilent", &end, sizeof(end)), S_OK);
+}
+
+TEST_F(VuzezProfileTest, ExpiredTimedSilenceEndsAtTheFirstLook) {
+    RegWriteString(kRingTone, u"Sound", u"*none*");
+    RegWriteString(kRingTone, u"SavedSound", u"\\windows\\ring.wav");
+    RegWriteDword(kRingCategory, u"InitVol", 0);
+    RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_3H);
+    SYSTEMTIME past = {};
+    SecondsToSystemTime(1000000000, &past);  // 2001
+    RegWriteBinary(kVekSettingsKey, u"EndSilent", &past, sizeof(past));
+
+    CVuzezProfile profile;
+    EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_NORMAL);
+    EXPECT_EQ(ReadText(kRingTone, u"Sound"), u"\\windows\\ring.wav");
+    EXPECT_EQ(ReadNumber(kRingCategory, u"InitVol"), 3u);
+    EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), 0u);
+}
+
+TEST_F(VuzezProfileTest, AnEndSilentOfTheWrongSizeIsIgnored) {
+    RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_1H);
+    RegWriteString(kRingTone, u"Sound", u"*none*");
+    RegWriteDword(kRingCategory, u"InitVol", 0);
+    const BYTE shortValue[8] = {};
+    RegWriteBinary(kVekSettingsKey, u"EndSilent", shortValue, sizeof(shortValue));
+    CVuzezProfile profile;
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    EXPECT_EQ(profile.GetEndSilent().wYear, now.wYear);
+}
+
+TEST_F(VuzezProfileTest, RingFlagsByProfile) {
+    const struct {
+        int profile;
+        int flags;
+    } cases[] = {{PROFILE_NORMAL, 1}, {PROFILE_LOUD, 1},      {PROFILE_AIRPLANE, 0}, {PROFILE_VIBRATE, 3},
+                 {PROFILE_SILENT, 7}, {PROFILE_SILENT_1H, 7}, {PROFILE_SILENT_3H, 7}};
+    CVuzezProfile profile;
+    for (const auto& c : cases) {
+        profile.Set(c.profile);
+        int flags = 1;
+        profile.ApplyToRingFlags(&flags);
+        EXPECT_EQ(flags, c.flags) << c.profile;
+    }
+    profile.Set(PROFILE_NORMAL);
+}
+
+}  // namespace

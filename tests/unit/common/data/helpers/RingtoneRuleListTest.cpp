@@ -1,0 +1,144 @@
+// The standard library comes before the platform headers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/data/RingtoneRuleList.h"
+#include "common/data/VekPoom.h"
+#include "common/data/VekRegistry.h"
+#include "unit/common/support/TestDevice.h"
+
+namespace {
+
+const char kFile[] = "kest_ringtonerulelist.dat";
+
+std::string HostPath() {
+    return testdevice::TestDevice::WindowsFile(kFile);
+}
+
+long long FileSize() {
+    std::error_code error;
+    auto size = std::filesystem::file_size(HostPath(), error);
+    return error ? -1 : static_cast<long long>(size);
+}
+
+DWORD Counter() {
+    DWORD value = 0xDEAD;
+    RegReadDword(kVekSettingsKey, u"Ringtonerulechanged", &value);
+    return value;
+}
+
+RingtoneRule* NewRule(DWORD kind, const char16_t* name, DWORD oid = 0,
+                      const char16_t* sound = u"\\windows\\a.wav") {
+    auto* rule = new RingtoneRule;
+    memset(rule, 0, sizeof(*rule));
+    rule->kind = kind;
+    rule->ringType = RING_RING;
+    rule->oid = oid;
+    CVekString().Copy(rule->name, name);
+    CVekString().Copy(rule->sound.szPathName, 260, sound);
+    rule->sound.sstType = SND_SOUNDTYPE_FILE;
+    return rule;
+}
+
+class RingtoneRuleListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::error_code ignored;
+        std::filesystem::remove(HostPath(), ignored);
+        RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\windows\\phone.wav");
+        RegWriteDword(kVekSettingsKey, u"Ringtonerulechanged", 14);
+    }
+    // The contacts access is process-wide; other tests of this program open it on devices of their own.
+    void TearDown() override { CVekPoom::Destroy(); }
+};
+
+TEST_F(RingtoneRuleListTest, LoadingWithoutAFileWritesTheDefaultRuleWithoutABump) {
+    CRingtoneRuleList list;
+    EXPECT_EQ(list.Load(), 1);
+    ASSERT_EQ(list.GetCount(), 1);
+    const RingtoneRule* rule = list.GetAt(0);
+    EXPECT_EQ(rule->kind, static_cast<DWORD>(RULE_DEFAULT));
+    EXPECT_EQ(rule->ringType, static_cast<DWORD>(RING_VIBRATE_AND_RING));
+    EXPECT_EQ(std::u16string(rule->name), u"Default ringtone");
+    EXPECT_EQ(std::u16string(rule->sound.szPathName), u"\\windows\\phone.wav");
+    EXPECT_EQ(FileSize(), 1568);
+    EXPECT_EQ(Counter(), 14u);
+}
+
+TEST_F(RingtoneRuleListTest, DefaultRuleGoesBeforeAContactRuleAtTheFront) {
+    RingtoneRule* contactRule = NewRule(RULE_CONTACT, u"Example, Ann", 500);
+    std::ofstream(HostPath(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(contactRule), sizeof(*contactRule));
+    delete contactRule;
+    CRingtoneRuleList list;
+    list.Load();
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetAt(0)->kind, static_cast<DWORD>(RULE_DEFAULT));
+    EXPECT_EQ(list.GetAt(1)->oid, 500u);
+    EXPECT_EQ(FileSize(), 2 * 1568);
+}
+
+TEST_F(RingtoneRuleListTest, TornFileIsDeletedAndOnlyTheDefaultRemains) {
+    std::ofstream(HostPath(), std::ios::binary) << std::string(1569, 'x');
+    CRingtoneRuleList list;
+    list.Load();
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(FileSize(), 1568);
+}
+
+TEST_F(RingtoneRuleListTest, DuplicatesAreRefusedAndTheCounterWraps) {
+    CRingtoneRuleList list;
+    list.Load();
+    ASSERT_EQ(list.Add(NewRule(RULE_CATEGORY, u"Work"), TRUE), 1);
+    EXPECT_EQ(Counter(), 15u);
+    RingtoneRule* sameCategory = NewRule(RULE_CATEGORY, u"Work", 0, u"\\windows\\b.wav");
+    EXPECT_EQ(list.Add(sameCategory, TRUE), 0);
+    delete sameCategory;
+    ASSERT_EQ(list.Add(NewRule(RULE_CATEGORY, u"work"), TRUE), 1);
+    EXPECT_EQ(Counter(), 0u);
+    ASSERT_EQ(list.Add(NewRule(RULE_CONTACT, u"Ann", 500), TRUE), 1);
+    RingtoneRule* sameContact = NewRule(RULE_CONTACT, u"Other", 500);
+    EXPECT_EQ(list.Add(sameContact, TRUE), 0);
+    delete sameContact;
+    EXPECT_EQ(Counter(), 1u);
+    EXPECT_EQ(list.GetCount(), 4);
+    EXPECT_EQ(FileSize(), 4 * 1568);
+
+    EXPECT_EQ(list.Remove(list.GetAt(1)), 1);
+    EXPECT_EQ(list.GetCount(), 3);
+    RingtoneRule stranger = {};
+    EXPECT_EQ(list.Remove(&stranger), 0);
+    EXPECT_EQ(list.Remove(nullptr), 0);
+}
+
+TEST_F(RingtoneRuleListTest, FindRuleWithoutContactOrRuleGivesTheDefault) {
+    CRingtoneRuleList list;
+    RingtoneRule found = {};
+    EXPECT_EQ(list.FindRule(-1, &found), 0);
+    list.Load();
+    ASSERT_EQ(list.Add(NewRule(RULE_CONTACT, u"Ann", 500, u"\\windows\\ann.wav"), TRUE), 1);
+    for (INT noContact : {-1, 0, 1}) {
+        ASSERT_EQ(list.FindRule(noContact, &found), 1);
+        EXPECT_EQ(found.kind, static_cast<DWORD>(RULE_DEFAULT));
+    }
+    ASSERT_EQ(list.FindRule(500, &found), 1);
+    EXPECT_EQ(std::u16string(found.sound.szPathName), u"\\windows\\ann.wav");
+    ASSERT_EQ(list.FindRule(501, &found), 1);
+    EXPECT_EQ(found.kind, static_cast<DWORD>(RULE_DEFAULT));
+}
+
+TEST_F(RingtoneRuleListTest, UnterminatedTextsStayInsideTheirFields) {
+    RingtoneRule garbage;
+    memset(&garbage, 'x', sizeof(garbage));
+    garbage.kind = RULE_DEFAULT;
+    CRingtoneRuleList list;
+    ASSERT_EQ(list.LoadFromMemory(reinterpret_cast<const BYTE*>(&garbage), sizeof(garbage)), 1);
+    EXPECT_EQ(CVekString().GetLength(list.GetAt(0)->name), 255);
+    EXPECT_EQ(CVekString().GetLength(list.GetAt(0)->sound.szPathName), 259);
+    EXPECT_EQ(list.LoadFromMemory(reinterpret_cast<const BYTE*>(&garbage), sizeof(garbage) - 1), 0);
+}
+
+}  // namespace

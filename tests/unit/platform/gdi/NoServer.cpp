@@ -1,0 +1,16 @@
+// These tests draw on memory DCs only: keep the client library from finding or starting a server.
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+const bool g_noServer = [] {
+    ::setenv("HANDSET_BIN", "/nonexistent/handset", 1);
+    std::string device = "/tmp/handset-gdi-tests-no-device-" + std::to_string(::getpid());
+    ::setenv("HANDSET_DEVICE", device.c_str(), 1);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The SMS store read the way the contacts program reads it: the store table, the "SMS" store, a folder
+// by its store property, its contents sorted newest first, recipients, marking read, counts.
+#include <string>
+#include <vector>
+
+#include "PhonePimStore.h"
+#include "PhoneTestSupport.h"
+#include "platform/Platform.h"
+#include "protocol/PhoneProtocol.h"
+
+namespace {
+
+class MessagingTest : public TempDevice {
+  protected:
+    void SetUp() override {
+        TempDevice::SetUp();
+        m_pim = std::make_unique<hs::server::PhonePimStore>(Dir() + "/pim.db");
+        ASSERT_EQ(MAPIInitialize(nullptr), S_OK);
+        ASSERT_EQ(MAPILogonEx(0, nullptr, nullptr, 0, &m_session), S_OK);
+    }
+    void TearDown() override {
+        if (m_session) {
+            m_session->Logoff(0, 0, 0);
+            m_session->Release();
+        }
+        MAPIUninitialize();
+        m_pim.reset();
+        TempDevice::TearDown();
+    }
+    IMsgStore* OpenSmsStore() {
+        IMAPITable* stores = nullptr;
+        EXPECT_EQ(m_session->GetMsgStoresTable(0, &stores), S_OK);
+        SizedSPropTagArray(2, columns) = {2, {PR_DISPLAY_NAME, PR_ENTRYID}};
+        stores->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
+        IMsgStore* store = nullptr;
+        for (;;) {
+            LPSRowSet rows = nullptr;
+            if (stores->QueryRows(1, 0, &rows) != S_OK || rows->cRows == 0) {
+                FreeProws(rows);
+                break;
+            }
+            if (std::u16string(rows->aRow[0].lpProps[0].Value.lpszW) == u"SMS") {
+                const SBinary& id = rows->aRow[0].lpProps[1].Value.bin;
+                m_session->OpenMsgStore(0, id.cb, reinterpret_cast<LPENTRYID>(id.lpb), nullptr, 0, &store);
+            }
+            FreeProws(rows);
+        }
+        stores->Release();
+        return store;
+    }
+    IMAPIFolder* OpenFolder(IMsgStore* store, ULONG prop) {
+        SizedSPropTagArray(1, tags) = {1, {prop}};
+        ULONG count = 0;
+        LPSPropValue values = nullptr;
+        EXPECT_EQ(store->GetProps(reinterpret_cast<LPSPropTagArray>(&tags), MAPI_UNICODE, &count, &values),
+                  S_OK);
+        IUnknown* folder = nullptr;
+        ULONG type = 0;
+        EXPECT_EQ(
+            store->OpenEntry(values[0].Value.bin.cb, reinterpret_cast<LPENTRYID>(values[0].Value.bin.lpb),
+                             nullptr, 0, &type, &folder),
+            S_OK);
+        EXPECT_EQ(type, static_cast<ULONG>(MAPI_FOLDER));
+        MAPIFreeBuffer(values);
+        return static_cast<IMAPIFolder*>(folder);
+    }
+    struct Row {
+        std::u16string sender, subject;
+        int64_t time;
+        LONG flags;
+        std::vector<uint8_t> entry;
+    };
+    std::vector<Row> Contents(IMAPIFolder* folder) {
+        IMAPITable* table = nullptr;
+        EXPECT_EQ(folder->GetContentsTable(0, &table), S_OK);
+        SizedSPropTagArray(5, columns) = {
+            5, {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS}};
+        table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
+        SizedSSortOrderSet(1, sort) = {1, 0, 0, {{PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_DESCEND}}};
+        EXPECT_EQ(table->SortTable(reinterpret_cast<LPSSortOrderSet>(&sort), 0), S_OK);
+        std::vector<Row> out;
+        LPSRowSet rows = nullptr;
+        while (table->QueryRows(1, 0, &rows) == S_OK && rows->cRows == 1) {
+            const SPropValue* p = rows->aRow[0].lpProps;
+            Row r;
+            r.entry.assign(p[0].Value.bin.lpb, p[0].Value.bin.lpb + p[0].Value.bin.cb);
+            r.sender = PROP_TYPE(p[1].ulPropTag) == PT_ERROR ? u"<missing>" : p[1].Value.lpszW;
+            r.subject = p[2].Value.lpszW;
+            r.time = (int64_t(p[3].Value.ft.dwHighDateTime) << 32) | p[3].Value.ft.dwLowDateTime;
+            r.flags = p[4].Value.l;
+            out.push_back(r);
+            FreeProws(rows);
+            rows = nullptr;
+        }
+        FreeProws(rows);
+        table->Release();
+        return out;
+    }
+    LONG Count(IMAPIFolder* folder, ULONG tag) {
+        SizedSPropTagArray(2, tags) = {2, {PR_ENTRYID, tag}};
+        ULONG count = 0;
+        LPSPropValue values = nullptr;
+        folder->GetProps(reinterpret_cast<LPSPropTagArray>(&tags), 0, &count, &values);
+        LONG n = values[1].Value.l;
+        MAPIFreeBuffer(values);
+        return n;
+    }
+
+    std::unique_ptr<hs::server::PhonePimStore> m_pim;
+    IMAPISession* m_session = nullptr;
+};
+
+TEST_F(MessagingTest, ReceivedMessagesComeNewestFirstWithTheirTextUnchanged) {
+    const std::u16string texts[] = {u"first", u"Quotes \"here\", commas, 'apostrophes'",
+                                    u"Ελληνικά 日本語 😀"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(m_pim->AddSms(proto::phone::kSmsInbox, u"Able, Ann", u"", texts[i], 1000 + i, false), 0);
+    IMsgStore* store = OpenSmsStore();
+    ASSERT_NE(store, nullptr);
+    IMAPIFolder* inbox = OpenFolder(store, PR_CE_IPM_INBOX_ENTRYID);
+    auto rows = Contents(inbox);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i].subject, texts[2 - i]);
+        EXPECT_EQ(rows[i].time, 1002 - i);
+        EXPECT_EQ(rows[i].sender, u"Able, Ann");
+        EXPECT_EQ(rows[i].flags & MSGFLAG_READ, 0);
+    }
+    EXPECT_EQ(Count(inbox, PR_CONTENT_COUNT), 3);
+    EXPECT_EQ(Count(inbox, PR_CONTENT_UNREAD), 3);
+
+    // Marking the newest read, as the contacts program does: open with modify access, set the flag.
+    IUnknown* object = nullptr;
+    ULONG type = 0;
+    ASSERT_EQ(store->OpenEntry(static_cast<ULONG>(rows[0].entry.size()),
+                               reinterpret_cast<LPENTRYID>(rows[0].entry.data()), nullptr, MAPI_MODIFY, &type,
+                               &object),
+              S_OK);
+    auto* message = static_cast<IMessage*>(object);
+    SPropValue props[2] = {};
+    props[0].ulPropTag = PR_ENTRYID;
+    props[1].ulPropTag = PR_MESSAGE_FLAGS;
+    props[1].Value.l = rows[0].flags | MSGFLAG_READ;
+    EXPECT_EQ(message->SetProps(2, props, nullptr), S_OK);
+    message->Release();
+    EXPECT_EQ(Count(inbox, PR_CONTENT_UNREAD), 2);
+    EXPECT_EQ(m_pim->UnreadSmsCount(), 2u);
+    EXPECT_EQ(Contents(inbox)[0].flags & MSGFLAG_READ, MSGFLAG_READ);
+
+    // Without modify access the flag cannot change.
+    ASSERT_EQ(store->OpenEntry(static_cast<ULONG>(rows[1].entry.size()),
+                               reinterpret_cast<LPENTRYID>(rows[1].entry.data()), nullptr, 0, &type, &object),
+              S_OK);
+    message = static_cast<IMessage*>(object);
+    EXPECT_EQ(message->SetProps(2, props, nullptr), MAPI_E_NO_ACCESS);
+    message->Release();
+    inbox->Release();
+    store->Release();
+}
+
+TEST_F(MessagingTest, SentMessagesNameTheirRecipientInTheSecondColumn) {
+    m_pim->AddSms(proto::phone::kSmsSent, u"", u"+1 (425) 555-0100", u"on my way", 500, true);
+    m_pim->AddSms(proto::phone::kSmsOutbox, u"", u"", u"draft without recipient", 600, true);
+    IMsgStore* store = OpenSmsStore();
+    for (ULONG folderProp : {ULONG(PR_IPM_SENTMAIL_ENTRYID), ULONG(PR_CE_IPM_DRAFTS_ENTRYID)}) {
+        IMAPIFolder* folder = OpenFolder(store, folderProp);
+        auto rows = Contents(folder);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].sender, u"<missing>");
+        IUnknown* object = nullptr;
+        ULONG type = 0;
+        ASSERT_EQ(
+            store->OpenEntry(static_cast<ULONG>(rows[0].entry.size()),
+                             reinterpret_cast<LPENTRYID>(rows[0].entry.data()), nullptr, 0, &type, &object),
+            S_OK);
+        auto* message = static_cast<IMessage*>(object);
+        IMAPITable* recipients = nullptr;
+        ASSERT_EQ(message->GetRecipientTable(0, &recipients), S_OK);
+        LPSRowSet set = nullptr;
+        ASSERT_EQ(recipients->QueryRows(10, 0, &set), S_OK);
+        if (folderProp == PR_IPM_SENTMAIL_ENTRYID) {
+            ASSERT_EQ(set->cRows, 1u);
+            EXPECT_EQ(std::u16string(set->aRow[0].lpProps[1].Value.lpszW), u"+1 (425) 555-0100");
+        } else {
+            EXPECT_EQ(set->cRows, 0u);
+        }
+        FreeProws(set);
+        recipients->Release();
+        message->Release();
+        folder->Release();
+    }
+    store->Release();
+}
+
+TEST_F(MessagingTest, LargeFoldersCountInFull) {
+    sqlite3* db = m_pim->Db();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 40000; ++i)
+        m_pim->AddSms(proto::phone::kSmsSent, u"", u"1", u"x", i, true);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    IMsgStore* store = OpenSmsStore();
+    IMAPIFolder* sent = OpenFolder(store, PR_IPM_SENTMAIL_ENTRYID);
+    EXPECT_EQ(Count(sent, PR_CONTENT_COUNT), 40000);
+    sent->Release();
+    store->Release();
+}
+
+TEST_F(MessagingTest, ACorruptDatabaseRefusesTheLogon) {
+    m_session->Release();
+    m_session = nullptr;
+    m_pim.reset();
+    hs::phone::PimDatabase::CloseForTesting();
+    std::filesystem::remove(Dir() + "/pim.db-wal");
+    std::filesystem::remove(Dir() + "/pim.db-shm");
+    WriteFile("pim.db", std::string(2048, '\x5a'));
+    IMAPISession* session = nullptr;
+    EXPECT_NE(MAPILogonEx(0, nullptr, nullptr, 0, &session), S_OK);
+    EXPECT_EQ(session, nullptr);
+    EXPECT_EQ(ReadFile("pim.db"), std::string(2048, '\x5a'));
+}
+
+}  // namespace

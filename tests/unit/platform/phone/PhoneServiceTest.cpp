@@ -1,0 +1,392 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeDevice.h"
+#include "PhoneTestSupport.h"
+#include "platform/Platform.h"
+#include "protocol/PhoneProtocol.h"
+
+namespace {
+
+using proto::phone::Op;
+constexpr uint32_t HKCU = 0x80000001, HKLM = 0x80000002;
+constexpr char16_t kPhone[] = u"System\\State\\Vuzez";
+
+struct LogEntry {
+    int iom;
+    bool outgoing, connected, ended;
+    std::u16string number, name, nameType, note;
+};
+
+class PhoneServiceTest : public TempDevice {
+  protected:
+    void SetUp() override {
+        TempDevice::SetUp();
+        m_device = std::make_unique<FakeDevice>(Dir());
+        m_service = hs::server::MakePhoneService(*m_device, m_registry);
+    }
+    void TearDown() override {
+        m_service.reset();
+        TempDevice::TearDown();
+    }
+
+    std::string Command(const std::string& verb, const std::vector<std::string>& args = {}) {
+        proto::Writer w;
+        w.Str8(verb).U32(static_cast<uint32_t>(args.size()));
+        for (const auto& a : args)
+            w.Str8(a);
+        proto::Reader r(w.Data());
+        proto::Writer reply;
+        EXPECT_TRUE(m_service->Handle(1, proto::MsgType::kPhoneCommand, r, reply));
+        proto::Reader back(reply.Data());
+        uint32_t status = back.U32();
+        std::string message = back.Str8();
+        return status == 0 ? "" : message.empty() ? "error" : message;
+    }
+    uint32_t Call(hs::server::ClientId client, Op op, const proto::Writer& fields) {
+        proto::Writer w;
+        w.U32(static_cast<uint32_t>(op));
+        w.Raw(fields.Data().data(), fields.Data().size());
+        proto::Reader r(w.Data());
+        proto::Writer reply;
+        if (!m_service->Handle(client, proto::MsgType::kPhoneCall, r, reply))
+            return 0xFFFFFFFF;
+        proto::Reader back(reply.Data());
+        return back.U32();
+    }
+    void Key(uint32_t vk) {
+        m_service->KeyPressed(vk, false);
+        m_service->KeyPressed(vk, true);
+    }
+    CEOID AddContact(const char16_t* first, const char16_t* last, const char16_t* mobile,
+                     const char16_t* work = nullptr) {
+        IPOutlookApp2* app = nullptr;
+        CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
+                         reinterpret_cast<void**>(&app));
+        app->Logon(0);
+        IFolder* folder = nullptr;
+        app->GetDefaultFolder(olFolderContacts, &folder);
+        IPOutlookItemCollection* items = nullptr;
+        folder->get_Items(&items);
+        IContact* c = nullptr;
+        items->Add(&c);
+        c->put_FirstName(first);
+        c->put_LastName(last);
+        if (mobile)
+            c->put_MobileTelephoneNumber(mobile);
+        if (work)
+            c->put_BusinessTelephoneNumber(work);
+        c->Save();
+        CEOID oid = 0;
+        c->get_Oid(&oid);
+        c->Release();
+        items->Release();
+        folder->Release();
+        app->Release();
+        return oid;
+    }
+    std::vector<LogEntry> CallLog() {
+        std::vector<LogEntry> log;
+        HANDLE h = nullptr;
+        if (VuzezOpenCallLog(&h) != S_OK)
+            return log;
+        CALLLOGENTRY e = {};
+        e.cbSize = sizeof e;
+        while (VuzezGetCallLogEntry(h, &e) == S_OK) {
+            auto text = [](LPWSTR s) {
+                std::u16string out = s ? s : u"";
+                LocalFree(s);
+                return out;
+            };
+            log.push_back({e.iom, e.fOutgoing != 0, e.fConnected != 0, e.fEnded != 0, text(e.pszNumber),
+                           text(e.pszName), text(e.pszNameType), text(e.pszNote)});
+        }
+        VuzezCloseCallLog(h);
+        return log;
+    }
+    uint32_t Status() { return m_registry.Dword(HKLM, kPhone, u"Status"); }
+
+    FakeRegistry m_registry;
+    std::unique_ptr<FakeDevice> m_device;
+    std::unique_ptr<hs::server::Service> m_service;
+};
+
+TEST_F(PhoneServiceTest, AFreshDeviceLooksLikeAPhoneThatHasJustStarted) {
+    EXPECT_EQ(Status(), 0u);
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), 0u);
+    EXPECT_EQ(m_registry.Dword(HKLM, u"System\\State\\Battery", u"Main") >> 16, 100u);
+    EXPECT_EQ(m_registry.String(HKCU, u"ControlPanel\\Sounds\\RingTone0", u"Sound"),
+              u"\\windows\\Ring Classic.wav");
+    EXPECT_EQ(m_registry.String(HKCU, u"Software\\Microsoft\\Today\\Keys\\113", u"Open"), u":MSCONTACTS");
+    EXPECT_EQ(m_device->visible.size(), 2u);
+}
+
+TEST_F(PhoneServiceTest, ACallFromAContactSetsItsNameAndIdentifierBeforeTheStatus) {
+    CEOID oid = AddContact(u"Ann", u"Able", u"(425) 555-0100");
+    ASSERT_EQ(Command("call", {"+1 425 555 0100"}), "");
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Incoming Caller Number"), u"+1 425 555 0100");
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Incoming Caller Name"), u"Able, Ann");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Incoming Caller OID"), oid);
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Last Incoming Caller PropName"), u"m");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), 1u);
+    EXPECT_EQ(Status() & 0x10000, 0x10000u);
+    EXPECT_LT(m_registry.LastWrite(u"Incoming Caller OID"), m_registry.LastWrite(u"Incoming Caller Name"));
+    EXPECT_LT(m_registry.LastWrite(u"Incoming Caller Name"), m_registry.LastWrite(u"Status"));
+    EXPECT_LT(m_registry.LastWrite(u"Active Call Count"), m_registry.LastWrite(u"Status"));
+    EXPECT_EQ(m_device->titles[m_device->front], u"Vuzez - Incoming");
+}
+
+TEST_F(PhoneServiceTest, IdentificationCanComeLate) {
+    CEOID oid = AddContact(u"Bob", u"Baker", nullptr, u"206-555-0199");
+    ASSERT_EQ(Command("call", {"2065550199", "--identify-after", "800"}), "");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Incoming Caller OID"), 0xFFFFFFFFu);
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Incoming Caller Name"), u"<absent>");
+    m_device->Advance(799);
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Incoming Caller OID"), 0xFFFFFFFFu);
+    m_device->Advance(1);
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Incoming Caller OID"), oid);
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Incoming Caller Name"), u"Baker, Bob");
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Last Incoming Caller PropName"), u"w");
+}
+
+TEST_F(PhoneServiceTest, AnUnknownCallerKeepsTheNetworkNameAndNoIdentifier) {
+    AddContact(u"Ann", u"Able", u"(425) 555-0100");
+    ASSERT_EQ(Command("call", {"555 0199", "--name", "Pay phone"}), "");
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Incoming Caller Name"), u"Pay phone");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Incoming Caller OID"), 0xFFFFFFFFu);
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Caller OID"), 0xFFFFFFFFu);
+}
+
+TEST_F(PhoneServiceTest, EveryCallEndsInACallLogEntry) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;  // call, dial, answer, hangup, reject, talk, end
+        int iom;
+        bool outgoing, connected, ended;
+        const char16_t* note;
+        uint32_t missed;
+    } cases[] = {
+        {"far end gives up while ringing", {"call", "hangup"}, IOM_MISSED, false, false, false, u"", 1},
+        {"End while ringing", {"call", "end"}, IOM_MISSED, false, false, false, u"rejected", 0},
+        {"reject while ringing", {"call", "reject"}, IOM_MISSED, false, false, false, u"rejected", 0},
+        {"Talk then far end hangs up", {"call", "talk", "hangup"}, IOM_INCOMING, false, true, true, u"", 0},
+        {"answered then End", {"call", "answer", "end"}, IOM_INCOMING, false, true, true, u"", 0},
+        {"dialled, never picked up", {"dial", "hangup"}, IOM_OUTGOING, true, false, false, u"", 0},
+        {"dialled, picked up, End", {"dial", "answer", "end"}, IOM_OUTGOING, true, true, true, u"", 0},
+    };
+    AddContact(u"Ann", u"Able", u"(425) 555-0100");
+    size_t entries = 0;
+    for (const Case& c : cases) {
+        uint32_t missedBefore = m_registry.Dword(HKCU, kPhone, u"Missed Call Count");
+        for (const std::string& step : c.steps) {
+            if (step == "call") {
+                ASSERT_EQ(Command("call", {"4255550100"}), "") << c.name;
+            } else if (step == "dial") {
+                proto::Writer w;
+                w.Str(u"4255550100");
+                ASSERT_EQ(Call(1, Op::kMakeCall, w), 0u) << c.name;
+                EXPECT_EQ(Status() & 0x20000, 0x20000u) << c.name;
+            } else if (step == "talk") {
+                Key(0x72);
+            } else if (step == "end") {
+                Key(0x73);
+            } else {
+                ASSERT_EQ(Command(step), "") << c.name << " " << step;
+            }
+            m_device->Advance(1000);
+        }
+        auto log = CallLog();
+        ASSERT_EQ(log.size(), ++entries) << c.name;
+        const LogEntry& e = log.front();
+        EXPECT_EQ(e.iom, c.iom) << c.name;
+        EXPECT_EQ(e.outgoing, c.outgoing) << c.name;
+        EXPECT_EQ(e.connected, c.connected) << c.name;
+        EXPECT_EQ(e.ended, c.ended) << c.name;
+        EXPECT_EQ(e.note, c.note) << c.name;
+        EXPECT_EQ(e.name, u"Able, Ann") << c.name;
+        EXPECT_EQ(e.nameType, u"m") << c.name;
+        EXPECT_EQ(m_registry.Dword(HKCU, kPhone, u"Missed Call Count") - missedBefore, c.missed) << c.name;
+        EXPECT_EQ(Status() & 0x20030000, 0u) << c.name;
+        EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), 0u) << c.name;
+    }
+}
+
+TEST_F(PhoneServiceTest, TalkAndEndWithoutACallChangeNothingAndAreJournaled) {
+    Key(0x72);
+    Key(0x73);
+    EXPECT_TRUE(m_device->Journaled("phone", "talk: no call to answer"));
+    EXPECT_TRUE(m_device->Journaled("phone", "end: no call"));
+    EXPECT_TRUE(CallLog().empty());
+    EXPECT_EQ(Status(), 0u);
+    EXPECT_FALSE(m_service->KeyPressed(0x72, false));  // the key goes on to hot keys and windows
+}
+
+TEST_F(PhoneServiceTest, ASecondCallWaitsAndTheFirstStaysUpWhenItEnds) {
+    ASSERT_EQ(Command("call", {"4255550100"}), "");
+    ASSERT_EQ(Command("answer"), "");
+    EXPECT_EQ(Status() & 0x20010000, 0x20000000u);
+    ASSERT_EQ(Command("call", {"2065550199"}), "");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), 2u);
+    EXPECT_EQ(Status() & 0x20010000, 0x20010000u);
+    ASSERT_EQ(Command("reject"), "");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), 1u);
+    EXPECT_EQ(Status() & 0x20010000, 0x20000000u);
+    EXPECT_EQ(m_device->titles[m_device->front], u"Vuzez");
+}
+
+TEST_F(PhoneServiceTest, TheRadioFollowsTheEquipmentStateAndRefusesCallsWhenOff) {
+    proto::Writer off;
+    off.U32(1);
+    EXPECT_EQ(Call(1, Op::kEquipmentState, off), 0u);
+    EXPECT_EQ(Status() & 0x10, 0x10u);
+    EXPECT_TRUE(m_device->Journaled("radio", "off"));
+    EXPECT_NE(Command("call", {"4255550100"}), "");
+    proto::Writer dial;
+    dial.Str(u"4255550100");
+    EXPECT_NE(Call(1, Op::kMakeCall, dial), 0u);
+    EXPECT_EQ(Command("radio", {"on"}), "");
+    EXPECT_EQ(Status() & 0x10, 0u);
+    proto::Writer bad;
+    bad.U32(3);
+    EXPECT_EQ(Call(1, Op::kEquipmentState, bad), 87u);
+}
+
+TEST_F(PhoneServiceTest, ContactChangesReachLoggedOnWindowsAsLocalOrRemote) {
+    auto logon = [&](hs::server::ClientId client, uint64_t hwnd, uint32_t flags) {
+        proto::Writer w;
+        w.U64(hwnd).U32(flags);
+        EXPECT_EQ(Call(client, Op::kPimLogon, w), 0u);
+    };
+    logon(1, 0x10, 3);
+    logon(2, 0x20, 3);
+    logon(3, 0x30, 1);  // local changes only
+    proto::Writer change;
+    change.U32(2).U32(0x10005);
+    ASSERT_EQ(Call(1, Op::kPimChanged, change), 0u);
+    ASSERT_EQ(m_device->posts.size(), 2u);
+    EXPECT_EQ(m_device->posts[0].hwnd, 0x10u);
+    EXPECT_EQ(m_device->posts[0].msg, 0x8102u);
+    EXPECT_EQ(m_device->posts[0].wParam, 0x10005u);
+    EXPECT_EQ(m_device->posts[1].hwnd, 0x20u);
+    EXPECT_EQ(m_device->posts[1].msg, 0x8107u);
+    m_service->WindowGone(0x20);
+    m_device->posts.clear();
+    proto::Writer created;
+    created.U32(0).U32(0x10008);
+    Call(3, Op::kPimChanged, created);
+    ASSERT_EQ(m_device->posts.size(), 2u);
+    EXPECT_EQ(m_device->posts[0].msg, 0x8105u);  // to client 1, remote
+    EXPECT_EQ(m_device->posts[1].msg, 0x8100u);  // to client 3 itself, local
+}
+
+TEST_F(PhoneServiceTest, MalformedRequestsAreRefused) {
+    proto::Writer truncated;
+    truncated.U32(static_cast<uint32_t>(Op::kPimChanged)).U32(2);  // the oid is missing
+    proto::Reader r(truncated.Data());
+    proto::Writer reply;
+    EXPECT_FALSE(m_service->Handle(1, proto::MsgType::kPhoneCall, r, reply));
+    EXPECT_EQ(Call(1, static_cast<Op>(999), proto::Writer()), 87u);
+    EXPECT_NE(Command("call"), "");
+    EXPECT_NE(Command("call", {"123", "--identify-after", "soon"}), "");
+    EXPECT_NE(Command("battery", {"120"}), "");
+    EXPECT_NE(Command("fly"), "");
+}
+
+TEST_F(PhoneServiceTest, StateCommandsSetTheirValues) {
+    struct Case {
+        std::string verb;
+        std::vector<std::string> args;
+        uint32_t root;
+        std::u16string path, name;
+        uint32_t dword;
+    } cases[] = {
+        {"battery", {"42"}, HKLM, u"System\\State\\Battery", u"Main", (42u << 16) | 1},
+        {"battery", {"15", "--charging"}, HKLM, u"System\\State\\Battery", u"Main", (15u << 16) | 8},
+        {"signal", {"33"}, HKLM, kPhone, u"Signal Strength Raw", 33},
+        {"appointment", {"busy"}, HKCU, u"System\\State\\Appointments\\Current", u"Busy Status", 2},
+        {"appointment", {"free"}, HKCU, u"System\\State\\Appointments\\Current", u"Busy Status", 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Command(c.verb, c.args), "") << c.verb;
+        EXPECT_EQ(m_registry.Dword(c.root, c.path, c.name), c.dword) << c.verb;
+    }
+    ASSERT_EQ(Command("operator", {"Ünïcode Telecom, \"Ltd\""}), "");
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Current Operator Name"), u"Ünïcode Telecom, \"Ltd\"");
+}
+
+TEST_F(PhoneServiceTest, ArrivingMessagesCountAsUnread) {
+    AddContact(u"Ann", u"Able", u"(425) 555-0100");
+    ASSERT_EQ(Command("sms", {"+14255550100", "Hi, \"you\" — 你好"}), "");
+    ASSERT_EQ(Command("sms", {"+15555550123", "second"}), "");
+    EXPECT_EQ(m_registry.Dword(HKCU, u"System\\State\\Messages\\SMS\\Unread", u"Count"), 2u);
+}
+
+TEST_F(PhoneServiceTest, TheTimeValueMovesOnEachMinute) {
+    std::vector<uint8_t> first, second;
+    m_registry.GetValue(HKLM, u"System\\State\\DateTime", u"Time", nullptr, &first);
+    ASSERT_EQ(first.size(), 8u);
+    m_device->Advance(60'000);
+    m_registry.GetValue(HKLM, u"System\\State\\DateTime", u"Time", nullptr, &second);
+    int64_t a = 0, b = 0;
+    std::memcpy(&a, first.data(), 8);
+    std::memcpy(&b, second.data(), 8);
+    EXPECT_EQ(b - a, 60LL * 10'000'000);
+}
+
+TEST_F(PhoneServiceTest, RingingIsJournaledWithTheCategorysFile) {
+    m_registry.SetString(HKCU, u"ControlPanel\\Sounds\\RingToneKest", u"Sound", u"\\windows\\Ring Bells.wav");
+    m_registry.SetString(HKCU, u"ControlPanel\\Sounds\\RingToneKest", u"Script", u"f15apw3r");
+    proto::Writer w;
+    w.Str(u"RingToneKest");
+    EXPECT_EQ(Call(1, Op::kSoundStart, w), 0u);
+    EXPECT_EQ(Call(1, Op::kSoundStop, w), 0u);
+    EXPECT_TRUE(m_device->Journaled("sound", "start RingToneKest \\windows\\Ring Bells.wav f15apw3r"));
+    EXPECT_TRUE(m_device->Journaled("sound", "stop RingToneKest"));
+}
+
+TEST_F(PhoneServiceTest, SeedIsDeterministic) {
+    // Every contact's file-as name and mobile number, in file-as order.
+    auto contacts = [] {
+        std::vector<std::u16string> out;
+        IPOutlookApp2* app = nullptr;
+        CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
+                         reinterpret_cast<void**>(&app));
+        app->Logon(0);
+        IFolder* folder = nullptr;
+        app->GetDefaultFolder(olFolderContacts, &folder);
+        IPOutlookItemCollection* items = nullptr;
+        folder->get_Items(&items);
+        int count = 0;
+        items->get_Count(&count);
+        for (int i = 1; i <= count; ++i) {
+            IContact* c = nullptr;
+            items->Item(i, &c);
+            BSTR fileAs = nullptr, mobile = nullptr;
+            c->get_FileAs(&fileAs);
+            c->get_MobileTelephoneNumber(&mobile);
+            out.push_back(FromBstr(fileAs) + u"|" + FromBstr(mobile));
+            c->Release();
+        }
+        items->Release();
+        folder->Release();
+        app->Release();
+        return out;
+    };
+    ASSERT_EQ(Command("seed"), "");
+    auto first = contacts();
+    auto firstLog = CallLog();
+    EXPECT_GE(first.size(), 200u);
+    EXPECT_GT(firstLog.size(), 20u);
+    ASSERT_EQ(Command("seed"), "");
+    EXPECT_EQ(contacts(), first);
+    auto secondLog = CallLog();
+    ASSERT_EQ(secondLog.size(), firstLog.size());
+    for (size_t i = 0; i < firstLog.size(); ++i)
+        EXPECT_EQ(secondLog[i].number, firstLog[i].number);
+    EXPECT_TRUE(std::filesystem::exists(Dir() + "/windows/Ring Bells.wav"));
+    EXPECT_TRUE(std::filesystem::exists(Dir() + "/camera/IMG_0001.png"));
+    EXPECT_GT(m_registry.Dword(HKCU, u"System\\State\\Messages\\SMS\\Unread", u"Count"), 0u);
+}
+
+}  // namespace

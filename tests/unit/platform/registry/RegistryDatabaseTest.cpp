@@ -1,0 +1,197 @@
+#include "RegistryDatabase.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "RegistryTestSupport.h"
+#include "platform/WinError.h"
+#include "platform/WinReg.h"
+
+namespace hs::server {
+namespace {
+
+constexpr uint32_t kHkcu = 0x80000001u;
+constexpr uint32_t kHklm = 0x80000002u;
+
+class RegistryDatabaseTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(m_db.Open(File())) << m_db.Error(); }
+    std::string File() const { return m_dir.Path() + "/registry.db"; }
+
+    std::vector<std::u16string> ValueNames(uint32_t root, std::u16string_view path) {
+        std::vector<std::u16string> names;
+        std::u16string name;
+        for (uint32_t i = 0; m_db.EnumValue(root, path, i, &name, nullptr) == ERROR_SUCCESS; ++i)
+            names.push_back(name);
+        return names;
+    }
+    std::vector<std::u16string> KeyNames(uint32_t root, std::u16string_view path) {
+        std::vector<std::u16string> names;
+        std::u16string name;
+        for (uint32_t i = 0; m_db.EnumKey(root, path, i, &name) == ERROR_SUCCESS; ++i)
+            names.push_back(name);
+        return names;
+    }
+
+    test::TempDir m_dir;
+    RegistryDatabase m_db;
+};
+
+TEST_F(RegistryDatabaseTest, ValuesEnumerateInCreationOrderAndARewriteKeepsItsPlace) {
+    for (auto name : {u"c2A", u"c1", u"zeta", u"alpha"}) {
+        ASSERT_EQ(m_db.SetValue(kHkcu, u"Favs\\Personal", name, RegistryValue::FromDword(1)), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(m_db.SetValue(kHkcu, u"Favs\\Personal", u"C1", RegistryValue::FromString(u"again")),
+              ERROR_SUCCESS);
+    EXPECT_EQ(ValueNames(kHkcu, u"Favs\\Personal"),
+              (std::vector<std::u16string>{u"c2A", u"c1", u"zeta", u"alpha"}));
+
+    ASSERT_EQ(m_db.DeleteValue(kHkcu, u"Favs\\Personal", u"c1"), ERROR_SUCCESS);
+    ASSERT_EQ(m_db.SetValue(kHkcu, u"Favs\\Personal", u"c1", RegistryValue::FromDword(2)), ERROR_SUCCESS);
+    EXPECT_EQ(ValueNames(kHkcu, u"Favs\\Personal"),
+              (std::vector<std::u16string>{u"c2A", u"zeta", u"alpha", u"c1"}));
+
+    std::u16string name;
+    EXPECT_EQ(m_db.EnumValue(kHkcu, u"Favs\\Personal", 4, &name, nullptr), ERROR_NO_MORE_ITEMS);
+}
+
+TEST_F(RegistryDatabaseTest, KeysEnumerateInCreationOrder) {
+    for (auto path : {u"Root\\Zulu", u"Root\\Alpha\\Deep", u"Root\\Mike"}) {
+        ASSERT_EQ(m_db.CreateKey(kHklm, path, true, nullptr), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(KeyNames(kHklm, u"Root"), (std::vector<std::u16string>{u"Zulu", u"Alpha", u"Mike"}));
+    EXPECT_EQ(KeyNames(kHklm, u"Root\\Alpha"), (std::vector<std::u16string>{u"Deep"}));
+    EXPECT_TRUE(KeyNames(kHklm, u"Root\\Mike").empty());
+}
+
+TEST_F(RegistryDatabaseTest, NamesMatchWithoutRegardToCaseAndKeepTheirFirstSpelling) {
+    ASSERT_EQ(m_db.SetValue(kHkcu, u"SOFTWARE\\Tessaly\\VuzezOstrel", u"GeneralOptions",
+                            RegistryValue::FromDword(7)),
+              ERROR_SUCCESS);
+    RegistryValue value;
+    ASSERT_EQ(m_db.GetValue(kHkcu, u"software\\TESSALY\\vuzezostrel", u"GENERALOPTIONS", &value),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value.Dword(), 7u);
+    ASSERT_EQ(m_db.SetValue(kHkcu, u"Software\\tessaly\\VUZEZOSTREL", u"generaloptions",
+                            RegistryValue::FromDword(3)),
+              ERROR_SUCCESS);
+    EXPECT_EQ(ValueNames(kHkcu, u"SOFTWARE\\Tessaly\\VuzezOstrel"),
+              (std::vector<std::u16string>{u"GeneralOptions"}));
+    EXPECT_EQ(KeyNames(kHkcu, u""), (std::vector<std::u16string>{u"SOFTWARE"}));
+    // Letters beyond ASCII fold too.
+    ASSERT_EQ(m_db.SetValue(kHkcu, u"Über", u"Größe", RegistryValue::FromDword(1)), ERROR_SUCCESS);
+    EXPECT_EQ(m_db.GetValue(kHkcu, u"ÜBER", u"GRÖßE", nullptr), ERROR_SUCCESS);
+    // HKCU and HKLM are separate trees.
+    EXPECT_EQ(m_db.GetValue(kHklm, u"SOFTWARE\\Tessaly\\VuzezOstrel", u"GeneralOptions", nullptr),
+              ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryDatabaseTest, OpenAndCreateReportWhetherTheKeyIsNew) {
+    bool created = true;
+    EXPECT_EQ(m_db.CreateKey(kHkcu, u"A\\B", false, &created), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(m_db.CreateKey(kHkcu, u"A\\B", true, &created), ERROR_SUCCESS);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(m_db.CreateKey(kHkcu, u"a\\b", true, &created), ERROR_SUCCESS);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(m_db.CreateKey(kHkcu, u"A", false, &created), ERROR_SUCCESS);
+    // Empty parts of a path are ignored; the empty path is the root.
+    EXPECT_EQ(m_db.CreateKey(kHkcu, u"\\A\\\\B\\", false, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(m_db.CreateKey(kHkcu, u"", false, nullptr), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryDatabaseTest, DeletingAKeyRemovesEverythingBelowItAndNothingElse) {
+    ASSERT_EQ(m_db.SetValue(kHkcu, u"Sounds\\RingToneKest", u"Category", RegistryValue::FromString(u"Ring")),
+              0u);
+    ASSERT_EQ(m_db.SetValue(kHkcu, u"Sounds\\RingToneKest\\One\\Two", u"x", RegistryValue::FromDword(1)), 0u);
+    ASSERT_EQ(m_db.SetValue(kHkcu, u"Sounds\\RingToneKestOther", u"y", RegistryValue::FromDword(1)), 0u);
+    ASSERT_EQ(m_db.SetValue(kHklm, u"Sounds\\RingToneKest", u"z", RegistryValue::FromDword(1)), 0u);
+
+    EXPECT_EQ(m_db.DeleteKey(kHkcu, u"SOUNDS\\ringtonekest"), ERROR_SUCCESS);
+    EXPECT_EQ(m_db.CreateKey(kHkcu, u"Sounds\\RingToneKest", false, nullptr), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(m_db.CreateKey(kHkcu, u"Sounds\\RingToneKest\\One\\Two", false, nullptr), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(m_db.GetValue(kHkcu, u"Sounds\\RingToneKestOther", u"y", nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(m_db.GetValue(kHklm, u"Sounds\\RingToneKest", u"z", nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(KeyNames(kHkcu, u"Sounds"), (std::vector<std::u16string>{u"RingToneKestOther"}));
+
+    // Re-created keys are empty and enumerate after their older siblings.
+    ASSERT_EQ(m_db.CreateKey(kHkcu, u"Sounds\\RingToneKest", true, nullptr), ERROR_SUCCESS);
+    EXPECT_TRUE(ValueNames(kHkcu, u"Sounds\\RingToneKest").empty());
+    EXPECT_EQ(KeyNames(kHkcu, u"Sounds"),
+              (std::vector<std::u16string>{u"RingToneKestOther", u"RingToneKest"}));
+
+    EXPECT_EQ(m_db.DeleteKey(kHkcu, u"Sounds\\Missing"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(m_db.DeleteKey(kHkcu, u""), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(m_db.DeleteKey(kHkcu, u"\\"), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(RegistryDatabaseTest, ValuesOfAnyTypeAndSizeAreStoredAsGiven) {
+    struct Case {
+        const char16_t* name;
+        RegistryValue value;
+    };
+    const std::vector<Case> cases = {
+        {u"short dword", {REG_DWORD, {1, 2}}},    {u"long dword", {REG_DWORD, {1, 2, 3, 4, 5, 6, 7, 8}}},
+        {u"odd string", {REG_SZ, {'a', 0, 'b'}}}, {u"unterminated", {REG_SZ, {'a', 0, 'b', 0}}},
+        {u"empty binary", {REG_BINARY, {}}},      {u"unknown type", {0x1234, {9}}},
+        {u"", {REG_SZ, {'d', 0, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(m_db.SetValue(kHkcu, u"Types", c.name, c.value), ERROR_SUCCESS);
+    }
+    for (const auto& c : cases) {
+        RegistryValue read;
+        ASSERT_EQ(m_db.GetValue(kHkcu, u"Types", c.name, &read), ERROR_SUCCESS);
+        EXPECT_EQ(read, c.value);
+    }
+    EXPECT_FALSE((RegistryValue{REG_DWORD, {1, 2}}).IsDword());
+    EXPECT_EQ((RegistryValue{REG_SZ, {'a', 0, 'b'}}).String(), u"a");
+    EXPECT_EQ((RegistryValue{REG_SZ, {'a', 0, 'b', 0}}).String(), u"ab");
+}
+
+TEST_F(RegistryDatabaseTest, RefusesOtherRootsAndOverlongNames) {
+    const std::u16string longKey(256, u'k');
+    const std::u16string longValue(16384, u'v');
+    EXPECT_EQ(m_db.CreateKey(0x80000000u, u"Classes", true, nullptr), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(m_db.SetValue(0x80000003u, u"", u"x", RegistryValue::FromDword(1)), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(m_db.GetValue(12, u"", u"x", nullptr), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(m_db.CreateKey(kHkcu, longKey, true, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(m_db.SetValue(kHkcu, u"A", longValue, RegistryValue::FromDword(1)), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(
+        m_db.SetValue(kHkcu, u"A", u"big", RegistryValue{REG_BINARY, std::vector<uint8_t>((1u << 20) + 1)}),
+        ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(m_db.CreateKey(kHkcu, std::u16string(255, u'k'), true, nullptr), ERROR_SUCCESS);
+    // A refused write leaves nothing behind.
+    EXPECT_EQ(m_db.CreateKey(kHkcu, u"A", false, nullptr), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryDatabaseTest, KeepsEverythingAcrossReopeningAndIsOwnerOnly) {
+    ASSERT_EQ(m_db.SetValue(kHklm, u"System\\State\\Vuzez", u"Status", RegistryValue::FromDword(0x20010000)),
+              0u);
+    ASSERT_EQ(
+        m_db.SetValue(kHklm, u"System\\State\\Vuzez", u"Caller Name", RegistryValue::FromString(u"Ann")), 0u);
+    RegistryDatabase again;
+    ASSERT_TRUE(again.Open(File())) << again.Error();
+    RegistryValue value;
+    ASSERT_EQ(again.GetValue(kHklm, u"System\\State\\Vuzez", u"Status", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value.Dword(), 0x20010000u);
+    std::u16string name;
+    ASSERT_EQ(again.EnumValue(kHklm, u"System\\State\\Vuzez", 1, &name, &value), ERROR_SUCCESS);
+    EXPECT_EQ(name, u"Caller Name");
+    EXPECT_EQ(value.String(), u"Ann");
+
+    struct stat st {};
+    ASSERT_EQ(::stat(File().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((File() + "-wal").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(RegistryDatabaseOpen, FailsWithAReasonWhenTheFileCannotBeMade) {
+    RegistryDatabase db;
+    EXPECT_FALSE(db.Open("/nonexistent-dir/registry.db"));
+    EXPECT_FALSE(db.Error().empty());
+}
+
+}  // namespace
+}  // namespace hs::server

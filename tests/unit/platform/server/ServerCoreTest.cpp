@@ -1,0 +1,415 @@
+// A real server on a temporary device, in a thread of the test, spoken to by raw clients.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "DeviceConfig.h"
+#include "Server.h"
+#include "TestClient.h"
+#include "WindowMessages.h"
+#include "protocol/Surface.h"
+
+namespace hs::server {
+namespace {
+
+using proto::MsgType;
+using test::Frame;
+using test::TestClient;
+
+class ServerCoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/hs-core-test-XXXXXX";
+        m_dir = ::mkdtemp(name);
+        DeviceConfig config;
+        config.width = 16;
+        config.height = 12;
+        config.depth = 16;
+        config.Save(DeviceConfig::PathIn(m_dir));
+        ASSERT_TRUE(m_server.Open(m_dir)) << m_server.Error();
+        m_thread = std::thread([this] { m_server.Run(); });
+    }
+    void TearDown() override {
+        m_server.Stop();
+        m_thread.join();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    std::string m_dir;
+    Server m_server;
+    std::thread m_thread;
+};
+
+uint32_t StatusClients(TestClient& c) {
+    std::vector<uint8_t> reply = c.Call(MsgType::kStatus);
+    proto::Reader r(reply);
+    r.U32();
+    return r.U32();
+}
+
+TEST_F(ServerCoreTest, HelloAnswersWithTheDisplayAndTheRunDirectory) {
+    TestClient c(m_dir);
+    ASSERT_TRUE(c.Connected());
+    proto::Reader r(c.HelloReply());
+    EXPECT_NE(r.U32(), 0u);
+    EXPECT_EQ(r.U32(), 16u);
+    EXPECT_EQ(r.U32(), 12u);
+    EXPECT_EQ(r.U32(), 16u);
+    EXPECT_EQ(r.U32(), 32u);
+    EXPECT_EQ(r.I64(), 0);
+    EXPECT_EQ(r.Str8(), m_dir + "/run");
+    EXPECT_TRUE(r.Ok());
+}
+
+TEST_F(ServerCoreTest, RunDirectoryAndSocketAreOwnerOnly) {
+    struct stat st {};
+    ASSERT_EQ(::stat((m_dir + "/run").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(proto::SocketPath(m_dir).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ServerCoreTest, ASecondServerOnTheSameDeviceIsRefused) {
+    Server second;
+    EXPECT_FALSE(second.Open(m_dir));
+    EXPECT_NE(second.Error().find("already runs"), std::string::npos) << second.Error();
+    TestClient c(m_dir);
+    EXPECT_TRUE(c.Connected()) << "the first server keeps its socket";
+    EXPECT_FALSE(c.Call(MsgType::kStatus).empty());
+}
+
+struct BadFrame {
+    const char* name;
+    uint16_t type;
+    std::vector<uint8_t> payload;
+    uint32_t declaredLength;  // 0: the payload's own
+};
+
+class MalformedFrameTest : public ServerCoreTest, public ::testing::WithParamInterface<BadFrame> {};
+
+TEST_P(MalformedFrameTest, DropsThatClientOnly) {
+    TestClient good(m_dir);
+    uint64_t hwnd = good.CreateWindow(u"Good", true);
+    ASSERT_NE(hwnd, 0u);
+    TestClient bad(m_dir);
+    ASSERT_TRUE(bad.Connected());
+    const BadFrame& f = GetParam();
+    proto::FrameHeader h{f.declaredLength ? f.declaredLength : uint32_t(f.payload.size()), f.type, 0, 9};
+    ASSERT_EQ(::write(bad.Fd(), &h, sizeof h), ssize_t(sizeof h));
+    if (!f.payload.empty()) {
+        ASSERT_EQ(::write(bad.Fd(), f.payload.data(), f.payload.size()), ssize_t(f.payload.size()));
+    }
+    EXPECT_TRUE(bad.WaitClosed());
+    EXPECT_EQ(StatusClients(good), 1u);
+    proto::Writer info;
+    info.U64(hwnd);
+    std::vector<uint8_t> reply = good.Call(MsgType::kWindowInfo, info);
+    ASSERT_FALSE(reply.empty());
+    EXPECT_EQ(reply[0], 1) << "the good client's window lives on";
+}
+
+std::vector<uint8_t> Bytes(const proto::Writer& w) {
+    return w.Data();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, MalformedFrameTest,
+    ::testing::Values(
+        BadFrame{"TooLong", uint16_t(MsgType::kStatus), {}, proto::kMaxFrame + 1},
+        BadFrame{"UnknownType", 999, {}, 0}, BadFrame{"ReplyFromClient", uint16_t(MsgType::kReply), {}, 0},
+        BadFrame{"ShortCreateWindow", uint16_t(MsgType::kCreateWindow),
+                 Bytes(proto::Writer().Str(u"C").U32(0)), 0},
+        BadFrame{"StringPastTheEnd", uint16_t(MsgType::kHello), Bytes(proto::Writer().U32(1).U32(1000)), 0},
+        BadFrame{"ShortPost", uint16_t(MsgType::kPostMessage), Bytes(proto::Writer().U64(2).U32(1)), 0},
+        BadFrame{"ShortKey", uint16_t(MsgType::kKeyEvent), Bytes(proto::Writer().U32(0x41)), 0},
+        BadFrame{"ShortSentResult", uint16_t(MsgType::kSentResult), Bytes(proto::Writer().U32(1)), 0}),
+    [](const ::testing::TestParamInfo<BadFrame>& info) { return std::string(info.param.name); });
+
+TEST_F(ServerCoreTest, PostedAndSentMessagesCrossPrograms) {
+    TestClient receiver(m_dir);
+    TestClient sender(m_dir);
+    uint64_t hwnd = receiver.CreateWindow(u"ClassContacts", true);
+
+    proto::Writer post;
+    post.U64(hwnd).U32(0x8100).U64(5).I64(-7);
+    std::vector<uint8_t> ok = sender.Call(MsgType::kPostMessage, post);
+    ASSERT_EQ(ok.size(), 1u);
+    EXPECT_EQ(ok[0], 1);
+    uint64_t wParam = 0;
+    int64_t lParam = 0;
+    ASSERT_TRUE(receiver.WaitDelivery(0x8100, nullptr, &wParam, &lParam));
+    EXPECT_EQ(wParam, 5u);
+    EXPECT_EQ(lParam, -7);
+
+    // WM_COPYDATA: the sender waits while the server serves others; the data travels as bytes.
+    proto::Writer send;
+    const char text[] = "-f";
+    send.U64(hwnd).U32(0x004A).U64(0x1234).I64(0).Bytes(text, sizeof text);
+    uint32_t seq = sender.Request(MsgType::kSendMessage, send);
+    Frame sent;
+    ASSERT_TRUE(receiver.WaitEvent(MsgType::kEventSent, &sent));
+    proto::Reader r(sent.payload);
+    uint64_t token = r.U64();
+    EXPECT_EQ(r.U64(), hwnd);
+    EXPECT_EQ(r.U32(), 0x004Au);
+    EXPECT_EQ(r.U64(), 0x1234u);
+    r.I64();
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(r.Bytes(data));
+    EXPECT_EQ(std::string(data.begin(), data.end() - 1), "-f");
+
+    TestClient bystander(m_dir);
+    EXPECT_EQ(StatusClients(bystander), 3u) << "others are served while the send is pending";
+
+    proto::Writer result;
+    result.U64(token).I64(42);
+    receiver.SendNoReply(MsgType::kSentResult, result);
+    std::vector<uint8_t> reply = sender.Reply(seq);
+    proto::Reader rr(reply);
+    EXPECT_EQ(rr.I64(), 42);
+    EXPECT_EQ(rr.U8(), 1);
+}
+
+TEST_F(ServerCoreTest, ASendToAProgramThatGoesAwayReturnsZeroNotOk) {
+    auto receiver = std::make_unique<TestClient>(m_dir);
+    TestClient sender(m_dir);
+    uint64_t hwnd = receiver->CreateWindow(u"Gone", false);
+    proto::Writer send;
+    send.U64(hwnd).U32(0x0400).U64(0).I64(0).Bytes(nullptr, 0);
+    uint32_t seq = sender.Request(MsgType::kSendMessage, send);
+    Frame sent;
+    ASSERT_TRUE(receiver->WaitEvent(MsgType::kEventSent, &sent));
+    receiver.reset();
+    std::vector<uint8_t> reply = sender.Reply(seq);
+    proto::Reader r(reply);
+    EXPECT_EQ(r.I64(), 0);
+    EXPECT_EQ(r.U8(), 0);
+    EXPECT_TRUE(r.Ok());
+
+    proto::Writer again;
+    again.U64(hwnd).U32(0x0400).U64(0).I64(0).Bytes(nullptr, 0);
+    reply = sender.Call(MsgType::kSendMessage, again);
+    proto::Reader r2(reply);
+    EXPECT_EQ(r2.I64(), 0);
+    EXPECT_EQ(r2.U8(), 0) << "the window went with its program";
+}
+
+TEST_F(ServerCoreTest, ActivationSendsWmActivateToBothWindows) {
+    TestClient a(m_dir);
+    TestClient b(m_dir);
+    uint64_t wa = a.CreateWindow(u"A", true);
+    uint64_t wb = b.CreateWindow(u"B", true);
+    uint64_t hwnd = 0, wParam = 9;
+    int64_t lParam = 0;
+    ASSERT_TRUE(b.WaitDelivery(wm::kActivate, &hwnd, &wParam, &lParam));
+    EXPECT_EQ(hwnd, wb);
+    EXPECT_EQ(wParam, wm::kWaActive);
+
+    proto::Writer fg;
+    fg.U64(wa | 1);
+    std::vector<uint8_t> ok = b.Call(MsgType::kSetForeground, fg);
+    ASSERT_EQ(ok.size(), 1u);
+    EXPECT_EQ(ok[0], 1);
+    ASSERT_TRUE(b.WaitDelivery(wm::kActivate, &hwnd, &wParam, &lParam));
+    EXPECT_EQ(wParam, wm::kWaInactive);
+    EXPECT_EQ(uint64_t(lParam), wa);
+    // a was activated at its creation and deactivated by b's.
+    ASSERT_TRUE(a.WaitDelivery(wm::kActivate, &hwnd, &wParam, &lParam));
+    ASSERT_TRUE(a.WaitDelivery(wm::kActivate, &hwnd, &wParam, &lParam));
+    EXPECT_EQ(wParam, wm::kWaInactive);
+    ASSERT_TRUE(a.WaitDelivery(wm::kActivate, &hwnd, &wParam, &lParam));
+    EXPECT_EQ(wParam, wm::kWaActive);
+    EXPECT_EQ(uint64_t(lParam), wb);
+    std::vector<uint8_t> fgNow = a.Call(MsgType::kGetForeground);
+    EXPECT_EQ(proto::Reader(fgNow).U64(), wa);
+}
+
+TEST_F(ServerCoreTest, AProgramsWindowsGoWithItAndTheForegroundPassesOn) {
+    TestClient stays(m_dir);
+    uint64_t kept = stays.CreateWindow(u"Stays", true);
+    {
+        TestClient leaves(m_dir);
+        leaves.CreateWindow(u"Leaves", true);
+        leaves.CreateWindow(u"Leaves2", false);
+        std::vector<uint8_t> fg = stays.Call(MsgType::kGetForeground);
+        ASSERT_NE(proto::Reader(fg).U64(), kept);
+    }
+    uint64_t hwnd = 0, wParam = 0;
+    ASSERT_TRUE(stays.WaitDelivery(wm::kActivate, &hwnd, &wParam, nullptr));  // at creation
+    ASSERT_TRUE(stays.WaitDelivery(wm::kActivate, &hwnd, &wParam, nullptr));  // deactivated
+    ASSERT_TRUE(stays.WaitDelivery(wm::kActivate, &hwnd, &wParam, nullptr));
+    EXPECT_EQ(hwnd, kept);
+    EXPECT_EQ(wParam, wm::kWaActive);
+    std::vector<uint8_t> list = stays.Call(MsgType::kListWindows);
+    proto::Reader r(list);
+    uint32_t count = r.U32();
+    std::vector<std::u16string> programWindows;
+    for (uint32_t i = 0; i < count && r.Ok(); ++i) {
+        r.U64();
+        std::u16string cls = r.Str();
+        r.Str();
+        r.U8();
+        r.U8();
+        for (int k = 0; k < 4; ++k)
+            r.I32();
+        r.U32();
+        r.U64();
+        r.U64();
+        if (cls.rfind(u"Leaves", 0) == 0 || cls == u"Stays")
+            programWindows.push_back(cls);
+    }
+    EXPECT_EQ(programWindows, std::vector<std::u16string>{u"Stays"});
+}
+
+TEST_F(ServerCoreTest, SyntheticKeysAreJournaledAndReachHotKeysLikeRealOnes) {
+    TestClient owner(m_dir);
+    TestClient presser(m_dir);
+    uint64_t hwnd = owner.CreateWindow(u"Catcher", false);
+    proto::Writer reg;
+    reg.U64(hwnd).I32(9).U32(0x2001).U32(0x70);
+    ASSERT_EQ(owner.Call(MsgType::kRegisterHotKey, reg), std::vector<uint8_t>{1});
+    uint64_t other = presser.CreateWindow(u"Thief", false);
+    proto::Writer steal;
+    steal.U64(other).I32(9).U32(0x2001).U32(0x70);
+    EXPECT_EQ(presser.Call(MsgType::kRegisterHotKey, steal), std::vector<uint8_t>{0});
+
+    for (uint32_t flags : {0u, 2u}) {
+        proto::Writer key;
+        key.U32(0x70).U32(flags).U8(1);
+        presser.Call(MsgType::kKeyEvent, key);
+    }
+    uint64_t got = 0, wParam = 0;
+    int64_t lParam = 0;
+    ASSERT_TRUE(owner.WaitDelivery(wm::kHotKey, &got, &wParam, &lParam));
+    EXPECT_EQ(got, hwnd);
+    EXPECT_EQ(wParam, 9u);
+    EXPECT_EQ(lParam, int64_t(0x2001 | (0x70 << 16)));
+
+    proto::Writer from;
+    from.U64(0);
+    std::vector<uint8_t> journal = owner.Call(MsgType::kReadJournal, from);
+    proto::Reader r(journal);
+    uint32_t count = r.U32();
+    std::vector<std::string> keys;
+    for (uint32_t i = 0; i < count; ++i) {
+        r.U64();
+        r.I64();
+        std::string kind = r.Str8();
+        std::string text = r.Str8();
+        if (kind == "key")
+            keys.push_back(text);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"softleft down", "softleft up"}));
+}
+
+TEST_F(ServerCoreTest, TheScreenShowsPaintedWindowsOnly) {
+    TestClient c(m_dir);
+    std::string surface;
+    uint64_t hwnd = c.CreateWindow(u"Painter", true, 4, 2, 8, 8, &surface);
+    ASSERT_FALSE(surface.empty());
+    proto::SurfaceFormat sf = proto::WindowSurfaceFormat(16, 12, 16);
+    int fd = ::open(surface.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    auto* px = static_cast<uint16_t*>(::mmap(nullptr, sf.Bytes(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ::close(fd);
+    ASSERT_NE(px, MAP_FAILED);
+    for (uint32_t i = 0; i < sf.Bytes() / 2; ++i)
+        px[i] = 0xF800;  // red
+    ::munmap(px, sf.Bytes());
+
+    auto pixel = [&](int x, int y) {
+        std::vector<uint8_t> reply = c.Call(MsgType::kComposeScreen);
+        proto::Reader r(reply);
+        std::string path = r.Str8();
+        uint32_t w = r.U32(), h = r.U32(), depth = r.U32(), stride = r.U32();
+        EXPECT_EQ(w, 16u);
+        EXPECT_EQ(h, 12u);
+        EXPECT_EQ(depth, 16u);
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.size(), size_t(stride) * h);
+        uint16_t v;
+        std::memcpy(&v, bytes.data() + y * stride + x * 2, 2);
+        return v;
+    };
+    EXPECT_EQ(pixel(5, 3), 0) << "not painted yet: the background shows";
+    proto::Writer painted;
+    painted.U64(hwnd);
+    c.SendNoReply(MsgType::kSurfacePainted, painted);
+    EXPECT_EQ(pixel(5, 3), 0xF800);
+    EXPECT_EQ(pixel(3, 3), 0) << "left of the window";
+    EXPECT_EQ(pixel(12, 9), 0) << "below the window";
+    EXPECT_EQ(pixel(11, 9), 0xF800);
+    proto::Writer hide;
+    hide.U64(hwnd).I32(0);
+    c.Call(MsgType::kShowWindow, hide);
+    EXPECT_EQ(pixel(5, 3), 0);
+}
+
+TEST_F(ServerCoreTest, ClockAndRotationReachEveryClientAndPersist) {
+    TestClient a(m_dir);
+    TestClient b(m_dir);
+    proto::Writer clock;
+    clock.I64(3600000);
+    a.Call(MsgType::kSetClock, clock);
+    Frame f;
+    ASSERT_TRUE(b.WaitEvent(MsgType::kEventClock, &f));
+    EXPECT_EQ(proto::Reader(f.payload).I64(), 3600000);
+
+    proto::Writer notRotation;
+    notRotation.U32(100).U32(100);
+    a.Call(MsgType::kSetDisplay, notRotation);
+    proto::Writer rotate;
+    rotate.U32(12).U32(16);
+    a.Call(MsgType::kSetDisplay, rotate);
+    ASSERT_TRUE(b.WaitEvent(MsgType::kEventDisplay, &f));
+    proto::Reader r(f.payload);
+    EXPECT_EQ(r.U32(), 12u);
+    EXPECT_EQ(r.U32(), 16u);
+
+    DeviceConfig saved;
+    ASSERT_TRUE(saved.Load(DeviceConfig::PathIn(m_dir)));
+    EXPECT_EQ(saved.clockOffsetMs, 3600000);
+    EXPECT_EQ(saved.width, 12u);
+    EXPECT_EQ(saved.height, 16u);
+}
+
+TEST_F(ServerCoreTest, ShutdownTellsEveryClient) {
+    TestClient a(m_dir);
+    TestClient b(m_dir);
+    a.Call(MsgType::kShutdown);
+    Frame f;
+    EXPECT_TRUE(b.WaitEvent(MsgType::kEventShutdown, &f));
+    EXPECT_TRUE(b.WaitClosed());
+}
+
+TEST(ServerOpenTest, AStaleSocketIsReplacedAndAMissingDirectoryRefused) {
+    char name[] = "/tmp/hs-stale-test-XXXXXX";
+    std::string dir = ::mkdtemp(name);
+    ::mkdir((dir + "/run").c_str(), 0700);
+    std::ofstream(proto::SocketPath(dir)) << "left by a killed server";
+    {
+        Server s;
+        ASSERT_TRUE(s.Open(dir)) << s.Error();
+        std::thread t([&] { s.Run(); });
+        TestClient c(dir);
+        EXPECT_TRUE(c.Connected());
+        s.Stop();
+        t.join();
+    }
+    EXPECT_FALSE(std::filesystem::exists(proto::SocketPath(dir))) << "a clean stop removes the socket";
+    Server missing;
+    EXPECT_FALSE(missing.Open(dir + "/nope"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace hs::server

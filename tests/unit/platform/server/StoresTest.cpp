@@ -1,0 +1,149 @@
+// The server's small stores: device.conf, the journal file, surface blits.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "DeviceConfig.h"
+#include "Journal.h"
+#include "ScreenComposer.h"
+
+namespace hs::server {
+namespace {
+
+class TempDir {
+  public:
+    TempDir() {
+        char name[] = "/tmp/hs-server-test-XXXXXX";
+        m_path = ::mkdtemp(name);
+    }
+    ~TempDir() { std::filesystem::remove_all(m_path); }
+    const std::string& Path() const { return m_path; }
+
+  private:
+    std::string m_path;
+};
+
+TEST(DeviceConfigTest, ParsesKnownKeysKeepsUnknownOnesAndRejectsBadValues) {
+    DeviceConfig c;
+    c.Parse(
+        "width=480\nheight = 640 # hi-res\ndepth=20\nicon=64\nclock_offset_ms=-5000\ntz_bias=-60\n"
+        "tz_name=CET\nown_number=+4930123\nskin=blue\nbroken line\n");
+    EXPECT_EQ(c.width, 480u);
+    EXPECT_EQ(c.height, 640u);
+    EXPECT_EQ(c.depth, 16u) << "20 is no display depth; the default stays";
+    EXPECT_EQ(c.iconSize, 64u);
+    EXPECT_EQ(c.clockOffsetMs, -5000);
+    EXPECT_EQ(c.tzBias, -60);
+    EXPECT_EQ(c.tzName, "CET");
+    EXPECT_EQ(c.ownNumber, "+4930123");
+    ASSERT_EQ(c.otherKeys.size(), 1u);
+
+    DeviceConfig again;
+    again.Parse(c.Format());
+    EXPECT_EQ(again.Format(), c.Format());
+}
+
+TEST(DeviceConfigTest, SaveIsOwnerOnlyAndLoadsBack) {
+    TempDir dir;
+    DeviceConfig c;
+    c.width = 320;
+    std::string path = DeviceConfig::PathIn(dir.Path());
+    ASSERT_TRUE(c.Save(path));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    DeviceConfig loaded;
+    ASSERT_TRUE(loaded.Load(path));
+    EXPECT_EQ(loaded.width, 320u);
+    EXPECT_FALSE(loaded.Load(dir.Path() + "/missing.conf"));
+}
+
+TEST(JournalTest, LinesRoundTripAwkwardText) {
+    const char* texts[] = {"", "plain", "tab\there", "new\nline", "back\\slash\\n", "\\", "ends with \\"};
+    for (const char* t : texts) {
+        JournalEntry e{3, -12, "ki\tnd", t};
+        JournalEntry back;
+        ASSERT_TRUE(Journal::ParseLine(Journal::FormatLine(e), &back)) << t;
+        EXPECT_EQ(back.index, 3u);
+        EXPECT_EQ(back.deviceTimeMs, -12);
+        EXPECT_EQ(back.kind, "ki\tnd");
+        EXPECT_EQ(back.text, t);
+    }
+    JournalEntry e;
+    EXPECT_FALSE(Journal::ParseLine("1\t2\tonly three", &e));
+    EXPECT_FALSE(Journal::ParseLine("x\t2\tk\tt", &e));
+}
+
+TEST(JournalTest, ReopeningContinuesTheIndicesAndSkipsATornLine) {
+    TempDir dir;
+    std::string path = dir.Path() + "/journal.log";
+    {
+        Journal j;
+        ASSERT_TRUE(j.Open(path));
+        j.Append("key", "talk down", 100);
+        j.Append("sound", "start RingToneKest", 200);
+    }
+    {
+        std::ofstream torn(path, std::ios::app);
+        torn << "2\t30";  // a server killed in mid-write
+    }
+    Journal j;
+    ASSERT_TRUE(j.Open(path));
+    EXPECT_EQ(j.Size(), 2u);
+    EXPECT_EQ(j.Append("beep", "0", 300).index, 2u);
+    auto entries = j.From(1, 10);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].text, "start RingToneKest");
+    EXPECT_EQ(j.From(5, 10).size(), 0u);
+    EXPECT_EQ(j.From(0, 1).size(), 1u);
+}
+
+TEST(ScreenComposerTest, BlitClipsToTheScreenOnEverySide) {
+    proto::SurfaceFormat screen{8, 8, 16};
+    proto::SurfaceFormat surface{8, 8, 16};
+    std::vector<uint8_t> src(surface.Bytes());
+    for (uint32_t y = 0; y < 8; ++y) {
+        for (uint32_t x = 0; x < 8; ++x) {
+            src[y * surface.Stride() + x * 2] = uint8_t(y * 8 + x + 1);
+        }
+    }
+    struct Case {
+        WindowRect rect;
+        int sx, sy;    // a screen pixel
+        int expected;  // the source pixel number it must hold, 0: untouched
+    } cases[] = {
+        {{0, 0, 8, 8}, 3, 4, 4 * 8 + 3 + 1},
+        {{-2, -3, 8, 8}, 0, 0, 3 * 8 + 2 + 1},
+        {{5, 6, 8, 8}, 7, 7, 1 * 8 + 2 + 1},
+        {{5, 6, 8, 8}, 4, 7, 0},
+        {{2, 2, 3, 3}, 5, 2, 0},
+        {{2, 2, 3, 3}, 4, 4, 2 * 8 + 2 + 1},
+        {{20, 0, 8, 8}, 0, 0, 0},
+        {{0, 0, 100, 100}, 7, 7, 7 * 8 + 7 + 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> dst(screen.Bytes());
+        ScreenComposer::Blit(dst.data(), screen, src.data(), surface, c.rect);
+        EXPECT_EQ(dst[c.sy * screen.Stride() + c.sx * 2], c.expected)
+            << c.rect.x << "," << c.rect.y << " " << c.rect.cx << "x" << c.rect.cy << " at " << c.sx << ","
+            << c.sy;
+    }
+}
+
+TEST(ScreenComposerTest, SurfaceFilesAreOwnerOnlyAndSized) {
+    TempDir dir;
+    proto::SurfaceFormat f = proto::WindowSurfaceFormat(240, 320, 24);
+    std::string path = ScreenComposer::CreateSurface(dir.Path(), 0x10002, f);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(std::filesystem::file_size(path), f.Bytes());
+    EXPECT_EQ(f.width, 320u);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+}  // namespace
+}  // namespace hs::server

@@ -1,0 +1,151 @@
+// The order in which messages are taken, filters, timers, sends and the end of the device.
+#include <thread>
+
+#include "WindowTestSupport.h"
+
+namespace hs::user::test {
+namespace {
+
+constexpr UINT kProbe = WM_USER + 7;
+
+TEST_F(WindowTest, SourcesAreTakenInThePlatformsOrder) {
+    HWND hwnd = MakeWindow(WS_VISIBLE, {0, 0, 100, 100});
+    Pump();
+    SetTimer(hwnd, 5, 1, nullptr);
+    Sleep(5);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    DeliverPen(hwnd, WM_LBUTTONDOWN, 1, 1);
+    PostMessageW(hwnd, kProbe, 1, 2);
+    std::vector<UINT> order;
+    MSG msg;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+        order.push_back(msg.message);
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(order, (std::vector<UINT>{kProbe, WM_LBUTTONDOWN, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(WindowTest, PeekTakesOneWindowsMessagesAndRange) {
+    HWND a = MakeWindow();
+    HWND b = MakeWindow();
+    PostMessageW(b, kProbe, 1, 0);
+    PostMessageW(a, kProbe, 2, 0);
+    PostMessageW(a, WM_COMMAND, 3, 0);
+    PostQuitMessage(0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, a, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.wParam, 2u) << "NOREMOVE leaves it for the next call";
+    ASSERT_TRUE(PeekMessageW(&msg, a, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+    ASSERT_TRUE(PeekMessageW(&msg, a, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 2u);
+    EXPECT_FALSE(PeekMessageW(&msg, a, 0, 0, PM_REMOVE)) << "a window's filter never takes the quit";
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, b);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_QUIT));
+}
+
+TEST_F(WindowTest, TimersRepeatUntilKilledAndCallTheirProcedure) {
+    HWND hwnd = MakeWindow();
+    static int procCalls;
+    procCalls = 0;
+    UINT_PTR threadTimer = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) { ++procCalls; });
+    ASSERT_NE(threadTimer, 0u);
+    EXPECT_EQ(SetTimer(hwnd, 3100, 10, nullptr), 3100u);
+    int ticks = 0;
+    MSG msg;
+    while (ticks < 3 && GetMessageW(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_TIMER && msg.hwnd == hwnd) {
+            EXPECT_EQ(msg.wParam, 3100u);
+            ++ticks;
+        }
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(ticks, 3);
+    EXPECT_GE(procCalls, 1);
+    EXPECT_TRUE(KillTimer(hwnd, 3100));
+    EXPECT_FALSE(KillTimer(hwnd, 3100));
+    KillTimer(nullptr, threadTimer);
+    Sleep(20);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, TimersOfADestroyedWindowStop) {
+    HWND hwnd = MakeWindow();
+    SetTimer(hwnd, 1, 1, nullptr);
+    DestroyWindow(hwnd);
+    Sleep(5);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(WindowTest, SendMessageToOwnWindowCallsAtOnce) {
+    HWND hwnd = MakeWindow();
+    s_handler = [](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT* result) {
+        if (msg != kProbe)
+            return false;
+        *result = LRESULT(wParam * 2);
+        return true;
+    };
+    EXPECT_EQ(SendMessageW(hwnd, kProbe, 21, 0), 42);
+}
+
+TEST_F(WindowTest, DeliveriesFromTheListenerWakeTheLoop) {
+    HWND hwnd = MakeWindow();
+    std::thread listener([hwnd] {
+        Sleep(20);
+        proto::Writer w;
+        w.U64(HandleValue(hwnd)).U32(kProbe).U64(9).I64(-1).U8(0);
+        proto::Reader r(w.Data());
+        WindowManager::Get().OnServerEvent(proto::MsgType::kEventDeliver, r);
+    });
+    MSG msg;
+    ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+    listener.join();
+    EXPECT_EQ(msg.message, kProbe);
+    EXPECT_EQ(msg.wParam, 9u);
+    EXPECT_EQ(msg.lParam, -1);
+}
+
+TEST_F(WindowTest, CopyDataFromAnotherProgramArrivesAsAStructure) {
+    HWND hwnd = MakeWindow();
+    std::u16string got;
+    ULONG_PTR dwData = 0;
+    s_handler = [&](HWND, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
+        if (msg != WM_COPYDATA)
+            return false;
+        auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lParam);
+        dwData = cds->dwData;
+        got.assign(static_cast<const char16_t*>(cds->lpData), cds->cbData / 2);
+        *result = 1;
+        return true;
+    };
+    proto::Writer w;
+    std::vector<uint8_t> data(8, 0);
+    data[0] = 5;
+    const char16_t text[] = u"-h";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    data.insert(data.end(), bytes, bytes + 4);
+    w.U64(77).U64(HandleValue(hwnd)).U32(WM_COPYDATA).U64(0).I64(0).Bytes(data.data(), data.size());
+    proto::Reader r(w.Data());
+    WindowManager::Get().OnServerEvent(proto::MsgType::kEventSent, r);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) << "a sent message is served, not returned";
+    EXPECT_EQ(got, u"-h");
+    EXPECT_EQ(dwData, 5u);
+}
+
+TEST_F(WindowTest, ShutdownEndsEveryLoopWithQuit) {
+    HWND hwnd = MakeWindow();
+    PostMessageW(hwnd, kProbe, 0, 0);
+    WindowManager::Get().Queue().Shutdown();
+    MSG msg;
+    EXPECT_FALSE(GetMessageW(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, UINT(WM_QUIT));
+    EXPECT_FALSE(GetMessageW(&msg, nullptr, 0, 0)) << "and keeps doing so";
+}
+
+}  // namespace
+}  // namespace hs::user::test

@@ -1,0 +1,90 @@
+#include "DeviceClient.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "Command.h"
+
+namespace handset {
+
+DeviceClient::~DeviceClient() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+DeviceClient::DeviceClient(DeviceClient&& other) noexcept
+    : m_fd(other.m_fd), m_seq(other.m_seq), m_hello(other.m_hello) {
+    other.m_fd = -1;
+}
+
+bool DeviceClient::Connect(const std::string& deviceDir) {
+    std::string path = proto::SocketPath(deviceDir);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_fd < 0)
+        return false;
+    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    proto::Writer w;
+    w.U32(uint32_t(::getpid())).Str8("handset").Str8("");
+    try {
+        proto::Reader r = Call(proto::MsgType::kHello, w);
+        m_hello.clientId = r.U32();
+        m_hello.width = r.U32();
+        m_hello.height = r.U32();
+        m_hello.depth = r.U32();
+        m_hello.iconSize = r.U32();
+        m_hello.clockOffsetMs = r.I64();
+        m_hello.runDir = r.Str8();
+        return r.Ok();
+    } catch (const Failure&) {
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+}
+
+DeviceClient DeviceClient::ConnectOrFail(const std::string& deviceDir) {
+    DeviceClient c;
+    if (!c.Connect(deviceDir))
+        throw Failure("no server running on " + deviceDir + " (try: handset server start)");
+    return c;
+}
+
+proto::Reader DeviceClient::Call(proto::MsgType type, const proto::Writer& request) {
+    uint32_t seq = m_seq++;
+    if (!proto::WriteFrame(m_fd, type, seq, request.Data()))
+        throw Failure("the server went away");
+    proto::FrameHeader h{};
+    for (;;) {
+        if (!proto::ReadFrame(m_fd, h, m_reply))
+            throw Failure("the server went away");
+        if (h.type == uint16_t(proto::MsgType::kReply) && h.seq == seq)
+            break;
+    }
+    return proto::Reader(m_reply);
+}
+
+bool DeviceClient::WaitForClose(int timeoutMs) {
+    std::vector<uint8_t> payload;
+    proto::FrameHeader h{};
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0 && !proto::ReadFrame(m_fd, h, payload))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace handset

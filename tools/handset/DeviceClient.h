@@ -1,0 +1,43 @@
+// handset's connection to a device server: one request at a time, events skipped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "protocol/Protocol.h"
+
+namespace handset {
+
+struct HelloInfo {
+    uint32_t clientId = 0;
+    uint32_t width = 0, height = 0, depth = 0, iconSize = 0;
+    int64_t clockOffsetMs = 0;
+    std::string runDir;
+};
+
+class DeviceClient {
+  public:
+    ~DeviceClient();
+    // False when no server answers on the device's socket.
+    bool Connect(const std::string& deviceDir);
+    // Throws Failure when there is no server (naming the device).
+    static DeviceClient ConnectOrFail(const std::string& deviceDir);
+    DeviceClient() = default;
+    DeviceClient(DeviceClient&& other) noexcept;
+    DeviceClient& operator=(DeviceClient&&) = delete;
+
+    // Sends a request and reads frames until its reply; throws Failure when the server goes away.
+    proto::Reader Call(proto::MsgType type, const proto::Writer& request = proto::Writer());
+    const HelloInfo& Hello() const { return m_hello; }
+    // Blocks until the server closes the connection (it stops) or timeoutMs passes.
+    bool WaitForClose(int timeoutMs);
+
+  private:
+    int m_fd = -1;
+    uint32_t m_seq = 1;
+    HelloInfo m_hello;
+    std::vector<uint8_t> m_reply;
+};
+
+}  // namespace handset

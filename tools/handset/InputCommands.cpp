@@ -1,0 +1,84 @@
+// tap, drag and key: input as the user would give it.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "Command.h"
+#include "DeviceClient.h"
+#include "protocol/KeyNames.h"
+
+namespace handset {
+
+namespace {
+
+constexpr uint32_t kPenDown = 0, kPenMove = 1, kPenUp = 2;
+
+void Pen(DeviceClient& c, uint32_t kind, int32_t x, int32_t y) {
+    proto::Writer w;
+    w.U32(kind).I32(x).I32(y);
+    c.Call(proto::MsgType::kPenEvent, w);
+}
+
+int32_t Coordinate(Context& ctx, const char* what) {
+    return int32_t(ParseInt(ctx.TakeArg(what), what, -32768, 32767));
+}
+
+}  // namespace
+
+int CmdTap(Context& ctx) {
+    int32_t x = Coordinate(ctx, "x");
+    int32_t y = Coordinate(ctx, "y");
+    ctx.ExpectNoMoreArgs();
+    ctx.RequireDevice();
+    DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
+    Pen(c, kPenDown, x, y);
+    Pen(c, kPenUp, x, y);
+    return 0;
+}
+
+int CmdDrag(Context& ctx) {
+    int64_t steps = 10, ms = 200;
+    if (auto s = ctx.TakeOption("--steps"))
+        steps = ParseInt(*s, "steps", 1, 10000);
+    if (auto m = ctx.TakeOption("--ms"))
+        ms = ParseInt(*m, "duration", 0, 600000);
+    int32_t x1 = Coordinate(ctx, "x1"), y1 = Coordinate(ctx, "y1");
+    int32_t x2 = Coordinate(ctx, "x2"), y2 = Coordinate(ctx, "y2");
+    ctx.ExpectNoMoreArgs();
+    ctx.RequireDevice();
+    DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
+    auto start = std::chrono::steady_clock::now();
+    Pen(c, kPenDown, x1, y1);
+    for (int64_t i = 1; i <= steps; ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(ms * i / steps));
+        Pen(c, kPenMove, int32_t(x1 + (x2 - x1) * i / steps), int32_t(y1 + (y2 - y1) * i / steps));
+    }
+    Pen(c, kPenUp, x2, y2);
+    return 0;
+}
+
+int CmdKey(Context& ctx) {
+    bool down = ctx.TakeFlag("--down");
+    bool up = ctx.TakeFlag("--up");
+    std::string name = ctx.TakeArg("key name");
+    ctx.ExpectNoMoreArgs();
+    if (down && up)
+        throw UsageError("--down and --up exclude each other");
+    uint32_t vk = 0;
+    if (!proto::ParseKeyName(name, &vk))
+        throw UsageError("unknown key '" + name + "'");
+    ctx.RequireDevice();
+    DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
+    auto send = [&](bool release) {
+        proto::Writer w;
+        w.U32(vk).U32(release ? 2 : 0).U8(0);
+        c.Call(proto::MsgType::kKeyEvent, w);
+    };
+    if (!up)
+        send(false);
+    if (!down)
+        send(true);
+    return 0;
+}
+
+}  // namespace handset

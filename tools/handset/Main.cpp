@@ -1,0 +1,156 @@
+// handset: create and drive a simulated device. Exit codes: 0 done, 1 failed, 2 bad arguments.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "Command.h"
+
+namespace handset {
+
+const std::vector<CommandInfo>& Commands() {
+    static const std::vector<CommandInfo> commands = {
+        {"init", CmdInit, "[--display WxH] [--depth 16|24|32] [--icon 32|64] [--force]",
+         "create (or with --force reset) the device directory"},
+        {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
+        {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid"},
+        {"stop", CmdStop, "PROGRAM", "stop every running instance of a program"},
+        {"windows", CmdWindows, "", "list the windows, top of the z-order first"},
+        {"wait-window", CmdWaitWindow, "[--class C] [--title T] [--timeout MS]",
+         "wait until a window of that class and/or title exists, print its handle"},
+        {"reg", CmdReg, "get|set|delete|list ROOT\\PATH [NAME] [--dword N|--string S|--binary HEX]",
+         "read or change the registry (ROOT: HKCU or HKLM)"},
+        {"tap", CmdTap, "X Y", "tap the screen"},
+        {"drag", CmdDrag, "X1 Y1 X2 Y2 [--steps N] [--ms N]", "drag the pen across the screen"},
+        {"key", CmdKey, "NAME [--down|--up]",
+         "press a key: softleft softright talk end up down left-arrow right-arrow enter back star hash 0-9 "
+         "a-z 0xNN"},
+        {"shot", CmdShot, "FILE.png", "write the composed screen as a PNG"},
+        {"rotate", CmdRotate, "", "turn the display between portrait and landscape"},
+        {"journal", CmdJournal, "[--from N] [--follow]", "print the device's journal"},
+        {"clock", CmdClock, "[--set \"YYYY-MM-DD HH:MM\"|--offset MS]", "show or set the device clock"},
+        {"phone", CmdPhone, "VERB [ARGS...]", "send an event to the phone (call, answer, hangup, sms ...)"},
+        {"view", CmdView, "", "show the screen live in a window"},
+    };
+    return commands;
+}
+
+namespace {
+
+const char* const kPhoneAliases[] = {"call",   "answer",   "hangup",      "reject", "sms", "battery",
+                                     "signal", "operator", "appointment", "radio",  "seed"};
+
+void PrintUsage(FILE* out) {
+    std::fprintf(out, "usage: handset [--device DIR] COMMAND [ARGS...]\n\ncommands:\n");
+    for (const CommandInfo& c : Commands())
+        std::fprintf(out, "  %-12s %s\n", c.name, c.help);
+    std::fprintf(
+        out,
+        "  call answer hangup reject sms battery signal operator appointment radio seed: "
+        "the same as phone VERB\n\nThe device is --device DIR, else $HANDSET_DEVICE, else ./device.\n"
+        "Each command takes --help.\n");
+}
+
+void PrintCommandUsage(FILE* out, const CommandInfo& c) {
+    std::fprintf(out, "usage: handset %s %s\n  %s\n", c.name, c.usage, c.help);
+}
+
+std::string Absolute(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(dir, ec);
+    if (ec)
+        return dir;
+    std::string s = abs.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+}  // namespace handset
+
+int main(int argc, char** argv) {
+    using namespace handset;
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> all(argv + 1, argv + argc);
+    std::string device;
+    size_t i = 0;
+    for (; i < all.size(); ++i) {
+        if (all[i] == "--device") {
+            if (i + 1 == all.size()) {
+                std::fprintf(stderr, "handset: --device needs a directory\n");
+                return 2;
+            }
+            device = all[++i];
+        } else if (all[i].rfind("--device=", 0) == 0) {
+            device = all[i].substr(9);
+        } else if (all[i] == "--help" || all[i] == "-h" || all[i] == "help") {
+            PrintUsage(stdout);
+            return 0;
+        } else {
+            break;
+        }
+    }
+    if (i == all.size()) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    Context ctx;
+    ctx.command = all[i++];
+    std::vector<std::string> rest(all.begin() + std::ptrdiff_t(i), all.end());
+    for (const char* alias : kPhoneAliases) {
+        if (ctx.command == alias) {
+            rest.insert(rest.begin(), ctx.command);
+            ctx.command = "phone";
+        }
+    }
+    const CommandInfo* info = nullptr;
+    for (const CommandInfo& c : Commands()) {
+        if (ctx.command == c.name)
+            info = &c;
+    }
+    if (!info) {
+        std::fprintf(stderr, "handset: unknown command '%s'\n", ctx.command.c_str());
+        PrintUsage(stderr);
+        return 2;
+    }
+    // --device may also follow the command; a started program's own arguments are left alone.
+    for (size_t k = 0; k < rest.size(); ++k) {
+        if (ctx.command == "start" && rest[k].rfind("--", 0) != 0) {
+            ctx.args.insert(ctx.args.end(), rest.begin() + std::ptrdiff_t(k), rest.end());
+            break;
+        }
+        if (rest[k] == "--help" || rest[k] == "-h") {
+            PrintCommandUsage(stdout, *info);
+            return 0;
+        }
+        if (rest[k] == "--device") {
+            if (k + 1 == rest.size()) {
+                std::fprintf(stderr, "handset: --device needs a directory\n");
+                return 2;
+            }
+            device = rest[++k];
+            continue;
+        }
+        ctx.args.push_back(rest[k]);
+    }
+    if (device.empty()) {
+        const char* env = std::getenv("HANDSET_DEVICE");
+        device = env && *env ? env : "./device";
+    }
+    ctx.deviceDir = Absolute(device);
+    try {
+        return info->run(ctx);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "handset %s: %s\n", info->name, e.what());
+        PrintCommandUsage(stderr, *info);
+        return 2;
+    } catch (const Failure& e) {
+        std::fprintf(stderr, "handset %s: %s\n", info->name, e.what());
+        return 1;
+    }
+}

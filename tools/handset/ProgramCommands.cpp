@@ -1,0 +1,191 @@
+// start, stop, windows and wait-window: the programs and their windows.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "Command.h"
+#include "DeviceClient.h"
+
+namespace handset {
+
+namespace {
+
+std::string SelfPath() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+struct ClientEntry {
+    uint32_t pid;
+    std::string program;
+};
+
+std::vector<ClientEntry> ListClients(DeviceClient& c) {
+    proto::Reader r = c.Call(proto::MsgType::kListClients);
+    std::vector<ClientEntry> out;
+    uint32_t count = r.U32();
+    for (uint32_t i = 0; i < count && r.Ok(); ++i) {
+        r.U32();
+        ClientEntry e;
+        e.pid = r.U32();
+        e.program = r.Str8();
+        r.Str8();
+        if (r.Ok())
+            out.push_back(e);
+    }
+    return out;
+}
+
+std::string Hex(uint64_t v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+}  // namespace
+
+int CmdStart(Context& ctx) {
+    std::string program = ctx.TakeArg("program name");
+    ctx.RequireDevice();
+    std::string self = SelfPath();
+    std::filesystem::path binDir = std::filesystem::path(self).parent_path();
+    if (program.find('/') != std::string::npos || program == "handset" || program.empty() ||
+        program[0] == '.') {
+        throw Failure("unknown program '" + program + "'");
+    }
+    std::string path = (binDir / program).string();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0) {
+        throw Failure("unknown program '" + program + "' (not in " + binDir.string() + ")");
+    }
+    std::string log = ctx.deviceDir + "/run/" + program + ".log";
+    pid_t pid = ::fork();
+    if (pid < 0)
+        throw Failure("cannot fork");
+    if (pid == 0) {
+        ::setsid();
+        ::setenv("HANDSET_DEVICE", ctx.deviceDir.c_str(), 1);
+        ::setenv("HANDSET_BIN", self.c_str(), 1);
+        int null = ::open("/dev/null", O_RDONLY);
+        int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (null >= 0)
+            ::dup2(null, 0);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        for (int fd = 3; fd < 1024; ++fd)
+            ::close(fd);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(path.c_str()));
+        for (std::string& a : ctx.args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(path.c_str(), argv.data());
+        ::_exit(127);
+    }
+    std::printf("%d\n", int(pid));
+    return 0;
+}
+
+int CmdStop(Context& ctx) {
+    std::string program = ctx.TakeArg("program name");
+    ctx.ExpectNoMoreArgs();
+    ctx.RequireDevice();
+    DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
+    std::vector<uint32_t> pids;
+    for (const ClientEntry& e : ListClients(c)) {
+        if (e.program == program && e.pid > 1 && pid_t(e.pid) != ::getpid())
+            pids.push_back(e.pid);
+    }
+    if (pids.empty())
+        throw Failure(program + " is not running");
+    for (uint32_t pid : pids)
+        ::kill(pid_t(pid), SIGTERM);
+    // A program has gone when its connection has; a program that ignores SIGTERM gets SIGKILL.
+    auto stillThere = [&] {
+        for (const ClientEntry& e : ListClients(c)) {
+            for (uint32_t pid : pids) {
+                if (e.pid == pid)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < 100 && stillThere(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (stillThere()) {
+        for (uint32_t pid : pids)
+            ::kill(pid_t(pid), SIGKILL);
+    }
+    std::printf("stopped %s\n", program.c_str());
+    return 0;
+}
+
+int CmdWindows(Context& ctx) {
+    ctx.ExpectNoMoreArgs();
+    ctx.RequireDevice();
+    DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
+    proto::Reader r = c.Call(proto::MsgType::kListWindows);
+    uint32_t count = r.U32();
+    std::printf("HWND\tPID\tCLASS\tTITLE\tVISIBLE\tTOPMOST\tRECT\n");
+    for (uint32_t i = 0; i < count && r.Ok(); ++i) {
+        uint64_t hwnd = r.U64();
+        std::string cls = r.Str8();
+        std::string title = r.Str8();
+        int visible = r.U8();
+        int topmost = r.U8();
+        int x = r.I32(), y = r.I32(), cx = r.I32(), cy = r.I32();
+        uint32_t pid = r.U32();
+        r.U64();
+        r.U64();
+        if (!r.Ok())
+            break;
+        std::printf("%s\t%u\t%s\t%s\t%d\t%d\t%d,%d %dx%d\n", Hex(hwnd).c_str(), pid, cls.c_str(),
+                    title.c_str(), visible, topmost, x, y, cx, cy);
+    }
+    return 0;
+}
+
+int CmdWaitWindow(Context& ctx) {
+    auto cls = ctx.TakeOption("--class");
+    auto title = ctx.TakeOption("--title");
+    int64_t timeout = 10000;
+    if (auto t = ctx.TakeOption("--timeout"))
+        timeout = ParseInt(*t, "timeout", 0, 3600000);
+    ctx.ExpectNoMoreArgs();
+    ctx.RequireDevice();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    // A program just started may still be starting the server itself.
+    DeviceClient c;
+    while (!c.Connect(ctx.deviceDir)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw Failure("no server running on " + ctx.deviceDir + " (try: handset server start)");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    proto::Writer w;
+    w.U8(cls.has_value()).Str8(cls.value_or("")).U8(title.has_value()).Str8(title.value_or(""));
+    for (;;) {
+        uint64_t hwnd = c.Call(proto::MsgType::kFindWindow, w).U64();
+        if (hwnd) {
+            std::printf("%s\n", Hex(hwnd).c_str());
+            return 0;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    throw Failure("no such window within " + std::to_string(timeout) + " ms");
+}
+
+}  // namespace handset
