@@ -11,8 +11,9 @@ export PATH=$bin:$PATH
 
 handset init --display "${DISPLAY_SIZE:-480x640}" --force
 handset server start
+handset seed
 trap 'handset server stop >/dev/null 2>&1 || true' EXIT
-[ -x "$bin/callwarden" ] && handset start callwarden
+if [ -x "$bin/callwarden" ]; then handset start callwarden >/dev/null; fi
 if [ -n "${DISPLAY:-}" ] && [ -z "${HANDSET_TOUR:-}" ]; then
     handset view
 else

@@ -3,7 +3,7 @@
 set -euo pipefail
 need=()
 for pkg in cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           libsqlite3-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-wine fonts-dejavu-core libsdl2-dev; do
+           libsqlite3-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-wine fonts-dejavu-core libsdl2-dev sqlite3; do
     dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utility>
 
+#include "protocol/DeviceFiles.h"
 #include "protocol/PhoneProtocol.h"
 
 namespace hs::server {
@@ -90,6 +91,8 @@ bool PhonePimStore::Open() {
     if (m_failed)
         return false;
     sqlite3* db = nullptr;
+    // A missing database is created, owner-only; an existing one is never replaced.
+    proto::MakeOwnerOnlyFile(m_path);
     int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 5000);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "RegistryNames.h"
+#include "protocol/DeviceFiles.h"
 #include "platform/WinError.h"
 
 namespace hs::server {
@@ -90,14 +91,10 @@ RegistryDatabase::~RegistryDatabase() {
 }
 
 bool RegistryDatabase::Open(const std::string& file) {
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+    if (!proto::MakeOwnerOnlyFile(file)) {
         m_error = "cannot create " + file;
-        if (fd >= 0)
-            ::close(fd);
         return false;
     }
-    ::close(fd);
     if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
         m_error = "cannot open " + file + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory");

@@ -1,6 +1,7 @@
 // The phone of a real device: seeded contacts identified on a call, the call log every call ends in,
 // and contact changes that reach the windows of other programs.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -77,6 +78,17 @@ TEST_F(PhoneTest, ACallFromASeededContactNamesTheCaller) {
     EXPECT_EQ(RegGetString(kPhoneKey, "Incoming Caller Number").value_or("<absent>"), c.mobile);
     EXPECT_EQ(RegGetDword(kPhoneKey, "Status").value_or(0) & 0x10000, 0x10000u);
     EXPECT_TRUE(WaitJournal("phone", "incoming " + c.mobile));
+}
+
+TEST_F(PhoneTest, TheContactsDatabaseIsOwnerOnly) {
+    Seed();
+    for (const char* name : {"pim.db", "pim.db-wal", "pim.db-shm"}) {
+        struct stat st {};
+        if (::stat((Device() + "/" + name).c_str(), &st) == 0)
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+        else
+            EXPECT_STRNE(name, "pim.db");
+    }
 }
 
 TEST_F(PhoneTest, LateIdentificationArrivesAfterTheRing) {

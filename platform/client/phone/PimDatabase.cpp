@@ -8,6 +8,7 @@
 
 #include "kernel/DeviceDirectory.h"
 #include "kernel/LinkAccess.h"
+#include "protocol/DeviceFiles.h"
 #include "protocol/PhoneProtocol.h"
 
 namespace hs::phone {
@@ -46,6 +47,8 @@ PimDatabase* PimDatabase::Get() {
     CloseForTesting();
     static std::set<std::string> reported;
     sqlite3* db = nullptr;
+    // A missing database is created, owner-only; an existing one is never replaced.
+    proto::MakeOwnerOnlyFile(path);
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(db, 5000);
