@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             ctx.args.insert(ctx.args.end(), rest.begin() + std::ptrdiff_t(k), rest.end());
             break;
         }
-        if (rest[k] == "--help" || rest[k] == "-h") {
+        if ((rest[k] == "--help" || rest[k] == "-h") && ctx.command != "view") {
             PrintCommandUsage(stdout, *info);
             return 0;
         }

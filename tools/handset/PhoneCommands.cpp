@@ -1,4 +1,5 @@
 // phone VERB ARGS... (and its aliases call, answer, sms ...): events for the device's phone; view.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,8 +33,12 @@ int CmdPhone(Context& ctx) {
 }
 
 int CmdView(Context& ctx) {
-    ctx.RequireDevice();
-    ::setenv("HANDSET_DEVICE", ctx.deviceDir.c_str(), 1);
+    bool help = std::find(ctx.args.begin(), ctx.args.end(), "--help") != ctx.args.end() ||
+                std::find(ctx.args.begin(), ctx.args.end(), "-h") != ctx.args.end();
+    if (!help) {
+        ctx.RequireDevice();
+        ::setenv("HANDSET_DEVICE", ctx.deviceDir.c_str(), 1);
+    }
     std::vector<char*> argv;
     std::string name = "view";
     argv.push_back(name.data());
