@@ -98,6 +98,11 @@ void BM_EnumerateThroughInterfaces(benchmark::State& state) {
     for (auto _ : state) {
         int count = 0;
         poom.items->get_Count(&count);
+        if (count != kContacts) {
+            // Another benchmark's device took over the contacts database: the figure would be meaningless.
+            state.SkipWithError("the benchmark's contacts are not visible");
+            break;
+        }
         size_t chars = 0;
         for (int i = 1; i <= count; ++i) {
             IContact* c = nullptr;
