@@ -8,9 +8,8 @@
 namespace {
 
 LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    static volatile WPARAM sink;
     if (msg == WM_USER) {
-        sink = wParam;
+        benchmark::DoNotOptimize(wParam);
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
