@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "phone/ContactEditor.h"
 #include "phone/PhoneLink.h"
 #include "phone/PropBlock.h"
 #include "phone/PropertyStream.h"
@@ -18,6 +19,17 @@ constexpr CardLine kCardLines[] = {
     {PIMPR_COMPANY_NAME, u"Company"},           {PIMPR_MOBILE_TELEPHONE_NUMBER, u"Mobile"},
     {PIMPR_BUSINESS_TELEPHONE_NUMBER, u"Work"}, {PIMPR_HOME_TELEPHONE_NUMBER, u"Home"},
     {PIMPR_EMAIL1_ADDRESS, u"E-mail"},          {PIMPR_CATEGORIES, u"Categories"},
+};
+
+struct EditLine {
+    CEPROPID prop;
+    const char16_t* label;
+};
+constexpr EditLine kEditLines[] = {
+    {PIMPR_FIRST_NAME, u"First name"},          {PIMPR_LAST_NAME, u"Last name"},
+    {PIMPR_COMPANY_NAME, u"Company"},           {PIMPR_MOBILE_TELEPHONE_NUMBER, u"Mobile"},
+    {PIMPR_BUSINESS_TELEPHONE_NUMBER, u"Work"}, {PIMPR_HOME_TELEPHONE_NUMBER, u"Home"},
+    {PIMPR_EMAIL1_ADDRESS, u"E-mail"},
 };
 
 }  // namespace
@@ -244,9 +256,28 @@ HRESULT PoomContact::Display() {
 HRESULT PoomContact::Display(HWND hwnd) {
     return ShowCard(hwnd, u"Contact");
 }
-// FIXME: the editor shows the card only; fields cannot be typed in on the simulated handset yet.
 HRESULT PoomContact::Edit(HWND hwnd) {
-    return ShowCard(hwnd, u"Edit Contact");
+    if (m_deleted || (m_oid && !EnsureLoaded()))
+        return E_FAIL;
+    std::vector<EditorField> fields;
+    for (const EditLine& l : kEditLines) {
+        auto v = Value(l.prop);
+        fields.push_back({l.label, v && v->kind == PimValue::Kind::kText ? v->text : std::u16string()});
+    }
+    ContactEditor editor(fields);
+    Journal("phone", "contact editor " + std::to_string(m_oid));
+    if (!editor.Run(hwnd))
+        return S_FALSE;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const std::u16string& text = editor.Fields()[i].text;
+        if (text != fields[i].text)
+            SetValue(kEditLines[i].prop, text.empty() ? std::nullopt : std::optional(PimValue::Text(text)));
+    }
+    // Done without a change saves nothing, so no change notification goes out.
+    if (m_changes.empty())
+        return S_OK;
+    HRESULT hr = Save();
+    return FAILED(hr) ? hr : S_OK;
 }
 
 }  // namespace hs::phone

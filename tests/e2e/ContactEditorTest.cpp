@@ -1,0 +1,154 @@
+// The platform's contact editor driven as a user would: keys typed into the focused field, then Done
+// or Cancel, checked against the device's pim.db.
+#include <sqlite3.h>
+
+#include <fstream>
+#include <string>
+
+#include "DeviceFixture.h"
+
+namespace {
+
+constexpr uint32_t kFirstName = 0x3A06001F;
+constexpr uint32_t kLastName = 0x3A11001F;
+constexpr uint32_t kCompany = 0x3A16001F;
+constexpr uint32_t kHome = 0x3A09001F;
+
+class ContactEditorTest : public e2e::DeviceTest {
+  protected:
+    // A text property of a contact straight from pim.db ("<absent>" when it has none).
+    std::string Prop(uint32_t oid, uint32_t prop) {
+        std::string out = "<absent>";
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT value FROM contact_props WHERE oid = ? AND prop = ?", -1, &st,
+                               nullptr);
+            sqlite3_bind_int64(st, 1, oid);
+            sqlite3_bind_int64(st, 2, prop);
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
+
+    void Seed() {
+        auto seed = Handset({"seed"});
+        ASSERT_EQ(seed.code, 0) << seed.err;
+    }
+
+    // Starts the editor on the first contact and returns its oid once the window is up.
+    uint32_t OpenEditor() {
+        StartProgram("tp_contactedit");
+        EXPECT_NE(WaitWindow("HandsetContactEditor", "Edit Contact"), 0u);
+        uint32_t oid = RegGetDword(kOut, "Oid").value_or(0);
+        EXPECT_NE(oid, 0u);
+        return oid;
+    }
+
+    void Keys(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            ASSERT_EQ(Handset({"key", name}).code, 0) << name;
+    }
+
+    std::optional<uint32_t> Result() {
+        std::optional<uint32_t> r;
+        WaitFor([&] { return (r = RegGetDword(kOut, "Result")).has_value(); });
+        return r;
+    }
+
+    static constexpr const char* kOut = "HKCU\\Test\\ContactEdit";
+    static constexpr const char* kBackspace = "0x08";
+};
+
+TEST_F(ContactEditorTest, DoneSavesTypedAndDeletedCharactersAndNotifies) {
+    Seed();
+    StartProgram("tp_pimwatch");
+    ASSERT_TRUE(WaitFor([&] { return RegGetDword("HKCU\\Test\\PimWatch", "Ready").value_or(0) == 1; }));
+    uint32_t oid = OpenEditor();
+    std::string first = Prop(oid, kFirstName);
+    std::string last = Prop(oid, kLastName);
+    std::string company = Prop(oid, kCompany);
+    ASSERT_NE(company, "<absent>");
+    // First name: one character typed, then taken back, then two more; Last name: replaced by "q".
+    Keys({"x", kBackspace, "a", "b"});
+    Keys({"down"});
+    for (size_t i = 0; last != "<absent>" && i < last.size(); ++i)
+        Keys({kBackspace});
+    Keys({"q"});
+    // Company: emptied, which removes the property.
+    Keys({"down"});
+    for (size_t i = 0; company != "<absent>" && i < company.size(); ++i)
+        Keys({kBackspace});
+
+    // Full screen: the caption bar at the top, the soft-key bar at the bottom.
+    e2e::Image screen = Screen();
+    ASSERT_GT(screen.height, 0u);
+    EXPECT_TRUE(screen.Near(1, 1, 0x1C3C78));
+    EXPECT_TRUE(screen.Near(screen.width - 2, screen.height - 2, 0x1C3C78));
+    Keys({"softleft"});
+    ASSERT_EQ(Result().value_or(1), 0u);  // S_OK
+    EXPECT_EQ(Prop(oid, kFirstName), (first == "<absent>" ? "" : first) + "ab");
+    EXPECT_EQ(Prop(oid, kLastName), "q");
+    EXPECT_EQ(Prop(oid, kCompany), "<absent>");
+    std::string changed = std::to_string(0x8107) + ":" + std::to_string(oid) + ";";
+    EXPECT_TRUE(WaitFor([&] { return RegGetString("HKCU\\Test\\PimWatch", "Log").value_or("") == changed; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return Handset({"windows"}).out.find("HandsetContactEditor") == std::string::npos; }));
+}
+
+TEST_F(ContactEditorTest, ATapFocusesARowAndEnterIsDone) {
+    Seed();
+    uint32_t oid = OpenEditor();
+    std::string home = Prop(oid, kHome);
+    std::string first = Prop(oid, kFirstName);
+    // The rows sit below a caption of 5/8 icon and are 3/4 icon high: the sixth row is Home.
+    uint32_t icon = 32;
+    std::ifstream conf(Device() + "/device.conf");
+    for (std::string line; std::getline(conf, line);)
+        if (line.rfind("icon=", 0) == 0)
+            icon = uint32_t(std::stoul(line.substr(5)));
+    int y = int(icon * 5 / 8 + 5 * icon * 3 / 4 + icon * 3 / 8);
+    ASSERT_EQ(Handset({"tap", "120", std::to_string(y)}).code, 0);
+    Keys({"5", "enter"});
+    ASSERT_EQ(Result().value_or(1), 0u);
+    EXPECT_EQ(Prop(oid, kHome), (home == "<absent>" ? "" : home) + "5");
+    EXPECT_EQ(Prop(oid, kFirstName), first);
+}
+
+TEST_F(ContactEditorTest, CancelAndEscapeChangeNothing) {
+    Seed();
+    // The phone's Back key is Escape: it cancels rather than deleting.
+    for (const char* key : {"softright", "back"}) {
+        SCOPED_TRACE(key);
+        Handset({"reg", "delete", kOut, "Result"});
+        uint32_t oid = OpenEditor();
+        std::string first = Prop(oid, kFirstName);
+        std::string company = Prop(oid, kCompany);
+        Keys({"z", "down", "down", "z"});
+        Keys({key});
+        ASSERT_EQ(Result().value_or(0), 1u);  // S_FALSE
+        EXPECT_EQ(Prop(oid, kFirstName), first);
+        EXPECT_EQ(Prop(oid, kCompany), company);
+    }
+}
+
+TEST_F(ContactEditorTest, AServerShutdownEndsTheEditorWithoutSaving) {
+    Seed();
+    uint32_t oid = OpenEditor();
+    std::string first = Prop(oid, kFirstName);
+    Keys({"z"});
+    ASSERT_EQ(Handset({"server", "stop"}).code, 0);
+    std::string result;
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream out(Device() + "/contactedit.out");
+        return bool(std::getline(out, result));
+    }));
+    EXPECT_EQ(result, "00000001");  // S_FALSE
+    EXPECT_EQ(Prop(oid, kFirstName), first);
+}
+
+}  // namespace
