@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/WinGdi.h"
+#include "user/PlatformModal.h"
 #include "user/WindowManager.h"
 
 namespace hs::phone {
@@ -222,32 +223,7 @@ bool ContactEditor::Run(HWND owner) {
     HWND window = CreateWindowExW(WS_EX_TOPMOST, kContactEditorClass, u"Edit Contact", WS_POPUP, 0, 0,
                                   int(d.width), int(d.height), ownerTop, nullptr, nullptr, &state);
     if (window) {
-        bool disabled = ownerTop && IsWindowEnabled(ownerTop);
-        if (disabled)
-            EnableWindow(ownerTop, FALSE);
-        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        ShowWindow(window, SW_SHOW);
-        SetFocus(window);
-        while (!state.done && m.IsOurs(window)) {
-            MSG msg;
-            if (!GetMessageW(&msg, nullptr, 0, 0)) {
-                // The quit belongs to the owner's loop as well.
-                if (!m.Queue().IsShutDown())
-                    PostQuitMessage(int(msg.wParam));
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (disabled && m.IsOurs(ownerTop))
-            EnableWindow(ownerTop, TRUE);
-        if (m.IsOurs(window)) {
-            SetWindowLongW(window, GWL_USERDATA, 0);
-            ShowWindow(window, SW_HIDE);
-            if (ownerTop && m.IsShown(ownerTop) && !m.Queue().IsShutDown())
-                SetForegroundWindow(ownerTop);
-            DestroyWindow(window);
-        }
+        user::RunPlatformModal(window, ownerTop, state.done);
     }
     DeleteObject(state.font);
     DeleteObject(state.boldFont);

@@ -4,6 +4,7 @@
 
 #include "platform/WinGdi.h"
 #include "user/UserErrors.h"
+#include "user/PlatformModal.h"
 #include "user/WindowManager.h"
 
 namespace hs::user {
@@ -244,33 +245,9 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
                         r.top, r.right - r.left, r.bottom - r.top, ownerTop, nullptr, nullptr, &state);
     int result = 0;
     if (box) {
-        bool disabled = ownerTop && IsWindowEnabled(ownerTop);
-        if (disabled)
-            EnableWindow(ownerTop, FALSE);
-        SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        ShowWindow(box, SW_SHOW);
-        SetFocus(box);
-        while (!state.done && m.IsOurs(box)) {
-            MSG msg;
-            if (!GetMessageW(&msg, nullptr, 0, 0)) {
-                if (!m.Queue().IsShutDown())
-                    PostQuitMessage(int(msg.wParam));
-                break;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        RunPlatformModal(box, ownerTop, state.done);
         if (state.done)
             result = state.result;
-        if (disabled && m.IsOurs(ownerTop))
-            EnableWindow(ownerTop, TRUE);
-        if (m.IsOurs(box)) {
-            SetWindowLongW(box, GWL_USERDATA, 0);
-            ShowWindow(box, SW_HIDE);
-            if (ownerTop && m.IsShown(ownerTop) && !m.Queue().IsShutDown())
-                SetForegroundWindow(ownerTop);
-            DestroyWindow(box);
-        }
     }
     DeleteObject(state.font);
     DeleteObject(state.boldFont);
