@@ -5,10 +5,16 @@
 
 #include <platform/WinBase.h>
 #include <platform/WinError.h>
+#include <platform/Imaging.h>
 #include <platform/WinGdi.h>
 
 // The library's transparent colour (RGB565 0xF81F).
 #define VEK_COLOR_KEY RGB(248, 0, 248)
+// As a rectangle's fill: no fill.
+#define VEK_COLOR_HOLLOW RGB(248, 4, 248)
+// As a rounded rectangle's fill or pen: none.
+#define VEK_COLOR_NONE RGB(255, 4, 255)
+
 
 enum VekDrawMode {
     VEK_DRAW_COPY = 0,        // copy; the destination mask is untouched
@@ -25,6 +31,10 @@ struct VekSurfaceObject {
 
 // The depth of the display, asked once per process (16 when the platform cannot say).
 int GetDisplayBitsPerPixel();
+
+class CVekSurface;
+// Nearest-neighbour scaling with the alpha mask.
+HRESULT ScaleImage(CVekSurface* source, CVekSurface* target, int width, int height);
 
 class CVekSurface {
   public:
@@ -68,6 +78,23 @@ class CVekSurface {
     HRESULT AlphaBlend(int x, int y, int w, int h, const CVekSurface* src, int sx, int sy, BYTE alpha);
     HRESULT Tile(const RECT* rect, const CVekSurface* src, BOOL absolute);
 
+    // Fills, gradients and tint. own = TRUE computes the gradient in the pixels (second colour at the
+    // bottom, or at the LEFT for the horizontal one); FALSE goes through GradientFill.
+    HRESULT FillRect(const RECT* rect, COLORREF colour);
+    HRESULT FillGradientV(const RECT* rect, COLORREF first, COLORREF second, BOOL own);
+    HRESULT FillGradientH(const RECT* rect, COLORREF first, COLORREF second, BOOL own);
+    // Clips the caller's rectangle to the surface and writes the clipped values back.
+    HRESULT TintRect(RECT* rect, COLORREF colour, UINT strength);
+
+    // Skin images: PNG resources of type "GIF" through the imaging factory, alpha from two renderings.
+    HRESULT LoadImageResource(UINT resourceId, HWND window, HINSTANCE module, BOOL keepPixels);
+    HRESULT CreateFromImage(HWND window, BOOL keepPixels, int width, int height, PixelFormat format,
+                            IImage* image);
+    HRESULT DeriveAlpha(CVekSurface* overWhite);
+    HRESULT Resize(CVekSurface* target, int width, int height);
+    HRESULT Mirror();
+    HRESULT CreateReflection(CVekSurface* source);
+
     // Replaces the pen or brush of the pen slot: 0 without a DC or without a new object, else 1.
     int SelectPen(HGDIOBJ object);
 
@@ -90,6 +117,17 @@ class CVekSurface {
     VekSurfaceObject m_objects[kObjectSlots];
 
   private:
+    HRESULT GradientV16(const RECT* rect, COLORREF first, COLORREF second);
+    HRESULT GradientV24(const RECT* rect, COLORREF first, COLORREF second);
+    HRESULT GradientH16(const RECT* rect, COLORREF first, COLORREF second);
+    HRESULT GradientH24(const RECT* rect, COLORREF first, COLORREF second);
+    HRESULT TintRect16(const RECT* rect, COLORREF colour, UINT strength);
+    HRESULT TintRect24(const RECT* rect, COLORREF colour, UINT strength);
+    HRESULT Mirror16();
+    HRESULT Mirror24();
+    HRESULT CreateReflection16(CVekSurface* source);
+    HRESULT CreateReflection24(CVekSurface* source);
+
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
     HRESULT AlphaBlend16(int x, int y, int w, int h, const CVekSurface* src, int sx, int sy, BYTE alpha);
     HRESULT AlphaBlend24(int x, int y, int w, int h, const CVekSurface* src, int sx, int sy, BYTE alpha);
