@@ -3,6 +3,8 @@
 
 #include "common/data/VekPoom.h"
 
+#include "common/gfx/VekSurface.h"
+
 void FitSize(int boxWidth, int boxHeight, int* width, int* height, int fill) {
     if (!width || !height || *width <= 0 || *height <= 0)
         return;
@@ -29,10 +31,20 @@ void FitSize(int boxWidth, int boxHeight, int* width, int* height, int fill) {
     }
 }
 
-// FIXME: decoding into a surface waits for the library's drawing surface (CVekSurface); until then a
-// contact shows the callers' default picture.
-CVekSurface* CVekPoom::GetPicture(DWORD, int, int, COLORREF, int) {
-    return nullptr;
+CVekSurface* CVekPoom::GetPicture(DWORD oid, int boxWidth, int boxHeight, COLORREF background, int fill) {
+    IItem* item = nullptr;
+    if (!m_app || FAILED(m_app->GetItemFromOidEx(oid, 0, &item)) || !item)
+        return nullptr;
+    CVekSurface* picture = nullptr;
+    IStream* stream = nullptr;
+    if (SUCCEEDED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, &stream)) && stream) {
+        ULONG size = 0;
+        if (GetStreamSize(stream, &size) && size != 0)
+            picture = DecodePicture(stream, boxWidth, boxHeight, background, fill);
+        stream->Release();
+    }
+    item->Release();
+    return picture;
 }
 
 CVekSurface* CVekPoom::GetContactPicture(IContact* contact, int boxWidth, int boxHeight, COLORREF background,
@@ -45,16 +57,68 @@ CVekSurface* CVekPoom::GetContactPicture(IContact* contact, int boxWidth, int bo
     return GetPicture(oid, boxWidth, boxHeight, background, fill);
 }
 
-CVekSurface* CVekPoom::DecodePicture(IStream*, int, int, COLORREF, int) {
-    return nullptr;
+CVekSurface* CVekPoom::DecodePicture(IStream* stream, int boxWidth, int boxHeight, COLORREF background,
+                                     int fill) {
+    // An empty box would ask the factory for a thumbnail of size 0, which it answers at a size of its own.
+    if (!stream || boxWidth <= 0 || boxHeight <= 0)
+        return nullptr;
+    IImagingFactory* factory = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
+                                reinterpret_cast<void**>(&factory))) ||
+        !factory)
+        return nullptr;
+    CVekSurface* picture = nullptr;
+    IImage* image = nullptr;
+    IImage* thumbnail = nullptr;
+    ImageInfo info = {};
+    if (SUCCEEDED(factory->CreateImageFromStream(stream, &image)) && image &&
+        SUCCEEDED(image->GetImageInfo(&info)) && info.Width != 0 && info.Height != 0) {
+        int width = static_cast<int>(info.Width), height = static_cast<int>(info.Height);
+        FitSize(boxWidth, boxHeight, &width, &height, fill);
+        // A sliver of a picture keeps one pixel across rather than none.
+        width = width < 1 ? 1 : width;
+        height = height < 1 ? 1 : height;
+        if (SUCCEEDED(image->GetThumbnail(static_cast<UINT>(width), static_cast<UINT>(height), &thumbnail)) &&
+            thumbnail)
+            picture = RenderThumbnail(thumbnail, background);
+    }
+    if (thumbnail)
+        thumbnail->Release();
+    if (image)
+        image->Release();
+    factory->Release();
+    return picture;
 }
 
-CVekSurface* CVekPoom::RenderThumbnail(IImage*, COLORREF) {
-    return nullptr;
+CVekSurface* CVekPoom::RenderThumbnail(IImage* image, COLORREF background) {
+    ImageInfo info = {};
+    if (!image || FAILED(image->GetImageInfo(&info)) || info.Width == 0 || info.Height == 0)
+        return nullptr;
+    CVekSurface* surface = new (std::nothrow) CVekSurface;
+    if (!surface)
+        return nullptr;
+    int width = static_cast<int>(info.Width), height = static_cast<int>(info.Height);
+    RECT all = {0, 0, width, height};
+    HRESULT hr = surface->CreateWithSize(nullptr, width, height, FALSE, TRUE, FALSE, 0);
+    if (SUCCEEDED(hr)) {
+        HBRUSH brush = CreateSolidBrush(background);
+        if (!brush || !::FillRect(surface->m_dc, &all, brush))
+            hr = E_FAIL;
+        if (brush)
+            DeleteObject(brush);
+    }
+    if (SUCCEEDED(hr))
+        hr = image->Draw(surface->m_dc, &all, nullptr);
+    if (FAILED(hr)) {
+        delete surface;
+        return nullptr;
+    }
+    return surface;
 }
 
-// FIXME: with CVekSurface, delete the surface here; no picture is made before it exists.
-void DeleteContactPicture(CVekSurface*) {}
+void DeleteContactPicture(CVekSurface* picture) {
+    delete picture;
+}
 
 int CVekPoom::GetStreamSize(IStream* stream, ULONG* size) {
     if (!stream || !size)
@@ -97,7 +161,10 @@ HRESULT CVekPoom::CopyFileToStream(LPCWSTR filePath, IStream* stream, int setSiz
     if (SUCCEEDED(hr)) {
         ULONG written = 0;
         hr = stream->Write(block, size, &written);
-        if (SUCCEEDED(hr) && written == size)
+        // A short write leaves part of the picture behind: the contact must not be saved with it.
+        if (SUCCEEDED(hr) && written != size)
+            hr = STG_E_MEDIUMFULL;
+        if (SUCCEEDED(hr))
             hr = stream->Commit(0);
         if (SUCCEEDED(hr))
             hr = S_OK;

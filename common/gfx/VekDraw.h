@@ -13,10 +13,15 @@ HRESULT DrawLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour, int wi
 HPEN MakePen(COLORREF colour, int style, int width);
 HRESULT DrawRectangle(HDC dc, const RECT* rect, COLORREF fill, COLORREF pen);
 int DrawRoundRect(HDC dc, const RECT* rect, COLORREF fill, COLORREF pen, int cornerWidth, int cornerHeight);
-// A text colour of VEK_COLOR_KEY leaves the DC's text colour as it is.
+// A text colour of VEK_COLOR_KEY leaves the DC's text colour as it is. With DT_VEK_END_ELLIPSIS a text
+// too wide for the rectangle is cut to its first n - 4 characters and "...", again until it fits; a
+// text of three characters or fewer is drawn as it is, and one that never fits ends as "..." alone
+// (both clipped by the rectangle as DrawTextW clips).
 HRESULT DrawTextEllipsis(HDC dc, const WCHAR* text, RECT* rect, UINT flags, HFONT font, COLORREF textColour,
                          int backgroundMode);
+// The shadow is the text moved by (+1, +1); the caller's rectangle is the same afterwards.
 HRESULT DrawTextShadow(HDC dc, const WCHAR* text, RECT* rect, UINT flags, HFONT font, COLORREF textColour,
                        COLORREF shadowColour, int backgroundMode);
-HFONT MakeFont(int height, int weight, BOOL clearType, const WCHAR* faceName, int angle, int width, BYTE italic);
+HFONT MakeFont(int height, int weight, BOOL clearType, const WCHAR* faceName, int angle, int width,
+               BYTE italic);
 int DeleteGdiObject(HGDIOBJ* holder);

@@ -53,6 +53,11 @@ GLOBE_RADIUS = 45.0
 NANP_NON_GEOGRAPHIC = {500, 521, 522, 523, 524, 525, 526, 527, 528, 529, 533, 544, 566, 577, 588, 600,
                        622, 700, 710, 800, 833, 844, 855, 866, 877, 888, 900}
 
+# Overlays whose source entry is a bare guess take the zone of the area code they overlay.
+NANP_ZONE_SOURCE = {364: 270}
+# Plain errors of the time-zone source: 689 overlays Orlando's 407 (Eastern), 879 Newfoundland's 709.
+NANP_ZONE_CORRECTIONS = {689: "America/New_York", 879: "America/St_Johns"}
+
 CANADIAN_REGIONS = {"Alberta", "British Columbia", "Manitoba", "New Brunswick", "Newfoundland and Labrador",
                     "Nova Scotia", "Nova Scotia/Prince Edward Island", "Ontario", "Prince Edward Island",
                     "Quebec", "Saskatchewan", "Northwest Territories/Nunavut/Yukon", "Yukon",
@@ -332,23 +337,49 @@ def nanp_lines(src):
         if loc:
             region_points[region].append((loc["longitude"], loc["latitude"]))
 
+    # Each exchange the geocoding data lists votes for the zone of the longest time-zone key that covers
+    # it; counting the time-zone keys themselves would let a few listed exceptions outvote the area's
+    # own key, which stands for all its other exchanges.
+    def zones_covering(number):
+        for length in range(len(number), 3, -1):
+            zones = src.timezones.get(number[:length])
+            if zones:
+                return zones.split("&")
+        return []
+
     zone_votes = collections.defaultdict(collections.Counter)
+    for key in src.geo:
+        if len(key) >= 5 and key[:3].isdigit():
+            zones = zones_covering("1" + key)
+            for zone in zones:
+                zone_votes[int(key[:3])][zone] += 10 ** (6 - min(len(key), 6)) / len(zones)
     for key, zones in src.timezones.items():
-        if len(key) >= 4 and key[0] == "1":
+        if len(key) >= 4 and key[0] == "1" and int(key[1:4]) not in zone_votes:
             for zone in zones.split("&"):
                 zone_votes[int(key[1:4])][zone] += 1
 
     def zone_of(code, lonlat):
-        """Of the zones the area code's exchanges keep, the one nearest its location."""
+        """Of the offset most of the area code's exchanges keep, the zone most of them name;
+        the nearest zone breaks a tie. Votes go by offset first, as zones of one offset (Boise and
+        Denver) would otherwise split their exchanges and lose to a smaller zone."""
+        code = NANP_ZONE_SOURCE.get(code, code)
+        if code in NANP_ZONE_CORRECTIONS:
+            return NANP_ZONE_CORRECTIONS[code]
         votes = zone_votes.get(code)
         if not votes:
             return None
-        if lonlat:
-            def distance(zone):
-                zlon, zlat = src.zone_coords.get(zone, (1e9, 1e9))
-                return ((zlon - lonlat[0]) * math.cos(math.radians(lonlat[1]))) ** 2 + (zlat - lonlat[1]) ** 2
-            return min(votes, key=lambda zone: (distance(zone), zone))
-        return min(votes.items(), key=lambda kv: (-kv[1], kv[0]))[0]
+
+        def distance(zone):
+            if not lonlat:
+                return 0.0
+            zlon, zlat = src.zone_coords.get(zone, (1e9, 1e9))
+            return ((zlon - lonlat[0]) * math.cos(math.radians(lonlat[1]))) ** 2 + (zlat - lonlat[1]) ** 2
+
+        by_offset = collections.Counter()
+        for zone, n in votes.items():
+            by_offset[standard_offset_hours(zone)] += n
+        return min(votes, key=lambda zone: (-by_offset[standard_offset_hours(zone)], -votes[zone], distance(zone),
+                                            zone))
 
     us_exit, us_trunk = src.region_info("US")
     for code in sorted(set(codes) | set(claimed)):

@@ -183,7 +183,8 @@ void DrawSegment(DeviceContext* dc, int x0, int y0, int x1, int y1) {
     }
     uint32_t raw = ColorToPixel(t.pixels->format, pen->Colour());
     int w = pen->Width();
-    int lo = -(w - 1) / 2, hi = w / 2;
+    // An even width puts its extra pixel above and left of the line, as the suite's bevels expect.
+    int lo = -(w / 2), hi = (w - 1) / 2;
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;

@@ -82,6 +82,29 @@ TEST_P(ShapeTest, ShapesExcludeRightAndBottomEdges) {
     }
 }
 
+TEST_P(ShapeTest, WidePensGrowAboveAndLeftOfTheLineFirst) {
+    const COLORREF pen = RGB(255, 0, 0);
+    const struct {
+        int width;
+        const char* picture;
+    } cases[] = {
+        {2, "........\n.PPPP...\n.PPPP...\n........\n........\n........\n........\n........\n"},
+        {3, "........\n.PPPPP..\n.PPPPP..\n.PPPPP..\n........\n........\n........\n........\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        gditest::Surface s(8, 8, GetParam());
+        s.Fill(RGB(0, 0, 0));
+        HPEN p = CreatePen(PS_SOLID, c.width, pen);
+        HGDIOBJ old = SelectObject(s.dc(), p);
+        MoveToEx(s.dc(), 2, 2, nullptr);
+        LineTo(s.dc(), 5, 2);
+        EXPECT_EQ(Picture(s, pen, RGB(0, 0, 255)), c.picture);
+        SelectObject(s.dc(), old);
+        DeleteObject(p);
+    }
+}
+
 TEST_P(ShapeTest, RoundRectAndEllipseKeepCornersAndFillTheMiddle) {
     gditest::Surface s(16, 16, GetParam());
     s.Fill(RGB(0, 0, 0));
