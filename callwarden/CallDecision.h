@@ -33,6 +33,8 @@ class CCallDecision {
     void Reset();
     void Decide(BOOL retryAllowed, LPCWSTR number, LPCWSTR name);
     void StopRinging();
+    // A connected call counts as let through.
+    void Accept() { m_decision = DECISION_RING; }
 
     INT GetCallerOid() const { return m_callerOid; }
     void SetCallerOid(INT oid) { m_callerOid = oid; }

@@ -22,6 +22,7 @@ LRESULT CCallwardenWnd::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM 
 
 LRESULT CCallwardenWnd::OnInitDialog(HWND window, WPARAM, LPARAM) {
     RegisterStateNotifications(window);
+    m_cheekGuard.Init(&m_backBuffer, &m_chrome, FALSE, FALSE);
     m_cheekGuard.LoadImages(window, m_instance);
     m_cheekGuard.Create(nullptr);
     return 1;

@@ -10,6 +10,8 @@
 #include <platform/WinUser.h>
 
 #include "callwarden/CheekGuard.h"
+#include "common/gfx/VekSurface.h"
+#include "common/ui/VekChrome.h"
 #include "common/ui/VekWnd.h"
 
 inline constexpr UINT kQuitCommand = 32771;
@@ -28,8 +30,10 @@ class CCallwardenWnd : public CVekWnd {
     CCheekGuard& GetCheekGuard() { return m_cheekGuard; }
 
   private:
-    // FIXME: the chrome painter and back buffer that the incoming-call screen draws with come with it.
     CCheekGuard m_cheekGuard;
+    // The incoming-call and post-call screens draw with these.
+    CVekChrome m_chrome;
+    CVekSurface m_backBuffer;
 };
 
 // Builds the main window, runs the message loop and returns the quit message's wParam (0 when the window

@@ -1,42 +1,87 @@
 #include "callwarden/CheekGuard.h"
 
+#include <platform/ShellUi.h>
+
 #include "callwarden/CallServerMessages.h"
 #include "callwarden/CallerState.h"
 #include "callwarden/GeneralOptions.h"
+#include "common/data/VekRegistry.h"
 
 namespace {
 
-const BYTE kEndKey = 0x73;
-const BYTE kKeyScanCode = 69;
 const WCHAR kUnknown[] = u"Unknown";
+const WCHAR kPhoneDialogClass[] = u"Dialog";
+const WCHAR kPhoneDialogTitle[] = u"Vuzez - Incoming";
+const WCHAR kPhoneWindowTitle[] = u"Vuzez";
+const DWORD kFullScreen = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON;
 
-enum CallKind {
-    KIND_ANSWERED = 0,
-    KIND_MISSED = 1,
-    KIND_OUTGOING_CONNECTED = 3,
-    KIND_DIALLING = 4,
-    KIND_ENDED = 5
-};
+HWND WithOwnedWindows(HWND window) {
+    return reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | 1);
+}
+
+// The active call count, when the phone reports one.
+bool ReadActiveCalls(DWORD* count) {
+    *count = 0;
+    return GetActiveCallCount(count) != 0;
+}
 
 }  // namespace
 
 CCheekGuard::CCheekGuard()
-    : m_decision(&m_rules, this),
-      m_moduleInstance(nullptr),
+    : m_callStart(),
+      m_stateFont(nullptr),
+      m_textFont(nullptr),
+      m_smallFont(nullptr),
+      m_buttonFont(nullptr),
+      m_sliderCaption(),
       m_name(),
+      m_location(),
+      m_localTime(),
       m_number(),
+      m_operator(),
       m_numberType(),
       m_ownNumber(),
+      m_layout(),
+      m_decision(&m_rules, this),
+      m_moduleInstance(nullptr),
+      m_globeFrame(0),
+      m_focus(-1),
+      m_knobOffset(0),
+      m_dragStartX(0),
+      m_batteryLevel(50),
+      m_signalLevel(75),
       m_state(CALL_IDLE),
-      m_callKind(KIND_ENDED) {}
+      m_callKind(CALL_KIND_ENDED),
+      m_durationSeconds(0),
+      m_dragging(FALSE),
+      m_cheekGuard(FALSE),
+      m_screenEnabled(FALSE),
+      m_decisionPending(FALSE) {
+    m_string->Copy(m_sliderCaption, u"Unlock Cheek Guard");
+    m_string->Copy(m_name, kUnknown);
+    m_string->Copy(m_location, kUnknown);
+    m_string->Copy(m_localTime, kUnknown);
+    m_string->Copy(m_number, kUnknown);
+}
 
 CCheekGuard::~CCheekGuard() {
+    DeleteFonts();
     KillTimers();
 }
 
-void CCheekGuard::LoadImages(HWND, HINSTANCE instance) {
+void CCheekGuard::LoadImages(HWND window, HINSTANCE instance) {
     m_moduleInstance = instance;
+    CreateFonts();
+    if (window != nullptr) {
+        LoadScreenImages(window);
+    }
+    m_locations.SetInstance(instance);
+    m_locations.Load();
     m_rules.ReadOwnNumber(m_ownNumber, 64);
+    m_locations.SetHome(m_ownNumber);
+    if (m_composite.IsEmpty()) {
+        BuildDefaultComposite();
+    }
 }
 
 int CCheekGuard::Create(HWND parent) {
@@ -52,7 +97,14 @@ int CCheekGuard::Create(HWND parent) {
     return 1;
 }
 
-LRESULT CCheekGuard::OnInitDialog(HWND, WPARAM, LPARAM) {
+LRESULT CCheekGuard::OnInitDialog(HWND window, WPARAM, LPARAM) {
+    m_window = window;
+    UpdateBattery();
+    UpdateSignal();
+    m_postCall.Init(m_backBuffer, m_chrome, FALSE, TRUE);
+    m_postCall.LoadImages(window, m_moduleInstance);
+    m_postCall.Create(nullptr);
+    InvalidateRect(window, nullptr, FALSE);
     return 1;
 }
 
@@ -63,12 +115,17 @@ void CCheekGuard::Hide() {
 }
 
 void CCheekGuard::KillTimers() {
+    m_decisionPending = FALSE;
     if (m_window == nullptr) {
         return;
     }
-    for (UINT_PTR id : {1, 2, 3, 4, 5, 6, 8}) {
+    for (UINT id : {1u, 2u, 3u, 4u, 5u, 6u, 8u}) {
         KillTimer(m_window, id);
     }
+}
+
+void CCheekGuard::StopRinging() {
+    m_decision.StopRinging();
 }
 
 LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -84,10 +141,10 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             OnCallerNameChanged();
             break;
         case WM_CALLSRV_CALLING:
-            m_callKind = KIND_DIALLING;
-            ReadCallerName();
-            ReadCallerNumber();
-            ReadNumberType();
+            OnOutgoingCall();
+            if (!(wParam & kStatusCalling)) {
+                FinishCall();
+            }
             break;
         case WM_CALLSRV_TALKING:
             if (wParam & kStatusTalking) {
@@ -95,7 +152,17 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             } else {
                 OnCallEnd();
             }
-            m_decision.StopRinging();
+            StopRinging();
+            break;
+        case WM_CALLSRV_BATTERY:
+            UpdateBattery();
+            break;
+        case WM_CALLSRV_SIGNAL:
+            UpdateSignal();
+            break;
+        case WM_CALLSRV_OPERATOR:
+            UpdateOperator();
+            Invalidate(m_layout.statusBar);
             break;
         case WM_CALLSRV_INCOMINGOID:
             OnCallerOidChanged();
@@ -121,69 +188,141 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
     return kNotHandled;
 }
 
-LRESULT CCheekGuard::OnTimer(HWND window, WPARAM wParam, LPARAM) {
-    if (wParam == kRetryTimerId) {
-        KillTimer(window, kRetryTimerId);
-        ApplyRules(FALSE);
-        return 1;
-    }
-    return kNotHandled;
-}
-
 void CCheekGuard::ResetCall() {
-    KillTimer(m_window, 4);
+    GetLocalTime(&m_callStart);
+    KillTimer(m_window, CG_TIMER_PHONE_DIALOG);
+    m_postCall.Hide();
     m_string->Copy(m_name, kUnknown);
     m_string->Copy(m_number, kUnknown);
+    m_string->Copy(m_location, kUnknown);
+    m_string->Copy(m_localTime, kUnknown);
     m_numberType[0] = 0;
-    m_callKind = KIND_MISSED;
+    m_callKind = CALL_KIND_MISSED;
     m_decision.Reset();
+    m_cheekGuard = FALSE;
+    m_durationSeconds = 0;
+    m_focus = -1;
 }
 
 void CCheekGuard::OnIncomingCall() {
     DWORD active = 0;
-    if (GetActiveCallCount(&active) && active > 1) {
+    if (ReadActiveCalls(&active) && active > 1) {
         Hide();
         return;
     }
     ResetCall();
-    BOOL screenEnabled = IsIncomingScreenEnabled();
+    m_screenEnabled = IsIncomingScreenEnabled();
     ReadCallerNumber();
     ReadCallerName();
     ReadCallerOidIntoDecision();
     ApplyRules(TRUE);
     ReadNumberType();
+    LocateCaller();
+    LoadPicture();
+    // A decision still waiting for the caller's contact shows the screen only once it says ring.
     int decision = m_decision.GetDecision();
-    if (screenEnabled && decision != DECISION_BLOCKED && decision != DECISION_IGNORED) {
-        m_state = CALL_RINGING;
+    bool rejected = decision == DECISION_BLOCKED || decision == DECISION_IGNORED;
+    if (m_screenEnabled && !rejected) {
+        ShowIncomingScreen();
         return;
     }
     Hide();
 }
 
+void CCheekGuard::ShowIncomingScreen() {
+    RegisterHotKey(m_window, kCheekGuardTalkHotKey, kCheekGuardHotKeyModifiers, kVkTalk);
+    m_state = CALL_RINGING;
+    UpdateOperator();
+    UpdateLocalTime();
+    if (m_locations.GetSelected() != nullptr) {
+        SetTimer(m_window, CG_TIMER_GLOBE, 33, nullptr);
+    }
+    SetTimer(m_window, CG_TIMER_PHONE_DIALOG, 100, nullptr);
+    InvalidateRect(m_window, nullptr, FALSE);
+    Show(TRUE);
+}
+
 void CCheekGuard::OnRingStop() {
-    m_decision.StopRinging();
+    StopRinging();
     if (m_state == CALL_CONNECTED) {
+        // The connected call of a hand-over may have been the one ringing: with no call left it ends here.
+        FinishCall();
         return;
     }
     m_state = CALL_IDLE;
     KillTimers();
     Hide();
+    if (IsPostCallScreenEnabled()) {
+        SetTimer(m_window, CG_TIMER_POST_CALL, 300, nullptr);
+    }
+}
+
+void CCheekGuard::FinishCall() {
+    if (m_state != CALL_CONNECTED) {
+        return;
+    }
+    DWORD active = 0;
+    if (!ReadActiveCalls(&active) || active != 0) {
+        return;
+    }
+    OnCallEnd();
 }
 
 void CCheekGuard::OnConnected() {
+    KillTimer(m_window, CG_TIMER_PHONE_DIALOG);
+    KillTimer(m_window, CG_TIMER_POST_CALL);
     DWORD active = 0;
-    if (GetActiveCallCount(&active) && active > 1) {
+    if (ReadActiveCalls(&active) && active > 1) {
         return;
     }
-    m_callKind = m_callKind == KIND_MISSED ? KIND_ANSWERED : KIND_OUTGOING_CONNECTED;
+    m_decision.Accept();
+    if (m_callKind == CALL_KIND_MISSED) {
+        m_callKind = CALL_KIND_ANSWERED;
+    } else {
+        m_callKind = CALL_KIND_OUTGOING_CONNECTED;
+        m_numberType[0] = 0;
+        LocateCaller();
+        const LocationEntry* place = m_locations.GetSelected();
+        m_globeFrame = place != nullptr ? place->globeFrame : 0;
+    }
     m_state = CALL_CONNECTED;
+    m_durationSeconds = 0;
+    SetTimer(m_window, CG_TIMER_DURATION, 1000, nullptr);
+    GetLocalTime(&m_callStart);
+    if (IsCheekGuardEnabled()) {
+        m_cheekGuard = TRUE;
+        m_knobOffset = 0;
+        m_dragging = FALSE;
+        Show(TRUE);
+        InvalidateRect(m_window, nullptr, FALSE);
+    } else {
+        Hide();
+    }
 }
 
 void CCheekGuard::OnCallEnd() {
     KillTimers();
-    Hide();
-    m_callKind = KIND_ENDED;
+    bool handedOver = false;
+    if (!IsPostCallScreenEnabled()) {
+        Hide();
+    } else if (m_state == CALL_CONNECTED) {
+        handedOver = ShowPostCall();
+    }
+    // A remaining call that took over stays the connected one, so that its own end is followed through.
+    if (handedOver && m_state == CALL_CONNECTED) {
+        return;
+    }
+    m_callKind = CALL_KIND_ENDED;
     m_state = CALL_IDLE;
+}
+
+void CCheekGuard::OnOutgoingCall() {
+    m_callKind = CALL_KIND_DIALLING;
+    ReadCallerName();
+    ReadCallerNumber();
+    LoadPicture();
+    LocateCaller();
+    ReadNumberType();
 }
 
 void CCheekGuard::OnCallerNameChanged() {
@@ -200,70 +339,196 @@ void CCheekGuard::OnCallerNameChanged() {
 }
 
 void CCheekGuard::OnCallerOidChanged() {
+    INT before = m_decision.GetCallerOid();
     ReadCallerOidIntoDecision();
-    if (m_state == CALL_RINGING) {
+    if (m_state == CALL_RINGING || (m_state == CALL_IDLE && m_decisionPending)) {
         ApplyRules(FALSE);
+    }
+    if (before == -1 && m_decision.GetCallerOid() != -1) {
+        LoadPicture();
     }
 }
 
 void CCheekGuard::ApplyRules(BOOL retryAllowed) {
+    BOOL wasPending = m_decisionPending;
     m_decision.Decide(retryAllowed, m_number, m_name);
-}
-
-void CCheekGuard::ReadCallerNumber() {
-    if (!GetIncomingCallerNumber(m_number, 64)) {
-        GetCallerNumber(m_number, 64);
+    // A call held back by a provisional decision gets its screen once the final one lets it ring.
+    if (wasPending && !m_decisionPending && m_state == CALL_IDLE && m_callKind == CALL_KIND_MISSED &&
+        m_screenEnabled && m_decision.GetDecision() == DECISION_RING) {
+        ShowIncomingScreen();
     }
 }
 
-void CCheekGuard::ReadCallerName() {
-    if (!GetIncomingCallerName(m_name, 256) && !GetCallerName(m_name, 256)) {
-        m_string->Copy(m_name, kUnknown);
-        m_numberType[0] = 0;
+LRESULT CCheekGuard::OnTimer(HWND window, WPARAM wParam, LPARAM) {
+    switch (wParam) {
+        case CG_TIMER_DURATION:
+            ++m_durationSeconds;
+            Invalidate(m_layout.duration);
+            return 1;
+        case CG_TIMER_GLOBE: {
+            const LocationEntry* place = m_locations.GetSelected();
+            if (place == nullptr) {
+                KillTimer(window, CG_TIMER_GLOBE);
+                return 1;
+            }
+            m_globeFrame = m_globeFrame >= kGlobeFrames - 1 ? 0 : m_globeFrame + 1;
+            if (m_globeFrame == place->globeFrame) {
+                KillTimer(window, CG_TIMER_GLOBE);
+            }
+            Invalidate(m_layout.globe);
+            UpdateWindow(window);
+            return 1;
+        }
+        case CG_TIMER_LOCAL_TIME:
+            UpdateLocalTime();
+            return 1;
+        case CG_TIMER_PHONE_DIALOG:
+            HidePhoneDialog();
+            return 1;
+        case CG_TIMER_POST_CALL:
+            KillTimer(window, CG_TIMER_POST_CALL);
+            ShowPostCall();
+            return 1;
+        case CG_TIMER_REASSERT:
+            KillTimer(window, CG_TIMER_REASSERT);
+            // Only a window still up is brought forward again: a call that ended (or a cheek guard
+            // unlocked) in the meantime has hidden it for good.
+            if (IsWindowVisible(window)) {
+                Show(FALSE);
+            }
+            return 1;
+        case CG_TIMER_RETRY:
+            KillTimer(window, CG_TIMER_RETRY);
+            ApplyRules(FALSE);
+            return 1;
+        default:
+            return kNotHandled;
     }
-    m_rules.SetCallerName(m_name);
 }
 
-void CCheekGuard::ReadNumberType() {
-    m_numberType[0] = 0;
-    GetLastIncomingCallerPropName(m_numberType, 8);
+void CCheekGuard::HidePhoneDialog() {
+    HWND dialog = FindWindowW(kPhoneDialogClass, kPhoneDialogTitle);
+    if (dialog == nullptr) {
+        return;
+    }
+    Sleep(250);
+    ShowWindow(dialog, SW_HIDE);
+    KillTimer(m_window, CG_TIMER_PHONE_DIALOG);
+    FrontAndFullScreen(FALSE);
 }
 
-int CCheekGuard::ReadCallerOid(INT* oid) {
-    DWORD value = 0;
-    if (!GetIncomingCallerOid(&value) && !GetCallerOid(&value)) {
+void CCheekGuard::FrontAndFullScreen(BOOL repaint) {
+    SetForegroundWindow(WithOwnedWindows(m_window));
+    SHFullScreen(m_window, kFullScreen);
+    MoveWindow(m_window, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), repaint);
+}
+
+int CCheekGuard::Show(BOOL reassert) {
+    if (m_window == nullptr) {
         return 0;
     }
-    *oid = static_cast<INT>(value);
-    return 1;
-}
-
-int CCheekGuard::ReadCallerOidIntoDecision() {
-    INT oid = -1;
-    if (!ReadCallerOid(&oid)) {
+    m_postCall.Hide();
+    if (m_state != CALL_CONNECTED && !IsIncomingScreenEnabled()) {
         return 0;
     }
-    if (oid != -1) {
-        m_decision.SetCallerOid(oid);
+    FrontAndFullScreen(TRUE);
+    ShowWindow(m_window, SW_SHOW);
+    int result = SetForegroundWindow(m_window);
+    if (reassert) {
+        SetTimer(m_window, CG_TIMER_REASSERT, 250, nullptr);
     }
-    return 1;
+    return result;
+}
+
+LRESULT CCheekGuard::OnActivate(HWND window, WPARAM wParam, LPARAM) {
+    WORD code = LOWORD(wParam);
+    if (code == WA_ACTIVE) {
+        SHFullScreen(window, kFullScreen);
+        MoveWindow(window, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
+    } else if (code == WA_INACTIVE && m_state == CALL_RINGING && IsIncomingScreenEnabled()) {
+        HWND other = GetForegroundWindow();
+        if (other == window || other == nullptr) {
+            other = FindWindowW(kPhoneDialogClass, kPhoneDialogTitle);
+        }
+        if (other != nullptr && other != window) {
+            ShowWindow(other, SW_HIDE);
+            Show(FALSE);
+        }
+    } else if (code == WA_INACTIVE) {
+        KillTimer(window, CG_TIMER_LOCAL_TIME);
+    }
+    return kNotHandled;
+}
+
+void CCheekGuard::PressKey(BYTE virtualKey) {
+    keybd_event(virtualKey, kSyntheticKeyScanCode, KEYEVENTF_EXTENDEDKEY, 0);
+    keybd_event(virtualKey, kSyntheticKeyScanCode, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+}
+
+void CCheekGuard::Answer() {
+    StopRinging();
+    if (m_state == CALL_RINGING) {
+        m_state = CALL_ANSWERING;
+        KillTimers();
+    }
+    Hide();
+    PressKey(kVkTalk);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        Sleep(50);
+        WCHAR title[64] = {};
+        HWND front = GetForegroundWindow();
+        if (front != nullptr && GetWindowTextW(front, title, 64) > 0) {
+            m_string->Trim(title);
+            if (m_string->Compare(title, kPhoneWindowTitle) == 0) {
+                break;
+            }
+        }
+    }
+    PressKey(kVkTalk);
+}
+
+void CCheekGuard::Reject() {
+    PressKey(kVkEnd);
+    m_state = CALL_IDLE;
+    KillTimers();
+}
+
+bool CCheekGuard::ShowPostCall() {
+    Hide();
+    if (m_decision.GetDecision() == DECISION_BLOCKED) {
+        return false;
+    }
+    DWORD active = 0;
+    ReadActiveCalls(&active);
+    if (active >= 1) {
+        OnConnected();
+        return true;
+    }
+    CallRecord record = {};
+    record.name = m_name;
+    record.number = m_number;
+    record.numberType = m_numberType;
+    record.location = m_location;
+    record.oid = m_decision.GetCallerOid();
+    record.startTime = m_callStart;
+    record.seconds = m_durationSeconds;
+    record.blockList = m_rules.GetBlockList();
+    record.kind = m_callKind;
+    m_postCall.SetCall(&record);
+    m_postCall.Show(TRUE);
+    return false;
 }
 
 void CCheekGuard::StartRetryTimer() {
-    SetTimer(m_window, kRetryTimerId, kRetryTimerMs, nullptr);
+    m_decisionPending = TRUE;
+    SetTimer(m_window, CG_TIMER_RETRY, kRetryTimerMs, nullptr);
 }
 
 void CCheekGuard::StopRetryTimer() {
-    KillTimer(m_window, kRetryTimerId);
+    m_decisionPending = FALSE;
+    KillTimer(m_window, CG_TIMER_RETRY);
 }
 
 void CCheekGuard::RejectCall() {
     Reject();
-}
-
-void CCheekGuard::Reject() {
-    keybd_event(kEndKey, kKeyScanCode, KEYEVENTF_EXTENDEDKEY, 0);
-    keybd_event(kEndKey, kKeyScanCode, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
-    m_state = CALL_IDLE;
-    KillTimers();
 }

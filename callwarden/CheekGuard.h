@@ -1,7 +1,8 @@
-// The call server's working window. FIXME: a hidden stand-in of the incoming-call screen: it follows
-// each call through the call-server messages and has the engine decide it (rejecting blocked and
-// ignored calls), but shows nothing; the screen with the caller, the cheek guard and the post-call
-// window replace it.
+// The call server's working window: it follows each call from ringing to its end, has the call-rules
+// engine decide it, rejects blocked and ignored calls, shows the full-screen incoming-call screen with
+// the caller's number, name, picture and place, answers or ignores on the user's choice, stays up as the
+// cheek guard while the call is connected, and hands the finished call to the post-call window. It is a
+// plain top-level window (never modal) that exists for the whole run and is hidden between calls.
 #pragma once
 
 #include <platform/WideString.h>
@@ -13,11 +14,35 @@
 
 #include "callwarden/CallDecision.h"
 #include "callwarden/CallRules.h"
-#include "common/ui/VekWnd.h"
+#include "callwarden/CheekGuardLayout.h"
+#include "callwarden/PostCall.h"
+#include "common/data/ContactSummary.h"
+#include "common/data/LocationTable.h"
+#include "common/gfx/VekNineGrid.h"
+#include "common/gfx/VekSurface.h"
+#include "common/ui/VekDlg.h"
 
 enum CallState { CALL_IDLE = 0, CALL_RINGING = 1, CALL_ANSWERING = 2, CALL_CONNECTED = 3 };
 
-class CCheekGuard : public CVekWnd, private ICallDecisionHost {
+enum CheekGuardTimer : UINT {
+    CG_TIMER_DURATION = 1,      // 1000 ms: the call's duration
+    CG_TIMER_GLOBE = 2,         // 33 ms: the globe turns to the caller's place
+    CG_TIMER_LOCAL_TIME = 3,    // started by nothing; refreshes the local time
+    CG_TIMER_PHONE_DIALOG = 4,  // 100 ms: hides the phone's own incoming-call dialog
+    CG_TIMER_POST_CALL = 6,     // 300 ms: a ring stopped without connection
+    CG_TIMER_REASSERT = 7,      // 250 ms: shows the window once more
+    CG_TIMER_RETRY = 8,         // 600 ms: the deferred decision
+};
+
+inline constexpr int kCheekGuardTalkHotKey = 7;
+inline constexpr UINT kCheekGuardHotKeyModifiers = 0x2001;
+inline constexpr BYTE kVkTalk = 0x72;
+inline constexpr BYTE kVkEnd = 0x73;
+inline constexpr BYTE kSyntheticKeyScanCode = 69;
+// Frames of the globe strip: 0-30.
+inline constexpr int kGlobeFrames = 31;
+
+class CCheekGuard : public CVekDlg, private ICallDecisionHost {
   public:
     CCheekGuard();
     ~CCheekGuard() override;
@@ -25,30 +50,105 @@ class CCheekGuard : public CVekWnd, private ICallDecisionHost {
     void LoadImages(HWND window, HINSTANCE instance);
     int Create(HWND parent);
     void ApplyRules(BOOL retryAllowed);
+    int Show(BOOL reassert);
+    void Answer();
     void Reject();
     void KillTimers();
+    // True when a call was still active and took over as the connected call.
+    bool ShowPostCall();
 
+    // Slots of the window and screen base.
+    LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnChar(HWND window, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnKeyUp(HWND window, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnUserMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnInitDialog(HWND window, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLButtonUp(HWND window, POINT* point) override;
+    LRESULT OnLButtonDown(HWND window, POINT* point) override;
+    LRESULT OnMouseMove(HWND window, POINT* point) override;
     LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnActivate(HWND window, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnHotKey(HWND window, WPARAM wParam, LPARAM lParam) override;
+    void DrawTitle(CVekSurface* surface, RECT* client, RECT* clip) override;
+    int DrawContent(CVekSurface* surface, RECT* client, RECT* clip) override;
 
     CCallRules& GetRules() { return m_rules; }
+    CLocationTable& GetLocationTable() { return m_locations; }
+    CPostCall& GetPostCall() { return m_postCall; }
+    const CheekGuardLayout& GetLayout() const { return m_layout; }
     int GetState() const { return m_state; }
+    int GetDecision() const { return m_decision.GetDecision(); }
+    int GetCallKind() const { return m_callKind; }
+    INT GetCallerOid() const { return m_decision.GetCallerOid(); }
+    int GetFocus() const { return m_focus; }
+    int GetKnobOffset() const { return m_knobOffset; }
+    int GetDurationSeconds() const { return m_durationSeconds; }
+    BOOL IsCheekGuardUp() const { return m_cheekGuard; }
+    BOOL IsDragging() const { return m_dragging; }
     LPCWSTR GetOwnNumber() const { return m_ownNumber; }
+    LPCWSTR GetName() const { return m_name; }
+    LPCWSTR GetNumber() const { return m_number; }
+    LPCWSTR GetLocation() const { return m_location; }
+    LPCWSTR GetLocalTimeText() const { return m_localTime; }
+    LPCWSTR GetNumberType() const { return m_numberType; }
+    LPCWSTR GetOperator() const { return m_operator; }
+    int GetBatteryLevel() const { return m_batteryLevel; }
+    int GetSignalLevel() const { return m_signalLevel; }
+    int GetGlobeFrame() const { return m_globeFrame; }
+    const CVekSurface& GetComposite() const { return m_composite; }
+
+  protected:
+    // The synthetic press and release of a phone key; the tests watch it.
+    virtual void PressKey(BYTE virtualKey);
 
   private:
+    // Call flow.
     void OnIncomingCall();
     void OnRingStop();
     void OnConnected();
     void OnCallEnd();
+    void OnOutgoingCall();
     void OnCallerNameChanged();
     void OnCallerOidChanged();
     void ResetCall();
-    void ReadCallerNumber();
-    void ReadCallerName();
-    void ReadNumberType();
-    int ReadCallerOidIntoDecision();
+    void ShowIncomingScreen();
+    void FinishCall();
+    void StopRinging();
     void Hide();
+    void HidePhoneDialog();
+    void FrontAndFullScreen(BOOL repaint);
+
+    // Caller information.
+    int ReadCallerOidIntoDecision();
+    void ReadCallerName();
+    void ReadCallerNumber();
+    void ReadNumberType();
+    void UpdateOperator();
+    void UpdateBattery();
+    void UpdateSignal();
+    void LocateCaller();
+    void UpdateLocalTime();
+    int LoadPicture();
+    void BuildDefaultComposite();
+    void BuildComposite(CVekSurface* picture);
+    void Invalidate(const RECT& rect);
+
+    // Screen.
+    void CreateFonts();
+    void DeleteFonts();
+    void LoadScreenImages(HWND window);
+    void LoadSliderImages();
+    void SizeImages();
+    void DrawTexts(CVekSurface* surface, const RECT& clip);
+    void DrawPicture(CVekSurface* surface, const RECT& clip);
+    void DrawGlobe(CVekSurface* surface, const RECT& clip);
+    void DrawButtons(CVekSurface* surface, const RECT& clip);
+    void DrawButton(CVekSurface* surface, const RECT& rect, CVekNineGrid* face, LPCWSTR caption, int icon);
+    void DrawSlider(CVekSurface* surface, const RECT& clip);
+    void RedrawNow(const RECT& rect);
+    void BeginSliderDrag(const POINT& point);
+    void EndSliderDrag();
+    void AnimateSliderBack();
 
     // ICallDecisionHost
     void StartRetryTimer() override;
@@ -56,13 +156,58 @@ class CCheekGuard : public CVekWnd, private ICallDecisionHost {
     int ReadCallerOid(INT* oid) override;
     void RejectCall() override;
 
+    CLocationTable m_locations;
     CCallRules m_rules;
-    CCallDecision m_decision;
-    HINSTANCE m_moduleInstance;
+    CPostCall m_postCall;
+    ContactSummary m_summary;
+    SYSTEMTIME m_callStart;
+
+    CVekNineGrid m_infoPanel;
+    CVekNineGrid m_locationPanel;
+    CVekNineGrid m_pictureMask;
+    CVekNineGrid m_pictureFrame;
+    CVekNineGrid m_button;
+    CVekNineGrid m_answerFocused;
+    CVekNineGrid m_ignoreFocused;
+    CVekNineGrid m_sliderTrack;
+    CVekNineGrid m_sliderKnob;
+    CVekSurface m_globe;
+    CVekSurface m_buttonIcons;
+    CVekSurface m_knobArrow;
+    CVekSurface m_battery;
+    CVekSurface m_signal;
+    CVekSurface m_statusCaps;
+    CVekSurface m_defaultPicture;
+    CVekSurface m_composite;
+    CVekSurface m_reflection;
+    HFONT m_stateFont;
+    HFONT m_textFont;
+    HFONT m_smallFont;
+    HFONT m_buttonFont;
+
+    WCHAR m_sliderCaption[64];
     WCHAR m_name[256];
+    WCHAR m_location[256];
+    WCHAR m_localTime[64];
     WCHAR m_number[64];
+    WCHAR m_operator[64];
     WCHAR m_numberType[8];
     WCHAR m_ownNumber[64];
+
+    CheekGuardLayout m_layout;
+    CCallDecision m_decision;
+    HINSTANCE m_moduleInstance;
+    int m_globeFrame;
+    int m_focus;
+    int m_knobOffset;
+    int m_dragStartX;
+    int m_batteryLevel;
+    int m_signalLevel;
     int m_state;
     int m_callKind;
+    int m_durationSeconds;
+    BOOL m_dragging;
+    BOOL m_cheekGuard;
+    BOOL m_screenEnabled;
+    BOOL m_decisionPending;
 };

@@ -9,8 +9,10 @@
 #include "callwarden/CallwardenWnd.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
+#include "common/ui/VekColorScheme.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+    SetVekProgram(VEK_PROGRAM_CALLWARDEN);
     HWND running = FindWindowW(u"ClassCallwarden", nullptr);
     if (running != nullptr) {
         if (MessageBoxW(nullptr, u"Would you like to close Tessaly Call Ostrel?", u"Call Ostrel", MB_YESNO) ==

@@ -14,18 +14,46 @@ if command -v callwarden >/dev/null; then
     sleep 0.5
 fi
 
-# A call from a seeded contact: the phone names the caller, the call server decides, Talk answers.
+# A call from a seeded contact: the phone names the caller, the call server shows its incoming-call
+# screen, ANSWER presses Talk, the cheek guard stays up during the call.
 mobile=$((0x3A1C001F))  # the contact property that holds the mobile number
-number=$(sqlite3 "$HANDSET_DEVICE/pim.db" \
-    "SELECT p.value FROM contacts c JOIN contact_props p ON p.oid = c.oid AND p.prop = $mobile ORDER BY c.file_as LIMIT 1")
+numbers=$(sqlite3 "$HANDSET_DEVICE/pim.db" \
+    "SELECT p.value FROM contacts c JOIN contact_props p ON p.oid = c.oid AND p.prop = $mobile ORDER BY c.file_as LIMIT 2")
+number=$(echo "$numbers" | sed -n 1p)
+blocked=$(echo "$numbers" | sed -n 2p)
+size=$(handset windows | awk -F'\t' '$3 == "ClassCheekGuard" { split($7, r, " "); print r[2] }')
+width=${size%x*}
+height=${size#*x}
 handset call "$number" >/dev/null
 sleep 1
 shot incoming-call
-handset key talk
-sleep 0.5
+if [ -n "$size" ]; then
+    handset tap $((width / 4)) $((height * 37 / 40))  # ANSWER
+else
+    handset key talk
+fi
+sleep 1
+shot cheek-guard
 handset hangup >/dev/null
 sleep 0.5
 shot after-call
+
+# A caller on the block list: rejected with the End key, no screen.
+block_record() {
+    printf '\x01\x00\x00\x00'
+    local i
+    for ((i = 0; i < ${#1}; i++)); do printf '%s\x00' "${1:i:1}"; done
+    head -c $((512 - 2 * ${#1} + 4)) /dev/zero
+}
+if [ -n "$blocked" ]; then
+    block_record "$blocked" > "$HANDSET_DEVICE/windows/kest_blocklist.dat"
+    handset reg set 'HKCU\SOFTWARE\Tessaly\VuzezOstrel' Blocklistchanged --dword 1 >/dev/null
+    sleep 0.3
+    handset call "$blocked" >/dev/null
+    sleep 1
+    shot blocked-call
+    handset journal | grep -E 'key.*end|rejected' | tail -3 || true
+fi
 
 handset windows > "$out/windows.txt"
 handset journal > "$out/journal.txt"

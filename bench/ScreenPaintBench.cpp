@@ -1,0 +1,172 @@
+// A full screen of the screen base at 480 x 640 (hi-res): background, title and soft-key bars, a
+// nine-grid panel and a line of shadowed text, composed in the back buffer and copied to the display;
+// and the slide that opens a screen, by step and whole. Run alone (--benchmark_filter=Screen): the
+// process takes its display from the first device it meets.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+#include "common/gfx/VekDraw.h"
+#include "common/gfx/VekNineGrid.h"
+#include "common/gfx/VekTransitions.h"
+#include "common/ui/VekDlg.h"
+#include "server/Server.h"
+
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 640;
+constexpr UINT kPanelImage = 137;  // Callwarden's hi-res info panel, a nine-grid
+
+class ScreenBenchDevice {
+  public:
+    static ScreenBenchDevice& Get() {
+        static ScreenBenchDevice device;
+        return device;
+    }
+    bool Ok() const {
+        return GetSystemMetrics(SM_CXSCREEN) == kWidth && GetSystemMetrics(SM_CYSCREEN) == kHeight &&
+               GetSystemMetrics(SM_CXICON) == 64;
+    }
+
+  private:
+    ScreenBenchDevice() {
+        char pattern[] = "/tmp/hs-screenbench-XXXXXX";
+        m_dir = ::mkdtemp(pattern);
+        std::ofstream conf(m_dir + "/device.conf");
+        conf << "width=480\nheight=640\ndepth=16\nicon=64\n";
+        conf.close();
+        std::filesystem::create_directories(m_dir + "/run");
+        ::chmod((m_dir + "/run").c_str(), 0700);
+        ::setenv("HANDSET_DEVICE", m_dir.c_str(), 1);
+        if (m_server.Open(m_dir)) {
+            m_thread = std::thread([this] { m_server.Run(); });
+        }
+    }
+    ~ScreenBenchDevice() {
+        if (m_thread.joinable()) {
+            m_server.Stop();
+            m_thread.join();
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::string m_dir;
+    hs::server::Server m_server;
+    std::thread m_thread;
+};
+
+// A screen whose content is a nine-grid panel with a shadowed line of text on it.
+class CBenchScreen : public CVekDlg {
+  public:
+    explicit CBenchScreen(CVekNineGrid* panel) : m_panel(panel) {}
+
+    int DrawContent(CVekSurface* surface, RECT*, RECT*) override {
+        const int height = GetSystemMetrics(SM_CXICON) * 2;
+        m_panel->SetSize(m_contentRect.right - m_contentRect.left, height);
+        m_panel->Draw(surface, m_contentRect.left, m_contentRect.top, VEK_DRAW_BLEND);
+        RECT line{m_contentRect.left, m_contentRect.top, m_contentRect.right, m_contentRect.top + height};
+        DrawTextShadow(surface->m_dc, u"+1 425 555 0100  Seattle, WA", &line,
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE, m_titleFont, RGB(255, 255, 255), RGB(0, 0, 0),
+                       TRANSPARENT);
+        return 1;
+    }
+
+  private:
+    CVekNineGrid* m_panel;
+};
+
+struct ScreenSetUp {
+    CVekChrome chrome;
+    CVekSurface backBuffer;
+    CVekSurface display;
+    CVekNineGrid panel;
+    RECT client{0, 0, kWidth, kHeight};
+
+    bool Make() {
+        SetVekProgram(VEK_PROGRAM_CALLWARDEN);
+        HINSTANCE module = GetModuleHandleW(nullptr);
+        return SUCCEEDED(chrome.SetWindow(GetDesktopWindow(), module)) && SUCCEEDED(chrome.Build()) &&
+               SUCCEEDED(panel.Load(GetDesktopWindow(), module, kPanelImage)) &&
+               SUCCEEDED(display.CreateWithSize(nullptr, kWidth, kHeight, FALSE, TRUE, FALSE, -1));
+    }
+};
+
+void BM_ScreenPaint(benchmark::State& state) {
+    if (!ScreenBenchDevice::Get().Ok()) {
+        state.SkipWithError("not a 480 x 640 hi-res display (run this benchmark alone)");
+        return;
+    }
+    ScreenSetUp setUp;
+    if (!setUp.Make()) {
+        state.SkipWithError("chrome or panel could not be made");
+        return;
+    }
+    CBenchScreen screen(&setUp.panel);
+    screen.Init(&setUp.backBuffer, &setUp.chrome, TRUE, TRUE);
+    screen.LayOut(setUp.client);
+    for (auto _ : state) {
+        screen.Draw(nullptr, setUp.display.m_dc, &setUp.client);
+    }
+    benchmark::DoNotOptimize(setUp.display.GetPixel(kWidth / 2, kHeight / 2));
+}
+BENCHMARK(BM_ScreenPaint)->Unit(benchmark::kMillisecond);
+
+// One frame of the opening slide: what a 900 ms slide pays per step.
+void BM_ScreenSlideStep(benchmark::State& state) {
+    if (!ScreenBenchDevice::Get().Ok()) {
+        state.SkipWithError("not a 480 x 640 hi-res display (run this benchmark alone)");
+        return;
+    }
+    ScreenSetUp setUp;
+    if (!setUp.Make()) {
+        state.SkipWithError("chrome or panel could not be made");
+        return;
+    }
+    CBenchScreen screen(&setUp.panel);
+    screen.Init(&setUp.backBuffer, &setUp.chrome, TRUE, TRUE);
+    screen.LayOut(setUp.client);
+    screen.Draw(nullptr, setUp.display.m_dc, &setUp.client);
+    CVekSurface oldScreen, work;
+    oldScreen.CreateWithSize(setUp.display.m_dc, kWidth, kHeight, TRUE, TRUE, FALSE, -1);
+    work.CreateWithSize(setUp.display.m_dc, kWidth, kHeight, FALSE, TRUE, FALSE, -1);
+    int k = 0;
+    for (auto _ : state) {
+        ComposeSlideFrame(&work, &oldScreen, &setUp.backBuffer, k, FALSE);
+        BitBlt(setUp.display.m_dc, 0, 0, kWidth, kHeight, work.m_dc, 0, 0, SRCCOPY);
+        k = (k + 11) % kWidth;
+    }
+    benchmark::DoNotOptimize(setUp.display.GetPixel(0, 0));
+}
+BENCHMARK(BM_ScreenSlideStep)->Unit(benchmark::kMicrosecond);
+
+// A whole slide of 900 ms: time-driven, so its length is the transition's, whatever a step costs.
+void BM_ScreenSlideWhole(benchmark::State& state) {
+    if (!ScreenBenchDevice::Get().Ok()) {
+        state.SkipWithError("not a 480 x 640 hi-res display (run this benchmark alone)");
+        return;
+    }
+    ScreenSetUp setUp;
+    if (!setUp.Make()) {
+        state.SkipWithError("chrome or panel could not be made");
+        return;
+    }
+    CBenchScreen screen(&setUp.panel);
+    screen.Init(&setUp.backBuffer, &setUp.chrome, TRUE, TRUE);
+    screen.LayOut(setUp.client);
+    screen.Draw(nullptr, setUp.display.m_dc, &setUp.client);
+    for (auto _ : state) {
+        SlideInFromRight(setUp.display.m_dc, &setUp.backBuffer, CVekDlg::kSlideMs);
+    }
+}
+BENCHMARK(BM_ScreenSlideWhole)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace

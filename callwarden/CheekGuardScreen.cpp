@@ -1,0 +1,307 @@
+// The incoming-call screen's images, fonts, layout and painting.
+#include "callwarden/CheekGuard.h"
+#include "common/data/VekHelpers.h"
+#include "common/gfx/VekDraw.h"
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kBlack = RGB(0, 0, 0);
+const UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+
+UINT ImageId(UINT loRes, UINT hiRes) {
+    return IsHiRes() ? hiRes : loRes;
+}
+
+bool Meets(const RECT& a, const RECT& b) {
+    return RectsOverlap(a, b) != 0;
+}
+
+// A resource image scaled into a surface (left empty when the image cannot be had).
+void LoadScaled(CVekSurface* target, UINT id, HWND window, HINSTANCE instance, int width, int height) {
+    CVekSurface loaded;
+    target->Release();
+    if (SUCCEEDED(loaded.LoadImageResource(id, window, instance, TRUE))) {
+        loaded.Resize(target, width, height);
+    }
+}
+
+}  // namespace
+
+void CCheekGuard::CreateFonts() {
+    if (m_stateFont != nullptr) {
+        return;
+    }
+    const int c = GetSystemMetrics(SM_CXICON);
+    m_stateFont = MakeFont(c * 5 / 9, 700, TRUE, u"Tahoma", 0, 0, 0);
+    m_textFont = MakeFont(c * 13 / 32, 700, TRUE, u"Tahoma", 0, 0, 0);
+    m_smallFont = MakeFont(c * 2 / 5, 700, TRUE, u"Tahoma", 0, 0, 0);
+    m_buttonFont = MakeFont(c * 4 / 9, 700, TRUE, u"Tahoma", 0, 0, 0);
+}
+
+void CCheekGuard::DeleteFonts() {
+    for (HFONT* font : {&m_stateFont, &m_textFont, &m_smallFont, &m_buttonFont}) {
+        HGDIOBJ object = *font;
+        DeleteGdiObject(&object);
+        *font = nullptr;
+    }
+}
+
+void CCheekGuard::LoadScreenImages(HWND window) {
+    HINSTANCE instance = m_moduleInstance;
+    const int s = GetSystemMetrics(SM_CXSMICON);
+    const int c = GetSystemMetrics(SM_CXICON);
+    m_infoPanel.Load(window, instance, ImageId(136, 137));
+    m_locationPanel.Load(window, instance, ImageId(138, 139));
+    m_pictureMask.Load(window, instance, ImageId(149, 150));
+    m_pictureFrame.Load(window, instance, ImageId(147, 148));
+    m_button.Load(window, instance, ImageId(151, 154));
+    m_answerFocused.Load(window, instance, ImageId(152, 155));
+    m_ignoreFocused.Load(window, instance, ImageId(153, 156));
+    LoadScaled(&m_globe, 144, window, instance, 93 * c, 3 * c);
+    m_buttonIcons.LoadImageResource(ImageId(140, 141), window, instance, TRUE);
+    m_knobArrow.LoadImageResource(ImageId(161, 162), window, instance, TRUE);
+    m_battery.LoadImageResource(ImageId(163, 164), window, instance, TRUE);
+    if (SUCCEEDED(m_signal.LoadImageResource(ImageId(163, 164), window, instance, TRUE))) {
+        m_signal.Mirror();
+    }
+    m_statusCaps.LoadImageResource(ImageId(165, 166), window, instance, TRUE);
+    LoadScaled(&m_defaultPicture, ImageId(145, 146), window, instance, 6 * s, 6 * s);
+}
+
+void CCheekGuard::LoadSliderImages() {
+    if (m_sliderTrack.IsLoaded() && m_sliderKnob.IsLoaded()) {
+        return;
+    }
+    HWND window = m_window != nullptr ? m_window : GetDesktopWindow();
+    m_sliderTrack.Load(window, m_moduleInstance, ImageId(159, 160));
+    m_sliderKnob.Load(window, m_moduleInstance, ImageId(157, 158));
+}
+
+void CCheekGuard::SizeImages() {
+    auto size = [](CVekNineGrid& image, const RECT& rect) {
+        if (image.IsLoaded() && rect.right > rect.left && rect.bottom > rect.top) {
+            image.SetSize(rect.right - rect.left, rect.bottom - rect.top);
+        }
+    };
+    size(m_infoPanel, m_layout.infoPanel);
+    size(m_locationPanel, m_layout.locationPanel);
+    size(m_button, m_layout.answer);
+    size(m_answerFocused, m_layout.answer);
+    size(m_ignoreFocused, m_layout.answer);
+    size(m_sliderTrack, m_layout.sliderTrack);
+    const int h = m_layout.sliderTrack.bottom - m_layout.sliderTrack.top;
+    if (m_sliderKnob.IsLoaded() && h > 0) {
+        m_sliderKnob.SetSize(2 * h, h);
+    }
+}
+
+LRESULT CCheekGuard::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
+    CVekDlg::OnSize(window, wParam, lParam);
+    RECT client = {};
+    GetClientRect(window, &client);
+    if (client.right - client.left != GetSystemMetrics(SM_CXSCREEN) ||
+        client.bottom - client.top != GetSystemMetrics(SM_CYSCREEN)) {
+        return 1;
+    }
+    m_layout = ComputeCheekGuardLayout(client, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CXICON));
+    SizeImages();
+    return 1;
+}
+
+void CCheekGuard::RedrawNow(const RECT& rect) {
+    if (m_window == nullptr) {
+        return;
+    }
+    InvalidateRect(m_window, &rect, FALSE);
+    UpdateWindow(m_window);
+}
+
+void CCheekGuard::DrawTitle(CVekSurface* surface, RECT*, RECT* clip) {
+    const RECT bar = m_layout.statusBar;
+    if (surface == nullptr || surface->IsEmpty() || (clip != nullptr && !Meets(bar, *clip))) {
+        return;
+    }
+    RECT edge = bar;
+    edge.bottom += 1;
+    surface->FillRect(&edge, RGB(129, 129, 129));
+    surface->FillRect(&bar, kBlack);
+    RECT text = bar;
+    DrawTextEllipsis(surface->m_dc, m_operator, &text, kCentred, m_smallFont, kWhite, TRANSPARENT);
+
+    const int h = bar.bottom - bar.top;
+    if (!m_statusCaps.IsEmpty()) {
+        const int half = m_statusCaps.Width() / 2;
+        const int capH = m_statusCaps.Height();
+        const int y = bar.top + (h - capH) / 2;
+        surface->Draw(bar.left + (h - half) / 2, y, half, capH, &m_statusCaps, 0, 0, VEK_DRAW_BLEND, 255);
+        surface->Draw(bar.right - h + (h - half) / 2, y, half, capH, &m_statusCaps, half, 0, VEK_DRAW_BLEND,
+                      255);
+    }
+    auto frame = [&](const CVekSurface& strip, int index, int x) {
+        if (strip.IsEmpty() || index < 0 || index > 9) {
+            return;
+        }
+        const int w = strip.Width() / 10;
+        const int y = bar.top + (h - strip.Height()) / 2;
+        surface->Draw(x, y, w, strip.Height(), &strip, index * w, 0, VEK_DRAW_BLEND, 255);
+    };
+    frame(m_signal, m_signalLevel, bar.left + h);
+    if (!m_battery.IsEmpty() && m_batteryLevel >= 0 && m_batteryLevel <= 9) {
+        frame(m_battery, 9 - m_batteryLevel, bar.right - h - m_battery.Width() / 10);
+    }
+}
+
+int CCheekGuard::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {
+    if (surface == nullptr || surface->IsEmpty()) {
+        return 1;
+    }
+    RECT all = {0, 0, surface->Width(), surface->Height()};
+    const RECT area = clip != nullptr ? *clip : all;
+    DrawPicture(surface, area);
+    if (m_infoPanel.IsLoaded() && Meets(m_layout.infoPanel, area)) {
+        m_infoPanel.Draw(surface, m_layout.infoPanel.left, m_layout.infoPanel.top, VEK_DRAW_BLEND);
+    }
+    if (m_locationPanel.IsLoaded() && Meets(m_layout.locationPanel, area)) {
+        m_locationPanel.Draw(surface, m_layout.locationPanel.left, m_layout.locationPanel.top,
+                             VEK_DRAW_BLEND);
+    }
+    DrawTexts(surface, area);
+    DrawGlobe(surface, area);
+    if (m_cheekGuard) {
+        DrawSlider(surface, area);
+    } else {
+        DrawButtons(surface, area);
+    }
+    return 1;
+}
+
+void CCheekGuard::DrawPicture(CVekSurface* surface, const RECT& clip) {
+    const RECT& box = m_layout.picture;
+    if (m_composite.IsEmpty() || !Meets(box, clip)) {
+        return;
+    }
+    const int w = m_composite.Width();
+    const int h = m_composite.Height();
+    const int x = box.left + (box.right - box.left - w) / 2;
+    const int y = box.top + (box.bottom - box.top - h) / 2;
+    surface->Draw(x, y, w, h, &m_composite, 0, 0, VEK_DRAW_BLEND, 255);
+    if (!m_reflection.IsEmpty()) {
+        surface->Draw(x, y + h, m_reflection.Width(), m_reflection.Height(), &m_reflection, 0, 0,
+                      VEK_DRAW_BLEND, 255);
+    }
+}
+
+void CCheekGuard::DrawTexts(CVekSurface* surface, const RECT& clip) {
+    HDC dc = surface->m_dc;
+    LPCWSTR state = m_state == CALL_IDLE        ? u"Disconnected"
+                    : m_state == CALL_RINGING   ? u"Incoming call..."
+                    : m_state == CALL_CONNECTED ? u"Connected"
+                                                : u"";
+    const UINT left = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    if (Meets(m_layout.stateText, clip) && state[0] != 0) {
+        RECT r = m_layout.stateText;
+        DrawTextShadow(dc, state, &r, left, m_stateFont, kWhite, kBlack, TRANSPARENT);
+    }
+    if (m_state == CALL_CONNECTED && Meets(m_layout.duration, clip)) {
+        WCHAR text[16] = {};
+        const int seconds = m_durationSeconds;
+        if (seconds < 3600) {
+            m_string->Format(text, u"%.2i:%.2i", seconds / 60, seconds % 60);
+        } else {
+            m_string->Format(text, u"%.2i:%.2i:%.2i", seconds / 3600, seconds / 60 % 60, seconds % 60);
+        }
+        RECT r = m_layout.duration;
+        DrawTextShadow(dc, text, &r, left, m_textFont, kWhite, kBlack, TRANSPARENT);
+    }
+    const UINT centred = kCentred | DT_VEK_END_ELLIPSIS;
+    if (Meets(m_layout.name, clip)) {
+        RECT r = m_layout.name;
+        DrawTextShadow(dc, m_name, &r, centred, m_textFont, kWhite, kBlack, TRANSPARENT);
+    }
+    if (Meets(m_layout.number, clip)) {
+        RECT r = m_layout.number;
+        DrawTextShadow(dc, m_number, &r, centred, m_textFont, kWhite, kBlack, TRANSPARENT);
+    }
+    if (Meets(m_layout.placeText, clip)) {
+        RECT r = m_layout.placeText;
+        DrawTextEllipsis(dc, m_location, &r, centred, m_smallFont, kBlack, TRANSPARENT);
+    }
+    if (Meets(m_layout.localTime, clip)) {
+        RECT r = m_layout.localTime;
+        DrawTextEllipsis(dc, m_localTime, &r, DT_CENTER | DT_SINGLELINE | DT_VEK_END_ELLIPSIS, m_smallFont,
+                         kBlack, TRANSPARENT);
+    }
+}
+
+void CCheekGuard::DrawGlobe(CVekSurface* surface, const RECT& clip) {
+    const RECT& box = m_layout.globe;
+    if (m_globe.IsEmpty() || !Meets(box, clip)) {
+        return;
+    }
+    const int size = m_globe.Height();
+    surface->Draw(box.left, box.top, size, size, &m_globe, m_globeFrame * size, 0, VEK_DRAW_BLEND, 255);
+    const LocationEntry* place = m_locations.GetSelected();
+    if (place == nullptr || place->globeFrame != m_globeFrame || place->mapX <= 0 || place->mapY <= 0) {
+        return;
+    }
+    const int c = GetSystemMetrics(SM_CXICON);
+    const int x = box.left + place->mapX * size / 100;
+    const int y = box.top + place->mapY * size / 100;
+    RECT dot = {x - c / 8, y - c / 8, x + c / 8, y + c / 8};
+    DrawRoundRect(surface->m_dc, &dot, RGB(255, 255, 0), kBlack, c / 4, c / 4);
+}
+
+void CCheekGuard::DrawButton(CVekSurface* surface, const RECT& rect, CVekNineGrid* face, LPCWSTR caption,
+                             int icon) {
+    const int s = GetSystemMetrics(SM_CXSMICON);
+    if (face != nullptr && face->IsLoaded()) {
+        face->Draw(surface, rect.left, rect.top, VEK_DRAW_BLEND);
+    }
+    const int height = rect.bottom - rect.top;
+    RECT text = {rect.left + s / 4, rect.top, rect.right - height, rect.bottom};
+    DrawTextEllipsis(surface->m_dc, caption, &text, kCentred, m_buttonFont, kWhite, TRANSPARENT);
+    if (!m_buttonIcons.IsEmpty()) {
+        const int side = m_buttonIcons.Height();
+        const int y = rect.top + (2 * s - side) / 2;
+        surface->Draw(text.right, y, side, side, &m_buttonIcons, icon * side, 0, VEK_DRAW_BLEND, 255);
+    }
+}
+
+void CCheekGuard::DrawButtons(CVekSurface* surface, const RECT& clip) {
+    if (Meets(m_layout.answer, clip)) {
+        DrawButton(surface, m_layout.answer, m_focus == 0 ? &m_answerFocused : &m_button, u"ANSWER",
+                   m_focus == 0 ? 1 : 0);
+    }
+    if (Meets(m_layout.ignore, clip)) {
+        DrawButton(surface, m_layout.ignore, m_focus == 1 ? &m_ignoreFocused : &m_button, u"IGNORE",
+                   m_focus == 1 ? 3 : 2);
+    }
+}
+
+void CCheekGuard::DrawSlider(CVekSurface* surface, const RECT& clip) {
+    const RECT& track = m_layout.sliderTrack;
+    if (!Meets(track, clip)) {
+        return;
+    }
+    LoadSliderImages();
+    SizeImages();
+    if (m_sliderTrack.IsLoaded()) {
+        m_sliderTrack.Draw(surface, track.left, track.top, VEK_DRAW_BLEND);
+    }
+    const int s = GetSystemMetrics(SM_CXSMICON);
+    RECT caption = track;
+    caption.right -= (s / 4) * 4;
+    DrawTextEllipsis(surface->m_dc, m_sliderCaption, &caption, DT_RIGHT | DT_VCENTER | DT_SINGLELINE,
+                     m_textFont, RGB(238, 238, 238), TRANSPARENT);
+    const int h = track.bottom - track.top;
+    const int knobLeft = track.left + m_knobOffset;
+    if (m_sliderKnob.IsLoaded()) {
+        m_sliderKnob.Draw(surface, knobLeft, track.top, VEK_DRAW_BLEND);
+    }
+    if (!m_knobArrow.IsEmpty()) {
+        const int side = m_knobArrow.Height();
+        surface->Draw(knobLeft + (2 * h - side) / 2, track.top + (h - side) / 2, side, side, &m_knobArrow,
+                      2 * side, 0, VEK_DRAW_BLEND, 255);
+    }
+}

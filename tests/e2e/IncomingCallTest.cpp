@@ -1,0 +1,303 @@
+// Callwarden's incoming-call screen and cheek guard on a device seeded with contacts: the phone's calls,
+// the server's decisions, its synthetic Talk and End presses in the journal, and the screen it shows.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+
+namespace {
+
+const char kSettingsKey[] = "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel";
+const unsigned kMobileProperty = 0x3A1C001F;
+
+struct Contact {
+    std::string number;
+    uint32_t oid = 0;
+};
+
+void Put32(std::string* record, size_t at, int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        (*record)[at + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+}
+
+void PutText(std::string* record, size_t at, const std::string& text) {
+    for (size_t i = 0; i < text.size() && i < 255; ++i)
+        (*record)[at + 2 * i] = text[i];
+}
+
+// A block-list record: kind, 256 UTF-16 characters, oid.
+std::string BlockRecord(int32_t kind, const std::string& text, int32_t oid) {
+    std::string record(520, '\0');
+    Put32(&record, 0, kind);
+    PutText(&record, 4, text);
+    Put32(&record, 516, oid);
+    return record;
+}
+
+// A calling rule: kind, 256 UTF-16 characters, oid, start and end hour.
+std::string OptionRecord(int32_t kind, int32_t oid) {
+    std::string record(528, '\0');
+    Put32(&record, 0, kind);
+    PutText(&record, 4, "Someone");
+    Put32(&record, 516, oid);
+    return record;
+}
+
+// Milliseconds of the day of a journal time "YYYY-MM-DD hh:mm:ss.mmm".
+long long JournalMs(const std::string& time) {
+    int h = 0, m = 0, s = 0, ms = 0;
+    if (time.size() < 23 || std::sscanf(time.c_str() + 11, "%d:%d:%d.%d", &h, &m, &s, &ms) != 4)
+        return -1;
+    return ((h * 60LL + m) * 60 + s) * 1000 + ms;
+}
+
+struct Display {
+    const char* size;
+    uint32_t width, height;
+    uint32_t answerIconX, ignoreIconX, iconY;  // centres of the two button icons
+    uint32_t trackY, trackLeft, trackRight;
+};
+
+class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInterface<Display> {
+  protected:
+    std::vector<std::string> InitArgs() const override { return {"--display", GetParam().size}; }
+
+    void SetUp() override {
+        e2e::DeviceTest::SetUp();
+        ASSERT_EQ(Handset({"seed"}).code, 0);
+    }
+
+    void StartCallwarden() {
+        StartProgram("callwarden");
+        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    }
+
+    // The n-th seeded contact (in file-as order) that has a mobile number.
+    Contact SeededContact(int n = 0) {
+        Contact c;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(db);
+            return c;
+        }
+        sqlite3_stmt* st = nullptr;
+        const char* sql =
+            "SELECT c.oid, p.value FROM contacts c JOIN contact_props p ON p.oid = c.oid AND p.prop = ? "
+            "ORDER BY c.file_as LIMIT 1 OFFSET ?";
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, kMobileProperty);
+            sqlite3_bind_int(st, 2, n);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                c.oid = static_cast<uint32_t>(sqlite3_column_int64(st, 0));
+                const unsigned char* text = sqlite3_column_text(st, 1);
+                c.number = text ? reinterpret_cast<const char*>(text) : "";
+            }
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return c;
+    }
+
+    // Visibility of each top-level window by class ("1" or "0").
+    std::map<std::string, std::string> Visibility() {
+        std::map<std::string, std::string> byClass;
+        std::istringstream lines(Handset({"windows"}).out);
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> fields;
+            std::istringstream columns(line);
+            for (std::string field; std::getline(columns, field, '\t');)
+                fields.push_back(field);
+            if (fields.size() >= 6)
+                byClass[fields[2]] = fields[4];
+        }
+        return byClass;
+    }
+    bool GuardVisible() { return Visibility()["ClassCheekGuard"] == "1"; }
+    bool WaitGuard(bool visible, int timeoutMs = 5000) {
+        return WaitFor([&] { return GuardVisible() == visible; }, timeoutMs);
+    }
+
+    size_t Count(const std::string& kind, const std::string& part) {
+        size_t n = 0;
+        for (const e2e::JournalLine& j : ReadJournal())
+            n += j.kind == kind && j.text.find(part) != std::string::npos;
+        return n;
+    }
+    const e2e::JournalLine* Find(const std::vector<e2e::JournalLine>& journal, const std::string& kind,
+                                 const std::string& part) {
+        for (const e2e::JournalLine& j : journal)
+            if (j.kind == kind && j.text.find(part) != std::string::npos)
+                return &j;
+        return nullptr;
+    }
+
+    void WriteList(const char* name, const std::string& records) {
+        std::ofstream(Device() + "/windows/" + name, std::ios::binary) << records;
+    }
+
+    static bool Green(uint32_t rgb) {
+        int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        return g > r + 40 && g > b + 40;
+    }
+    static bool Red(uint32_t rgb) {
+        int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        return r > g + 60 && r > b + 60;
+    }
+    // Any pixel of a small square around a point that passes the test.
+    static bool Around(const e2e::Image& image, uint32_t x, uint32_t y, bool (*test)(uint32_t)) {
+        for (uint32_t dy = 0; dy < 9; ++dy)
+            for (uint32_t dx = 0; dx < 9; ++dx)
+                if (test(image.Pixel(x - 4 + dx, y - 4 + dy)))
+                    return true;
+        return false;
+    }
+};
+
+TEST_P(IncomingCallTest, AContactsCallShowsTheScreenAnswersWithTalkAndEndsCleanly) {
+    const Display& d = GetParam();
+    StartCallwarden();
+    Contact caller = SeededContact();
+    ASSERT_FALSE(caller.number.empty());
+
+    ASSERT_EQ(Handset({"call", caller.number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    // The server keeps the phone's own dialog out of sight.
+    EXPECT_TRUE(WaitFor([&] { return Visibility()["Dialog"] == "0"; }, 3000));
+    e2e::Image screen;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            screen = Screen();
+            return Around(screen, d.answerIconX, d.iconY, Green) &&
+                   Around(screen, d.ignoreIconX, d.iconY, Red);
+        },
+        5000))
+        << "the ANSWER and IGNORE icons";
+    ASSERT_EQ(screen.width, d.width);
+    EXPECT_TRUE(screen.Near(d.width / 2, 1, 0x000000, 24) || screen.Near(d.width / 2 + 30, 1, 0x000000, 24))
+        << "the status bar is black";
+
+    // ANSWER: the server presses Talk, the phone connects, and the cheek guard comes up.
+    ASSERT_EQ(Handset({"tap", std::to_string(d.width / 4), std::to_string(d.iconY)}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "connected"));
+    ASSERT_TRUE(WaitGuard(true));
+    EXPECT_TRUE(WaitFor([&] { return Count("key", "talk down") == 2; }, 3000));
+    // Its own presses coming back as the Talk hot key press nothing more.
+    EXPECT_FALSE(WaitFor([&] { return Count("key", "talk down") > 2; }, 1500));
+    EXPECT_TRUE(WaitFor([&] { return !Around(Screen(), d.answerIconX, d.iconY, Green); }, 5000))
+        << "the slider replaces the buttons";
+
+    // A short pull leaves it locked; a pull to the end unlocks it for the rest of the call.
+    std::string y = std::to_string(d.trackY);
+    ASSERT_EQ(
+        Handset({"drag", std::to_string(d.trackLeft + 10), y, std::to_string(d.trackLeft + 40), y}).code, 0);
+    EXPECT_FALSE(WaitGuard(false, 1000));
+    ASSERT_EQ(
+        Handset({"drag", std::to_string(d.trackLeft + 10), y, std::to_string(d.trackRight + 20), y}).code, 0);
+    EXPECT_TRUE(WaitGuard(false));
+    EXPECT_FALSE(WaitGuard(true, 1000));
+
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    EXPECT_TRUE(WaitJournal("phone", "ended"));
+    EXPECT_FALSE(WaitGuard(true, 1000));
+    EXPECT_EQ(Count("key", "end down"), 0u);
+}
+
+TEST_P(IncomingCallTest, TheTalkKeyAnswersAndIgnorePressesEnd) {
+    const Display& d = GetParam();
+    StartCallwarden();
+    Contact caller = SeededContact(1);
+    ASSERT_EQ(Handset({"call", caller.number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    ASSERT_EQ(Handset({"key", "talk"}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "connected"));
+    EXPECT_TRUE(WaitGuard(true)) << "the cheek guard during the call";
+    EXPECT_FALSE(WaitFor([&] { return Count("key", "talk down") > 3; }, 1500));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    EXPECT_TRUE(WaitGuard(false));
+
+    ASSERT_EQ(Handset({"call", caller.number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    ASSERT_EQ(Handset({"tap", std::to_string(d.width * 3 / 4), std::to_string(d.iconY)}).code, 0);
+    EXPECT_TRUE(WaitJournal("phone", "rejected"));
+    EXPECT_EQ(Count("key", "end down"), 1u);
+    EXPECT_TRUE(WaitGuard(false));
+}
+
+TEST_P(IncomingCallTest, ABlockedCallerIsRejectedWithEndAndNoScreen) {
+    Contact caller = SeededContact(2);
+    WriteList("kest_blocklist.dat", BlockRecord(1, caller.number, 0));
+    StartCallwarden();
+    ASSERT_EQ(Handset({"call", caller.number}).code, 0);
+    EXPECT_TRUE(WaitJournal("key", "end down"));
+    EXPECT_TRUE(WaitJournal("phone", "rejected"));
+    EXPECT_FALSE(WaitGuard(true, 1000));
+}
+
+TEST_P(IncomingCallTest, ALateIdentifiedCallerIsDecidedAgainAfter600Ms) {
+    // A busy appointment ignores every caller that no later rule lets through.
+    Contact allowed = SeededContact(3);
+    WriteList("kest_calloptionlist.dat",
+              OptionRecord(1, 0) + OptionRecord(4, static_cast<int32_t>(allowed.oid)));
+    ASSERT_EQ(Handset({"appointment", "busy"}).code, 0);
+    StartCallwarden();
+
+    // Never identified in time: the deferred decision ignores the call 600 ms after it came in.
+    Contact other = SeededContact(4);
+    ASSERT_EQ(Handset({"call", other.number, "--identify-after", "5000"}).code, 0);
+    ASSERT_TRUE(WaitJournal("key", "end down"));
+    std::vector<e2e::JournalLine> journal = ReadJournal();
+    const e2e::JournalLine* incoming = Find(journal, "phone", "incoming");
+    const e2e::JournalLine* end = Find(journal, "key", "end down");
+    ASSERT_TRUE(incoming && end);
+    EXPECT_GE(JournalMs(end->time) - JournalMs(incoming->time), 590);
+    EXPECT_FALSE(GuardVisible());
+
+    // Identified late as the contact the rules let through: the screen comes up once it is known.
+    ASSERT_EQ(Handset({"call", allowed.number, "--identify-after", "300"}).code, 0);
+    EXPECT_TRUE(WaitGuard(true));
+    EXPECT_EQ(Count("key", "end down"), 1u);
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    EXPECT_TRUE(WaitGuard(false));
+}
+
+TEST_P(IncomingCallTest, WithTheScreenSwitchedOffThePhonesDialogIsLeftAlone) {
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "GeneralOptions", 0xE));
+    StartCallwarden();
+    Contact caller = SeededContact();
+    ASSERT_EQ(Handset({"call", caller.number}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "incoming"));
+    EXPECT_FALSE(WaitGuard(true, 1500));
+    EXPECT_EQ(Visibility()["Dialog"], "1");
+    EXPECT_EQ(Count("key", ""), 0u);
+}
+
+TEST_P(IncomingCallTest, ASecondCallDuringACallOnlyHidesTheServer) {
+    StartCallwarden();
+    ASSERT_EQ(Handset({"call", SeededContact().number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "connected"));
+    ASSERT_TRUE(WaitGuard(true));
+
+    ASSERT_EQ(Handset({"call", SeededContact(5).number}).code, 0);
+    EXPECT_TRUE(WaitGuard(false));
+    EXPECT_FALSE(WaitGuard(true, 1000));
+    EXPECT_EQ(Count("key", ""), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, IncomingCallTest,
+                         ::testing::Values(Display{"240x320", 240, 320, 92, 212, 296, 296, 8, 232},
+                                           Display{"480x640", 480, 640, 184, 424, 592, 592, 16, 464}),
+                         [](const ::testing::TestParamInfo<Display>& info) {
+                             return std::string(info.param.width == 240 ? "LoRes" : "HiRes");
+                         });
+
+}  // namespace

@@ -1,0 +1,429 @@
+// The incoming-call window's call flow, driven by the phone's state values and the call-server messages
+// as the main window forwards them; the window's synthetic key presses are recorded instead of sent.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "ListFiles.h"
+#include "callwarden/CallServerMessages.h"
+#include "callwarden/CheekGuard.h"
+#include "common/data/VekRegistry.h"
+
+namespace {
+
+const WCHAR kPhone[] = u"System\\State\\Vuzez";
+const INT kContact = 0x10005;
+const DWORD kNoContact = 0xFFFFFFFF;
+
+class RecordingCheekGuard : public CCheekGuard {
+  public:
+    std::vector<BYTE> keys;
+
+  protected:
+    void PressKey(BYTE virtualKey) override { keys.push_back(virtualKey); }
+};
+
+void Pump(int milliseconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    MSG message = {};
+    do {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < until);
+}
+
+class CheekGuardFlowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        listfiles::Remove("kest_blocklist.dat");
+        listfiles::Remove("kest_calloptionlist.dat");
+        RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+        RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
+        RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0);
+        Phone(0, 0);
+        m_guard.LoadImages(nullptr, nullptr);
+        ASSERT_EQ(m_guard.Create(nullptr), 1);
+        Pump(20);
+    }
+    void TearDown() override {
+        listfiles::Remove("kest_blocklist.dat");
+        listfiles::Remove("kest_calloptionlist.dat");
+        RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+    }
+
+    // The state values a phone writes before it changes "Status".
+    void Caller(const char16_t* number, DWORD oid) {
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", number);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", number);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
+    }
+    void Phone(DWORD status, DWORD activeCalls) {
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", activeCalls);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", status);
+    }
+    // What the notifications would bring for a change of "Status".
+    void Send(UINT message, WPARAM status) { SendMessageW(m_guard.GetWindow(), message, status, 0); }
+    void Ring(const char16_t* number, DWORD oid, DWORD activeCalls = 1) {
+        Caller(number, oid);
+        Phone(kStatusIncoming, activeCalls);
+        Send(WM_CALLSRV_INCOMING, kStatusIncoming);
+    }
+    void Connect(DWORD activeCalls = 1) {
+        Phone(kStatusTalking, activeCalls);
+        Send(WM_CALLSRV_INCOMING, kStatusTalking);
+        Send(WM_CALLSRV_TALKING, kStatusTalking);
+    }
+    bool Visible() { return IsWindowVisible(m_guard.GetWindow()) != 0; }
+    int Count(BYTE key) {
+        int n = 0;
+        for (BYTE k : m_guard.keys) {
+            n += k == key;
+        }
+        return n;
+    }
+    void Tap(UINT message, const RECT& rect, int dx = 0) {
+        int x = rect.left + 2 + dx;
+        int y = (rect.top + rect.bottom) / 2;
+        SendMessageW(m_guard.GetWindow(), message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                     MAKELPARAM(x, y));
+    }
+
+    RecordingCheekGuard m_guard;
+};
+
+TEST_F(CheekGuardFlowTest, ABlockedCallerIsRejectedAtOnceWithoutScreenOrPostCall) {
+    auto* item = new BlockListItem;
+    InitBlockListItem(item);
+    item->kind = BLOCK_NUMBER;
+    CVekString().Copy(item->text, u"4255550199");
+    ASSERT_EQ(m_guard.GetRules().GetBlockList()->Add(item), 1);
+
+    Ring(u"4255550199", kNoContact);
+    EXPECT_EQ(m_guard.keys, std::vector<BYTE>({kVkEnd}));
+    EXPECT_EQ(m_guard.GetDecision(), DECISION_BLOCKED);
+    EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
+    EXPECT_FALSE(Visible());
+
+    Phone(0, 0);
+    Send(WM_CALLSRV_INCOMING, 0);
+    Pump(450);
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0);
+}
+
+TEST_F(CheekGuardFlowTest, AnAllowedCallerGetsTheScreenWithTheFormattedNumber) {
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    EXPECT_TRUE(m_guard.keys.empty());
+    EXPECT_EQ(m_guard.GetState(), CALL_RINGING);
+    EXPECT_EQ(m_guard.GetCallKind(), CALL_KIND_MISSED);
+    EXPECT_EQ(m_guard.GetCallerOid(), kContact);
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(std::u16string(m_guard.GetName()), u"4255550100");
+}
+
+// Each case: what the phone reports, and whether the window may show itself.
+struct QuietCase {
+    const char* name;
+    DWORD generalOptions;
+    DWORD activeCalls;
+    int state;
+};
+
+class CheekGuardQuietTest : public CheekGuardFlowTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(CheekGuardQuietTest, TheWindowStaysHiddenAndNothingIsPressed) {
+    const QuietCase& c = GetParam();
+    RegWriteDword(kVekSettingsKey, u"GeneralOptions", c.generalOptions);
+    Ring(u"4255550100", static_cast<DWORD>(kContact), c.activeCalls);
+    EXPECT_TRUE(m_guard.keys.empty());
+    EXPECT_EQ(m_guard.GetState(), c.state);
+    EXPECT_FALSE(Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CheekGuardQuietTest,
+                         ::testing::Values(QuietCase{"ScreenSwitchedOff", 0xE, 1, CALL_IDLE},
+                                           QuietCase{"ASecondActiveCall", 0xF, 2, CALL_IDLE}),
+                         [](const ::testing::TestParamInfo<QuietCase>& info) { return info.param.name; });
+
+TEST_F(CheekGuardFlowTest, ASecondActiveCallIsNotDecided) {
+    Ring(u"4255550100", kNoContact, 2);
+    Pump(700);
+    EXPECT_TRUE(m_guard.keys.empty());
+    EXPECT_EQ(m_guard.GetCallKind(), CALL_KIND_ENDED);
+}
+
+// A busy appointment ignores every caller but one contact: before the contact is known the decision
+// is "ignore", once it is known "ring".
+class CheekGuardBusyTest : public CheekGuardFlowTest {
+  protected:
+    void SetUp() override {
+        CheekGuardFlowTest::SetUp();
+        RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 2);
+        CallOption busy;
+        InitCallOption(&busy);
+        busy.kind = CO_VuzezOffBusy;
+        ASSERT_EQ(m_guard.GetRules().GetCallOptions().Add(&busy), 1);
+        // After the busy rule, as a file written in that order has it.
+        auto* always = new CallOption;
+        InitCallOption(always);
+        always->kind = CO_AllowContactAlways;
+        always->oid = kContact;
+        CVekString().Copy(always->text, u"Ann");
+        CCallOptionList& options = m_guard.GetRules().GetCallOptions();
+        ASSERT_EQ(options.InsertAt(always, options.GetCount()), 1);
+    }
+};
+
+class CheekGuardLateContactTest : public CheekGuardBusyTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CheekGuardLateContactTest, AProvisionalIgnoreGivesWayToTheScreenWhenTheFinalDecisionRings) {
+    const bool identifierMessage = GetParam();
+    Ring(u"4255550100", kNoContact);
+    EXPECT_EQ(m_guard.GetDecision(), DECISION_IGNORED);
+    EXPECT_TRUE(m_guard.keys.empty()) << "a provisional decision rejects nothing";
+    EXPECT_FALSE(Visible());
+
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", static_cast<DWORD>(kContact));
+    if (identifierMessage) {
+        Send(WM_CALLSRV_INCOMINGOID, 0);
+    } else {
+        Pump(800);  // the deferred decision
+    }
+    EXPECT_EQ(m_guard.GetDecision(), DECISION_RING);
+    EXPECT_EQ(m_guard.GetState(), CALL_RINGING);
+    EXPECT_TRUE(Visible());
+    EXPECT_TRUE(m_guard.keys.empty());
+}
+
+TEST_F(CheekGuardBusyTest, AnUnknownCallerIsIgnoredWhenTheDeferredDecisionComes) {
+    Ring(u"4255550100", kNoContact);
+    Pump(800);
+    EXPECT_EQ(m_guard.keys, std::vector<BYTE>({kVkEnd}));
+    EXPECT_FALSE(Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CheekGuardLateContactTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "IdentifierArrives" : "RetryTimerFires";
+                         });
+
+TEST_F(CheekGuardFlowTest, TheTalkHotKeyAnswersOnceAndTheOwnPressesComingBackAreIgnored) {
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    const LPARAM talk = (static_cast<LPARAM>(kVkTalk) << 16) | kCheekGuardHotKeyModifiers;
+    SendMessageW(m_guard.GetWindow(), WM_HOTKEY, kCheekGuardTalkHotKey, talk);
+    EXPECT_EQ(Count(kVkTalk), 2);
+    EXPECT_EQ(m_guard.GetState(), CALL_ANSWERING);
+    EXPECT_FALSE(Visible());
+
+    // The two synthetic presses come back as the hot key, before and after the call connects.
+    SendMessageW(m_guard.GetWindow(), WM_HOTKEY, kCheekGuardTalkHotKey, talk);
+    Connect();
+    SendMessageW(m_guard.GetWindow(), WM_HOTKEY, kCheekGuardTalkHotKey, talk);
+    EXPECT_EQ(Count(kVkTalk), 2);
+    EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
+    EXPECT_TRUE(Visible()) << "the cheek guard is not hidden by a returning press";
+
+    // Other hot keys are not the window's.
+    SendMessageW(m_guard.GetWindow(), WM_HOTKEY, 9, 0x732001);
+    EXPECT_EQ(Count(kVkTalk) + Count(kVkEnd), 2);
+}
+
+TEST_F(CheekGuardFlowTest, AConnectedCallKeepsTheCheekGuardUntilItEndsAndHandsOverItsDuration) {
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    Connect();
+    EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
+    EXPECT_EQ(m_guard.GetCallKind(), CALL_KIND_ANSWERED);
+    EXPECT_TRUE(m_guard.IsCheekGuardUp());
+    EXPECT_TRUE(Visible());
+    Pump(1300);
+    EXPECT_GE(m_guard.GetDurationSeconds(), 1);
+
+    Phone(0, 0);
+    Send(WM_CALLSRV_TALKING, 0);
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
+    EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), CALL_KIND_ANSWERED);
+    EXPECT_GE(m_guard.GetPostCall().GetLastSeconds(), 1);
+}
+
+// Showing the window brings it forward once more 250 ms later; a call that is over by then stays hidden.
+TEST_F(CheekGuardFlowTest, ACallThatStopsRingingBeforeTheReassertStaysHidden) {
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    ASSERT_TRUE(Visible());
+    Phone(0, 0);
+    Send(WM_CALLSRV_INCOMING, 0);
+    EXPECT_FALSE(Visible());
+    Pump(450);
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
+    EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), CALL_KIND_MISSED);
+}
+
+TEST_F(CheekGuardFlowTest, WithoutCheekGuardTheConnectedCallHidesTheWindow) {
+    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xB);
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    Connect();
+    EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
+    EXPECT_FALSE(Visible());
+}
+
+// One of two calls ends, the other takes over as the connected call; its own end, whichever way the
+// phone reports it, ends the flow with the window hidden and one post-call step.
+struct RemainingCallCase {
+    const char* name;
+    bool connectsDuringAThirdCall;  // the remaining call connects while the phone counts two calls
+    UINT endMessage;
+    WPARAM endStatus;
+};
+
+class CheekGuardRemainingCallTest : public CheekGuardFlowTest,
+                                    public ::testing::WithParamInterface<RemainingCallCase> {};
+
+TEST_P(CheekGuardRemainingCallTest, TheRemainingCallsEndHidesTheCheekGuard) {
+    const RemainingCallCase& c = GetParam();
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    Connect();
+    // The second call rings while the first is up: only hidden.
+    Phone(kStatusTalking | kStatusIncoming, 2);
+    Send(WM_CALLSRV_INCOMING, kStatusTalking | kStatusIncoming);
+    EXPECT_FALSE(Visible());
+
+    // The first call ends: the second takes over as the connected one, without a post-call step.
+    Phone(kStatusIncoming, 1);
+    Send(WM_CALLSRV_TALKING, kStatusIncoming);
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0);
+
+    if (c.connectsDuringAThirdCall) {
+        Phone(kStatusTalking | kStatusIncoming, 2);
+        Send(WM_CALLSRV_TALKING, kStatusTalking | kStatusIncoming);
+    }
+    Phone(0, 0);
+    Send(c.endMessage, c.endStatus);
+    Pump(450);
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, CheekGuardRemainingCallTest,
+    ::testing::Values(RemainingCallCase{"StopsRinging", false, WM_CALLSRV_INCOMING, 0},
+                      RemainingCallCase{"EndsAfterConnecting", true, WM_CALLSRV_TALKING, 0},
+                      RemainingCallCase{"StopsDialling", false, WM_CALLSRV_CALLING, 0}),
+    [](const ::testing::TestParamInfo<RemainingCallCase>& info) { return info.param.name; });
+
+// The caller's place from a small dialling-code table: North American numbers are formatted when their
+// area code is known, any other number is classified.
+struct PlaceCase {
+    const char16_t* number;
+    const char16_t* shown;
+    const char16_t* place;
+};
+
+class CheekGuardPlaceTest : public CheekGuardFlowTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(CheekGuardPlaceTest, TheNumberIsShownAndPlacedAsTheTableAllows) {
+    static const char kTable[] =
+        "1,,011,1,North America,,,5,20,30,,,,0,0\r\n"
+        "1,425,011,1,United States,Washington,-8,3,15,35,Olympia,USD,English,0,0\r\n"
+        "44,,00,0,United Kingdom,,0,10,48,25,London,GBP,English,0,0\r\n";
+    CLocationTable& table = m_guard.GetLocationTable();
+    ASSERT_TRUE(table.LoadFromText(kTable, sizeof(kTable) - 1));
+    table.SetHome(m_guard.GetOwnNumber());
+    const PlaceCase& c = GetParam();
+    Ring(c.number, kNoContact);
+    EXPECT_EQ(std::u16string(m_guard.GetNumber()), std::u16string(c.shown));
+    EXPECT_EQ(std::u16string(m_guard.GetLocation()), std::u16string(c.place));
+    // The screen always tells a time: the place's, or the phone's own when there is no place.
+    EXPECT_EQ(std::u16string(m_guard.GetLocalTimeText()).rfind(u"Local Time: ", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, CheekGuardPlaceTest,
+                         ::testing::Values(PlaceCase{u"4255550100", u"+1 (425) 555-0100", u"Washington"},
+                                           PlaceCase{u"14255550100", u"+1 (425) 555-0100", u"Washington"},
+                                           PlaceCase{u"2065550100", u"2065550100", u"North America"},
+                                           PlaceCase{u"+44 20 7946 0000", u"+44 20 7946 0000",
+                                                     u"United Kingdom"},
+                                           PlaceCase{u"12345", u"12345", u"Unknown"}));
+
+TEST_F(CheekGuardFlowTest, LeftAndRightCycleTheFocusAndEnterActsOnIt) {
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    struct Step {
+        WPARAM key;
+        int focus;
+    } steps[] = {{VK_LEFT, 1},  {VK_LEFT, 0},  {VK_LEFT, 1},  {VK_UP, -1},
+                 {VK_RIGHT, 0}, {VK_RIGHT, 1}, {VK_RIGHT, 0}, {VK_RIGHT, 1}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(SendMessageW(m_guard.GetWindow(), WM_KEYUP, step.key, 0), 1);
+        EXPECT_EQ(m_guard.GetFocus(), step.focus) << step.key;
+    }
+    SendMessageW(m_guard.GetWindow(), WM_KEYUP, VK_RETURN, 0);
+    EXPECT_EQ(m_guard.keys, std::vector<BYTE>({kVkEnd}));
+    EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
+}
+
+TEST_F(CheekGuardFlowTest, TappingTheButtonsAnswersOrIgnores) {
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    const CheekGuardLayout layout = m_guard.GetLayout();
+    ASSERT_GT(layout.answer.right, layout.answer.left);
+    Tap(WM_LBUTTONDOWN, layout.ignore);
+    EXPECT_EQ(m_guard.GetFocus(), 1);
+    Tap(WM_LBUTTONUP, layout.ignore);
+    EXPECT_EQ(m_guard.keys, std::vector<BYTE>({kVkEnd}));
+    EXPECT_EQ(m_guard.GetFocus(), -1);
+
+    Phone(0, 0);
+    Send(WM_CALLSRV_INCOMING, 0);
+    m_guard.keys.clear();
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    Tap(WM_LBUTTONDOWN, layout.answer);
+    Tap(WM_LBUTTONUP, layout.answer);
+    EXPECT_EQ(m_guard.keys, std::vector<BYTE>({kVkTalk, kVkTalk}));
+    EXPECT_EQ(m_guard.GetState(), CALL_ANSWERING);
+}
+
+TEST_F(CheekGuardFlowTest, TheSliderUnlocksOnlyAtItsEndAndOtherwiseGlidesBack) {
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    Connect();
+    const RECT track = m_guard.GetLayout().sliderTrack;
+    const int travel = SliderTravel(track);
+    ASSERT_GT(travel, 0);
+
+    // Buttons do not react under the cheek guard.
+    Tap(WM_LBUTTONDOWN, m_guard.GetLayout().ignore);
+    Tap(WM_LBUTTONUP, m_guard.GetLayout().ignore);
+    EXPECT_TRUE(m_guard.keys.empty());
+
+    Tap(WM_LBUTTONDOWN, track);
+    EXPECT_TRUE(m_guard.IsDragging());
+    Tap(WM_MOUSEMOVE, track, travel / 2);
+    EXPECT_EQ(m_guard.GetKnobOffset(), travel / 2);
+    auto started = std::chrono::steady_clock::now();
+    Tap(WM_LBUTTONUP, track, travel / 2);
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_EQ(m_guard.GetKnobOffset(), 0);
+    EXPECT_GE(ms.count(), 90);
+    EXPECT_TRUE(Visible());
+
+    Tap(WM_LBUTTONDOWN, track);
+    Tap(WM_MOUSEMOVE, track, travel + 50);
+    EXPECT_EQ(m_guard.GetKnobOffset(), travel);
+    Tap(WM_LBUTTONUP, track, travel + 50);
+    EXPECT_FALSE(Visible());
+    // The call goes on: its duration still counts for the post-call window.
+    Pump(1200);
+    EXPECT_FALSE(Visible());
+    Phone(0, 0);
+    Send(WM_CALLSRV_TALKING, 0);
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
+    EXPECT_GE(m_guard.GetPostCall().GetLastSeconds(), 1);
+}
+
+}  // namespace
