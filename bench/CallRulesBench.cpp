@@ -1,59 +1,16 @@
 // One call decision of the call-rules engine against a block list and calling rules of growing size;
 // the caller matches nothing, so every record is looked at.
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/BenchDevice.h"
 #include "callwarden/CallRules.h"
-#include "server/Server.h"
 
 namespace {
-
-// A device of its own, with its server in this process, for the engine's registry reads.
-class BenchDevice {
-  public:
-    BenchDevice() {
-        char pattern[] = "/tmp/hs-bench-XXXXXX";
-        m_dir = mkdtemp(pattern);
-        std::ofstream(m_dir + "/device.conf") << "width=480\nheight=640\ndepth=16\nicon=64\ntz_bias=0\n";
-        std::filesystem::create_directories(m_dir + "/windows");
-        std::filesystem::create_directories(m_dir + "/run");
-        chmod((m_dir + "/run").c_str(), 0700);
-        setenv("HANDSET_DEVICE", m_dir.c_str(), 1);
-        m_ok = m_server.Open(m_dir);
-        if (m_ok) {
-            m_thread = std::thread([this] { m_server.Run(); });
-        }
-    }
-    ~BenchDevice() {
-        m_server.Stop();
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    bool Ok() const { return m_ok; }
-
-  private:
-    std::string m_dir;
-    hs::server::Server m_server;
-    std::thread m_thread;
-    bool m_ok = false;
-};
-
-BenchDevice& Device() {
-    static BenchDevice device;
-    return device;
-}
 
 // Records in descending text order, so that loading inserts each at the front.
 std::vector<BYTE> BlockRecords(int count) {
@@ -89,8 +46,8 @@ std::vector<BYTE> OptionRecords(int count) {
 }
 
 void BM_Decision(benchmark::State& state) {
-    if (!Device().Ok()) {
-        state.SkipWithError("no device server");
+    if (!hs::bench::BenchDevice::Get().Ok()) {
+        state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
         return;
     }
     auto rules = std::make_unique<CCallRules>();

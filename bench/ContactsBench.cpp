@@ -2,11 +2,10 @@
 // through the platform's object model and as the same queries run directly on SQLite.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
+#include "bench/BenchDevice.h"
 #include "phone/PimDatabase.h"
 #include "platform/Platform.h"
 #include "protocol/PhoneProtocol.h"
@@ -15,59 +14,49 @@ namespace {
 
 constexpr int kContacts = 5000;
 
-// One device with 5,000 contacts, made once for all the benchmarks.
-class ContactsDevice {
-  public:
-    static ContactsDevice& Get() {
-        static ContactsDevice device;
-        return device;
-    }
-    const std::string& Db() const { return m_db; }
-    std::u16string FileAsOf(int i) const { return Name(i); }
+std::u16string FileAsOf(int i) {
+    // Spread over the alphabet so that the file-as order differs from the insertion order.
+    std::u16string name(1, static_cast<char16_t>(u'A' + (i * 7) % 26));
+    std::string rest = "name" + std::to_string((i * 7919) % kContacts);
+    return name + std::u16string(rest.begin(), rest.end()) + u", First";
+}
 
-  private:
-    ContactsDevice() {
-        char pattern[] = "/tmp/contacts-bench-XXXXXX";
-        m_dir = mkdtemp(pattern);
-        setenv("HANDSET_DEVICE", m_dir.c_str(), 1);
-        m_db = m_dir + "/pim.db";
-        sqlite3* db = nullptr;
-        sqlite3_open(m_db.c_str(), &db);
-        sqlite3_exec(db, proto::phone::kPimSchema, nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* contact = nullptr;
-        sqlite3_stmt* prop = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO contacts(oid, file_as) VALUES (?, ?)", -1, &contact, nullptr);
-        sqlite3_prepare_v2(db, "INSERT INTO contact_props(oid, prop, value) VALUES (?, ?, ?)", -1, &prop,
-                           nullptr);
-        for (int i = 0; i < kContacts; ++i) {
-            std::u16string name = Name(i);
-            sqlite3_bind_int(contact, 1, 0x10001 + i);
-            sqlite3_bind_text16(contact, 2, name.data(), static_cast<int>(name.size() * 2), SQLITE_TRANSIENT);
-            sqlite3_step(contact);
-            sqlite3_reset(contact);
-            sqlite3_bind_int(prop, 1, 0x10001 + i);
-            sqlite3_bind_int64(prop, 2, PIMPR_MOBILE_TELEPHONE_NUMBER);
-            std::string number = "+1 425 555 " + std::to_string(1000 + i);
-            sqlite3_bind_text(prop, 3, number.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(prop);
-            sqlite3_reset(prop);
-        }
-        sqlite3_finalize(contact);
-        sqlite3_finalize(prop);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        hs::phone::PimDatabase::CloseForTesting();
+// The 5,000 contacts go into the shared device's database before any client opens it.
+void SeedContacts(const std::string& dir) {
+    sqlite3* db = nullptr;
+    sqlite3_open((dir + "/pim.db").c_str(), &db);
+    sqlite3_exec(db, proto::phone::kPimSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* contact = nullptr;
+    sqlite3_stmt* prop = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO contacts(oid, file_as) VALUES (?, ?)", -1, &contact, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO contact_props(oid, prop, value) VALUES (?, ?, ?)", -1, &prop,
+                       nullptr);
+    for (int i = 0; i < kContacts; ++i) {
+        std::u16string name = FileAsOf(i);
+        sqlite3_bind_int(contact, 1, 0x10001 + i);
+        sqlite3_bind_text16(contact, 2, name.data(), static_cast<int>(name.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_step(contact);
+        sqlite3_reset(contact);
+        sqlite3_bind_int(prop, 1, 0x10001 + i);
+        sqlite3_bind_int64(prop, 2, PIMPR_MOBILE_TELEPHONE_NUMBER);
+        std::string number = "+1 425 555 " + std::to_string(1000 + i);
+        sqlite3_bind_text(prop, 3, number.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(prop);
+        sqlite3_reset(prop);
     }
-    static std::u16string Name(int i) {
-        // Spread over the alphabet so that the file-as order differs from the insertion order.
-        std::u16string name(1, static_cast<char16_t>(u'A' + (i * 7) % 26));
-        std::string rest = "name" + std::to_string((i * 7919) % kContacts);
-        return name + std::u16string(rest.begin(), rest.end()) + u", First";
-    }
+    sqlite3_finalize(contact);
+    sqlite3_finalize(prop);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    hs::phone::PimDatabase::CloseForTesting();
+}
 
-    std::string m_dir, m_db;
-};
+const bool kContactsSeeded = hs::bench::BenchDevice::AddSeed(SeedContacts);
+
+std::string Db() {
+    return hs::bench::BenchDevice::Get().Dir() + "/pim.db";
+}
 
 struct Poom {
     Poom() {
@@ -93,7 +82,10 @@ struct Poom {
 };
 
 void BM_EnumerateThroughInterfaces(benchmark::State& state) {
-    ContactsDevice::Get();
+    if (!kContactsSeeded || !hs::bench::BenchDevice::Get().ServerOpen()) {
+        state.SkipWithError("the benchmark device did not take the contacts");
+        return;
+    }
     Poom poom;
     for (auto _ : state) {
         int count = 0;
@@ -121,7 +113,7 @@ BENCHMARK(BM_EnumerateThroughInterfaces)->Unit(benchmark::kMillisecond);
 
 void BM_EnumerateDirectlyOnSqlite(benchmark::State& state) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(ContactsDevice::Get().Db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(Db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT file_as FROM contacts ORDER BY file_as COLLATE NOCASE, oid", -1, &st,
@@ -138,7 +130,7 @@ void BM_EnumerateDirectlyOnSqlite(benchmark::State& state) {
 BENCHMARK(BM_EnumerateDirectlyOnSqlite)->Unit(benchmark::kMillisecond);
 
 void BM_FindMatchingContactThroughInterfaces(benchmark::State& state) {
-    std::u16string name = ContactsDevice::Get().FileAsOf(4321);
+    std::u16string name = FileAsOf(4321);
     Poom poom;
     for (auto _ : state) {
         IItem* item = nullptr;
@@ -154,9 +146,9 @@ void BM_FindMatchingContactThroughInterfaces(benchmark::State& state) {
 BENCHMARK(BM_FindMatchingContactThroughInterfaces)->Unit(benchmark::kMicrosecond);
 
 void BM_FindByFileAsDirectlyOnSqlite(benchmark::State& state) {
-    std::u16string name = ContactsDevice::Get().FileAsOf(4321);
+    std::u16string name = FileAsOf(4321);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(ContactsDevice::Get().Db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(Db().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT oid FROM contacts WHERE file_as = ? COLLATE NOCASE LIMIT 1", -1, &st,

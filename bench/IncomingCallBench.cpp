@@ -3,24 +3,20 @@
 // the bare notification latency: a plain window watching the same value. The incoming-call window runs
 // in this process on a device whose server runs in a thread; percentiles over every call of a run.
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/BenchDevice.h"
 #include "callwarden/CallServerMessages.h"
 #include "callwarden/CallServerNotifications.h"
 #include "callwarden/CheekGuard.h"
 #include "callwarden/GeneralOptions.h"
 #include "common/data/VekRegistry.h"
-#include "server/Server.h"
 
 namespace {
 
@@ -28,43 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 const WCHAR kPhone[] = u"System\\State\\Vuzez";
 const UINT kBareMessage = WM_USER + 900;
-
-class BenchDevice {
-  public:
-    BenchDevice() {
-        char pattern[] = "/tmp/hs-bench-XXXXXX";
-        m_dir = mkdtemp(pattern);
-        std::ofstream(m_dir + "/device.conf") << "width=240\nheight=320\ndepth=16\nicon=32\ntz_bias=0\n";
-        std::filesystem::create_directories(m_dir + "/windows");
-        std::filesystem::create_directories(m_dir + "/run");
-        chmod((m_dir + "/run").c_str(), 0700);
-        setenv("HANDSET_DEVICE", m_dir.c_str(), 1);
-        m_ok = m_server.Open(m_dir);
-        if (m_ok) {
-            m_thread = std::thread([this] { m_server.Run(); });
-        }
-    }
-    ~BenchDevice() {
-        m_server.Stop();
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    bool Ok() const { return m_ok; }
-
-  private:
-    std::string m_dir;
-    hs::server::Server m_server;
-    std::thread m_thread;
-    bool m_ok = false;
-};
-
-BenchDevice& Device() {
-    static BenchDevice device;
-    return device;
-}
 
 // The incoming-call window with the moments of its actions noted.
 class TimedCheekGuard : public CCheekGuard {
@@ -201,8 +160,8 @@ struct Rig {
 };
 
 void RunCalls(benchmark::State& state, bool blocked) {
-    if (!Device().Ok()) {
-        state.SkipWithError("no device server");
+    if (!hs::bench::BenchDevice::Get().Ok()) {
+        state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
         return;
     }
     // No post-call step between the calls.

@@ -1,23 +1,17 @@
 // One flick tick of a 500-row item list on a 480 x 640 hi-res display, painted: the scroll step plus
 // the list's Draw into the screen's back buffer (items through the shared buffer, arrows, scroll bar).
 // Each iteration is timed on its own and the median and 99th percentile are reported as counters.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchDevice.h"
 #include "common/gfx/VekNineGrid.h"
 #include "common/ui/VekKineticList.h"
-#include "server/Server.h"
 
 namespace {
 
@@ -25,42 +19,6 @@ constexpr int kWidth = 480;
 constexpr int kHeight = 640;
 constexpr int kRows = 500;
 constexpr int kFrame = 46;  // the hi-res strip's frame size
-
-// A 480 x 640 device with SM_CXICON 64, its server in a thread, made once for the process.
-class ListBenchDevice {
-  public:
-    static ListBenchDevice& Get() {
-        static ListBenchDevice device;
-        return device;
-    }
-
-  private:
-    ListBenchDevice() {
-        char pattern[] = "/tmp/hs-listbench-XXXXXX";
-        m_dir = ::mkdtemp(pattern);
-        std::ofstream conf(m_dir + "/device.conf");
-        conf << "width=480\nheight=640\ndepth=16\nicon=64\n";
-        conf.close();
-        std::filesystem::create_directories(m_dir + "/run");
-        ::chmod((m_dir + "/run").c_str(), 0700);
-        ::setenv("HANDSET_DEVICE", m_dir.c_str(), 1);
-        if (m_server.Open(m_dir)) {
-            m_thread = std::thread([this] { m_server.Run(); });
-        }
-    }
-    ~ListBenchDevice() {
-        if (m_thread.joinable()) {
-            m_server.Stop();
-            m_thread.join();
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-    std::string m_dir;
-    hs::server::Server m_server;
-    std::thread m_thread;
-};
 
 void MakeSolid(CVekSurface* surface, int width, int height, COLORREF colour) {
     surface->CreateWithSize(nullptr, width, height, FALSE, TRUE, FALSE, 16);
@@ -85,7 +43,10 @@ void MakeStrip(CVekSurface* strip) {
 }
 
 void BM_KineticListFlickStep(benchmark::State& state) {
-    ListBenchDevice::Get();
+    if (!hs::bench::BenchDevice::Get().Ok()) {
+        state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
+        return;
+    }
     CVekSurface screen;
     MakeSolid(&screen, kWidth, kHeight, RGB(24, 24, 24));
     CVekKineticList list;

@@ -1,7 +1,6 @@
 // Latency of messages between programs through the device server: two raw clients in this process,
 // a real server in a thread.
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -9,45 +8,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "Server.h"
+#include "bench/BenchDevice.h"
 #include "protocol/Protocol.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class BenchDevice {
-  public:
-    BenchDevice() {
-        char name[] = "/tmp/hs-bench-XXXXXX";
-        m_dir = ::mkdtemp(name);
-        m_ok = m_server.Open(m_dir);
-        if (m_ok)
-            m_thread = std::thread([this] { m_server.Run(); });
-    }
-    ~BenchDevice() {
-        if (m_ok) {
-            m_server.Stop();
-            m_thread.join();
-        }
-        std::filesystem::remove_all(m_dir);
-    }
-    bool Ok() const { return m_ok; }
-    const std::string& Dir() const { return m_dir; }
-    const std::string& Error() const { return m_server.Error(); }
-
-  private:
-    std::string m_dir;
-    hs::server::Server m_server;
-    std::thread m_thread;
-    bool m_ok = false;
-};
 
 class Client {
   public:
@@ -105,8 +75,8 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& micros) {
 
 // From the sender's write of kPostMessage to the receiver's read of kEventDeliver.
 void BM_PostedMessageOneWay(benchmark::State& state) {
-    BenchDevice device;
-    if (!device.Ok()) {
+    hs::bench::BenchDevice& device = hs::bench::BenchDevice::Get();
+    if (!device.ServerOpen()) {
         state.SkipWithError(device.Error().c_str());
         return;
     }
@@ -133,8 +103,8 @@ BENCHMARK(BM_PostedMessageOneWay)->Iterations(20000)->UseRealTime();
 
 // A cross-program SendMessage: request, kEventSent to the receiver, its kSentResult, the reply.
 void BM_SentMessageRoundTrip(benchmark::State& state) {
-    BenchDevice device;
-    if (!device.Ok()) {
+    hs::bench::BenchDevice& device = hs::bench::BenchDevice::Get();
+    if (!device.ServerOpen()) {
         state.SkipWithError(device.Error().c_str());
         return;
     }

@@ -2,8 +2,8 @@
 // DispatchMessageW, on the in-process window system (no server in the path, as for own windows).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchDevice.h"
 #include "platform/WinUser.h"
-#include "user/WindowManager.h"
 
 namespace {
 
@@ -15,8 +15,9 @@ LRESULT CALLBACK CountingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+// On the run's shared device: messages between windows of one program never leave the process.
 HWND MakeWindow() {
-    hs::user::WindowManager::ResetWithLocalHost(hs::DisplayInfo{240, 320, 16, 32});
+    hs::bench::BenchDevice::Get();
     WNDCLASSW wc{};
     wc.lpfnWndProc = CountingProc;
     wc.lpszClassName = u"BenchClass";

@@ -8,15 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "Server.h"
+#include "bench/BenchDevice.h"
 #include "platform/WinReg.h"
 #include "protocol/Protocol.h"
 
@@ -90,31 +87,6 @@ class RawClient {
     uint32_t m_seq = 0;
 };
 
-class BenchDevice {
-  public:
-    BenchDevice() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hs-bench-registry-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp");
-        m_dir = pattern;
-        if (!m_server.Open(m_dir))
-            throw std::runtime_error(m_server.Error());
-        m_thread = std::thread([this] { m_server.Run(); });
-    }
-    ~BenchDevice() {
-        m_server.Stop();
-        m_thread.join();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    const std::string& Dir() const { return m_dir; }
-
-  private:
-    std::string m_dir;
-    hs::server::Server m_server;
-    std::thread m_thread;
-};
-
 double Percentile(std::vector<double> samples, double p) {
     if (samples.empty())
         return 0;
@@ -124,7 +96,11 @@ double Percentile(std::vector<double> samples, double p) {
 }
 
 void BM_RegistryNotifyAcrossClients(benchmark::State& state) {
-    BenchDevice device;
+    hs::bench::BenchDevice& device = hs::bench::BenchDevice::Get();
+    if (!device.ServerOpen()) {
+        state.SkipWithError(device.Error().c_str());
+        return;
+    }
     RawClient writer(device.Dir());
     RawClient watcher(device.Dir());
 

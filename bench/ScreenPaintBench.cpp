@@ -1,68 +1,20 @@
 // A full screen of the screen base at 480 x 640 (hi-res): background, title and soft-key bars, a
 // nine-grid panel and a line of shadowed text, composed in the back buffer and copied to the display;
-// and the slide that opens a screen, by step and whole. Run alone (--benchmark_filter=Screen): the
-// process takes its display from the first device it meets.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <thread>
+// and the slide that opens a screen, by step and whole.
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchDevice.h"
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekNineGrid.h"
 #include "common/gfx/VekTransitions.h"
 #include "common/ui/VekDlg.h"
-#include "server/Server.h"
 
 namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 640;
 constexpr UINT kPanelImage = 137;  // Callwarden's hi-res info panel, a nine-grid
-
-class ScreenBenchDevice {
-  public:
-    static ScreenBenchDevice& Get() {
-        static ScreenBenchDevice device;
-        return device;
-    }
-    bool Ok() const {
-        return GetSystemMetrics(SM_CXSCREEN) == kWidth && GetSystemMetrics(SM_CYSCREEN) == kHeight &&
-               GetSystemMetrics(SM_CXICON) == 64;
-    }
-
-  private:
-    ScreenBenchDevice() {
-        char pattern[] = "/tmp/hs-screenbench-XXXXXX";
-        m_dir = ::mkdtemp(pattern);
-        std::ofstream conf(m_dir + "/device.conf");
-        conf << "width=480\nheight=640\ndepth=16\nicon=64\n";
-        conf.close();
-        std::filesystem::create_directories(m_dir + "/run");
-        ::chmod((m_dir + "/run").c_str(), 0700);
-        ::setenv("HANDSET_DEVICE", m_dir.c_str(), 1);
-        if (m_server.Open(m_dir)) {
-            m_thread = std::thread([this] { m_server.Run(); });
-        }
-    }
-    ~ScreenBenchDevice() {
-        if (m_thread.joinable()) {
-            m_server.Stop();
-            m_thread.join();
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-    std::string m_dir;
-    hs::server::Server m_server;
-    std::thread m_thread;
-};
 
 // A screen whose content is a nine-grid panel with a shadowed line of text on it.
 class CBenchScreen : public CVekDlg {
@@ -101,8 +53,8 @@ struct ScreenSetUp {
 };
 
 void BM_ScreenPaint(benchmark::State& state) {
-    if (!ScreenBenchDevice::Get().Ok()) {
-        state.SkipWithError("not a 480 x 640 hi-res display (run this benchmark alone)");
+    if (!hs::bench::BenchDevice::Get().Ok()) {
+        state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
         return;
     }
     ScreenSetUp setUp;
@@ -122,8 +74,8 @@ BENCHMARK(BM_ScreenPaint)->Unit(benchmark::kMillisecond);
 
 // One frame of the opening slide: what a 900 ms slide pays per step.
 void BM_ScreenSlideStep(benchmark::State& state) {
-    if (!ScreenBenchDevice::Get().Ok()) {
-        state.SkipWithError("not a 480 x 640 hi-res display (run this benchmark alone)");
+    if (!hs::bench::BenchDevice::Get().Ok()) {
+        state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
         return;
     }
     ScreenSetUp setUp;
@@ -150,8 +102,8 @@ BENCHMARK(BM_ScreenSlideStep)->Unit(benchmark::kMicrosecond);
 
 // A whole slide of 900 ms: time-driven, so its length is the transition's, whatever a step costs.
 void BM_ScreenSlideWhole(benchmark::State& state) {
-    if (!ScreenBenchDevice::Get().Ok()) {
-        state.SkipWithError("not a 480 x 640 hi-res display (run this benchmark alone)");
+    if (!hs::bench::BenchDevice::Get().Ok()) {
+        state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
         return;
     }
     ScreenSetUp setUp;

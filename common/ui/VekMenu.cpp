@@ -62,6 +62,8 @@ HRESULT CVekMenu::Popup(HWND parent, HINSTANCE instance, DWORD style, int x, int
     // was still alive, so its class could not be unregistered then. No window of it is left now.
     UnregisterClassW(kClassName, instance);
     m_background.Release();
+    // A back buffer left from the last opening would make this window's first WM_SIZE read as a resize.
+    m_backBuffer.Release();
     ResetScroll();
 
     FitHeight(x, &y, cx, &cy, fitMode);

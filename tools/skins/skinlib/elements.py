@@ -85,7 +85,9 @@ def glossy(size_w, size_h, r, stops, border=(0, 0, 0), border_opacity=0.8, gloss
     c = Canvas(size_w, size_h)
     body = rrect(size_w, size_h, 0, 0, size_w, size_h, r)
     c.fill(body, vgrad(size_w, size_h, stops))
-    sheen = rrect(size_w, size_h, 1.5, 1.5, size_w - 1.5, size_h / 2.0, max(0, r - 1.5))
+    # The sheen stops above the middle row: a nine-grid stretches that row (and the middle column) over
+    # the whole inside, so it must be plain body colour, not the sheen's soft edge.
+    sheen = rrect(size_w, size_h, 1.5, 1.5, size_w - 1.5, float((size_h - 1) // 2), max(0, r - 1.5))
     c.fill(sheen * body, vgrad(size_w, size_h, [(0, (255, 255, 255)), (1, (255, 255, 255))]),
            gloss * 0.6)
     c.fill(ring(size_w, size_h, 0, 0, size_w, size_h, r, 1.0), border, border_opacity)

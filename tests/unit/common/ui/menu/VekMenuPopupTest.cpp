@@ -63,6 +63,20 @@ TEST_F(MenuTest, RefusesToReopenRightAfterAClose) {
     }
 }
 
+TEST_F(MenuTest, AMenuOfAnotherSizeStaysOpenAfterTheLastOnePainted) {
+    Fill(&menu, 5);
+    ASSERT_EQ(Open(&menu), S_OK);
+    UpdateWindow(menu.GetWindow());
+    Settle();
+    ASSERT_FALSE(menu.m_backBuffer.IsEmpty());
+    EndCase(&menu);
+    menu.RemoveAllItems();
+    Fill(&menu, 2);
+    ASSERT_EQ(Open(&menu), S_OK);
+    Settle();
+    EXPECT_NE(menu.GetWindow(), nullptr) << "the last opening's back buffer must not read as a resize";
+}
+
 TEST_F(MenuTest, IsRecentlyActiveForASecondAfterItCloses) {
     Fill(&menu, 3);
     ASSERT_EQ(Open(&menu), S_OK);
