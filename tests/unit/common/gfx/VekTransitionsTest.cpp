@@ -54,6 +54,23 @@ TEST(FrameStep, NothingMovesUntilTheTargetChangesTwice) {
     EXPECT_DOUBLE_EQ(stepper.Step(), 0.5);
 }
 
+TEST(FrameStep, FastFramesAfterASlowOneDoNotRunAheadOfTwiceTheTarget) {
+    CVekFrameStep stepper;
+    stepper.NextPosition();
+    stepper.Measure(1.0);
+    stepper.NextPosition();
+    stepper.Measure(2.0);
+    // One slow frame: 100 of progress measured over a single frame.
+    stepper.NextPosition();
+    stepper.Measure(102.0);
+    ASSERT_DOUBLE_EQ(stepper.Step(), 100.0);
+    // Hundreds of fast frames follow within the same tick: the slide must not end at once.
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_LE(stepper.NextPosition(), 204);
+        stepper.Measure(102.0);
+    }
+}
+
 TEST(AnimationProgress, ElapsedOverDurationCappedAtTotal) {
     struct Case {
         DWORD ago;
