@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "protocol/TextCase.h"
+
 namespace proto {
 
 namespace {
@@ -18,31 +20,17 @@ constexpr NamedKey kKeys[] = {
     {"enter", 0x0D},    {"back", 0x1B}, {"star", 0x77},      {"hash", 0x78},
 };
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
-}
-
-bool Same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ParseKeyName(std::string_view name, uint32_t* vk) {
     for (const NamedKey& k : kKeys) {
-        if (Same(name, k.name)) {
+        if (hs::SameIgnoringAsciiCase(name, k.name)) {
             *vk = k.vk;
             return true;
         }
     }
     if (name.size() == 1) {
-        char c = Lower(name[0]);
+        char c = hs::LowerAscii(name[0]);
         if (c >= '0' && c <= '9') {
             *vk = 0x30 + uint32_t(c - '0');
             return true;
@@ -53,10 +41,10 @@ bool ParseKeyName(std::string_view name, uint32_t* vk) {
         }
         return false;
     }
-    if (name.size() >= 3 && name.size() <= 4 && name[0] == '0' && Lower(name[1]) == 'x') {
+    if (name.size() >= 3 && name.size() <= 4 && name[0] == '0' && hs::LowerAscii(name[1]) == 'x') {
         uint32_t v = 0;
         for (char c : name.substr(2)) {
-            c = Lower(c);
+            c = hs::LowerAscii(c);
             if (c >= '0' && c <= '9') {
                 v = v * 16 + uint32_t(c - '0');
             } else if (c >= 'a' && c <= 'f') {

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <utility>
 
-#include "protocol/DeviceFiles.h"
 #include "protocol/PhoneProtocol.h"
+#include "protocol/PimDatabaseFile.h"
 
 namespace hs::server {
 
@@ -90,20 +90,9 @@ bool PhonePimStore::Open() {
         return true;
     if (m_failed)
         return false;
-    sqlite3* db = nullptr;
-    // A missing database is created, owner-only; an existing one is never replaced.
-    proto::MakeOwnerOnlyFile(m_path);
-    int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(db, proto::phone::kPimSchema, nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        m_error = db ? sqlite3_errmsg(db) : "cannot open";
+    sqlite3* db = proto::phone::OpenPimDatabase(m_path, &m_error);
+    if (db == nullptr) {
         std::fprintf(stderr, "handset: %s: %s; the phone leaves it alone\n", m_path.c_str(), m_error.c_str());
-        sqlite3_close(db);
         m_failed = true;
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/TextCase.h"
+
 namespace hs::server {
 
 namespace {
@@ -17,20 +19,6 @@ constexpr uint32_t kSwpNoZOrder = 0x4;
 constexpr uint32_t kSwpNoActivate = 0x10;
 constexpr uint32_t kSwpShowWindow = 0x40;
 constexpr uint32_t kSwpHideWindow = 0x80;
-
-char16_t Lower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? c + 32 : c;
-}
-
-bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -300,7 +288,7 @@ uint64_t WindowTable::FindWindow(bool hasClass, std::u16string_view cls, bool ha
                                  std::u16string_view title) const {
     for (uint64_t h : m_zorder) {
         const WindowRecord* w = Find(h);
-        if (hasClass && !SameIgnoringCase(w->cls, cls))
+        if (hasClass && !SameIgnoringAsciiCase(w->cls, cls))
             continue;
         if (hasTitle && w->title != title)
             continue;

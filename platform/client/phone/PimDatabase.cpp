@@ -8,8 +8,7 @@
 
 #include "kernel/DeviceDirectory.h"
 #include "kernel/LinkAccess.h"
-#include "protocol/DeviceFiles.h"
-#include "protocol/PhoneProtocol.h"
+#include "protocol/PimDatabaseFile.h"
 
 namespace hs::phone {
 
@@ -46,22 +45,11 @@ PimDatabase* PimDatabase::Get() {
         return g_database;
     CloseForTesting();
     static std::set<std::string> reported;
-    sqlite3* db = nullptr;
-    // A missing database is created, owner-only; an existing one is never replaced.
-    proto::MakeOwnerOnlyFile(path);
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(db, proto::phone::kPimSchema, nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        // Never replaced: the file may hold the user's contacts in a form we cannot read.
+    std::string error;
+    sqlite3* db = proto::phone::OpenPimDatabase(path, &error);
+    if (db == nullptr) {
         if (reported.insert(path).second)
-            std::fprintf(stderr, "contacts database %s cannot be used: %s\n", path.c_str(),
-                         db ? sqlite3_errmsg(db) : "cannot open");
-        sqlite3_close(db);
+            std::fprintf(stderr, "contacts database %s cannot be used: %s\n", path.c_str(), error.c_str());
         return nullptr;
     }
     g_database = new PimDatabase(db, path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "protocol/TextCase.h"
 #include "user/WindowManager.h"
 
 namespace hs::user {
@@ -82,7 +83,7 @@ uint64_t LocalHost::FindWindow(const std::u16string* className, const std::u16st
         Window* w = m_manager.Find(HandleFrom(hwnd));
         if (!w)
             continue;
-        if (className && !SameTextIgnoringCase(w->windowClass->name, *className))
+        if (className && !SameIgnoringAsciiCase(w->windowClass->name, *className))
             continue;
         if (title && w->title != *title)
             continue;

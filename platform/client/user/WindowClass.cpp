@@ -1,22 +1,9 @@
 #include "user/WindowClass.h"
 
 #include "platform/WinError.h"
+#include "protocol/TextCase.h"
 
 namespace hs::user {
-
-static char16_t Lower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
-}
-
-bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 ATOM ClassTable::Register(const WNDCLASSW& info, DWORD* error) {
     if (!info.lpszClassName || IS_INTRESOURCE(info.lpszClassName) || !info.lpszClassName[0]) {
@@ -40,7 +27,7 @@ ATOM ClassTable::Register(const WNDCLASSW& info, DWORD* error) {
 bool ClassTable::Unregister(LPCWSTR nameOrAtom, DWORD* error) {
     for (auto it = m_classes.begin(); it != m_classes.end(); ++it) {
         bool match = IS_INTRESOURCE(nameOrAtom) ? (*it)->atom == LOWORD(nameOrAtom)
-                                                : SameTextIgnoringCase((*it)->name, nameOrAtom);
+                                                : SameIgnoringAsciiCase((*it)->name, nameOrAtom);
         if (!match)
             continue;
         if ((*it)->windowCount > 0) {
@@ -59,7 +46,7 @@ WindowClass* ClassTable::Find(LPCWSTR nameOrAtom) {
         return nullptr;
     for (auto& cls : m_classes) {
         if (IS_INTRESOURCE(nameOrAtom) ? cls->atom == LOWORD(nameOrAtom)
-                                       : SameTextIgnoringCase(cls->name, nameOrAtom))
+                                       : SameIgnoringAsciiCase(cls->name, nameOrAtom))
             return cls.get();
     }
     return nullptr;

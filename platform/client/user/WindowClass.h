@@ -30,6 +30,4 @@ class ClassTable {
     ATOM m_nextAtom = 0xC000;
 };
 
-bool SameTextIgnoringCase(std::u16string_view a, std::u16string_view b);
-
 }  // namespace hs::user
