@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "RegistryNames.h"
-#include "protocol/DeviceFiles.h"
 #include "platform/WinError.h"
+#include "protocol/DeviceFiles.h"
 
 namespace hs::server {
 namespace {
@@ -355,13 +355,13 @@ uint32_t RegistryDatabase::DeleteValue(uint32_t root, std::u16string_view path, 
     return sqlite3_changes(m_db) > 0 ? kOk : kNotFound;
 }
 
-uint32_t RegistryDatabase::EnumValue(uint32_t root, std::u16string_view path, uint32_t index,
-                                     std::u16string* name, RegistryValue* value) {
+uint32_t RegistryDatabase::EnumRow(sqlite3_stmt* query, uint32_t root, std::u16string_view path,
+                                   uint32_t index, const std::function<void(sqlite3_stmt*)>& read) {
     uint32_t status = kOk;
     auto key = FindKey(root, path, &status);
     if (status != kOk)
         return status;
-    Statement stmt(m_enumValue);
+    Statement stmt(query);
     sqlite3_bind_int64(*stmt, 1, *key);
     sqlite3_bind_int64(*stmt, 2, index);
     int rc = sqlite3_step(*stmt);
@@ -369,32 +369,28 @@ uint32_t RegistryDatabase::EnumValue(uint32_t root, std::u16string_view path, ui
         return kNoMore;
     if (rc != SQLITE_ROW)
         return kBadDb;
-    if (name)
-        *name = ColumnName(*stmt, 0);
-    if (value) {
-        value->type = static_cast<uint32_t>(sqlite3_column_int64(*stmt, 1));
-        value->data = ColumnBytes(*stmt, 2);
-    }
+    read(*stmt);
     return kOk;
+}
+
+uint32_t RegistryDatabase::EnumValue(uint32_t root, std::u16string_view path, uint32_t index,
+                                     std::u16string* name, RegistryValue* value) {
+    return EnumRow(m_enumValue, root, path, index, [&](sqlite3_stmt* row) {
+        if (name)
+            *name = ColumnName(row, 0);
+        if (value) {
+            value->type = static_cast<uint32_t>(sqlite3_column_int64(row, 1));
+            value->data = ColumnBytes(row, 2);
+        }
+    });
 }
 
 uint32_t RegistryDatabase::EnumKey(uint32_t root, std::u16string_view path, uint32_t index,
                                    std::u16string* name) {
-    uint32_t status = kOk;
-    auto key = FindKey(root, path, &status);
-    if (status != kOk)
-        return status;
-    Statement stmt(m_enumKey);
-    sqlite3_bind_int64(*stmt, 1, *key);
-    sqlite3_bind_int64(*stmt, 2, index);
-    int rc = sqlite3_step(*stmt);
-    if (rc == SQLITE_DONE)
-        return kNoMore;
-    if (rc != SQLITE_ROW)
-        return kBadDb;
-    if (name)
-        *name = ColumnName(*stmt, 0);
-    return kOk;
+    return EnumRow(m_enumKey, root, path, index, [&](sqlite3_stmt* row) {
+        if (name)
+            *name = ColumnName(row, 0);
+    });
 }
 
 }  // namespace hs::server

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ class RegistryDatabase {
     sqlite3_stmt* Prepare(const char* sql);
     // The key's row id, 0 when it (or a parent) does not exist, nullopt on a database error.
     std::optional<int64_t> FindKey(uint32_t root, std::u16string_view path, uint32_t* status);
+    // Row index of a key's enumeration query, read by read when there is one.
+    uint32_t EnumRow(sqlite3_stmt* query, uint32_t root, std::u16string_view path, uint32_t index,
+                     const std::function<void(sqlite3_stmt*)>& read);
     std::optional<int64_t> FindChild(int64_t parent, std::u16string_view name);
     std::optional<int64_t> InsertChild(int64_t parent, std::u16string_view name);
     std::optional<int64_t> CreatePath(uint32_t root, std::u16string_view path, bool* created,
