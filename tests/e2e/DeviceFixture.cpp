@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -207,6 +208,11 @@ void DeviceTest::TearDown() {
     if (m_device.empty())
         return;
     Handset({"server", "stop"});
+    // E2E_KEEP_FAILED=1 keeps a failed test's device (screenshots, journal, registry) to look at.
+    if (HasFailure() && std::getenv("E2E_KEEP_FAILED") != nullptr) {
+        std::fprintf(stderr, "device kept: %s\n", m_device.c_str());
+        return;
+    }
     std::error_code ec;
     std::filesystem::remove_all(std::filesystem::path(m_device).parent_path(), ec);
 }

@@ -1,7 +1,10 @@
 // The screen base in a real program (tp_screenbase): full-screen modal screens with their title bar,
 // content and soft-key bar, soft keys by key and by tap, and the slides in and out.
+#include <chrono>
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "DeviceFixture.h"
 
@@ -76,9 +79,15 @@ class ScreenBaseTest : public DeviceTest {
 
     virtual Layout Display() const { return {240, 320, 16, 5, 24, 3}; }
 
-    // The chrome's bars and the screen's block at their places.
-    void ExpectChrome(const Image& shot, uint32_t block) {
+    // The chrome's bars and the screen's block at their places. The program's last picture may reach
+    // the display a little after what it reports in the registry, so the block is waited for first.
+    void ExpectChrome(uint32_t block) {
         const auto l = Display();
+        Image shot;
+        WaitFor([&] {
+            shot = Screen();
+            return shot.Near(l.width / 2, l.height / 2, block, 10);
+        });
         ASSERT_EQ(int(shot.width), l.width);
         ASSERT_EQ(int(shot.height), l.height);
         const int right = l.width - 2;
@@ -102,35 +111,62 @@ class ScreenBaseTest : public DeviceTest {
 
 TEST_F(ScreenBaseTest, OpensFullScreenWithTitleContentAndSoftKeyBar) {
     StartHome();
-    ExpectChrome(Screen(), kHomeBlock);
+    ExpectChrome(kHomeBlock);
 }
 
 TEST_F(ScreenBaseTest, AnimatedOpenSlidesInAndOkSlidesTheScreenBeneathBack) {
     StartHome();
     // Screenshots while the child slides in: some show both screens side by side, the last the child.
-    ASSERT_TRUE(RegSetDword(kReportKey, "SlideInMs", 0));
-    ASSERT_EQ(Handset({"key", "softleft"}).code, 0);
+    // A screenshot costs a process start, so on a loaded machine a whole slide can pass between two of
+    // them. An attempt whose screenshots came less than half a slide apart must have caught it; after
+    // one that came too slowly the child is cancelled (no slide back) and opened again.
+    using Clock = std::chrono::steady_clock;
     int sideBySide = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            Image shot = Screen();
-            sideBySide += BothScreens(shot) ? 1 : 0;
-            return RegGetDword(kReportKey, "SlideInMs").value_or(0) != 0;
-        },
-        10000));
-    EXPECT_GT(sideBySide, 0) << "the slide was not seen on the screen";
+    bool conclusive = false;
+    for (int attempt = 0; attempt < 5 && sideBySide == 0 && !conclusive; ++attempt) {
+        if (attempt > 0) {
+            EXPECT_EQ(CloseChild({"key", "softright"}).first, 2u);
+            ASSERT_TRUE(WaitFor(
+                [&] { return Screen().Near(Display().width / 2, Display().height / 2, kHomeBlock, 10); }));
+        }
+        ASSERT_TRUE(RegSetDword(kReportKey, "SlideInMs", 0));
+        ASSERT_EQ(Handset({"key", "softleft"}).code, 0);
+        std::vector<std::pair<Clock::time_point, Clock::time_point>> shots;
+        uint32_t slideMs = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const auto begin = Clock::now();
+                Image shot = Screen();
+                shots.emplace_back(begin, Clock::now());
+                sideBySide += BothScreens(shot) ? 1 : 0;
+                slideMs = RegGetDword(kReportKey, "SlideInMs").value_or(0);
+                return slideMs != 0;
+            },
+            10000));
+        conclusive = shots.size() >= 3;
+        for (size_t i = 1; i < shots.size(); ++i) {
+            const auto apart =
+                std::chrono::duration_cast<std::chrono::milliseconds>(shots[i].second - shots[i - 1].first);
+            conclusive = conclusive && apart.count() < slideMs / 2;
+        }
+    }
+    if (sideBySide == 0 && !conclusive) {
+        std::printf("note: screenshots came too slowly here to catch the slide in progress\n");
+    } else {
+        EXPECT_GT(sideBySide, 0) << "the slide was not seen on the screen";
+    }
     const uint32_t slideIn = RegGetDword(kReportKey, "SlideInMs").value_or(0);
     // Time-driven: the slide takes a good part of its 900 ms, and then ends.
     EXPECT_GE(slideIn, 300u);
     EXPECT_LT(slideIn, 5000u);
-    ExpectChrome(Screen(), kChildBlock);
+    ExpectChrome(kChildBlock);
 
     // A tap on the left half of the soft-key bar is the left soft key: Back, end code 1.
     const auto [code, ms] = CloseChild({"tap", "60", std::to_string(Display().height - 5)});
     EXPECT_EQ(code, 1u);
     EXPECT_GE(ms, 300u) << "ending with 1 slides the home screen back in";
     EXPECT_LT(ms, 5000u);
-    ExpectChrome(Screen(), kHomeBlock);
+    ExpectChrome(kHomeBlock);
 }
 
 TEST_F(ScreenBaseTest, CancelReturnsWithoutTheSlideBack) {
@@ -155,6 +191,15 @@ TEST_F(ScreenBaseTest, CancelReturnsWithoutTheSlideBack) {
     EXPECT_TRUE(WaitFor([&] { return !WindowListed("home"); })) << "the home screen did not close";
 }
 
+TEST_F(ScreenBaseTest, TheSlideBackAfterACancelledScreenShowsTheScreenBeneath) {
+    StartHome();
+    OpenChild();
+    EXPECT_EQ(CloseChild({"key", "softright"}).first, 2u);
+    OpenChild();
+    EXPECT_EQ(CloseChild({"key", "softleft"}).first, 1u);
+    ExpectChrome(kHomeBlock);
+}
+
 class ScreenBaseHiResTest : public ScreenBaseTest {
   protected:
     std::vector<std::string> InitArgs() const override { return {"--display", "480x640", "--icon", "64"}; }
@@ -163,9 +208,9 @@ class ScreenBaseHiResTest : public ScreenBaseTest {
 
 TEST_F(ScreenBaseHiResTest, BarsScaleWithTheIconSize) {
     StartHome();
-    ExpectChrome(Screen(), kHomeBlock);
+    ExpectChrome(kHomeBlock);
     OpenChild();
-    ExpectChrome(Screen(), kChildBlock);
+    ExpectChrome(kChildBlock);
 }
 
 }  // namespace

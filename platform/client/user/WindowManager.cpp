@@ -304,8 +304,10 @@ bool WindowManager::Destroy(HWND hwnd) {
     for (HWND h : owned)
         Destroy(h);
     w = Find(hwnd);
-    if (w->Visible())
+    if (w->Visible()) {
         w->style &= ~WS_VISIBLE;
+        InvalidateUncovered(hwnd);
+    }
     if (m_focus && (m_focus == hwnd || IsDescendant(hwnd, m_focus))) {
         HWND lost = m_focus;
         m_focus = nullptr;
@@ -340,6 +342,8 @@ bool WindowManager::Show(HWND hwnd, int cmdShow) {
         }
     }
     m_host->ShowWindow(HandleValue(hwnd), cmdShow);
+    if (!show && wasVisible)
+        InvalidateUncovered(hwnd);
     if (show && !wasVisible) {
         Invalidate(hwnd, nullptr, true, true);
     } else if (!show && m_focus && (m_focus == hwnd || IsDescendant(hwnd, m_focus))) {
@@ -481,6 +485,20 @@ void WindowManager::Invalidate(HWND hwnd, const RECT* rect, bool erase, bool chi
         std::vector<HWND> kids = w->children;
         for (HWND c : kids)
             Invalidate(c, nullptr, erase, true);
+    }
+}
+
+void WindowManager::InvalidateUncovered(HWND gone) {
+    const Window* g = Find(gone);
+    if (!g || g->parent)
+        return;
+    const RECT area = g->rect;
+    const std::vector<HWND> order = m_order;
+    for (HWND h : order) {
+        const Window* o = Find(h);
+        RECT both;
+        if (h != gone && o && !o->parent && !o->destroying && o->Visible() && Intersect(&both, area, o->rect))
+            Invalidate(h, nullptr, true, true);
     }
 }
 

@@ -81,6 +81,9 @@ class WindowManager {
     void LoseFocusIn(HWND top);
 
     void Invalidate(HWND hwnd, const RECT* rect, bool erase, bool children);
+    // A top-level window that goes away or hides leaves the program's other windows beneath it to
+    // repaint, as on the device; programs keep their pictures in a back buffer and rely on that.
+    void InvalidateUncovered(HWND gone);
     void Validate(HWND hwnd, const RECT* rect);
     HWND WindowToPaint(const MessageFilter& filter);
 

@@ -118,6 +118,36 @@ TEST_F(WindowTest, ActivationMovesBetweenWindows) {
     EXPECT_EQ(GetForegroundWindow(), b) << "hiding the foreground window passes the foreground on";
 }
 
+// The back buffers of the programs hold only what they last painted, so a window that another one
+// covered must repaint once it is uncovered.
+TEST_F(WindowTest, UncoveredWindowsRepaint) {
+    HWND below = MakeWindow(WS_VISIBLE);
+    HWND aside = MakeWindow(WS_VISIBLE, {0, 0, 100, 100});
+    HWND top = MakeWindow(WS_VISIBLE, {200, 200, 480, 640});
+    HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, below);
+    Pump();
+    s_received.clear();
+    ShowWindow(top, SW_HIDE);
+    Pump();
+    EXPECT_EQ(Of(below, WM_PAINT).size(), 1u) << "hiding uncovers the window beneath";
+    EXPECT_EQ(Of(child, WM_PAINT).size(), 1u) << "and its children";
+    EXPECT_TRUE(Of(aside, WM_PAINT).empty()) << "a window that never lay under it keeps its picture";
+
+    ShowWindow(top, SW_SHOW);
+    Pump();
+    s_received.clear();
+    DestroyWindow(top);
+    Pump();
+    EXPECT_EQ(Of(below, WM_PAINT).size(), 1u) << "destroying uncovers it as well";
+
+    ShowWindow(aside, SW_HIDE);
+    Pump();
+    s_received.clear();
+    ShowWindow(aside, SW_HIDE);
+    Pump();
+    EXPECT_TRUE(Of(below, WM_PAINT).empty()) << "hiding a hidden window uncovers nothing";
+}
+
 TEST_F(WindowTest, DestroyOrderFocusAndCapture) {
     HWND parent = MakeWindow(WS_VISIBLE);
     HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, {10, 10, 50, 50}, parent);
