@@ -57,13 +57,20 @@ std::vector<std::u16string> MakeNumbers(const CLocationTable& table) {
     return numbers;
 }
 
+// The shipped table with a home in Seattle; false, with the benchmark skipped, when it is missing.
+bool LoadTable(CLocationTable* table, benchmark::State& state) {
+    if (!table->Load()) {
+        state.SkipWithError("the dialling-code table resource is missing");
+        return false;
+    }
+    table->SetHome(u"14255550100");
+    return true;
+}
+
 void BM_ClassifyMillionNumbers(benchmark::State& state) {
     CLocationTable table;
-    if (!table.Load()) {
-        state.SkipWithError("the dialling-code table resource is missing");
+    if (!LoadTable(&table, state))
         return;
-    }
-    table.SetHome(u"14255550100");
     std::vector<std::u16string> numbers = MakeNumbers(table);
     for (auto _ : state) {
         int found = 0;
@@ -82,11 +89,8 @@ BENCHMARK(BM_ClassifyMillionNumbers)->Unit(benchmark::kMillisecond);
 // Classify and select together: what an incoming call does to find the caller's place.
 void BM_ClassifyAndSelect(benchmark::State& state) {
     CLocationTable table;
-    if (!table.Load()) {
-        state.SkipWithError("the dialling-code table resource is missing");
+    if (!LoadTable(&table, state))
         return;
-    }
-    table.SetHome(u"14255550100");
     std::vector<std::u16string> numbers = MakeNumbers(table);
     numbers.resize(100000);
     for (auto _ : state) {

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "bench/BenchDevice.h"
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekNineGrid.h"
@@ -36,37 +38,44 @@ class CBenchScreen : public CVekDlg {
     CVekNineGrid* m_panel;
 };
 
+// The device, chrome, back buffer, display and one laid-out screen, as each benchmark needs them.
 struct ScreenSetUp {
     CVekChrome chrome;
     CVekSurface backBuffer;
     CVekSurface display;
     CVekNineGrid panel;
+    std::optional<CBenchScreen> screen;  // made once the device stands: a window object asks it
     RECT client{0, 0, kWidth, kHeight};
 
-    bool Make() {
+    // False, with the benchmark skipped, when any of it cannot be made.
+    bool Make(benchmark::State& state) {
+        if (!hs::bench::BenchDevice::Get().Ok()) {
+            state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
+            return false;
+        }
         SetVekProgram(VEK_PROGRAM_CALLWARDEN);
         HINSTANCE module = GetModuleHandleW(nullptr);
-        return SUCCEEDED(chrome.SetWindow(GetDesktopWindow(), module)) && SUCCEEDED(chrome.Build()) &&
-               SUCCEEDED(panel.Load(GetDesktopWindow(), module, kPanelImage)) &&
-               SUCCEEDED(display.CreateWithSize(nullptr, kWidth, kHeight, FALSE, TRUE, FALSE, -1));
+        if (FAILED(chrome.SetWindow(GetDesktopWindow(), module)) || FAILED(chrome.Build()) ||
+            FAILED(panel.Load(GetDesktopWindow(), module, kPanelImage)) ||
+            FAILED(display.CreateWithSize(nullptr, kWidth, kHeight, FALSE, TRUE, FALSE, -1))) {
+            state.SkipWithError("chrome or panel could not be made");
+            return false;
+        }
+        screen.emplace(&panel);
+        screen->Init(&backBuffer, &chrome, TRUE, TRUE);
+        screen->LayOut(client);
+        return true;
     }
+
+    void Paint() { screen->Draw(nullptr, display.m_dc, &client); }
 };
 
 void BM_ScreenPaint(benchmark::State& state) {
-    if (!hs::bench::BenchDevice::Get().Ok()) {
-        state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
-        return;
-    }
     ScreenSetUp setUp;
-    if (!setUp.Make()) {
-        state.SkipWithError("chrome or panel could not be made");
+    if (!setUp.Make(state))
         return;
-    }
-    CBenchScreen screen(&setUp.panel);
-    screen.Init(&setUp.backBuffer, &setUp.chrome, TRUE, TRUE);
-    screen.LayOut(setUp.client);
     for (auto _ : state) {
-        screen.Draw(nullptr, setUp.display.m_dc, &setUp.client);
+        setUp.Paint();
     }
     benchmark::DoNotOptimize(setUp.display.GetPixel(kWidth / 2, kHeight / 2));
 }
@@ -74,19 +83,10 @@ BENCHMARK(BM_ScreenPaint)->Unit(benchmark::kMillisecond);
 
 // One frame of the opening slide: what a 900 ms slide pays per step.
 void BM_ScreenSlideStep(benchmark::State& state) {
-    if (!hs::bench::BenchDevice::Get().Ok()) {
-        state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
-        return;
-    }
     ScreenSetUp setUp;
-    if (!setUp.Make()) {
-        state.SkipWithError("chrome or panel could not be made");
+    if (!setUp.Make(state))
         return;
-    }
-    CBenchScreen screen(&setUp.panel);
-    screen.Init(&setUp.backBuffer, &setUp.chrome, TRUE, TRUE);
-    screen.LayOut(setUp.client);
-    screen.Draw(nullptr, setUp.display.m_dc, &setUp.client);
+    setUp.Paint();
     CVekSurface oldScreen, work;
     oldScreen.CreateWithSize(setUp.display.m_dc, kWidth, kHeight, TRUE, TRUE, FALSE, -1);
     work.CreateWithSize(setUp.display.m_dc, kWidth, kHeight, FALSE, TRUE, FALSE, -1);
@@ -102,19 +102,10 @@ BENCHMARK(BM_ScreenSlideStep)->Unit(benchmark::kMicrosecond);
 
 // A whole slide of 900 ms: time-driven, so its length is the transition's, whatever a step costs.
 void BM_ScreenSlideWhole(benchmark::State& state) {
-    if (!hs::bench::BenchDevice::Get().Ok()) {
-        state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
-        return;
-    }
     ScreenSetUp setUp;
-    if (!setUp.Make()) {
-        state.SkipWithError("chrome or panel could not be made");
+    if (!setUp.Make(state))
         return;
-    }
-    CBenchScreen screen(&setUp.panel);
-    screen.Init(&setUp.backBuffer, &setUp.chrome, TRUE, TRUE);
-    screen.LayOut(setUp.client);
-    screen.Draw(nullptr, setUp.display.m_dc, &setUp.client);
+    setUp.Paint();
     for (auto _ : state) {
         SlideInFromRight(setUp.display.m_dc, &setUp.backBuffer, CVekDlg::kSlideMs);
     }

@@ -395,6 +395,32 @@ Image DeviceTest::ReadPng(const std::string& path) {
     return image;
 }
 
+std::vector<ScreenRect> DeviceTest::WindowsOf(const std::u16string& cls) {
+    std::vector<ScreenRect> found;
+    RawClient client(Device());
+    std::vector<uint8_t> reply = client.Call(proto::MsgType::kListWindows);
+    proto::Reader r(reply);
+    uint32_t count = r.U32();
+    for (uint32_t i = 0; i < count && r.Ok(); ++i) {
+        r.U64();  // handle
+        std::u16string c = r.Str();
+        r.Str();  // title
+        r.U8();   // visible
+        r.U8();   // topmost
+        ScreenRect rect;
+        rect.x = r.I32();
+        rect.y = r.I32();
+        rect.cx = r.I32();
+        rect.cy = r.I32();
+        r.U32();  // pid
+        r.U64();
+        r.U64();
+        if (r.Ok() && c == cls)
+            found.push_back(rect);
+    }
+    return found;
+}
+
 Image DeviceTest::Screen() {
     std::string path = m_device + "/shot-" + std::to_string(m_shots++) + ".png";
     if (!Shot(path))

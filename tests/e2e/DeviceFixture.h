@@ -68,6 +68,11 @@ class RawClient {
     std::vector<std::pair<proto::FrameHeader, std::vector<uint8_t>>> m_held;
 };
 
+// A window's screen rectangle.
+struct ScreenRect {
+    int x = 0, y = 0, cx = 0, cy = 0;
+};
+
 class DeviceTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -90,6 +95,8 @@ class DeviceTest : public ::testing::Test {
     bool WaitJournal(const std::string& kind, const std::string& textPart, int timeoutMs = 10000);
     // A window's handle through `handset wait-window` (0 when none within the time).
     uint64_t WaitWindow(const std::string& cls, const std::string& title = "", int timeoutMs = 10000);
+    // The rectangles of the windows of a class, from the server's list, top of the z-order first.
+    std::vector<ScreenRect> WindowsOf(const std::u16string& cls);
     // Registry values through `handset reg get` ("HKCU\\Software\\..."); nullopt when absent.
     std::optional<uint32_t> RegGetDword(const std::string& key, const std::string& name);
     std::optional<std::string> RegGetString(const std::string& key, const std::string& name);

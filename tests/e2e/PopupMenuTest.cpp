@@ -15,9 +15,7 @@ constexpr int kIcon = 32;             // the default device's icon size
 constexpr int kMargin = kIcon / 4;    // between the menu's edge and its list
 constexpr int kItem = kIcon * 3 / 4;  // the height of one item
 
-struct Rect {
-    int x = 0, y = 0, cx = 0, cy = 0;
-};
+using Rect = ScreenRect;
 
 bool IsBlue(uint32_t rgb) {
     return (rgb & 0xFF) > ((rgb >> 8) & 0xFF) + 40;
@@ -35,42 +33,14 @@ class PopupMenuTest : public DeviceTest {
         return WaitFor([&] { return Value(name, value) == expected; });
     }
 
-    // The windows of a class, from the server's list: their rectangles, top of the z-order first.
-    std::vector<Rect> Windows(const std::u16string& cls) {
-        std::vector<Rect> found;
-        RawClient client(Device());
-        std::vector<uint8_t> reply = client.Call(proto::MsgType::kListWindows);
-        proto::Reader r(reply);
-        uint32_t count = r.U32();
-        for (uint32_t i = 0; i < count && r.Ok(); ++i) {
-            r.U64();
-            std::u16string c = r.Str();
-            r.Str();
-            r.U8();
-            r.U8();
-            Rect rect;
-            rect.x = r.I32();
-            rect.y = r.I32();
-            rect.cx = r.I32();
-            rect.cy = r.I32();
-            r.U32();
-            r.U64();
-            r.U64();
-            if (r.Ok() && c == cls) {
-                found.push_back(rect);
-            }
-        }
-        return found;
-    }
-
-    bool MenuOpen() { return !Windows(u"ClassMenu").empty(); }
+    bool MenuOpen() { return !WindowsOf(u"ClassMenu").empty(); }
 
     // Starts tp_menu NAME with its menu open, and gives the menu's rectangle.
     Rect StartWithMenu(const std::string& name) {
         StartProgram("tp_menu", {name, "open"});
         EXPECT_TRUE(WaitValue(name, "Opened", 1)) << name << "'s menu did not open";
         EXPECT_TRUE(WaitFor([&] { return MenuOpen(); }));
-        std::vector<Rect> menus = Windows(u"ClassMenu");
+        std::vector<Rect> menus = WindowsOf(u"ClassMenu");
         return menus.empty() ? Rect{} : menus.front();
     }
 
@@ -163,7 +133,7 @@ TEST_F(PopupMenuTest, ASecondProgramsMenuCannotOpenWhileOneIsOpen) {
     ASSERT_TRUE(refused.has_value());
     EXPECT_GE(*refused, 0x80000000u) << "B's opening must report a failure, got " << std::hex << *refused;
     EXPECT_EQ(Value("B", "Opened"), std::nullopt);
-    EXPECT_EQ(Windows(u"ClassMenu").size(), 1u);
+    EXPECT_EQ(WindowsOf(u"ClassMenu").size(), 1u);
 
     // Once A's menu is gone, B's opens.
     Handset({"key", "softleft"});
@@ -171,7 +141,7 @@ TEST_F(PopupMenuTest, ASecondProgramsMenuCannotOpenWhileOneIsOpen) {
     ASSERT_TRUE(RegSetDword(Key("B"), "Go", 1));
     EXPECT_TRUE(WaitValue("B", "Opened", 1));
     EXPECT_EQ(Value("B", "Popup"), 0u);
-    EXPECT_EQ(Windows(u"ClassMenu").size(), 1u);
+    EXPECT_EQ(WindowsOf(u"ClassMenu").size(), 1u);
 }
 
 }  // namespace

@@ -20,29 +20,6 @@ class WindowsTest : public DeviceTest {
         StartProgram("tp_windows", args);
         ASSERT_NE(WaitWindow("TpPeer", name), 0u) << "peer " << name << " did not come up";
     }
-    // The screen rectangle of the first window of a class, from the server's window list.
-    bool WindowRect(const std::u16string& cls, int* x, int* y, int* cx, int* cy) {
-        RawClient client(Device());
-        std::vector<uint8_t> reply = client.Call(proto::MsgType::kListWindows);
-        proto::Reader r(reply);
-        uint32_t count = r.U32();
-        for (uint32_t i = 0; i < count && r.Ok(); ++i) {
-            r.U64();
-            std::u16string c = r.Str();
-            r.Str();
-            r.U8();
-            r.U8();
-            int wx = r.I32(), wy = r.I32(), wcx = r.I32(), wcy = r.I32();
-            r.U32();
-            r.U64();
-            r.U64();
-            if (c == cls) {
-                *x = wx, *y = wy, *cx = wcx, *cy = wcy;
-                return r.Ok();
-            }
-        }
-        return false;
-    }
     // The exit status of a program that has ended and not been reaped yet (the fixture reaps it).
     static bool EndedWith(pid_t pid, int* status) {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -102,12 +79,16 @@ TEST_F(WindowsTest, MessageBoxAnsweredByKey) {
 TEST_F(WindowsTest, MessageBoxAnsweredByTap) {
     StartProgram("tp_windows", {"msgbox", "4"});
     ASSERT_NE(WaitWindow("HandsetMessageBox", "TpBox"), 0u);
-    int x = 0, y = 0, cx = 0, cy = 0;
-    ASSERT_TRUE(WaitFor([&] { return WindowRect(u"HandsetMessageBox", &x, &y, &cx, &cy) && cx > 0; }));
+    ScreenRect box;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<ScreenRect> boxes = WindowsOf(u"HandsetMessageBox");
+        box = boxes.empty() ? ScreenRect{} : boxes.front();
+        return box.cx > 0;
+    }));
     int icon = IconSize();
     // Yes and No share the bottom row of the box: Yes on the left half.
-    int buttonY = y + cy - icon / 4 - (icon * 3 / 4) / 2;
-    ASSERT_EQ(Handset({"tap", std::to_string(x + cx / 4), std::to_string(buttonY)}).code, 0);
+    int buttonY = box.y + box.cy - icon / 4 - (icon * 3 / 4) / 2;
+    ASSERT_EQ(Handset({"tap", std::to_string(box.x + box.cx / 4), std::to_string(buttonY)}).code, 0);
     EXPECT_NE(WaitWindow("TpResult", "answer:6"), 0u);
 }
 
