@@ -13,8 +13,9 @@ namespace handset {
 
 const std::vector<CommandInfo>& Commands() {
     static const std::vector<CommandInfo> commands = {
-        {"init", CmdInit, "[--display WxH] [--depth 16|24|32] [--icon 32|64] [--force]",
-         "create (or with --force reset) the device directory"},
+        {"init", CmdInit, "[--display WxH] [--depth 16|24|32] [--icon 32|64] [--own-number NUMBER] [--force]",
+         "create (or with --force reset) the device directory; NUMBER is the phone's own number (the "
+         "line's address, default +14255550100)"},
         {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
         {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid"},
         {"stop", CmdStop, "PROGRAM", "stop every running instance of a program"},
