@@ -4,15 +4,21 @@
 // message boxes come from the string "Text" of HKCU\Software\TpPieces (a short default without it).
 // What the test cannot see goes to that key: "ButtonPosts" (messages the button posted), "Result" (the
 // end code of the last screen), "Picked" (the picker's result), "Closed" (screens closed so far),
-// "HomeLeft" (left soft keys the home screen got) and "Sync" (how many 9s it got).
+// "HomeLeft" (left soft keys the home screen got), "Sync" (how many 9s it got) and "Typed" (the other
+// characters it got).
 // With "keep" the picker keeps its list between openings, as the contacts program has it; "Exclude"
 // (a DWORD) then leaves that contact out of the picker, as a favourites page does.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "callsettings/VekButton.h"
+#include "common/data/ContactSummary.h"
+#include "common/data/VekPoom.h"
 #include "common/data/VekRegistry.h"
 #include "common/gfx/VekDraw.h"
 #include "common/ui/DlgMessage.h"
+#include "common/ui/DlgSelectContact.h"
 #include "common/ui/VekColorScheme.h"
 #include "common/ui/VekDlg.h"
 #include "platform/Platform.h"
@@ -31,10 +37,38 @@ void Bump(LPCWSTR name) {
     RegWriteDword(kReportKey, name, value + 1);
 }
 
+// The picker, telling the test what it lists and which contact is selected.
+class CReportingPicker : public CDlgSelectContact {
+  public:
+    explicit CReportingPicker(CVekVector* exclusions) : CDlgSelectContact(nullptr, exclusions) {}
+
+    LRESULT OnInitDialog(HWND window, WPARAM wParam, LPARAM lParam) override {
+        LRESULT result = CDlgSelectContact::OnInitDialog(window, wParam, lParam);
+        CVekKineticList* list = GetList();
+        std::u16string names;
+        for (int i = 0; i < list->GetCount() && i < 100; ++i) {
+            names += list->GetItem(i)->text;
+            names += u";";
+        }
+        RegWriteString(kReportKey, u"Listed", names.c_str());
+        RegWriteDword(kReportKey, u"ListedCount", DWORD(list->GetCount()));
+        RegWriteDword(kReportKey, u"ListStyle", list->m_style);
+        return result;
+    }
+
+    int DrawContent(CVekSurface* surface, RECT* client, RECT* clip) override {
+        const VekListItem* item = GetList()->GetItem(GetList()->m_selection);
+        RegWriteString(kReportKey, u"Selected", item != nullptr ? item->text : u"");
+        return CDlgSelectContact::DrawContent(surface, client, clip);
+    }
+};
+
 class CHomeScreen : public CVekDlg {
   public:
     LRESULT OnInitDialog(HWND window, WPARAM, LPARAM) override {
         SetWindowTextW(window, u"pieces");
+        // As the contacts program: logged on with the window, so that contact changes arrive here.
+        new CVekPoom(window);
         return 1;
     }
 
@@ -80,6 +114,7 @@ class CHomeScreen : public CVekDlg {
     }
 
     LRESULT OnUserMessage(HWND, UINT message, WPARAM, LPARAM) override {
+        CDlgSelectContact::OnContactNotification(message);
         if (message != kButtonMessage) {
             return kNotHandled;
         }
@@ -93,12 +128,17 @@ class CHomeScreen : public CVekDlg {
             case u'2':
                 ShowMessage(wParam == u'2');
                 return 1;
+            case u'3':
+                ShowPicker();
+                return 1;
             case u'9':
                 // Input is taken in order: once this is counted, every earlier key and tap was handled.
                 Bump(u"Sync");
                 return 1;
             default:
-                return kNotHandled;
+                m_typed += WCHAR(wParam);
+                RegWriteString(kReportKey, u"Typed", m_typed.c_str());
+                return 1;
         }
     }
 
@@ -114,18 +154,95 @@ class CHomeScreen : public CVekDlg {
         Finish(box.Show(text, m_window, m_instance, yesNo));
     }
 
+    void ShowPicker() {
+        ContactSummary excluded;
+        CVekVector exclusions;
+        RegReadDword(kReportKey, u"Exclude", &excluded.m_oid);
+        if (excluded.m_oid != 0) {
+            exclusions.Add(&excluded);
+        }
+        CReportingPicker picker(excluded.m_oid != 0 ? &exclusions : nullptr);
+        picker.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+        INT_PTR code = picker.DoModal(m_window, m_instance, FALSE);
+        RegWriteDword(kReportKey, u"Picked", picker.GetResult());
+        Finish(code);
+    }
+
     void Finish(INT_PTR code) {
         RegWriteDword(kReportKey, u"Result", DWORD(code));
         Bump(u"Closed");
     }
 
     CVekButton m_button;
+    std::u16string m_typed;
 };
+
+// "add LAST FIRST [LAST FIRST ...]" saves new contacts, "delete OID" deletes one; each then reports
+// "Added" (contacts added so far) with "AddedOid" (the last one's), or "Deleted" (the identifier).
+int ChangeContacts(const std::u16string& line) {
+    CVekPoom* poom = CVekPoom::GetInstance();
+    if (poom == nullptr || !poom->IsLoggedOn()) {
+        return 2;
+    }
+    std::vector<std::u16string> words;
+    for (size_t at = 0; at < line.size();) {
+        size_t end = line.find(u' ', at);
+        end = end == std::u16string::npos ? line.size() : end;
+        if (end > at) {
+            words.push_back(line.substr(at, end - at));
+        }
+        at = end + 1;
+    }
+    const std::u16string& command = words[0];
+    int result = 0;
+    if (command == u"delete" && words.size() >= 2) {
+        DWORD oid = DWORD(CVekString::Instance()->ToInt(words[1].c_str()));
+        result = SUCCEEDED(poom->DeleteContact(oid)) ? 0 : 3;
+        RegWriteDword(kReportKey, u"Deleted", oid);
+    }
+    if (command == u"add") {
+        IPOutlookApp2* app = nullptr;
+        IFolder* folder = nullptr;
+        IPOutlookItemCollection* items = nullptr;
+        CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
+                         reinterpret_cast<void**>(&app));
+        if (app == nullptr || FAILED(app->Logon(0)) ||
+            FAILED(app->GetDefaultFolder(olFolderContacts, &folder)) || FAILED(folder->get_Items(&items))) {
+            return 3;
+        }
+        for (size_t i = 1; i + 1 < words.size(); i += 2) {
+            IContact* contact = nullptr;
+            items->Add(&contact);
+            contact->put_LastName(words[i].c_str());
+            contact->put_FirstName(words[i + 1].c_str());
+            contact->Save();
+            CEOID oid = 0;
+            contact->get_Oid(&oid);
+            contact->Release();
+            RegWriteDword(kReportKey, u"AddedOid", DWORD(oid));
+            DWORD added = 0;
+            RegReadDword(kReportKey, u"Added", &added);
+            RegWriteDword(kReportKey, u"Added", added + 1);
+        }
+        items->Release();
+        folder->Release();
+        app->Release();
+    }
+    return result;
+}
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+    const std::u16string line = commandLine != nullptr ? commandLine : u"";
+    const std::u16string command = line.substr(0, line.find(u' '));
+    if (command == u"add" || command == u"delete") {
+        return ChangeContacts(line);
+    }
     SetVekProgram(VEK_PROGRAM_RINGRULES);
+    if (command == u"keep") {
+        CDlgSelectContact::SetKeepList(TRUE);
+    }
     g_chrome.SetWindow(GetDesktopWindow(), instance);
     g_chrome.Build();
     CHomeScreen home;
