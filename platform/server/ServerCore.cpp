@@ -24,6 +24,7 @@ namespace {
 
 constexpr uint64_t kListenTag = ~uint64_t(0);
 constexpr uint64_t kWakeTag = ~uint64_t(1);
+constexpr size_t kReadSlice = 256u << 10;
 
 int64_t SteadyMs() {
     using namespace std::chrono;
@@ -268,8 +269,8 @@ void ServerCore::OnReadable(ClientId id) {
         return;
     Connection* conn = it->second.get();
     size_t before = conn->Buffered();
-    size_t allowance = conn->greeted ? proto::kMaxFrame + sizeof(proto::FrameHeader)
-                                     : m_limits.maxFrameBeforeHello + sizeof(proto::FrameHeader);
+    // A slice at a time: one client streaming a large frame must not hold up the others' requests.
+    size_t allowance = conn->greeted ? kReadSlice : m_limits.maxFrameBeforeHello + sizeof(proto::FrameHeader);
     Connection::ReadResult r = conn->ReadAvailable(allowance);
     m_unread += conn->Buffered() - before;
     proto::FrameHeader header{};

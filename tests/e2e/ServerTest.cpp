@@ -228,6 +228,13 @@ TEST_F(ServerTest, InitResetsOnlyWithForceAndOnlyAStoppedDevice) {
     EXPECT_TRUE(std::filesystem::exists(other + "/precious.txt"));
     EXPECT_TRUE(std::filesystem::exists(other + "/device.conf"));
     std::filesystem::remove_all(other);
+
+    // A device made before the marker existed is known by its layout.
+    ASSERT_EQ(Handset({"server", "stop"}).code, 0);
+    std::filesystem::remove(Device() + "/.handset-device");
+    EXPECT_EQ(Handset({"init", "--force"}).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(Device() + "/.handset-device"));
+    ASSERT_EQ(Handset({"server", "start"}).code, 0);
 }
 
 TEST_F(ServerTest, JournalKeepsOrderFiltersByIndexAndSurvivesARestart) {

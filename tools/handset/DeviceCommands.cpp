@@ -25,6 +25,18 @@ namespace {
 // What `init` leaves in a device it made: the only kind of directory `init --force` empties.
 const char kMadeByInit[] = ".handset-device";
 
+// Devices made before the marker are known by the whole layout init gives them.
+bool MadeByInit(const std::string& dir) {
+    if (::access((dir + "/" + kMadeByInit).c_str(), F_OK) == 0)
+        return true;
+    for (const char* sub : {"/windows", "/My Documents", "/camera", "/run"}) {
+        struct stat st {};
+        if (::stat((dir + sub).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
+}
+
 hs::server::Server* g_server = nullptr;
 
 void OnStopSignal(int) {
@@ -202,7 +214,7 @@ int CmdInit(Context& ctx) {
     bool exists = ::access(conf.c_str(), F_OK) == 0;
     if (exists && !force)
         throw Failure("a device exists at " + ctx.deviceDir + " (use --force to reset it)");
-    if (exists && ::access(marker.c_str(), F_OK) != 0) {
+    if (exists && !MadeByInit(ctx.deviceDir)) {
         throw Failure(ctx.deviceDir + " holds a device.conf but was not made by handset init (no " +
                       kMadeByInit + "); --force resets only devices it made, so nothing was removed");
     }

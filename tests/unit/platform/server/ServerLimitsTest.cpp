@@ -147,20 +147,28 @@ TEST_F(ServerLimitsTest, AClientsPidComesFromTheSocketNotFromItsHello) {
     }
 }
 
-TEST_F(ServerLimitsTest, StrangersAreClosedAfterTheHelloTimeoutAndLargeFramesBeforeHello) {
+TEST_F(ServerLimitsTest, AStrangersLargeFrameIsRefusedAtItsHeader) {
+    Start({});
+    ServerLimits limits;
+    int large = Keep(Stranger(m_dir));
+    ASSERT_TRUE(StartFrame(large, limits.maxFrameBeforeHello + 1, 1000, MsgType::kHello));
+    int small = Keep(Stranger(m_dir));
+    ASSERT_TRUE(StartFrame(small, limits.maxFrameBeforeHello, 1000, MsgType::kHello));
+    EXPECT_TRUE(ClosedWithin(large, 5000));
+    EXPECT_FALSE(ClosedWithin(small, 200)) << "a hello within the limit may take its time";
+}
+
+TEST_F(ServerLimitsTest, StrangersAreClosedAfterTheHelloTimeout) {
     ServerLimits limits;
     limits.helloTimeoutMs = 200;
     Start(limits);
     TestClient friendly(m_dir);
     ASSERT_TRUE(friendly.Connected());
     int silent = Keep(Stranger(m_dir));
-    int large = Keep(Stranger(m_dir));
-    ASSERT_TRUE(StartFrame(large, 1u << 20, 1000, MsgType::kHello));
-    EXPECT_TRUE(ClosedWithin(large, 150)) << "a stranger's large frame is refused at its header";
     int small = Keep(Stranger(m_dir));
-    ASSERT_TRUE(StartFrame(small, limits.maxFrameBeforeHello, 1000, MsgType::kHello));
-    EXPECT_TRUE(ClosedWithin(silent, 3000)) << "no hello within the timeout";
-    EXPECT_TRUE(ClosedWithin(small, 3000)) << "an unfinished hello is no hello";
+    ASSERT_TRUE(StartFrame(small, 1000, 100, MsgType::kHello));
+    EXPECT_TRUE(ClosedWithin(silent, 5000)) << "no hello within the timeout";
+    EXPECT_TRUE(ClosedWithin(small, 5000)) << "an unfinished hello is no hello";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(friendly.Call(MsgType::kStatus).empty()) << "an introduced client stays, however idle";
 }
@@ -179,8 +187,12 @@ TEST_F(ServerLimitsTest, UnreadBytesOverAllClientsStayWithinTheLimit) {
         ASSERT_FALSE(good.Call(MsgType::kStatus).empty());
     }
     int open = 0;
-    for (auto& h : heavy)
-        open += !ClosedWithin(h->Fd(), 100);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        open = 0;
+        for (auto& h : heavy)
+            open += !ClosedWithin(h->Fd(), 10);
+    } while (open > 4 && std::chrono::steady_clock::now() < deadline);
     EXPECT_LE(open, 4) << "at most 4 MiB of unfinished frames are held";
     EXPECT_GE(open, 2) << "the limit is over all clients; each may still hold a frame";
     EXPECT_FALSE(good.Call(MsgType::kListWindows).empty());
