@@ -1,6 +1,7 @@
 // bench_server_load: the device server under hostile load, timed as whole runs. For each load a fresh
-// server runs in a child process (descriptor limit 4096); the tool reports the server's peak memory
-// (VmHWM), its CPU over the load, and the latency of `handset windows` run meanwhile.
+// server runs in a child process (descriptor limit 4096, or the usual default of 1024 where a load is
+// to reach it); the tool reports the server's peak memory (VmHWM), its CPU over the load, and the
+// latency of `handset windows` run meanwhile.
 //   bench_server_load [--handset PATH] [--seconds N]
 #include <fcntl.h>
 #include <signal.h>
@@ -36,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Load {
     const char* name;
+    rlim_t serverDescriptors;
     // Opens the load's connections; the thread it may return runs until stop is set.
     std::function<std::thread(const std::string& dir, std::vector<int>& fds, std::atomic<bool>& stop)> start;
 };
@@ -46,6 +48,9 @@ int Connect(const std::string& dir) {
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval wait{2, 0};
+    if (fd >= 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         if (fd >= 0)
             ::close(fd);
@@ -59,6 +64,8 @@ bool Hello(int fd) {
     w.U32(uint32_t(::getpid())).Str8("load").Str8("");
     proto::FrameHeader h{};
     std::vector<uint8_t> reply;
+    timeval wait{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     return proto::WriteFrame(fd, proto::MsgType::kHello, 1, w.Data()) && proto::ReadFrame(fd, h, reply);
 }
 
@@ -69,12 +76,12 @@ void RaiseDescriptorLimit() {
     ::setrlimit(RLIMIT_NOFILE, &r);
 }
 
-pid_t StartServer(const std::string& dir) {
+pid_t StartServer(const std::string& dir, rlim_t descriptors) {
     pid_t pid = ::fork();
     if (pid == 0) {
         rlimit r{};
         ::getrlimit(RLIMIT_NOFILE, &r);
-        r.rlim_cur = std::min<rlim_t>(r.rlim_max, 4096);
+        r.rlim_cur = std::min<rlim_t>(r.rlim_max, descriptors);
         ::setrlimit(RLIMIT_NOFILE, &r);
         hs::server::Server server;
         if (!server.Open(dir)) {
@@ -203,10 +210,25 @@ std::thread UnfinishedFrames(const std::string& dir, std::vector<int>& fds, bool
     });
 }
 
+// One kListWindows round trip on a connection that has said hello, in ms; negative on failure.
+double ListWindowsMs(int fd, uint32_t seq) {
+    auto start = Clock::now();
+    proto::FrameHeader h{};
+    std::vector<uint8_t> reply;
+    if (!proto::WriteFrame(fd, proto::MsgType::kListWindows, seq, {}))
+        return -1;
+    do {
+        if (!proto::ReadFrame(fd, h, reply))
+            return -1;
+    } while (h.seq != seq);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 struct Figures {
     long peakKb = 0;
     double cpuPercent = 0;
     double medianMs = 0, worstMs = 0;
+    double listMedianMs = 0, listWorstMs = 0;
     int failed = 0;
     size_t connectionsOpened = 0;
     size_t connectionsOpenAtEnd = 0;
@@ -227,7 +249,7 @@ Figures Run(const Load& load, const std::string& handset, double seconds) {
     std::string dir = ::mkdtemp(name);
     hs::server::DeviceConfig config;
     config.Save(hs::server::DeviceConfig::PathIn(dir));
-    pid_t server = StartServer(dir);
+    pid_t server = StartServer(dir, load.serverDescriptors);
     std::vector<int> fds;
     std::atomic<bool> stop{false};
     double cpuBefore = CpuSeconds(server);
@@ -235,15 +257,28 @@ Figures Run(const Load& load, const std::string& handset, double seconds) {
     std::thread sender = load.start(dir, fds, stop);
     Figures f;
     f.connectionsOpened = fds.size();
-    std::vector<double> times;
+    std::vector<double> times, lists;
+    int steady = Connect(dir);
+    bool steadyOk = steady >= 0 && Hello(steady);
+    uint32_t seq = 2;
     while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
         double ms = HandsetWindowsMs(handset, dir);
         if (ms < 0)
             ++f.failed;
         else
             times.push_back(ms);
+        for (int i = 0; i < 10 && steadyOk; ++i) {
+            double list = ListWindowsMs(steady, seq++);
+            steadyOk = list >= 0;
+            if (steadyOk)
+                lists.push_back(list);
+            else
+                ++f.failed;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    if (steady >= 0)
+        ::close(steady);
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     f.cpuPercent = 100.0 * (CpuSeconds(server) - cpuBefore) / elapsed;
     f.peakKb = ProcStatusKb(server, "VmHWM:");
@@ -255,6 +290,11 @@ Figures Run(const Load& load, const std::string& handset, double seconds) {
     if (!times.empty()) {
         f.medianMs = times[times.size() / 2];
         f.worstMs = times.back();
+    }
+    std::sort(lists.begin(), lists.end());
+    if (!lists.empty()) {
+        f.listMedianMs = lists[lists.size() / 2];
+        f.listWorstMs = lists.back();
     }
     for (int fd : fds)
         ::close(fd);
@@ -278,33 +318,41 @@ int main(int argc, char** argv) {
     RaiseDescriptorLimit();
     ::signal(SIGPIPE, SIG_IGN);
     std::vector<Load> loads = {
-        {"no load", [](const std::string&, std::vector<int>&, std::atomic<bool>&) { return std::thread(); }},
-        {"1000 idle connections, no hello",
+        {"no load", 4096,
+         [](const std::string&, std::vector<int>&, std::atomic<bool>&) { return std::thread(); }},
+        {"1000 idle connections, no hello", 4096,
          [](const std::string& dir, std::vector<int>& fds, std::atomic<bool>&) {
              IdleConnections(dir, fds, false, 1000);
              return std::thread();
          }},
-        {"1000 idle connections after hello",
+        {"1100 idle connections, no hello, limit 1024", 1024,
+         [](const std::string& dir, std::vector<int>& fds, std::atomic<bool>&) {
+             IdleConnections(dir, fds, false, 1100);
+             return std::thread();
+         }},
+        {"1000 idle connections after hello", 4096,
          [](const std::string& dir, std::vector<int>& fds, std::atomic<bool>&) {
              IdleConnections(dir, fds, true, 1000);
              return std::thread();
          }},
-        {"100 unfinished 16 MiB frames, no hello",
+        {"100 unfinished 16 MiB frames, no hello", 4096,
          [](const std::string& dir, std::vector<int>& fds, std::atomic<bool>& stop) {
              return UnfinishedFrames(dir, fds, false, 100, stop);
          }},
-        {"100 unfinished 16 MiB frames after hello",
+        {"100 unfinished 16 MiB frames after hello", 4096,
          [](const std::string& dir, std::vector<int>& fds, std::atomic<bool>& stop) {
              return UnfinishedFrames(dir, fds, true, 100, stop);
          }},
     };
-    std::printf("%-44s %10s %8s %12s %12s %7s %11s\n", "load", "peak MB", "CPU %", "windows med",
-                "windows max", "failed", "open/made");
+    // windows: `handset windows` as a whole (a new process and connection); list: one request on a
+    // connection opened before the load.
+    std::printf("%-42s %8s %6s %12s %12s %10s %10s %6s %10s\n", "load", "peak MB", "CPU %", "windows med",
+                "windows max", "list med", "list max", "failed", "open/made");
     for (const Load& load : loads) {
         Figures f = Run(load, handset, seconds);
-        std::printf("%-44s %10.1f %8.1f %9.1f ms %9.1f ms %7d %5zu/%-5zu\n", load.name, f.peakKb / 1024.0,
-                    f.cpuPercent, f.medianMs, f.worstMs, f.failed, f.connectionsOpenAtEnd,
-                    f.connectionsOpened);
+        std::printf("%-42s %8.1f %6.1f %9.1f ms %9.1f ms %7.2f ms %7.2f ms %6d %5zu/%zu\n", load.name,
+                    f.peakKb / 1024.0, f.cpuPercent, f.medianMs, f.worstMs, f.listMedianMs, f.listWorstMs,
+                    f.failed, f.connectionsOpenAtEnd, f.connectionsOpened);
         std::fflush(stdout);
     }
     return 0;
