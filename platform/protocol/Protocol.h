@@ -41,7 +41,8 @@ enum class MsgType : uint16_t {
     kGoodbye = 11,   // (none) -> (none); the client leaves
     kShutdown = 12,  // (none) -> (none); the server stops (handset server stop)
     kStatus = 13,    // (none) -> u32 pid, u32 clients, u32 windows, str deviceDir
-    kListClients = 14,  // (none) -> u32 count, per client: u32 clientId, u32 pid, str program, str commandLine
+    kListClients = 14,  // (none) -> u32 count, per client: u32 clientId, u32 pid (from the socket), str program,
+                        //   str commandLine
 
     // Windows (server keeps the table of every window of every program)
     kCreateWindow = 20,   // str class, str title, u32 style, u32 exStyle, u64 parent, u64 owner, i32 x, i32 y,
