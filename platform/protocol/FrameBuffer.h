@@ -16,6 +16,8 @@ class FrameBuffer {
     // kFrame fills header and payload and consumes the frame; kTooLong: the stream cannot go on.
     Result Next(FrameHeader& header, std::vector<uint8_t>& payload);
     size_t Buffered() const { return m_data.size() - m_start; }
+    // The payload length the frame at the head declares, once its header is in.
+    bool HeadLength(uint32_t* length) const;
 
   private:
     std::vector<uint8_t> m_data;

@@ -35,11 +35,14 @@ enum class MsgType : uint16_t {
 
     // Session
     kHello = 10,     // u32 pid, str program, str commandLine -> u32 clientId, u32 width, u32 height,
-                     //   u32 depth, u32 iconSize, i64 clockOffsetMs, str runDir
+                     //   u32 depth, u32 iconSize, i64 clockOffsetMs, str runDir. The pid sent is ignored:
+                     //   the server reads the peer's from the socket. Frames before it are small, and it
+                     //   must come within a timeout (server/ServerLimits.h).
     kGoodbye = 11,   // (none) -> (none); the client leaves
     kShutdown = 12,  // (none) -> (none); the server stops (handset server stop)
     kStatus = 13,    // (none) -> u32 pid, u32 clients, u32 windows, str deviceDir
-    kListClients = 14,  // (none) -> u32 count, per client: u32 clientId, u32 pid, str program, str commandLine
+    kListClients = 14,  // (none) -> u32 count, per client: u32 clientId, u32 pid (from the socket), str program,
+                        //   str commandLine
 
     // Windows (server keeps the table of every window of every program)
     kCreateWindow = 20,   // str class, str title, u32 style, u32 exStyle, u64 parent, u64 owner, i32 x, i32 y,
@@ -72,7 +75,8 @@ enum class MsgType : uint16_t {
     kKeyEvent = 50,     // u32 vk, u32 flags (KEYEVENTF_KEYUP 2), u8 synthetic -> (none); keybd_event and handset key
     kPenEvent = 51,     // u32 kind (0 down, 1 move, 2 up), i32 x, i32 y -> (none); handset tap and drag
     kJournal = 52,      // str kind, str text -> (none)
-    kReadJournal = 53,  // u64 fromIndex -> u32 count, per entry: u64 index, i64 deviceTimeMs, str kind, str text
+    kReadJournal = 53,  // u64 fromIndex -> u32 count, per entry: u64 index, i64 deviceTimeMs, str kind, str text;
+                        //   a page of bounded size: read again from the last index + 1 until count is 0
     kSetClock = 54,     // i64 offsetMs -> (none)
     kComposeScreen = 55,  // (none) -> str path, u32 width, u32 height, u32 depth, u32 stride
     kSetDisplay = 56,     // u32 width, u32 height -> (none); rotation; clients get kEventDisplay

@@ -8,18 +8,27 @@
 
 namespace hs::server {
 
+Connection::Connection(int fd) : m_fd(fd) {
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.pid > 0)
+        pid = static_cast<uint32_t>(cred.pid);
+}
+
 Connection::~Connection() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-Connection::ReadResult Connection::ReadAvailable() {
+Connection::ReadResult Connection::ReadAvailable(size_t maxBytes) {
     uint8_t buf[65536];
+    size_t read = 0;
     for (;;) {
         ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
         if (n > 0) {
             m_in.Append(buf, static_cast<size_t>(n));
-            if (m_in.Buffered() > proto::kMaxFrame + sizeof(proto::FrameHeader) + sizeof buf) {
+            read += static_cast<size_t>(n);
+            if (read >= maxBytes) {
                 // The frames in hand are handled before more is read; never buffer without bound.
                 return ReadResult::kOk;
             }

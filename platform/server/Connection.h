@@ -17,13 +17,17 @@ class Connection {
     // A client that lets this much output pile up is dropped.
     static constexpr size_t kMaxQueued = 64u << 20;
 
-    explicit Connection(int fd) : m_fd(fd) {}
+    // The peer's pid comes from the socket itself: what a client says about itself is not trusted.
+    explicit Connection(int fd);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     int Fd() const { return m_fd; }
-    ReadResult ReadAvailable();
+    // Reads what has arrived, at most about maxBytes.
+    ReadResult ReadAvailable(size_t maxBytes);
+    size_t Buffered() const { return m_in.Buffered(); }
+    bool HeadLength(uint32_t* length) const { return m_in.HeadLength(length); }
     proto::FrameBuffer::Result Next(proto::FrameHeader& header, std::vector<uint8_t>& payload) {
         return m_in.Next(header, payload);
     }
@@ -32,7 +36,7 @@ class Connection {
     bool Flush();
     bool WantsWrite() const { return m_outStart < m_out.size(); }
 
-    uint32_t pid = 0;
+    uint32_t pid = 0;  // 0 when the socket could not tell
     std::string program;
     std::string commandLine;
     bool greeted = false;

@@ -4,11 +4,25 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 
 namespace hs::server {
 
 namespace {
+
+const char* ControlEscape(char c) {
+    switch (c) {
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        default:
+            return nullptr;
+    }
+}
 
 // Tabs separate the fields, so tabs, newlines and backslashes inside a field are escaped.
 std::string Escape(std::string_view s) {
@@ -18,17 +32,11 @@ std::string Escape(std::string_view s) {
             case '\\':
                 out += "\\\\";
                 break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
             default:
-                out += c;
+                if (const char* e = ControlEscape(c))
+                    out += e;
+                else
+                    out += c;
         }
     }
     return out;
@@ -67,8 +75,12 @@ bool Journal::Open(const std::string& path) {
         JournalEntry e;
         while (std::getline(in, line)) {
             // A torn last line (the server was killed mid-write) and foreign lines are skipped.
-            if (ParseLine(line, &e) && e.index == m_entries.size())
+            if (ParseLine(line, &e) && e.index == m_entries.size()) {
+                // Entries an older server wrote whole are cut as new ones are.
+                e.kind = Cut(e.kind);
+                e.text = Cut(e.text);
                 m_entries.push_back(e);
+            }
         }
     }
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -76,7 +88,7 @@ bool Journal::Open(const std::string& path) {
 }
 
 const JournalEntry& Journal::Append(std::string_view kind, std::string_view text, int64_t deviceTimeMs) {
-    JournalEntry e{m_entries.size(), deviceTimeMs, std::string(kind), std::string(text)};
+    JournalEntry e{m_entries.size(), deviceTimeMs, Cut(kind), Cut(text)};
     m_entries.push_back(std::move(e));
     if (m_fd >= 0) {
         std::string line = FormatLine(m_entries.back()) + "\n";
@@ -95,6 +107,37 @@ std::vector<JournalEntry> Journal::From(uint64_t fromIndex, size_t maxCount) con
 std::string Journal::FormatLine(const JournalEntry& e) {
     return std::to_string(e.index) + "\t" + std::to_string(e.deviceTimeMs) + "\t" + Escape(e.kind) + "\t" +
            Escape(e.text);
+}
+
+std::string Journal::Cut(std::string_view field) {
+    if (field.size() <= kMaxField)
+        return std::string(field);
+    size_t keep = kMaxField;
+    while (keep > 0 && (static_cast<unsigned char>(field[keep]) & 0xC0) == 0x80)
+        --keep;
+    return std::string(field.substr(0, keep)) + "...[cut " + std::to_string(field.size() - keep) + " bytes]";
+}
+
+std::string Journal::ForDisplay(std::string_view field) {
+    std::string out;
+    out.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        auto c = static_cast<unsigned char>(field[i]);
+        // C1 controls arrive as UTF-8 0xC2 0x80..0x9F; terminals act on some of them too.
+        bool c1 =
+            c == 0xC2 && i + 1 < field.size() && (static_cast<unsigned char>(field[i + 1]) & 0xE0) == 0x80;
+        if (const char* e = ControlEscape(char(c))) {
+            out += e;
+        } else if (c < 0x20 || c == 0x7F || c1) {
+            unsigned code = c1 ? static_cast<unsigned char>(field[++i]) : c;
+            char buf[8];
+            std::snprintf(buf, sizeof buf, c1 ? "\\u%04X" : "\\x%02X", code);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
 }
 
 bool Journal::ParseLine(const std::string& line, JournalEntry* e) {

@@ -1,7 +1,9 @@
 #include "PhoneService.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -21,6 +23,7 @@ using proto::phone::Op;
 namespace {
 
 constexpr uint32_t kOk = 0;
+constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorInvalidHandle = 6;
 constexpr uint32_t kErrorNotReady = 21;
 constexpr uint32_t kErrorInvalidParameter = 87;
@@ -40,6 +43,38 @@ bool ParseInt(const std::u16string& s, int64_t* out) {
         return false;
     *out = v;
     return true;
+}
+
+// A device path ("\\camera\\a.png") that, through ".." or a link, names something outside the device.
+bool LeavesDevice(const std::string& deviceDir, std::u16string_view devicePath) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> parts;
+    std::string part;
+    std::string path = Utf8(devicePath) + "\\";
+    for (char c : path) {
+        if (c != '\\' && c != '/') {
+            part += c;
+            continue;
+        }
+        if (part == "..") {
+            if (parts.empty())
+                return true;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        part.clear();
+    }
+    std::error_code ec;
+    fs::path root = fs::weakly_canonical(deviceDir, ec);
+    fs::path host = root;
+    for (const std::string& p : parts)
+        host /= p;
+    fs::path real = fs::weakly_canonical(host, ec);
+    if (ec)
+        return true;
+    auto [end, _] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return end != root.end();
 }
 
 class PhoneService : public Service {
@@ -226,6 +261,10 @@ class PhoneService : public Service {
         if (verb == "pick" || verb == "camera") {
             if (args.size() != 1)
                 return Usage(message, "pick|camera DEVICE-PATH|cancel");
+            if (args[0] != u"cancel" && LeavesDevice(m_device.DeviceDir(), args[0])) {
+                *message = "access denied: " + Utf8(args[0]) + " leaves the device";
+                return kErrorAccessDenied;
+            }
             std::u16string value = args[0] == u"cancel" ? u"" : args[0];
             m_registry.SetString(kHkcu, u"Software\\Handset\\Shell",
                                  verb == "pick" ? u"OpenFileChoice" : u"CameraChoice", value);

@@ -17,10 +17,10 @@ Server::~Server() {
         ::close(m_wakeFd);
 }
 
-bool Server::Open(const std::string& deviceDir) {
+bool Server::Open(const std::string& deviceDir, const ServerLimits& limits) {
     m_error.clear();
     auto core = std::make_unique<ServerCore>();
-    if (!core->Open(deviceDir, m_wakeFd, &m_error))
+    if (!core->Open(deviceDir, m_wakeFd, limits, &m_error))
         return false;
     m_core = std::move(core);
     return true;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "ServerLimits.h"
+
 namespace hs::server {
 
 class ServerCore;
@@ -18,7 +20,7 @@ class Server {
     Server& operator=(const Server&) = delete;
 
     // False (with the reason in Error()) when the directory cannot be used or a server already runs on it.
-    bool Open(const std::string& deviceDir);
+    bool Open(const std::string& deviceDir, const ServerLimits& limits = ServerLimits());
     void Run();
     void Stop();
     const std::string& Error() const { return m_error; }

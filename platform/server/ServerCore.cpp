@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -22,6 +24,7 @@ namespace {
 
 constexpr uint64_t kListenTag = ~uint64_t(0);
 constexpr uint64_t kWakeTag = ~uint64_t(1);
+constexpr size_t kReadSlice = 256u << 10;
 
 int64_t SteadyMs() {
     using namespace std::chrono;
@@ -54,7 +57,16 @@ ServerCore::~ServerCore() {
     }
 }
 
-bool ServerCore::Open(const std::string& deviceDir, int wakeFd, std::string* error) {
+bool ServerCore::Open(const std::string& deviceDir, int wakeFd, const ServerLimits& limits,
+                      std::string* error) {
+    m_limits = limits;
+    rlimit files{};
+    rlim_t descriptors = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
+    if (descriptors == RLIM_INFINITY || descriptors > (1u << 20))
+        descriptors = 1u << 20;
+    m_maxClients = descriptors > rlim_t(limits.reservedDescriptors) + 1
+                       ? size_t(descriptors) - size_t(limits.reservedDescriptors)
+                       : 1;
     m_deviceDir = deviceDir;
     while (m_deviceDir.size() > 1 && m_deviceDir.back() == '/')
         m_deviceDir.pop_back();
@@ -195,16 +207,60 @@ void ServerCore::Shutdown() {
 
 void ServerCore::Accept() {
     for (;;) {
-        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
+        if (m_clients.size() >= m_maxClients && !EvictIdleStranger()) {
+            PauseListening(true);
             return;
+        }
+        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            // Out of descriptors: make room by a stranger that never said hello, else stop listening
+            // until a client leaves (a level-triggered listener would otherwise spin).
+            bool outOfDescriptors = errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM;
+            if (!outOfDescriptors)
+                return;
+            if (!EvictIdleStranger()) {
+                PauseListening(true);
+                return;
+            }
+            continue;
+        }
         ClientId id = m_nextClient++;
         m_clients.emplace(id, std::make_unique<Connection>(fd));
         epoll_event ev{};
         ev.events = EPOLLIN;
         ev.data.u64 = id;
         ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev);
+        After(m_limits.helloTimeoutMs, [this, id] {
+            auto it = m_clients.find(id);
+            if (it != m_clients.end() && !it->second->greeted)
+                Doom(id);
+        });
     }
+}
+
+// The oldest connection that has not introduced itself makes room for a newcomer.
+bool ServerCore::EvictIdleStranger() {
+    for (auto& [id, conn] : m_clients) {
+        if (!conn->greeted && std::find(m_doomed.begin(), m_doomed.end(), id) == m_doomed.end()) {
+            Drop(id);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ServerCore::PauseListening(bool paused) {
+    if (paused == m_listenPaused || m_listen < 0)
+        return;
+    m_listenPaused = paused;
+    if (paused) {
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, m_listen, nullptr);
+        return;
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kListenTag;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listen, &ev);
 }
 
 void ServerCore::OnReadable(ClientId id) {
@@ -212,26 +268,63 @@ void ServerCore::OnReadable(ClientId id) {
     if (it == m_clients.end())
         return;
     Connection* conn = it->second.get();
-    Connection::ReadResult r = conn->ReadAvailable();
+    size_t before = conn->Buffered();
+    // A slice at a time: one client streaming a large frame must not hold up the others' requests.
+    size_t allowance = conn->greeted ? kReadSlice : m_limits.maxFrameBeforeHello + sizeof(proto::FrameHeader);
+    Connection::ReadResult r = conn->ReadAvailable(allowance);
+    m_unread += conn->Buffered() - before;
     proto::FrameHeader header{};
     std::vector<uint8_t> payload;
+    bool gone = false;
     for (;;) {
-        if (std::find(m_doomed.begin(), m_doomed.end(), id) != m_doomed.end() || m_stopping)
-            return;
+        if (std::find(m_doomed.begin(), m_doomed.end(), id) != m_doomed.end() || m_stopping) {
+            gone = true;
+            break;
+        }
+        // A stranger does not get to make the server hold a large frame for it.
+        uint32_t length = 0;
+        if (!conn->greeted && conn->HeadLength(&length) && length > m_limits.maxFrameBeforeHello) {
+            Doom(id);
+            gone = true;
+            break;
+        }
+        size_t held = conn->Buffered();
         proto::FrameBuffer::Result f = conn->Next(header, payload);
+        m_unread -= held - conn->Buffered();
         if (f == proto::FrameBuffer::Result::kTooLong) {
             Doom(id);
-            return;
+            gone = true;
+            break;
         }
         if (f == proto::FrameBuffer::Result::kNeedMore)
             break;
         if (!Dispatch(id, header, payload)) {
             Doom(id);
-            return;
+            gone = true;
+            break;
         }
     }
-    if (r == Connection::ReadResult::kClosed)
+    if (!gone && r == Connection::ReadResult::kClosed)
         Doom(id);
+    if (m_unread > m_limits.maxUnreadBytes)
+        KeepUnreadWithinLimit();
+}
+
+// Past the limit, the client holding most unread bytes goes, until the rest fit.
+void ServerCore::KeepUnreadWithinLimit() {
+    while (m_unread > m_limits.maxUnreadBytes) {
+        ClientId largest = 0;
+        size_t most = 0;
+        for (auto& [cid, c] : m_clients) {
+            if (c->Buffered() > most && std::find(m_doomed.begin(), m_doomed.end(), cid) == m_doomed.end()) {
+                most = c->Buffered();
+                largest = cid;
+            }
+        }
+        if (largest == 0)
+            return;
+        Drop(largest);
+    }
 }
 
 void ServerCore::Doom(ClientId id) {
@@ -253,12 +346,14 @@ void ServerCore::Drop(ClientId id) {
         return;
     std::unique_ptr<Connection> conn = std::move(it->second);
     m_clients.erase(it);
+    m_unread -= conn->Buffered();
     ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, conn->Fd(), nullptr);
     conn->Flush();
     if (conn->greeted && conn->program != "handset") {
         Journal("program", "exit " + conn->program + " " + std::to_string(conn->pid));
     }
     conn.reset();
+    PauseListening(false);
 
     uint64_t foregroundBefore = m_windows.Foreground();
     std::vector<uint64_t> gone;

@@ -15,6 +15,7 @@
 #include "Journal.h"
 #include "PhoneService.h"
 #include "RegistryStore.h"
+#include "ServerLimits.h"
 #include "Service.h"
 #include "WindowTable.h"
 #include "protocol/Surface.h"
@@ -29,7 +30,7 @@ class ServerCore : public Device, public PhoneWindowHost {
     ~ServerCore() override;
 
     // wakeFd: an eventfd that, once readable, stops the loop.
-    bool Open(const std::string& deviceDir, int wakeFd, std::string* error);
+    bool Open(const std::string& deviceDir, int wakeFd, const ServerLimits& limits, std::string* error);
     void Run();
 
     // Device
@@ -55,6 +56,9 @@ class ServerCore : public Device, public PhoneWindowHost {
 
     bool OpenSocket(std::string* error);
     void Accept();
+    bool EvictIdleStranger();
+    void PauseListening(bool paused);
+    void KeepUnreadWithinLimit();
     void OnReadable(ClientId id);
     void Drop(ClientId id);
     void DropDoomed();
@@ -97,6 +101,10 @@ class ServerCore : public Device, public PhoneWindowHost {
     int m_wake = -1;
     int m_lock = -1;
     bool m_stopping = false;
+    ServerLimits m_limits;
+    size_t m_maxClients = 0;
+    bool m_listenPaused = false;
+    size_t m_unread = 0;  // bytes buffered over all clients
     std::map<ClientId, std::unique_ptr<Connection>> m_clients;
     std::vector<ClientId> m_doomed;
     ClientId m_nextClient = 1;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint32_t kErrorNotSupported = 50;
 constexpr size_t kJournalBatch = 4096;
+constexpr size_t kJournalPageBytes = 1u << 20;
 
 }  // namespace
 
@@ -49,16 +50,16 @@ bool ServerCore::HandleSession(ClientId id, MsgType type, proto::Reader& in, pro
     Connection* conn = m_clients.at(id).get();
     switch (type) {
         case MsgType::kHello: {
-            uint32_t pid = in.U32();
+            // The pid a client claims is read and ignored: the socket has told the real one.
+            in.U32();
             std::string program = in.Str8();
             std::string commandLine = in.Str8();
             if (!in.Ok())
                 return false;
-            conn->pid = pid;
             conn->program = program;
             conn->commandLine = commandLine;
             if (!conn->greeted && program != "handset") {
-                Journal("program", "start " + program + " " + std::to_string(pid) +
+                Journal("program", "start " + program + " " + std::to_string(conn->pid) +
                                        (commandLine.empty() ? "" : " " + commandLine));
             }
             conn->greeted = true;
@@ -345,10 +346,20 @@ bool ServerCore::HandleDevice(ClientId, MsgType type, proto::Reader& in, proto::
             uint64_t from = in.U64();
             if (!in.Ok())
                 return false;
-            std::vector<JournalEntry> entries = m_journal.From(from, kJournalBatch);
-            out.U32(uint32_t(entries.size()));
-            for (const JournalEntry& e : entries)
-                out.U64(e.index).I64(e.deviceTimeMs).Str8(e.kind).Str8(e.text);
+            // A page ends before it grows past its size; the reader asks again from where it stopped.
+            proto::Writer page;
+            uint32_t count = 0;
+            for (const JournalEntry* e = m_journal.At(from); e && count < kJournalBatch;
+                 e = m_journal.At(from + count)) {
+                size_t before = page.Data().size();
+                page.U64(e->index).I64(e->deviceTimeMs).Str8(e->kind).Str8(e->text);
+                if (count > 0 && page.Data().size() > kJournalPageBytes) {
+                    page.Data().resize(before);
+                    break;
+                }
+                ++count;
+            }
+            out.U32(count).Raw(page.Data().data(), page.Data().size());
             return true;
         }
         case MsgType::kSetClock: {

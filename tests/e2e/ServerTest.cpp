@@ -219,6 +219,22 @@ TEST_F(ServerTest, InitResetsOnlyWithForceAndOnlyAStoppedDevice) {
     std::ofstream(other + "/precious.txt") << "keep";
     EXPECT_EQ(Handset({"--device", other, "init", "--force"}).code, 1);
     EXPECT_TRUE(std::filesystem::exists(other + "/precious.txt"));
+
+    // A folder that merely holds a device.conf of its own was not made by init and is left alone.
+    std::ofstream(other + "/device.conf") << "# some other tool's settings\n";
+    r = Handset({"--device", other, "init", "--force"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("not made by handset init"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(other + "/precious.txt"));
+    EXPECT_TRUE(std::filesystem::exists(other + "/device.conf"));
+    std::filesystem::remove_all(other);
+
+    // A device made before the marker existed is known by its layout.
+    ASSERT_EQ(Handset({"server", "stop"}).code, 0);
+    std::filesystem::remove(Device() + "/.handset-device");
+    EXPECT_EQ(Handset({"init", "--force"}).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(Device() + "/.handset-device"));
+    ASSERT_EQ(Handset({"server", "start"}).code, 0);
 }
 
 TEST_F(ServerTest, JournalKeepsOrderFiltersByIndexAndSurvivesARestart) {

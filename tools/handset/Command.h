@@ -43,8 +43,9 @@ int64_t ParseInt(const std::string& text, const char* what, int64_t min, int64_t
 struct CommandInfo {
     const char* name;
     int (*run)(Context&);
-    const char* usage;  // argument synopsis
-    const char* help;   // one line
+    const char* usage;              // argument synopsis
+    const char* help;               // one line
+    const char* details = nullptr;  // more lines for --help: verbs, their arguments and options
 };
 
 const std::vector<CommandInfo>& Commands();

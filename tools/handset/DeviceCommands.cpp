@@ -16,10 +16,26 @@
 #include "DeviceClient.h"
 #include "DeviceConfig.h"
 #include "Server.h"
+#include "protocol/DeviceFiles.h"
 
 namespace handset {
 
 namespace {
+
+// What `init` leaves in a device it made: the only kind of directory `init --force` empties.
+const char kMadeByInit[] = ".handset-device";
+
+// Devices made before the marker are known by the whole layout init gives them.
+bool MadeByInit(const std::string& dir) {
+    if (::access((dir + "/" + kMadeByInit).c_str(), F_OK) == 0)
+        return true;
+    for (const char* sub : {"/windows", "/My Documents", "/camera", "/run"}) {
+        struct stat st {};
+        if (::stat((dir + sub).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
+}
 
 hs::server::Server* g_server = nullptr;
 
@@ -199,14 +215,19 @@ int CmdInit(Context& ctx) {
         icon = std::min(width, height) >= 480 ? 64 : 32;
 
     std::string conf = hs::server::DeviceConfig::PathIn(ctx.deviceDir);
+    std::string marker = ctx.deviceDir + "/" + kMadeByInit;
     bool exists = ::access(conf.c_str(), F_OK) == 0;
     if (exists && !force)
         throw Failure("a device exists at " + ctx.deviceDir + " (use --force to reset it)");
+    if (exists && !MadeByInit(ctx.deviceDir)) {
+        throw Failure(ctx.deviceDir + " holds a device.conf but was not made by handset init (no " +
+                      kMadeByInit + "); --force resets only devices it made, so nothing was removed");
+    }
     if (exists && ServerAnswers(ctx.deviceDir)) {
         throw Failure("the device's server is running (handset server stop first)");
     }
     if (exists) {
-        // Reset: everything the device held goes; only a directory with a device.conf is ever emptied.
+        // Reset: everything the device held goes; only a directory this command made is ever emptied.
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(ctx.deviceDir, ec)) {
             std::filesystem::remove_all(entry.path(), ec);
@@ -233,6 +254,8 @@ int CmdInit(Context& ctx) {
         config.ownNumber = *ownNumber;
     if (!config.Save(conf))
         throw Failure("cannot write " + conf);
+    if (!proto::MakeOwnerOnlyFile(marker))
+        throw Failure("cannot write " + marker);
     std::printf("device ready at %s (%ux%u, depth %u, icon %u)\n", ctx.deviceDir.c_str(), width, height,
                 depth, icon);
     return 0;

@@ -7,6 +7,7 @@
 #include "Command.h"
 #include "DeviceClient.h"
 #include "DeviceConfig.h"
+#include "Journal.h"
 
 namespace handset {
 
@@ -59,7 +60,8 @@ int CmdJournal(Context& ctx) {
             if (!r.Ok())
                 break;
             std::printf("%llu\t%s\t%s\t%s\n", static_cast<unsigned long long>(index),
-                        FormatLocal(time, bias).c_str(), kind.c_str(), text.c_str());
+                        FormatLocal(time, bias).c_str(), hs::server::Journal::ForDisplay(kind).c_str(),
+                        hs::server::Journal::ForDisplay(text).c_str());
             from = index + 1;
         }
         std::fflush(stdout);

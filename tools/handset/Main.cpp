@@ -34,9 +34,30 @@ const std::vector<CommandInfo>& Commands() {
          "#"},
         {"shot", CmdShot, "FILE.png", "write the composed screen as a PNG"},
         {"rotate", CmdRotate, "", "turn the display between portrait and landscape"},
-        {"journal", CmdJournal, "[--from N] [--follow]", "print the device's journal"},
+        {"journal", CmdJournal, "[--from N] [--follow]", "print the device's journal",
+         "one entry a line: INDEX, device time, kind, text, separated by tabs; tabs, newlines and other\n"
+         "control characters inside the data print as \\t \\n \\r \\xNN"},
         {"clock", CmdClock, "[--set \"YYYY-MM-DD HH:MM\"|--offset MS]", "show or set the device clock"},
-        {"phone", CmdPhone, "VERB [ARGS...]", "send an event to the phone (call, answer, hangup, sms ...)"},
+        {"phone", CmdPhone, "VERB [ARGS...]", "send an event to the phone (call, answer, hangup, sms ...)",
+         "verbs (each also a command of its own: handset call ..., handset sms ...):\n"
+         "  call NUMBER [--name TEXT] [--identify-after MS]\n"
+         "      a call comes in from NUMBER; --name: the network's caller name; --identify-after:\n"
+         "      the caller is identified from the contacts only after MS milliseconds\n"
+         "  answer                     answer the ringing call (or the far end of a call being\n"
+         "                             dialled picks up)\n"
+         "  hangup                     the far end hangs up the newest call\n"
+         "  reject                     reject the ringing call\n"
+         "  sms FROM TEXT              a text message arrives from FROM\n"
+         "  battery 0-100 [--charging] set the battery level\n"
+         "  signal 0-100               set the signal strength\n"
+         "  operator NAME              set the operator's name\n"
+         "  appointment busy|free      set the calendar's busy state\n"
+         "  radio on|off               switch the radio (off ends every call)\n"
+         "  camera DEVICE-PATH|cancel  the picture the camera takes next (a device path such as\n"
+         "                             \\camera\\IMG_0001.png; cancel: the user cancels)\n"
+         "  pick DEVICE-PATH|cancel    the file the file picker chooses next (cancel: the user cancels)\n"
+         "  seed                       add sample contacts, calls and messages\n"
+         "  status                     print the radio state and the number of calls"},
         {"view", CmdView, "", "show the screen live in a window"},
     };
     return commands;
@@ -60,6 +81,8 @@ void PrintUsage(FILE* out) {
 
 void PrintCommandUsage(FILE* out, const CommandInfo& c) {
     std::fprintf(out, "usage: handset %s %s\n  %s\n", c.name, c.usage, c.help);
+    if (c.details)
+        std::fprintf(out, "%s\n", c.details);
 }
 
 std::string Absolute(const std::string& dir) {

@@ -104,7 +104,9 @@ int CmdStop(Context& ctx) {
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
     std::vector<uint32_t> pids;
     for (const ClientEntry& e : ListClients(c)) {
-        if (e.program == program && e.pid > 1 && pid_t(e.pid) != ::getpid())
+        // Never 0 or below (a process group, or every process), nor init, nor this command.
+        auto pid = pid_t(e.pid);
+        if (e.program == program && pid > 1 && pid != ::getpid())
             pids.push_back(e.pid);
     }
     if (pids.empty())

@@ -1,6 +1,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -110,8 +112,9 @@ TEST(Utf8Test, InvalidSequencesBecomeReplacementCharacters) {
 std::vector<uint8_t> FrameBytes(MsgType type, uint32_t seq, const std::vector<uint8_t>& payload,
                                 uint32_t length) {
     FrameHeader h{length, uint16_t(type), 0, seq};
-    std::vector<uint8_t> out(reinterpret_cast<uint8_t*>(&h), reinterpret_cast<uint8_t*>(&h) + sizeof h);
-    out.insert(out.end(), payload.begin(), payload.end());
+    std::vector<uint8_t> out(sizeof h + payload.size());
+    std::memcpy(out.data(), &h, sizeof h);
+    std::copy(payload.begin(), payload.end(), out.begin() + sizeof h);
     return out;
 }
 

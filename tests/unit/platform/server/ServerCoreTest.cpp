@@ -310,6 +310,49 @@ TEST_F(ServerCoreTest, SyntheticKeysAreJournaledAndReachHotKeysLikeRealOnes) {
     EXPECT_EQ(keys, (std::vector<std::string>{"softleft down", "softleft up"}));
 }
 
+// More than a frame's worth of journal: 45 entries with 100,000-digit numbers, then 2,100 whose text
+// is just within the field limit.
+TEST_F(ServerCoreTest, TheJournalIsReadInBoundedPagesWhateverItHolds) {
+    TestClient c(m_dir);
+    for (int i = 0; i < 45; ++i) {
+        proto::Writer j;
+        j.Str8("phone").Str8("incoming " + std::string(100000, '5'));
+        c.SendNoReply(MsgType::kJournal, j);
+    }
+    for (int i = 0; i < 2100; ++i) {
+        proto::Writer j;
+        j.Str8("beep").Str8(std::string(4096, 'b'));
+        c.SendNoReply(MsgType::kJournal, j);
+    }
+    uint64_t next = 0;
+    size_t pages = 0, cut = 0, whole = 0;
+    for (;;) {
+        proto::Writer from;
+        from.U64(next);
+        std::vector<uint8_t> page = c.Call(MsgType::kReadJournal, from);
+        ASSERT_FALSE(page.empty()) << "the reader was dropped at index " << next;
+        EXPECT_LE(page.size(), size_t(2u << 20));
+        proto::Reader r(page);
+        uint32_t count = r.U32();
+        if (count == 0)
+            break;
+        ++pages;
+        for (uint32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(r.U64(), next++);
+            r.I64();
+            std::string kind = r.Str8();
+            std::string text = r.Str8();
+            cut += kind == "phone" && text.size() < 5000 &&
+                   text.find("...[cut 95913 bytes]") != std::string::npos;
+            whole += kind == "beep" && text == std::string(4096, 'b');
+        }
+        ASSERT_TRUE(r.Ok());
+    }
+    EXPECT_EQ(cut, 45u);
+    EXPECT_EQ(whole, 2100u);
+    EXPECT_GT(pages, 8u);
+}
+
 TEST_F(ServerCoreTest, TheScreenShowsPaintedWindowsOnly) {
     TestClient c(m_dir);
     std::string surface;

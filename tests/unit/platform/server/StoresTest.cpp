@@ -102,6 +102,45 @@ TEST(JournalTest, ReopeningContinuesTheIndicesAndSkipsATornLine) {
     EXPECT_EQ(j.From(0, 1).size(), 1u);
 }
 
+TEST(JournalTest, OverlongFieldsAreCutWithAMarkAlsoWhenAnOlderServerWroteThem) {
+    TempDir dir;
+    std::string path = dir.Path() + "/journal.log";
+    std::string digits(100000, '7');
+    std::string wide = std::string(Journal::kMaxField - 1, 'a') + "\xC3\xA9";  // é across the cut
+    {
+        std::ofstream old(path);
+        old << Journal::FormatLine({0, 5, "phone", "incoming " + digits}) << "\n";
+    }
+    Journal j;
+    ASSERT_TRUE(j.Open(path));
+    j.Append("phone", digits, 6);
+    j.Append("phone", wide, 7);
+    j.Append("phone", std::string(Journal::kMaxField, 'b'), 8);
+    std::vector<JournalEntry> all = j.From(0, 10);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].text, "incoming " + std::string(Journal::kMaxField - 9, '7') + "...[cut 95913 bytes]");
+    EXPECT_EQ(all[1].text, std::string(Journal::kMaxField, '7') + "...[cut 95904 bytes]");
+    EXPECT_EQ(all[2].text, std::string(Journal::kMaxField - 1, 'a') + "...[cut 2 bytes]")
+        << "a character is never split";
+    EXPECT_EQ(all[3].text, std::string(Journal::kMaxField, 'b')) << "a field at the limit stays whole";
+}
+
+TEST(JournalTest, DisplayEscapesControlCharactersSoDataCannotForgeALine) {
+    const struct {
+        std::string field, shown;
+    } cases[] = {
+        {"+1555\n99\t1700000000000\tkey\tforged", "+1555\\n99\\t1700000000000\\tkey\\tforged"},
+        {"cr\rbell\aesc\x1b[2Jdel\x7f", "cr\\rbell\\x07esc\\x1B[2Jdel\\x7F"},
+        {std::string("nul\0end", 7), "nul\\x00end"},
+        {"csi\xC2\x9B"
+         "31m",
+         "csi\\u009B31m"},
+        {"\\windows\\Ring Classic.wav \xC3\xA9", "\\windows\\Ring Classic.wav \xC3\xA9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Journal::ForDisplay(c.field), c.shown) << c.shown;
+}
+
 TEST(ScreenComposerTest, BlitClipsToTheScreenOnEverySide) {
     proto::SurfaceFormat screen{8, 8, 16};
     proto::SurfaceFormat surface{8, 8, 16};

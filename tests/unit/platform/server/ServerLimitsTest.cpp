@@ -1,0 +1,253 @@
+// The server against hostile and runaway clients: what it believes of them, and what they may make it
+// hold. A real server on a temporary device, in a thread of the test or, where the descriptor limit is
+// lowered, in a child process.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "DeviceConfig.h"
+#include "Server.h"
+#include "TestClient.h"
+
+namespace hs::server {
+namespace {
+
+using proto::MsgType;
+using test::TestClient;
+
+std::string MakeDevice() {
+    char name[] = "/tmp/hs-limits-test-XXXXXX";
+    std::string dir = ::mkdtemp(name);
+    DeviceConfig config;
+    config.width = 16;
+    config.height = 12;
+    config.Save(DeviceConfig::PathIn(dir));
+    return dir;
+}
+
+// A connection that sends what it is told and nothing else.
+int Stranger(const std::string& dir) {
+    std::string path = proto::SocketPath(dir);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// The first part of a frame that never ends.
+bool StartFrame(int fd, uint32_t declared, size_t sent, MsgType type = MsgType::kJournal) {
+    proto::FrameHeader h{declared, uint16_t(type), 0, 7};
+    std::vector<uint8_t> body(sent, 'x');
+    return SendAll(fd, &h, sizeof h) && SendAll(fd, body.data(), body.size());
+}
+
+bool ClosedWithin(int fd, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        char c;
+        ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::vector<uint32_t> ClientPids(TestClient& c) {
+    std::vector<uint8_t> reply = c.Call(MsgType::kListClients);
+    proto::Reader r(reply);
+    std::vector<uint32_t> pids(r.U32());
+    for (uint32_t& pid : pids) {
+        r.U32();
+        pid = r.U32();
+        r.Str8();
+        r.Str8();
+    }
+    return r.Ok() ? pids : std::vector<uint32_t>{};
+}
+
+class ServerLimitsTest : public ::testing::Test {
+  protected:
+    void Start(const ServerLimits& limits) {
+        m_dir = MakeDevice();
+        ASSERT_TRUE(m_server.Open(m_dir, limits)) << m_server.Error();
+        m_thread = std::thread([this] { m_server.Run(); });
+    }
+    void TearDown() override {
+        for (int fd : m_fds)
+            ::close(fd);
+        if (m_thread.joinable()) {
+            m_server.Stop();
+            m_thread.join();
+        }
+        std::filesystem::remove_all(m_dir);
+    }
+    int Keep(int fd) {
+        m_fds.push_back(fd);
+        return fd;
+    }
+
+    std::string m_dir;
+    Server m_server;
+    std::thread m_thread;
+    std::vector<int> m_fds;
+};
+
+TEST_F(ServerLimitsTest, AClientsPidComesFromTheSocketNotFromItsHello) {
+    Start({});
+    for (uint32_t claimed : {0xFFFFFFFFu, 0u, 1u, uint32_t(::getpid()) + 1}) {
+        TestClient c(m_dir, false);
+        proto::Writer hello;
+        hello.U32(claimed).Str8("liar").Str8("");
+        ASSERT_FALSE(c.Call(MsgType::kHello, hello).empty());
+        EXPECT_EQ(ClientPids(c), std::vector<uint32_t>{uint32_t(::getpid())}) << claimed;
+        proto::Writer info;
+        info.U64(c.CreateWindow(u"Liar", true));
+        std::vector<uint8_t> reply = c.Call(MsgType::kWindowInfo, info);
+        proto::Reader r(reply);
+        r.U8();
+        r.Str();
+        r.Str();
+        r.U8();
+        r.U8();
+        for (int i = 0; i < 4; ++i)
+            r.I32();
+        EXPECT_EQ(r.U32(), uint32_t(::getpid())) << "the window's process, claimed " << claimed;
+    }
+}
+
+TEST_F(ServerLimitsTest, AStrangersLargeFrameIsRefusedAtItsHeader) {
+    Start({});
+    ServerLimits limits;
+    int large = Keep(Stranger(m_dir));
+    ASSERT_TRUE(StartFrame(large, limits.maxFrameBeforeHello + 1, 1000, MsgType::kHello));
+    int small = Keep(Stranger(m_dir));
+    ASSERT_TRUE(StartFrame(small, limits.maxFrameBeforeHello, 1000, MsgType::kHello));
+    EXPECT_TRUE(ClosedWithin(large, 5000));
+    EXPECT_FALSE(ClosedWithin(small, 200)) << "a hello within the limit may take its time";
+}
+
+TEST_F(ServerLimitsTest, StrangersAreClosedAfterTheHelloTimeout) {
+    ServerLimits limits;
+    limits.helloTimeoutMs = 200;
+    Start(limits);
+    TestClient friendly(m_dir);
+    ASSERT_TRUE(friendly.Connected());
+    int silent = Keep(Stranger(m_dir));
+    int small = Keep(Stranger(m_dir));
+    ASSERT_TRUE(StartFrame(small, 1000, 100, MsgType::kHello));
+    EXPECT_TRUE(ClosedWithin(silent, 5000)) << "no hello within the timeout";
+    EXPECT_TRUE(ClosedWithin(small, 5000)) << "an unfinished hello is no hello";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(friendly.Call(MsgType::kStatus).empty()) << "an introduced client stays, however idle";
+}
+
+TEST_F(ServerLimitsTest, UnreadBytesOverAllClientsStayWithinTheLimit) {
+    ServerLimits limits;
+    limits.maxUnreadBytes = 4u << 20;
+    Start(limits);
+    TestClient good(m_dir);
+    std::vector<std::unique_ptr<TestClient>> heavy;
+    for (int i = 0; i < 10; ++i) {
+        heavy.push_back(std::make_unique<TestClient>(m_dir));
+        ASSERT_FALSE(heavy.back()->HelloReply().empty());
+        // Each is allowed its frame, but not all of them together.
+        StartFrame(heavy.back()->Fd(), proto::kMaxFrame, 1u << 20);
+        ASSERT_FALSE(good.Call(MsgType::kStatus).empty());
+    }
+    int open = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        open = 0;
+        for (auto& h : heavy)
+            open += !ClosedWithin(h->Fd(), 10);
+    } while (open > 4 && std::chrono::steady_clock::now() < deadline);
+    EXPECT_LE(open, 4) << "at most 4 MiB of unfinished frames are held";
+    EXPECT_GE(open, 2) << "the limit is over all clients; each may still hold a frame";
+    EXPECT_FALSE(good.Call(MsgType::kListWindows).empty());
+}
+
+// In a child whose descriptor limit is low: a flood of idle connections must neither make the server
+// spin nor keep it from accepting a client that introduces itself.
+TEST(ServerDescriptorTest, AFloodOfIdleConnectionsNeitherSpinsNorLocksOutAClient) {
+    std::string dir = MakeDevice();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit low{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        Server server;
+        if (!server.Open(dir))
+            ::_exit(3);
+        server.Run();
+        ::_exit(0);
+    }
+    std::string socket = proto::SocketPath(dir);
+    for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<int> fds;
+    for (int i = 0; i < 150; ++i) {
+        int fd = Stranger(dir);
+        if (fd >= 0)
+            fds.push_back(fd);
+    }
+    auto cpuTicks = [child] {
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        std::string field;
+        long long ticks = 0;
+        for (int i = 1; i <= 15 && stat >> field; ++i) {
+            if (i == 14 || i == 15)
+                ticks += std::stoll(field);
+        }
+        return ticks;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    long long before = cpuTicks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    long long spent = cpuTicks() - before;
+    EXPECT_LT(spent, ::sysconf(_SC_CLK_TCK) / 5) << "the server spins with its descriptors used up";
+    {
+        TestClient c(dir);
+        EXPECT_FALSE(c.HelloReply().empty()) << "a client that says hello is served";
+        EXPECT_FALSE(c.Call(MsgType::kListWindows, proto::Writer()).empty());
+    }
+    for (int fd : fds)
+        ::close(fd);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace hs::server
