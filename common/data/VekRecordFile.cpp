@@ -1,10 +1,22 @@
 #include "common/data/VekRecordFile.h"
 
+#include <cstdio>
+#include <string>
+
 #include "common/data/VekString.h"
 
 namespace {
 
 const int kPathChars = 280;
+
+// A device path for a message; its characters outside ASCII become '?'.
+std::string Narrow(LPCWSTR text) {
+    std::string out;
+    for (; text != nullptr && *text != 0; ++text) {
+        out += *text < 0x80 ? static_cast<char>(*text) : '?';
+    }
+    return out;
+}
 
 BOOL WriteAll(HANDLE file, const void* data, DWORD size) {
     DWORD written = 0;
@@ -21,9 +33,9 @@ BOOL CVekRecordFile::Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* dat
         return 0;
     }
     DWORD size = GetFileSize(file, nullptr);
-    if (size == 0 || size == 0xFFFFFFFF || size % recordSize != 0) {
+    if (size == 0 || size == 0xFFFFFFFF) {
+        // Nothing to keep, and nothing lost by leaving it.
         CloseHandle(file);
-        DeleteFileW(path);
         return 0;
     }
     data->resize(size);
@@ -36,9 +48,34 @@ BOOL CVekRecordFile::Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* dat
         total += read;
     }
     CloseHandle(file);
-    // A file that shrank while it was read keeps only its whole records.
-    data->resize(total - total % recordSize);
-    return 1;
+    if (total % recordSize != 0) {
+        // A torn or damaged file still holds good records: they are kept, and the file as it was is
+        // set aside for whoever looks into it.
+        data->resize(total - total % recordSize);
+        SetAside(path, *data, recordSize, total);
+    }
+    return data->empty() ? 0 : 1;
+}
+
+void CVekRecordFile::SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWORD recordSize, DWORD size) {
+    CVekString text;
+    WCHAR aside[kPathChars];
+    text.Copy(aside, path);
+    text.Append(aside, u".damaged");
+    BOOL kept = CopyFileW(path, aside, FALSE);
+    std::vector<void*> records;
+    for (size_t offset = 0; offset < whole.size(); offset += recordSize) {
+        records.push_back(const_cast<BYTE*>(whole.data()) + offset);
+    }
+    BOOL rewritten = kept && Write(path, records.data(), static_cast<int>(records.size()), recordSize);
+    if (kept && !rewritten && records.empty()) {
+        rewritten = DeleteFileW(path);
+    }
+    std::fprintf(stderr, "%s: %lu bytes are not whole records of %lu; %zu whole records kept, %s\n",
+                 Narrow(path).c_str(), static_cast<unsigned long>(size),
+                 static_cast<unsigned long>(recordSize), records.size(),
+                 rewritten ? ("the damaged file was set aside as " + Narrow(aside)).c_str()
+                           : "the damaged file could not be set aside and stays as it is");
 }
 
 BOOL CVekRecordFile::Write(LPCWSTR path, void* const* records, int count, DWORD recordSize) {
