@@ -269,6 +269,31 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"NoDigits", kHomeSeattle, u"+-() ", 0, 0, 0}),
     [](const ::testing::TestParamInfo<ClassifyCase>& info) { return std::string(info.param.name); });
 
+// The digits after a '+' or an exit code begin with the country code, whatever the home is: a national
+// length no longer makes them the home's, nor does a leading exit code of the home get dropped.
+class LocationClassifyInternational : public LocationClassify {};
+
+TEST_P(LocationClassifyInternational, FindsTheCountryCodeAtTheStart) {
+    const ClassifyCase& c = GetParam();
+    table_.SetHome(c.ownNumber);
+    int code = -99;
+    BOOL isCountry = -99;
+    EXPECT_EQ(table_.ClassifyInternational(c.digits, &code, &isCountry), c.result);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(isCountry, c.isCountry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, LocationClassifyInternational,
+    ::testing::Values(ClassifyCase{"UkHomeTenDigitsOfGermany", kHomeUk, u"4930123456", 1, 49, 1},
+                      ClassifyCase{"UkHomeNewYork", kHomeUk, u"12125551234", 1, 212, 0},
+                      ClassifyCase{"SeattleHomeBahamas", kHomeSeattle, u"12425551234", 1, 1242, 1},
+                      ClassifyCase{"SeattleHomeRussia", kHomeSeattle, u"79161234567", 1, 7, 1},
+                      ClassifyCase{"SeattleHomeCongo", kHomeSeattle, u"242222123456", 1, 242, 1},
+                      ClassifyCase{"NoHomeUk", u"", u"442079460000", 1, 44, 1},
+                      ClassifyCase{"NoDigits", kHomeSeattle, u"", 0, 0, 0}),
+    [](const ::testing::TestParamInfo<ClassifyCase>& info) { return std::string(info.param.name); });
+
 TEST_F(LocationTableFixture, ClassifyAcceptsMissingOutputs) {
     EXPECT_EQ(table_.Classify(u"4420794600001", nullptr, nullptr), 1);
 }
