@@ -229,6 +229,9 @@ void CCheekGuard::TakeOverRemainingCall() {
     ReadNumberType();
     LocateCaller();
     LoadPicture();
+    // No spin for a call taken over: the globe shows its place at once.
+    const LocationEntry* place = m_locations.GetSelected();
+    m_globeFrame = place != nullptr ? place->globeFrame : 0;
     if (connected) {
         m_callKind = kind;
         m_state = CALL_IDLE;
