@@ -66,7 +66,7 @@ void CBlockList::Clear() {
 BOOL CBlockList::Load() {
     Clear();
     std::vector<BYTE> data;
-    if (!CVekRecordFile::Read(kBlockListPath, sizeof(BlockListItem), &data)) {
+    if (!CVekRecordFile::ReadWholeRecords(kBlockListPath, sizeof(BlockListItem), &data)) {
         return 0;
     }
     return LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));

@@ -51,7 +51,7 @@ void CCallOptionList::Clear() {
 BOOL CCallOptionList::Load() {
     Clear();
     std::vector<BYTE> data;
-    if (!CVekRecordFile::Read(kCallOptionListPath, sizeof(CallOption), &data)) {
+    if (!CVekRecordFile::ReadWholeRecords(kCallOptionListPath, sizeof(CallOption), &data)) {
         return 0;
     }
     return LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));

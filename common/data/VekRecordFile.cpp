@@ -25,7 +25,7 @@ BOOL WriteAll(HANDLE file, const void* data, DWORD size) {
 
 }  // namespace
 
-BOOL CVekRecordFile::Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data) {
+BOOL CVekRecordFile::ReadAll(LPCWSTR path, std::vector<BYTE>* data) {
     data->clear();
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -33,26 +33,46 @@ BOOL CVekRecordFile::Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* dat
         return 0;
     }
     DWORD size = GetFileSize(file, nullptr);
-    if (size == 0 || size == 0xFFFFFFFF) {
-        // Nothing to keep, and nothing lost by leaving it.
-        CloseHandle(file);
-        return 0;
+    if (size != 0 && size != 0xFFFFFFFF) {
+        data->resize(size);
     }
-    data->resize(size);
     DWORD total = 0;
-    while (total < size) {
+    while (total < data->size()) {
         DWORD read = 0;
-        if (!ReadFile(file, data->data() + total, size - total, &read, nullptr) || read == 0) {
+        if (!ReadFile(file, data->data() + total, static_cast<DWORD>(data->size()) - total, &read, nullptr) ||
+            read == 0) {
             break;
         }
         total += read;
     }
     CloseHandle(file);
-    if (total % recordSize != 0) {
-        // A torn or damaged file still holds good records: they are kept, and the file as it was is
-        // set aside for whoever looks into it.
-        data->resize(total - total % recordSize);
-        SetAside(path, *data, recordSize, total);
+    data->resize(total);
+    return 1;
+}
+
+BOOL CVekRecordFile::Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data) {
+    if (!ReadAll(path, data)) {
+        return 0;
+    }
+    if (data->empty() || data->size() % recordSize != 0) {
+        data->clear();
+        DeleteFileW(path);
+        return 0;
+    }
+    return 1;
+}
+
+BOOL CVekRecordFile::ReadWholeRecords(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data) {
+    if (!ReadAll(path, data)) {
+        return 0;
+    }
+    // Nothing to keep in an empty file, and nothing lost by leaving it.
+    const DWORD size = static_cast<DWORD>(data->size());
+    if (size % recordSize != 0) {
+        // A torn or damaged file still holds good records: they are kept, and the file as it was is set
+        // aside for whoever looks into it.
+        data->resize(size - size % recordSize);
+        SetAside(path, *data, recordSize, size);
     }
     return data->empty() ? 0 : 1;
 }

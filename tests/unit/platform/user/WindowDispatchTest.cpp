@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CreationCase{"Hidden", 0, 0, true, {WM_CREATE, WM_SIZE, WM_MOVE}},
                       CreationCase{
                           "Visible", WS_VISIBLE, 0, true, {WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}},
-                      CreationCase{"Refused", WS_VISIBLE, -1, false, {WM_CREATE, WM_DESTROY}}),
+                      CreationCase{"Refused", WS_VISIBLE, -1, false, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, VisibleWindowIsActivatedThenFocusedAndPainted) {

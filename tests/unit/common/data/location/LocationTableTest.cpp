@@ -217,18 +217,24 @@ std::ostream& operator<<(std::ostream& out, const ClassifyCase& c) {
     return out << c.name;
 }
 
-class LocationClassify : public LocationTableFixture, public ::testing::WithParamInterface<ClassifyCase> {};
+class LocationClassify : public LocationTableFixture, public ::testing::WithParamInterface<ClassifyCase> {
+  protected:
+    using Classifier = BOOL (CLocationTable::*)(LPCWSTR, int*, BOOL*) const;
+    void Check(Classifier classify) {
+        const ClassifyCase& c = GetParam();
+        if (c.ownNumber != nullptr) {
+            table_.SetHome(c.ownNumber);
+        }
+        int code = -99;
+        BOOL isCountry = -99;
+        EXPECT_EQ((table_.*classify)(c.digits, &code, &isCountry), c.result);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(isCountry, c.isCountry);
+    }
+};
 
 TEST_P(LocationClassify, FindsTheNumbersCode) {
-    const ClassifyCase& c = GetParam();
-    if (c.ownNumber != nullptr) {
-        table_.SetHome(c.ownNumber);
-    }
-    int code = -99;
-    BOOL isCountry = -99;
-    EXPECT_EQ(table_.Classify(c.digits, &code, &isCountry), c.result);
-    EXPECT_EQ(code, c.code);
-    EXPECT_EQ(isCountry, c.isCountry);
+    Check(&CLocationTable::Classify);
 }
 
 constexpr const char16_t* kHomeUk = u"441632960000";
@@ -274,13 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 class LocationClassifyInternational : public LocationClassify {};
 
 TEST_P(LocationClassifyInternational, FindsTheCountryCodeAtTheStart) {
-    const ClassifyCase& c = GetParam();
-    table_.SetHome(c.ownNumber);
-    int code = -99;
-    BOOL isCountry = -99;
-    EXPECT_EQ(table_.ClassifyInternational(c.digits, &code, &isCountry), c.result);
-    EXPECT_EQ(code, c.code);
-    EXPECT_EQ(isCountry, c.isCountry);
+    Check(&CLocationTable::ClassifyInternational);
 }
 
 INSTANTIATE_TEST_SUITE_P(
