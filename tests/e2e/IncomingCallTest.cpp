@@ -368,6 +368,41 @@ TEST_P(IncomingCallTest, APictureThatArrivesLateLeavesNoOldReflection) {
     ASSERT_EQ(Handset({"hangup"}).code, 0);
 }
 
+// A caller's name is data: its '&' is drawn, not taken as a mnemonic prefix, so "AT&T" does not look
+// like "ATT".
+TEST_P(IncomingCallTest, AnAmpersandInTheCallersNameIsShown) {
+    const Display& d = GetParam();
+    StartCallwarden();
+    const uint32_t s = d.width / 15;
+    auto nameArea = [&] {
+        std::vector<uint32_t> pixels;
+        WaitFor(
+            [&] {
+                std::vector<uint32_t> now;
+                e2e::Image image = Screen();
+                for (uint32_t y = 3 * s; y < 6 * s; ++y)
+                    for (uint32_t x = 7 * s; x < d.width - s; ++x)
+                        now.push_back(image.Pixel(x, y));
+                bool same = now == pixels &&
+                            std::count(now.begin(), now.end(), now.front()) != std::ptrdiff_t(now.size());
+                pixels = now;
+                return same;
+            },
+            5000);
+        return pixels;
+    };
+    std::vector<uint32_t> shown[2];
+    const char* names[2] = {"ATT", "AT&T"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(Handset({"call", "2065550177", "--name", names[i]}).code, 0);
+        ASSERT_TRUE(WaitGuard(true));
+        shown[i] = nameArea();
+        ASSERT_EQ(Handset({"hangup"}).code, 0);
+        ASSERT_TRUE(WaitGuard(false));
+    }
+    EXPECT_NE(shown[0], shown[1]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, IncomingCallTest,
                          ::testing::Values(Display{"240x320", 240, 320, 92, 212, 296, 296, 8, 232},
                                            Display{"480x640", 480, 640, 184, 424, 592, 592, 16, 464}),
