@@ -1,6 +1,8 @@
 #include "callwarden/BlockList.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/data/VekRecordFile.h"
@@ -25,6 +27,21 @@ bool SameText(const WCHAR* a, const WCHAR* b) {
     return text.Compare(a, b) == 0;
 }
 
+// A record that would block what its writer never meant: a contact record without a contact blocks
+// every unknown caller, a prefix without digits every caller. Adding either is refused, so one read
+// from a file is damage.
+bool IsSoundRecord(const BlockListItem& item) {
+    if (item.kind == BLOCK_CONTACT) {
+        return IsContactOid(item.oid);
+    }
+    if (item.kind == BLOCK_PREFIX || item.kind == BLOCK_AREA_CODE) {
+        WCHAR digits[kDigitChars];
+        CBlockList::DigitsOnly(digits, kDigitChars, item.text);
+        return digits[0] != 0;
+    }
+    return true;
+}
+
 }  // namespace
 
 void InitBlockListItem(BlockListItem* item) {
@@ -43,12 +60,13 @@ void CBlockList::Clear() {
         delete static_cast<BlockListItem*>(m_items.m_items[i]);
     }
     m_items.RemoveAll();
+    RebuildIndex();
 }
 
 BOOL CBlockList::Load() {
     Clear();
     std::vector<BYTE> data;
-    if (!CVekRecordFile::Read(kBlockListPath, sizeof(BlockListItem), &data)) {
+    if (!CVekRecordFile::ReadWholeRecords(kBlockListPath, sizeof(BlockListItem), &data)) {
         return 0;
     }
     return LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));
@@ -63,10 +81,11 @@ BOOL CBlockList::LoadFromMemory(const BYTE* data, DWORD size) {
         BlockListItem* item = new BlockListItem;
         memcpy(item, data + offset, sizeof(*item));
         item->text[255] = 0;
-        if (FAILED(m_items.InsertSorted(item, CompareForInsert))) {
+        if (!IsSoundRecord(*item) || FAILED(m_items.InsertSorted(item, CompareForInsert))) {
             delete item;
         }
     }
+    RebuildIndex();
     return 1;
 }
 
@@ -129,6 +148,7 @@ BOOL CBlockList::Add(BlockListItem* item) {
         m_items.RemoveAt(m_items.m_count - 1);
         return 0;
     }
+    RebuildIndex();
     return 1;
 }
 
@@ -142,6 +162,7 @@ BOOL CBlockList::Remove(BlockListItem* item) {
     }
     m_items.RemoveAt(index);
     delete item;
+    RebuildIndex();
     return Save();
 }
 
@@ -149,38 +170,55 @@ BOOL CBlockList::Matches(const CallerInfo* caller) const {
     if (caller == nullptr) {
         return 0;
     }
+    if (m_blockedOids.count(caller->oid) != 0) {
+        return 1;
+    }
     WCHAR callerBuffer[kDigitChars];
-    const WCHAR* callerDigits = ComparableDigits(callerBuffer, caller->number);
-    int callerLength = m_string->GetLength(callerDigits);
-    WCHAR recordBuffer[kDigitChars];
+    const std::u16string digits(ComparableDigits(callerBuffer, caller->number));
+    if (m_blockedNumbers.count(digits) != 0) {
+        return 1;
+    }
+    for (size_t length : m_prefixLengths) {
+        if (length > digits.size()) {
+            break;
+        }
+        if (m_blockedPrefixes.count(digits.substr(0, length)) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CBlockList::RebuildIndex() {
+    m_blockedOids.clear();
+    m_blockedNumbers.clear();
+    m_blockedPrefixes.clear();
+    m_prefixLengths.clear();
+    WCHAR buffer[kDigitChars];
     for (int i = 0; i < m_items.m_count; ++i) {
         const BlockListItem* item = GetAt(i);
         switch (item->kind) {
             case BLOCK_CONTACT:
-                if (item->oid == caller->oid) {
-                    return 1;
-                }
+                m_blockedOids.insert(item->oid);
                 break;
             case BLOCK_NUMBER:
-                if (m_string->Compare(callerDigits, ComparableDigits(recordBuffer, item->text)) == 0) {
-                    return 1;
-                }
+                m_blockedNumbers.insert(ComparableDigits(buffer, item->text));
                 break;
             case BLOCK_PREFIX:
             case BLOCK_AREA_CODE: {
-                const WCHAR* recordDigits = ComparableDigits(recordBuffer, item->text);
-                int length = m_string->GetLength(recordDigits);
-                if (length <= callerLength &&
-                    memcmp(callerDigits, recordDigits, length * sizeof(WCHAR)) == 0) {
-                    return 1;
+                std::u16string prefix(ComparableDigits(buffer, item->text));
+                if (std::find(m_prefixLengths.begin(), m_prefixLengths.end(), prefix.size()) ==
+                    m_prefixLengths.end()) {
+                    m_prefixLengths.push_back(prefix.size());
                 }
+                m_blockedPrefixes.insert(std::move(prefix));
                 break;
             }
             default:
                 break;
         }
     }
-    return 0;
+    std::sort(m_prefixLengths.begin(), m_prefixLengths.end());
 }
 
 int CBlockList::CompareItems(const BlockListItem* a, const BlockListItem* b) {

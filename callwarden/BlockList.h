@@ -9,6 +9,10 @@
 #include <platform/WinReg.h>
 #include <platform/WinUser.h>
 
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include "callwarden/BlockListItem.h"
 #include "callwarden/CallerInfo.h"
 #include "common/data/VekString.h"
@@ -46,8 +50,16 @@ class CBlockList {
     static void DigitsOnly(LPWSTR dst, int dstChars, LPCWSTR src);
 
   private:
+    // The records as matching sees them, rebuilt whenever the records change, so that a decision
+    // looks up the caller instead of comparing every record in turn.
+    void RebuildIndex();
+
     CVekString* m_string;
     CVekVector m_items;
+    std::unordered_set<INT> m_blockedOids;
+    std::unordered_set<std::u16string> m_blockedNumbers;
+    std::unordered_set<std::u16string> m_blockedPrefixes;
+    std::vector<size_t> m_prefixLengths;  // ascending, each once
 };
 
 void BumpBlocklistCounter();

@@ -51,7 +51,7 @@ void CCallOptionList::Clear() {
 BOOL CCallOptionList::Load() {
     Clear();
     std::vector<BYTE> data;
-    if (!CVekRecordFile::Read(kCallOptionListPath, sizeof(CallOption), &data)) {
+    if (!CVekRecordFile::ReadWholeRecords(kCallOptionListPath, sizeof(CallOption), &data)) {
         return 0;
     }
     return LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));
@@ -81,6 +81,17 @@ void CCallOptionList::Apply(const CallerInfo* caller, int* flags) const {
 
 void CCallOptionList::ApplyAt(const CallerInfo* caller, int* flags, int hour) const {
     *flags |= RING_FLAG_RING;
+    // The caller's categories are read once per decision, not once per category rule.
+    WCHAR categories[256] = {};
+    bool categoriesRead = false;
+    bool isContact = false;
+    auto inCategory = [&](const CallOption* option) {
+        if (!categoriesRead) {
+            isContact = ReadCategories(caller, categories);
+            categoriesRead = true;
+        }
+        return isContact && m_string->Find(categories, option->text) >= 0;
+    };
     for (int i = 0; i < m_items.m_count; ++i) {
         const CallOption* option = GetAt(i);
         switch (option->kind) {
@@ -101,7 +112,7 @@ void CCallOptionList::ApplyAt(const CallerInfo* caller, int* flags, int hour) co
                 }
                 break;
             case CO_AllowCategoryNever:
-                if (IsContactInCategory(caller, option)) {
+                if (inCategory(option)) {
                     *flags = 0;
                 }
                 break;
@@ -111,7 +122,7 @@ void CCallOptionList::ApplyAt(const CallerInfo* caller, int* flags, int hour) co
                 }
                 break;
             case CO_AllowCategoryAlways:
-                if (IsContactInCategory(caller, option)) {
+                if (inCategory(option)) {
                     *flags |= RING_FLAG_RING;
                 }
                 break;
@@ -135,15 +146,20 @@ BOOL CCallOptionList::IsInHourWindow(int hour, const CallOption* option) {
 }
 
 BOOL CCallOptionList::IsContactInCategory(const CallerInfo* caller, const CallOption* option) const {
-    if (caller == nullptr || !IsContactOid(caller->oid)) {
-        return 0;
-    }
     WCHAR categories[256] = {};
+    return ReadCategories(caller, categories) && m_string->Find(categories, option->text) >= 0 ? 1 : 0;
+}
+
+bool CCallOptionList::ReadCategories(const CallerInfo* caller, WCHAR (&categories)[256]) const {
+    categories[0] = 0;
+    if (caller == nullptr || !IsContactOid(caller->oid)) {
+        return false;
+    }
     if (!m_categoryReader || !m_categoryReader(caller->oid, categories, 256)) {
         categories[0] = 0;
     }
     categories[255] = 0;
-    return m_string->Find(categories, option->text) >= 0 ? 1 : 0;
+    return true;
 }
 
 bool CCallOptionList::IsDuplicate(const CallOption* option) const {

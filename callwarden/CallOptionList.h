@@ -37,6 +37,8 @@ class CCallOptionList {
     void Apply(const CallerInfo* caller, int* flags) const;
     void ApplyAt(const CallerInfo* caller, int* flags, int hour) const;
     BOOL IsContactInCategory(const CallerInfo* caller, const CallOption* option) const;
+    // The caller's categories ("" when they cannot be read); false for a caller without a contact.
+    bool ReadCategories(const CallerInfo* caller, WCHAR (&categories)[256]) const;
     static BOOL IsInHourWindow(int hour, const CallOption* option);
 
     BOOL Add(const CallOption* option);

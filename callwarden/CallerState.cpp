@@ -66,6 +66,10 @@ int GetActiveCallCount(DWORD* count) {
     return ReadDword(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", count);
 }
 
+int GetPhoneStatus(DWORD* status) {
+    return ReadDword(HKEY_LOCAL_MACHINE, kPhone, u"Status", status);
+}
+
 int IsBusyAppointment() {
     DWORD busy = 0;
     return ReadDword(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", &busy) &&

@@ -19,5 +19,7 @@ int GetLastIncomingCallerPropName(LPWSTR buffer, int chars);
 int GetOperatorName(LPWSTR buffer, int chars);
 int GetSignalStrength(DWORD* value);
 int GetActiveCallCount(DWORD* count);
+// "Status", the phone's call state bits.
+int GetPhoneStatus(DWORD* status);
 // 1 when "Busy Status" of the current appointment was read and is not 0.
 int IsBusyAppointment();

@@ -25,6 +25,14 @@ bool ReadActiveCalls(DWORD* count) {
     return GetActiveCallCount(count) != 0;
 }
 
+// A call rings and no other is up.
+bool IsOnlyCallRinging() {
+    DWORD status = 0;
+    DWORD active = 0;
+    return GetPhoneStatus(&status) && (status & kStatusIncoming) != 0 && ReadActiveCalls(&active) &&
+           active <= 1;
+}
+
 }  // namespace
 
 CCheekGuard::CCheekGuard()
@@ -56,7 +64,8 @@ CCheekGuard::CCheekGuard()
       m_dragging(FALSE),
       m_cheekGuard(FALSE),
       m_screenEnabled(FALSE),
-      m_decisionPending(FALSE) {
+      m_decisionPending(FALSE),
+      m_callerValuesFirst(FALSE) {
     m_string->Copy(m_sliderCaption, u"Unlock Cheek Guard");
     m_string->Copy(m_name, kUnknown);
     m_string->Copy(m_location, kUnknown);
@@ -202,6 +211,35 @@ void CCheekGuard::ResetCall() {
     m_cheekGuard = FALSE;
     m_durationSeconds = 0;
     m_focus = -1;
+    m_callerValuesFirst = FALSE;
+}
+
+// After one of two calls ended: the call that remains is read again from the phone. A connected one
+// becomes the call of the cheek guard at once; one still ringing stays the phone's until it connects.
+void CCheekGuard::TakeOverRemainingCall() {
+    DWORD status = 0;
+    GetPhoneStatus(&status);
+    const bool connected = (status & kStatusTalking) != 0;
+    const int kind = m_callKind;
+    ResetCall();
+    m_callerValuesFirst = connected ? TRUE : FALSE;
+    ReadCallerNumber();
+    ReadCallerName();
+    ReadCallerOidIntoDecision();
+    ReadNumberType();
+    LocateCaller();
+    LoadPicture();
+    // No spin for a call taken over: the globe shows its place at once.
+    const LocationEntry* place = m_locations.GetSelected();
+    m_globeFrame = place != nullptr ? place->globeFrame : 0;
+    if (connected) {
+        m_callKind = kind;
+        m_state = CALL_IDLE;
+        OnConnected();
+        return;
+    }
+    m_state = CALL_IDLE;
+    Hide();
 }
 
 void CCheekGuard::OnIncomingCall() {
@@ -302,15 +340,17 @@ void CCheekGuard::OnConnected() {
 
 void CCheekGuard::OnCallEnd() {
     KillTimers();
-    bool handedOver = false;
+    DWORD active = 0;
+    if (m_state == CALL_CONNECTED && ReadActiveCalls(&active) && active >= 1) {
+        // One of two calls ended: the remaining one is followed through to its own end.
+        Hide();
+        TakeOverRemainingCall();
+        return;
+    }
     if (!IsPostCallScreenEnabled()) {
         Hide();
     } else if (m_state == CALL_CONNECTED) {
-        handedOver = ShowPostCall();
-    }
-    // A remaining call that took over stays the connected one, so that its own end is followed through.
-    if (handedOver && m_state == CALL_CONNECTED) {
-        return;
+        ShowPostCall();
     }
     m_callKind = CALL_KIND_ENDED;
     m_state = CALL_IDLE;
@@ -326,14 +366,19 @@ void CCheekGuard::OnOutgoingCall() {
 }
 
 void CCheekGuard::OnCallerNameChanged() {
-    if (m_state != CALL_RINGING || m_decision.GetCallerOid() != -1) {
+    // The incoming-caller values are those of the call still ringing: this one, unless another is up.
+    const bool deciding = m_state == CALL_RINGING || (m_state == CALL_IDLE && m_decisionPending);
+    if (!deciding && !(m_state == CALL_IDLE && m_callKind == CALL_KIND_MISSED && IsOnlyCallRinging())) {
         return;
     }
+    // The phone writes the identifier before the name, so the name may come after the contact is known:
+    // it is shown and used either way.
+    const INT before = m_decision.GetCallerOid();
     ReadCallerOidIntoDecision();
-    if (m_decision.GetCallerOid() != -1) {
-        ReadCallerName();
+    ReadCallerName();
+    ReadNumberType();
+    if (deciding && before == -1 && m_decision.GetCallerOid() != -1) {
         ReadCallerNumber();
-        ReadNumberType();
         ApplyRules(FALSE);
     }
 }
@@ -446,11 +491,14 @@ LRESULT CCheekGuard::OnActivate(HWND window, WPARAM wParam, LPARAM) {
         SHFullScreen(window, kFullScreen);
         MoveWindow(window, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
     } else if (code == WA_INACTIVE && m_state == CALL_RINGING && IsIncomingScreenEnabled()) {
+        // Only the phone's own incoming dialog gives way to the screen; any other window that comes to
+        // the front is the user's and stays.
+        HWND phoneDialog = FindWindowW(kPhoneDialogClass, kPhoneDialogTitle);
         HWND other = GetForegroundWindow();
         if (other == window || other == nullptr) {
-            other = FindWindowW(kPhoneDialogClass, kPhoneDialogTitle);
+            other = phoneDialog;
         }
-        if (other != nullptr && other != window) {
+        if (other != nullptr && other != window && other == phoneDialog) {
             ShowWindow(other, SW_HIDE);
             Show(FALSE);
         }
@@ -501,7 +549,7 @@ bool CCheekGuard::ShowPostCall() {
     DWORD active = 0;
     ReadActiveCalls(&active);
     if (active >= 1) {
-        OnConnected();
+        TakeOverRemainingCall();
         return true;
     }
     CallRecord record = {};

@@ -111,6 +111,7 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void OnCallerNameChanged();
     void OnCallerOidChanged();
     void ResetCall();
+    void TakeOverRemainingCall();
     void ShowIncomingScreen();
     void FinishCall();
     void StopRinging();
@@ -120,12 +121,16 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
 
     // Caller information.
     int ReadCallerOidIntoDecision();
+    using StateTextReader = int (*)(LPWSTR buffer, int chars);
+    // The incoming-caller value, else the caller value; the other way round for a call taken over.
+    int ReadCallerText(StateTextReader incoming, StateTextReader caller, LPWSTR buffer, int chars);
     void ReadCallerName();
     void ReadCallerNumber();
     void ReadNumberType();
     void UpdateOperator();
     void UpdateBattery();
     void UpdateSignal();
+    int CountryCodeStart(LPCWSTR digits) const;
     void LocateCaller();
     void UpdateLocalTime();
     int LoadPicture();
@@ -141,6 +146,8 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void SizeImages();
     void DrawTexts(CVekSurface* surface, const RECT& clip);
     void DrawPicture(CVekSurface* surface, const RECT& clip);
+    // The picture's box and the reflection under the composite, which may reach below the box.
+    RECT PictureArea() const;
     void DrawGlobe(CVekSurface* surface, const RECT& clip);
     void DrawButtons(CVekSurface* surface, const RECT& clip);
     void DrawButton(CVekSurface* surface, const RECT& rect, CVekNineGrid* face, LPCWSTR caption, int icon);
@@ -210,4 +217,6 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     BOOL m_cheekGuard;
     BOOL m_screenEnabled;
     BOOL m_decisionPending;
+    // A connected call that remained after another ended: the phone's caller values describe it.
+    BOOL m_callerValuesFirst;
 };

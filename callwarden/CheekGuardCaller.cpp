@@ -24,7 +24,9 @@ int Digits(LPCWSTR text) {
 
 int CCheekGuard::ReadCallerOid(INT* oid) {
     DWORD value = 0;
-    if (!GetIncomingCallerOid(&value) && !::GetCallerOid(&value)) {
+    bool read = m_callerValuesFirst ? (::GetCallerOid(&value) || GetIncomingCallerOid(&value))
+                                    : (GetIncomingCallerOid(&value) || ::GetCallerOid(&value));
+    if (!read) {
         return 0;
     }
     *oid = static_cast<INT>(value);
@@ -42,8 +44,13 @@ int CCheekGuard::ReadCallerOidIntoDecision() {
     return 1;
 }
 
+int CCheekGuard::ReadCallerText(StateTextReader incoming, StateTextReader caller, LPWSTR buffer, int chars) {
+    return m_callerValuesFirst ? (caller(buffer, chars) || incoming(buffer, chars))
+                               : (incoming(buffer, chars) || caller(buffer, chars));
+}
+
 void CCheekGuard::ReadCallerName() {
-    if (!GetIncomingCallerName(m_name, 256) && !GetCallerName(m_name, 256)) {
+    if (!ReadCallerText(GetIncomingCallerName, GetCallerName, m_name, 256)) {
         m_string->Copy(m_name, kUnknown);
         m_numberType[0] = 0;
     }
@@ -52,8 +59,12 @@ void CCheekGuard::ReadCallerName() {
 }
 
 void CCheekGuard::ReadCallerNumber() {
-    if (!GetIncomingCallerNumber(m_number, 64)) {
-        GetCallerNumber(m_number, 64);
+    // Read whole and trimmed before it is cut to the screen's size: blanks in front of a long number
+    // must not push its digits out.
+    WCHAR number[256] = {};
+    if (ReadCallerText(GetIncomingCallerNumber, GetCallerNumber, number, 256)) {
+        m_string->Trim(number);
+        m_string->Copy(m_number, 64, number);
     }
     Invalidate(m_layout.number);
 }
@@ -92,6 +103,24 @@ void CCheekGuard::UpdateSignal() {
     Invalidate(m_layout.statusBar);
 }
 
+// Where the country code starts in a number's digits: after a '+', the home exit code or the
+// international "00" (no North American number begins with 0); -1 for a number dialled as at home.
+int CCheekGuard::CountryCodeStart(LPCWSTR digits) const {
+    LPCWSTR text = m_number;
+    while (*text == u' ' || *text == u'\t') {
+        ++text;
+    }
+    if (*text == u'+') {
+        return 0;
+    }
+    LPCWSTR exitCode = m_locations.GetHomeExitCode();
+    const int exitLength = m_string->GetLength(exitCode);
+    if (exitLength > 0 && wcsncmp(digits, exitCode, size_t(exitLength)) == 0) {
+        return exitLength;
+    }
+    return digits[0] == u'0' && digits[1] == u'0' ? 2 : -1;
+}
+
 void CCheekGuard::LocateCaller() {
     m_string->Copy(m_location, kUnknown);
     WCHAR digits[64] = {};
@@ -102,15 +131,20 @@ void CCheekGuard::LocateCaller() {
         m_locations.Select(0, FALSE);
         return;
     }
+    const int countryStart = CountryCodeStart(digits);
+    // Only a number dialled as at home, or one with country code 1, is a North American number.
+    const bool northAmerican = countryStart < 0
+                                   ? (count == 10 || (count == 11 && digits[0] == u'1'))
+                                   : (digits[countryStart] == u'1' && count - countryStart == 11);
     bool placed = false;
-    if (count == 10 || (count == 11 && digits[0] == u'1')) {
+    if (northAmerican) {
         WCHAR formatted[64] = {};
-        m_string->Copy(formatted, m_number);
+        m_string->Copy(formatted, countryStart < 0 ? digits : digits + countryStart);
         int areaCode = 0;
         if (FormatNanpNumber(formatted, 64, &areaCode) && m_locations.Select(areaCode, FALSE)) {
             m_string->Copy(m_number, formatted);
             placed = true;
-        } else {
+        } else if (countryStart < 0) {
             m_string->Copy(m_number, digits);
             // A phone at home in North America reads a number of that shape as one of its own country,
             // even when the table does not know the area.
@@ -123,7 +157,10 @@ void CCheekGuard::LocateCaller() {
     if (!placed) {
         int code = 0;
         BOOL isCountry = FALSE;
-        if (m_locations.Classify(digits, &code, &isCountry)) {
+        BOOL found = countryStart < 0
+                         ? m_locations.Classify(digits, &code, &isCountry)
+                         : m_locations.ClassifyInternational(digits + countryStart, &code, &isCountry);
+        if (found) {
             m_locations.Select(code, isCountry);
         } else {
             m_locations.Select(0, FALSE);
@@ -149,6 +186,8 @@ void CCheekGuard::UpdateLocalTime() {
 }
 
 int CCheekGuard::LoadPicture() {
+    // The old composite's reflection may reach further down than the new one's: both are repainted.
+    Invalidate(PictureArea());
     ReadCallerOidIntoDecision();
     INT oid = m_decision.GetCallerOid();
     int result = 0;
@@ -179,7 +218,7 @@ int CCheekGuard::LoadPicture() {
     if (!m_composite.IsEmpty()) {
         m_reflection.CreateReflection(&m_composite);
     }
-    Invalidate(m_layout.picture);
+    Invalidate(PictureArea());
     return result;
 }
 

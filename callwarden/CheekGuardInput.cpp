@@ -113,11 +113,14 @@ void CCheekGuard::AnimateSliderBack() {
 }
 
 LRESULT CCheekGuard::OnKeyUp(HWND window, WPARAM wParam, LPARAM lParam) {
+    // The keys act only on what is shown: the buttons are there while the call rings on this screen,
+    // not under the cheek guard, and not once the call was answered or ignored.
+    const bool buttonsShown = m_state == CALL_RINGING && !m_cheekGuard;
     switch (wParam) {
         case VK_RETURN:
-            if (m_focus == 0) {
+            if (buttonsShown && m_focus == 0) {
                 Answer();
-            } else if (m_focus == 1) {
+            } else if (buttonsShown && m_focus == 1) {
                 Reject();
             } else {
                 StopRinging();
@@ -126,10 +129,14 @@ LRESULT CCheekGuard::OnKeyUp(HWND window, WPARAM wParam, LPARAM lParam) {
         case kVkTalk:
             break;
         case VK_LEFT:
-            m_focus = m_focus - 1 < 0 ? 1 : m_focus - 1;
+            if (buttonsShown) {
+                m_focus = m_focus - 1 < 0 ? 1 : m_focus - 1;
+            }
             break;
         case VK_RIGHT:
-            m_focus = m_focus + 1 > 1 ? 0 : m_focus + 1;
+            if (buttonsShown) {
+                m_focus = m_focus + 1 > 1 ? 0 : m_focus + 1;
+            }
             break;
         case VK_UP:
         case VK_DOWN:

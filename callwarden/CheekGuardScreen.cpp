@@ -8,6 +8,8 @@ namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
 const UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+// Names, numbers and places come from data: an '&' in them is a character, not a mnemonic prefix.
+const UINT kDataText = kCentred | DT_NOPREFIX;
 
 UINT ImageId(UINT loRes, UINT hiRes) {
     return IsHiRes() ? hiRes : loRes;
@@ -127,7 +129,7 @@ void CCheekGuard::DrawTitle(CVekSurface* surface, RECT*, RECT* clip) {
     surface->FillRect(&edge, RGB(129, 129, 129));
     surface->FillRect(&bar, kBlack);
     RECT text = bar;
-    DrawTextEllipsis(surface->m_dc, m_operator, &text, kCentred, m_smallFont, kWhite, TRANSPARENT);
+    DrawTextEllipsis(surface->m_dc, m_operator, &text, kDataText, m_smallFont, kWhite, TRANSPARENT);
 
     const int h = bar.bottom - bar.top;
     if (!m_statusCaps.IsEmpty()) {
@@ -176,9 +178,19 @@ int CCheekGuard::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {
     return 1;
 }
 
+RECT CCheekGuard::PictureArea() const {
+    RECT area = m_layout.picture;
+    if (!m_composite.IsEmpty()) {
+        const int top = area.top + (area.bottom - area.top - m_composite.Height()) / 2;
+        const int bottom = top + m_composite.Height() + m_reflection.Height();
+        area.bottom = bottom > area.bottom ? bottom : area.bottom;
+    }
+    return area;
+}
+
 void CCheekGuard::DrawPicture(CVekSurface* surface, const RECT& clip) {
     const RECT& box = m_layout.picture;
-    if (m_composite.IsEmpty() || !Meets(box, clip)) {
+    if (m_composite.IsEmpty() || !Meets(PictureArea(), clip)) {
         return;
     }
     const int w = m_composite.Width();
@@ -214,7 +226,7 @@ void CCheekGuard::DrawTexts(CVekSurface* surface, const RECT& clip) {
         RECT r = m_layout.duration;
         DrawTextShadow(dc, text, &r, left, m_textFont, kWhite, kBlack, TRANSPARENT);
     }
-    const UINT centred = kCentred | DT_VEK_END_ELLIPSIS;
+    const UINT centred = kDataText | DT_VEK_END_ELLIPSIS;
     if (Meets(m_layout.name, clip)) {
         RECT r = m_layout.name;
         DrawTextShadow(dc, m_name, &r, centred, m_textFont, kWhite, kBlack, TRANSPARENT);

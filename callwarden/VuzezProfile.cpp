@@ -122,8 +122,9 @@ int CVuzezProfile::GetProfile(BOOL sync) {
     }
     if (IsTimedSilence(m_profile)) {
         DWORD end = 0;
-        SystemTimeToSeconds(m_endSilent, &end);
-        if (static_cast<LONG>(end) < NowInSeconds()) {
+        // An end that is no date (a damaged saved value) is not known to have passed: the silence the
+        // user chose stays until the user changes it.
+        if (SystemTimeToSeconds(m_endSilent, &end) == 0 && static_cast<LONG>(end) < NowInSeconds()) {
             Set(PROFILE_NORMAL);
         }
     }

@@ -87,15 +87,24 @@ int CDlgZonefinder::AddDigit(int digit) {
     if (length >= 4 || (length >= 3 && m_entry[0] != u'1')) {
         return 0;
     }
+    CancelUnknownTimer();
     m_string->AppendChar(m_entry, static_cast<WCHAR>(u'0' + digit));
     Repaint(&m_rects.entryText, FALSE);
     return 1;
+}
+
+// The user has taken the entry over: what "unknown" was to clear is no longer there.
+void CDlgZonefinder::CancelUnknownTimer() {
+    if (m_window != nullptr) {
+        KillTimer(m_window, kTimerUnknown);
+    }
 }
 
 int CDlgZonefinder::ClearEntry() {
     if (m_mode != kModeSearch) {
         return 0;
     }
+    CancelUnknownTimer();
     m_string->Empty(m_entry);
     Repaint(&m_rects.entryText, FALSE);
     return 1;
@@ -133,6 +142,13 @@ void CDlgZonefinder::StartSpin() {
     }
 }
 
+// A lookup the user leaves for a menu is dropped: the menu's choice starts its own.
+void CDlgZonefinder::StopSpin() {
+    if (m_window != nullptr) {
+        KillTimer(m_window, kTimerSpin);
+    }
+}
+
 void CDlgZonefinder::OnSpin() {
     m_globeFrame = (m_globeFrame + 1) % kGlobeFrames;
     const LocationEntry* selected = m_table.GetSelected();
@@ -146,8 +162,12 @@ void CDlgZonefinder::OnSpin() {
         if (m_window != nullptr) {
             KillTimer(m_window, kTimerSpin);
         }
-        m_mode = kModeResult;
-        RepaintAll();
+        // A list or About opened meanwhile is what the user looks at now; the result shows only over
+        // the search it was started from.
+        if (m_mode == kModeSearch && !m_menu.IsActive(FALSE)) {
+            m_mode = kModeResult;
+            RepaintAll();
+        }
         return;
     }
     Repaint(&m_rects.globe, TRUE);
@@ -160,7 +180,10 @@ LRESULT CDlgZonefinder::OnTimer(HWND window, WPARAM wParam, LPARAM) {
             return 1;
         case kTimerUnknown:
             KillTimer(window, kTimerUnknown);
-            ClearEntry();
+            // Only "unknown" itself is cleared, never a code typed since.
+            if (m_string->Compare(m_entry, kUnknown) == 0) {
+                ClearEntry();
+            }
             return 1;
         default:
             return kNotHandled;
@@ -178,7 +201,9 @@ LRESULT CDlgZonefinder::OnMouseMove(HWND, POINT*) {
 }
 
 LRESULT CDlgZonefinder::OnLButtonDown(HWND, POINT* point) {
-    if (m_mode != kModeSearch || point == nullptr) {
+    // Releases are not taken while a menu is open or just closed, so a press then must not draw a key
+    // pressed that no release will let go.
+    if (m_mode != kModeSearch || point == nullptr || m_menu.IsActive(TRUE)) {
         return kNotHandled;
     }
     const RECT* hit = nullptr;
@@ -275,6 +300,7 @@ LRESULT CDlgZonefinder::OnChar(HWND, WPARAM wParam, LPARAM) {
         case 8: {
             const int length = m_string->GetLength(m_entry);
             if (m_mode == kModeSearch && length > 0) {
+                CancelUnknownTimer();
                 m_entry[length - 1] = 0;
                 Repaint(&m_rects.entryText, FALSE);
             }
@@ -356,6 +382,7 @@ int CDlgZonefinder::OnMenuLeft() {
     if (m_mode != kModeSearch) {
         return 0;
     }
+    StopSpin();
     m_menu.RemoveAllItems();
     m_menu.AddItem(u"About", kCommandAbout, 0, 0);
     m_menu.AddItem(u"Help", kCommandHelp, 0, 0);
@@ -377,6 +404,7 @@ int CDlgZonefinder::OnMenuRight() {
         RepaintAll();
         return 1;
     }
+    StopSpin();
     m_menu.RemoveAllItems();
     const bool countries = m_list == kListCountry;
     const int count = countries ? m_table.GetCountryCount() : m_table.GetAreaCount();

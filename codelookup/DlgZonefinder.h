@@ -124,6 +124,8 @@ class CDlgZonefinder : public CVekDlg {
     void RepaintAll();
     void ClearPressed();
     void StartSpin();
+    void StopSpin();
+    void CancelUnknownTimer();
     void OnSpin();
     void MakeFonts();
     void DeleteFonts();

@@ -90,7 +90,7 @@ void ZonefinderFacts::Build(const LocationEntry& entry, BOOL isCountry, const SY
     for (const Labelled& item : labelled) {
         if (HasText(item.value)) {
             text.Format(lines[item.line].text, item.format, item.value);
-            Set(&lines[item.line], 0, 0);
+            Set(&lines[item.line], 0, 1);
         }
     }
 
@@ -98,7 +98,7 @@ void ZonefinderFacts::Build(const LocationEntry& entry, BOOL isCountry, const SY
         WCHAR number[32];
         FormatThousands(number, 32, entry.population);
         text.Format(lines[7].text, u"Population: %s (%i)", number, entry.populationYear);
-        Set(&lines[7], 0, 0);
+        Set(&lines[7], 0, 1);
     }
 
     if (HasText(entry.exitCode)) {
@@ -107,6 +107,6 @@ void ZonefinderFacts::Build(const LocationEntry& entry, BOOL isCountry, const SY
         } else {
             text.Format(lines[8].text, u"Exit Code: %s", entry.exitCode);
         }
-        Set(&lines[8], 0, 0);
+        Set(&lines[8], 0, 1);
     }
 }

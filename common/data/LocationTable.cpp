@@ -303,6 +303,14 @@ LocationEntry* CLocationTable::GetSelected() const {
 }
 
 BOOL CLocationTable::Classify(LPCWSTR digits, int* code, BOOL* isCountry) const {
+    return ClassifyDigits(digits, FALSE, code, isCountry);
+}
+
+BOOL CLocationTable::ClassifyInternational(LPCWSTR digits, int* code, BOOL* isCountry) const {
+    return ClassifyDigits(digits, TRUE, code, isCountry);
+}
+
+BOOL CLocationTable::ClassifyDigits(LPCWSTR digits, BOOL international, int* code, BOOL* isCountry) const {
     int foundCode = 0;
     BOOL foundCountry = 0;
     WCHAR d[kClassifyDigits] = {};
@@ -319,7 +327,9 @@ BOOL CLocationTable::Classify(LPCWSTR digits, int* code, BOOL* isCountry) const 
     if (count > 0) {
         int skip = 0;
         int exitLength = int(wcslen(m_homeExitCode));
-        if (count > 10 && exitLength > 0 && wcsncmp(d, m_homeExitCode, size_t(exitLength)) == 0) {
+        if (international) {
+            // The digits start with the country code: neither an exit code nor the home applies.
+        } else if (count > 10 && exitLength > 0 && wcsncmp(d, m_homeExitCode, size_t(exitLength)) == 0) {
             skip = exitLength;
         } else if (count >= 7 && count <= 10 && m_homeIsCountry) {
             foundCode = m_homeCode;

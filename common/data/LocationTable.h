@@ -78,6 +78,9 @@ class CLocationTable {
     // Which code a dialled number belongs to: 1 with *code and *isCountry set, else 0 with *code 0.
     // Only the digits of the text are read.
     BOOL Classify(LPCWSTR digits, int* code, BOOL* isCountry) const;
+    // As Classify, for the digits that follow a '+' or an exit code: they begin with a country code, so
+    // neither the home exit code nor the home country applies.
+    BOOL ClassifyInternational(LPCWSTR digits, int* code, BOOL* isCountry) const;
     void SetHome(LPCWSTR ownNumber);
     int GetHomeCode() const { return m_homeCode; }
     BOOL GetHomeIsCountry() const { return m_homeIsCountry; }
@@ -100,6 +103,7 @@ class CLocationTable {
     int GetCountryCount() const { return m_countryList.GetCount(); }
 
   private:
+    BOOL ClassifyDigits(LPCWSTR digits, BOOL international, int* code, BOOL* isCountry) const;
     BOOL ParseLine(LPWSTR line);
     LocationEntry* NewEntry(LPWSTR* fields) const;
     LocationEntry* CopyAsCountry(const LocationEntry* area) const;

@@ -16,8 +16,9 @@ BOOL IsHiRes() {
 int SystemTimeToSeconds(SYSTEMTIME time, DWORD* seconds) {
     FILETIME local = {};
     FILETIME utc = {};
-    SystemTimeToFileTime(&time, &local);
-    LocalFileTimeToFileTime(&local, &utc);
+    if (!SystemTimeToFileTime(&time, &local) || !LocalFileTimeToFileTime(&local, &utc)) {
+        return -1;  // no such date: the out value stays as it was
+    }
     LONGLONG ticks =
         static_cast<LONGLONG>((static_cast<ULONGLONG>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime);
     LONGLONG value = (ticks - kEpochFileTime) / kTicksPerSecond;

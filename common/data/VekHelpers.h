@@ -10,7 +10,8 @@
 
 BOOL FileExists(LPCWSTR path);
 BOOL IsHiRes();
-// Local SYSTEMTIME to seconds since 1970-01-01 00:00 UTC (low 32 bits); returns 0.
+// Local SYSTEMTIME to seconds since 1970-01-01 00:00 UTC (low 32 bits); returns 0, or -1 for a SYSTEMTIME
+// that is no date (the out value is then left as it was).
 int SystemTimeToSeconds(SYSTEMTIME time, DWORD* seconds);
 // Seconds since 1970-01-01 00:00 UTC to local SYSTEMTIME; returns 0.
 int SecondsToSystemTime(LONG seconds, SYSTEMTIME* time);

@@ -1,10 +1,22 @@
 #include "common/data/VekRecordFile.h"
 
+#include <cstdio>
+#include <string>
+
 #include "common/data/VekString.h"
 
 namespace {
 
 const int kPathChars = 280;
+
+// A device path for a message; its characters outside ASCII become '?'.
+std::string Narrow(LPCWSTR text) {
+    std::string out;
+    for (; text != nullptr && *text != 0; ++text) {
+        out += *text < 0x80 ? static_cast<char>(*text) : '?';
+    }
+    return out;
+}
 
 BOOL WriteAll(HANDLE file, const void* data, DWORD size) {
     DWORD written = 0;
@@ -13,7 +25,7 @@ BOOL WriteAll(HANDLE file, const void* data, DWORD size) {
 
 }  // namespace
 
-BOOL CVekRecordFile::Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data) {
+BOOL CVekRecordFile::ReadAll(LPCWSTR path, std::vector<BYTE>* data) {
     data->clear();
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -21,24 +33,69 @@ BOOL CVekRecordFile::Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* dat
         return 0;
     }
     DWORD size = GetFileSize(file, nullptr);
-    if (size == 0 || size == 0xFFFFFFFF || size % recordSize != 0) {
-        CloseHandle(file);
-        DeleteFileW(path);
-        return 0;
+    if (size != 0 && size != 0xFFFFFFFF) {
+        data->resize(size);
     }
-    data->resize(size);
     DWORD total = 0;
-    while (total < size) {
+    while (total < data->size()) {
         DWORD read = 0;
-        if (!ReadFile(file, data->data() + total, size - total, &read, nullptr) || read == 0) {
+        if (!ReadFile(file, data->data() + total, static_cast<DWORD>(data->size()) - total, &read, nullptr) ||
+            read == 0) {
             break;
         }
         total += read;
     }
     CloseHandle(file);
-    // A file that shrank while it was read keeps only its whole records.
-    data->resize(total - total % recordSize);
+    data->resize(total);
     return 1;
+}
+
+BOOL CVekRecordFile::Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data) {
+    if (!ReadAll(path, data)) {
+        return 0;
+    }
+    if (data->empty() || data->size() % recordSize != 0) {
+        data->clear();
+        DeleteFileW(path);
+        return 0;
+    }
+    return 1;
+}
+
+BOOL CVekRecordFile::ReadWholeRecords(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data) {
+    if (!ReadAll(path, data)) {
+        return 0;
+    }
+    // Nothing to keep in an empty file, and nothing lost by leaving it.
+    const DWORD size = static_cast<DWORD>(data->size());
+    if (size % recordSize != 0) {
+        // A torn or damaged file still holds good records: they are kept, and the file as it was is set
+        // aside for whoever looks into it.
+        data->resize(size - size % recordSize);
+        SetAside(path, *data, recordSize, size);
+    }
+    return data->empty() ? 0 : 1;
+}
+
+void CVekRecordFile::SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWORD recordSize, DWORD size) {
+    CVekString text;
+    WCHAR aside[kPathChars];
+    text.Copy(aside, path);
+    text.Append(aside, u".damaged");
+    BOOL kept = CopyFileW(path, aside, FALSE);
+    std::vector<void*> records;
+    for (size_t offset = 0; offset < whole.size(); offset += recordSize) {
+        records.push_back(const_cast<BYTE*>(whole.data()) + offset);
+    }
+    BOOL rewritten = kept && Write(path, records.data(), static_cast<int>(records.size()), recordSize);
+    if (kept && !rewritten && records.empty()) {
+        rewritten = DeleteFileW(path);
+    }
+    std::fprintf(stderr, "%s: %lu bytes are not whole records of %lu; %zu whole records kept, %s\n",
+                 Narrow(path).c_str(), static_cast<unsigned long>(size),
+                 static_cast<unsigned long>(recordSize), records.size(),
+                 rewritten ? ("the damaged file was set aside as " + Narrow(aside)).c_str()
+                           : "the damaged file could not be set aside and stays as it is");
 }
 
 BOOL CVekRecordFile::Write(LPCWSTR path, void* const* records, int count, DWORD recordSize) {

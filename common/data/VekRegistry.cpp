@@ -123,6 +123,14 @@ LONG RegDeleteKeyTree(HKEY parent, LPCWSTR subkey) {
     if (parent == nullptr || subkey == nullptr) {
         return E_INVALIDARG;
     }
+    // An empty subkey (or one of separators only) names the parent itself: everything under a root would go.
+    LPCWSTR name = subkey;
+    while (*name == u'\\') {
+        ++name;
+    }
+    if (*name == 0) {
+        return E_INVALIDARG;
+    }
     HKEY key = nullptr;
     LONG result = RegOpenKeyExW(parent, subkey, 0, KEY_ALL_ACCESS, &key);
     if (result != ERROR_SUCCESS) {

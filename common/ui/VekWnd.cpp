@@ -91,7 +91,7 @@ LRESULT CVekWnd::OnTimer(HWND, WPARAM, LPARAM) {
 }
 
 LRESULT CVekWnd::OnDestroy(HWND, WPARAM, LPARAM) {
-    m_window = nullptr;
+    // The handle is forgotten at WM_NCDESTROY, which only a real destruction sends.
     return 1;
 }
 
@@ -263,8 +263,14 @@ int CVekWnd::Destroy() {
 
 LRESULT CALLBACK CVekWnd::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE || message == WM_INITDIALOG) {
+        // A window is bound once, at its creation: the same message posted later by anyone names no
+        // object and must not rebind it.
+        if (GetWindowLongW(window, GWL_USERDATA) != 0) {
+            return ::DefWindowProcW(window, message, wParam, lParam);
+        }
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         CVekWnd* self = message == WM_CREATE
-                            ? static_cast<CVekWnd*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams)
+                            ? (create != nullptr ? static_cast<CVekWnd*>(create->lpCreateParams) : nullptr)
                             : reinterpret_cast<CVekWnd*>(lParam);
         if (self == nullptr) {
             return ::DefWindowProcW(window, message, wParam, lParam);
@@ -333,7 +339,12 @@ LRESULT CVekWnd::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             break;
         case WM_DESTROY:
             result = OnDestroy(window, wParam, lParam);
+            break;
+        case WM_NCDESTROY:
+            // Sent only while the window really goes; a posted WM_DESTROY leaves a live window bound.
             m_window = nullptr;
+            SetWindowLongW(window, GWL_USERDATA, 0);
+            result = kNotHandled;
             break;
         case WM_COMMAND:
             result = OnCommand(window, wParam, lParam);

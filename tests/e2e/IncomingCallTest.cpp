@@ -1,7 +1,9 @@
 // Callwarden's incoming-call screen and cheek guard on a device seeded with contacts: the phone's calls,
 // the server's decisions, its synthetic Talk and End presses in the journal, and the screen it shows.
 #include <sqlite3.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -291,6 +293,114 @@ TEST_P(IncomingCallTest, ASecondCallDuringACallOnlyHidesTheServer) {
     EXPECT_TRUE(WaitGuard(false));
     EXPECT_FALSE(WaitGuard(true, 1000));
     EXPECT_EQ(Count("key", ""), 0u);
+}
+
+// The connected call ends while a second one waits: no cheek guard over a call that still rings; once the
+// second is answered the guard comes up for it.
+TEST_P(IncomingCallTest, TheCallLeftWaitingIsGuardedOnlyOnceAnswered) {
+    StartCallwarden();
+    ASSERT_EQ(Handset({"call", SeededContact().number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "connected"));
+    ASSERT_EQ(Handset({"call", "2065550177", "--name", "Bob Waiting"}).code, 0);
+    ASSERT_TRUE(WaitGuard(false));
+
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "ended"));
+    EXPECT_FALSE(WaitGuard(true, 1500)) << "the waiting call still rings";
+    EXPECT_EQ(Visibility()["Dialog"], "1");
+
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    EXPECT_TRUE(WaitGuard(true));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    EXPECT_TRUE(WaitGuard(false));
+    EXPECT_EQ(Count("key", ""), 0u);
+}
+
+// A contact identified late gets its picture after the screen is up: the picture and its reflection
+// then look as they do for a call identified at once, with nothing of the default picture's reflection left.
+TEST_P(IncomingCallTest, APictureThatArrivesLateLeavesNoOldReflection) {
+    const Display& d = GetParam();
+    StartCallwarden();
+    // A contact with a mobile number is given the seeded camera picture.
+    Contact caller = SeededContact();
+    char oid[16];
+    std::snprintf(oid, sizeof(oid), "0x%X", caller.oid);
+    pid_t setter = StartProgram("tp_contactpic", {"picture", oid, "\\camera\\IMG_0001.png"});
+    int status = -1;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(setter, &status, WNOHANG) == setter; }, 30000));
+    const uint32_t s = d.width / 15;  // SM_CXSMICON: 16 or 32
+    const uint32_t left = s / 2, right = left + 6 * s, top = 2 * s, bottom = d.trackY - s;
+    auto column = [&](const e2e::Image& image) {
+        std::vector<uint32_t> pixels;
+        for (uint32_t y = top; y < bottom; ++y)
+            for (uint32_t x = left; x < right; ++x)
+                pixels.push_back(image.Pixel(x, y));
+        return pixels;
+    };
+    auto settled = [&] {
+        std::vector<uint32_t> last;
+        std::vector<uint32_t> now;
+        WaitFor(
+            [&] {
+                now = column(Screen());
+                bool painted = std::count(now.begin(), now.end(), now.front()) != std::ptrdiff_t(now.size());
+                bool same = painted && now == last;
+                last = now;
+                return same;
+            },
+            5000);
+        return now;
+    };
+    ASSERT_EQ(Handset({"call", caller.number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    const std::vector<uint32_t> atOnce = settled();
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitGuard(false));
+
+    ASSERT_EQ(Handset({"call", caller.number, "--identify-after", "2500"}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    const std::vector<uint32_t> before = settled();
+    EXPECT_NE(before, atOnce) << "the default picture shows until the contact is known";
+    EXPECT_TRUE(WaitFor([&] { return column(Screen()) == atOnce; }, 5000))
+        << "the late picture's column differs from the one identified at once";
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+}
+
+// A caller's name is data: its '&' is drawn, not taken as a mnemonic prefix, so "AT&T" does not look
+// like "ATT".
+TEST_P(IncomingCallTest, AnAmpersandInTheCallersNameIsShown) {
+    const Display& d = GetParam();
+    StartCallwarden();
+    const uint32_t s = d.width / 15;
+    auto nameArea = [&] {
+        std::vector<uint32_t> pixels;
+        WaitFor(
+            [&] {
+                std::vector<uint32_t> now;
+                e2e::Image image = Screen();
+                for (uint32_t y = 3 * s; y < 6 * s; ++y)
+                    for (uint32_t x = 7 * s; x < d.width - s; ++x)
+                        now.push_back(image.Pixel(x, y));
+                bool same = now == pixels &&
+                            std::count(now.begin(), now.end(), now.front()) != std::ptrdiff_t(now.size());
+                pixels = now;
+                return same;
+            },
+            5000);
+        return pixels;
+    };
+    std::vector<uint32_t> shown[2];
+    const char* names[2] = {"ATT", "AT&T"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(Handset({"call", "2065550177", "--name", names[i]}).code, 0);
+        ASSERT_TRUE(WaitGuard(true));
+        shown[i] = nameArea();
+        ASSERT_EQ(Handset({"hangup"}).code, 0);
+        ASSERT_TRUE(WaitGuard(false));
+    }
+    EXPECT_NE(shown[0], shown[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, IncomingCallTest,

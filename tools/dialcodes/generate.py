@@ -58,6 +58,19 @@ NANP_ZONE_SOURCE = {364: 270}
 # Plain errors of the time-zone source: 689 overlays Orlando's 407 (Eastern), 879 Newfoundland's 709.
 NANP_ZONE_CORRECTIONS = {689: "America/New_York", 879: "America/St_Johns"}
 
+# A location of the areacodes source that is plainly wrong: 907's lies off Greenland, not at Anchorage.
+AREA_LOCATION_CORRECTIONS = {"907": {"latitude": 61.2181, "longitude": -149.9003}}
+# A row's UTC offset and the longitude it is placed at may differ by this many hours (zones follow
+# borders, Spain keeps Central European time, China one zone); a wrong sign or place differs by far more.
+OFFSET_LONGITUDE_TOLERANCE = 3.5
+
+# Language names of the source that name something else: "so" and "rw" are given the country's name
+# ("Somalia", "Rwandi"); on Aruba and Curacao "pa" stands for Papiamento, not Panjabi.
+LANGUAGE_CORRECTIONS = {"so": "Somali", "rw": "Kinyarwanda"}
+REGION_LANGUAGE_CORRECTIONS = {("AW", "pa"): "Papiamento", ("CW", "pa"): "Papiamento"}
+# Exit codes a pattern's lowest match gets wrong: Singapore dials abroad with 001 ("000" is no prefix).
+EXIT_CODE_CORRECTIONS = {"SG": "001"}
+
 CANADIAN_REGIONS = {"Alberta", "British Columbia", "Manitoba", "New Brunswick", "Newfoundland and Labrador",
                     "Nova Scotia", "Nova Scotia/Prince Edward Island", "Ontario", "Prince Edward Island",
                     "Quebec", "Saskatchewan", "Northwest Territories/Nunavut/Yukon", "Yukon",
@@ -241,6 +254,8 @@ class Sources:
             if populations.get(info["name"]):
                 self.population[region] = int(populations[info["name"]])
         self.area_locations = load_json("areacodes-0.2.1", "data.json")
+        for code, location in AREA_LOCATION_CORRECTIONS.items():
+            self.area_locations.setdefault(code, {})["location"] = location
         self.zones, self.zone_coords = load_zone_tab()
 
     def region_info(self, region):
@@ -250,7 +265,7 @@ class Sources:
         def text(i):
             return entry[i] if len(entry) > i and isinstance(entry[i], str) else ""
 
-        return plain_prefix(text(1), text(12)), text(5)
+        return EXIT_CODE_CORRECTIONS.get(region) or plain_prefix(text(1), text(12)), text(5)
 
     def capital_zone(self, region):
         if region in EXTRA_ZONES:
@@ -270,6 +285,10 @@ class Sources:
             return zones[0]
         raise KeyError("no time zone for region " + region)
 
+    def language_name(self, region, code):
+        corrected = REGION_LANGUAGE_CORRECTIONS.get((region, code)) or LANGUAGE_CORRECTIONS.get(code)
+        return corrected or self.languages.get(code, {}).get("name", code).split(" / ")[0]
+
     def country_facts(self, region):
         info = self.countries.get(region, {})
         name = info.get("name", region)
@@ -277,13 +296,13 @@ class Sources:
         currency = "/".join("%s (%s)" % (self.currencies[c]["name"], c) if c in self.currencies else c
                             for c in info.get("currency", []) if c not in FUND_CODES)
         # Some languages carry two spellings ("Panjabi / Punjabi"): the first is enough.
-        language = "/".join(self.languages.get(code, {}).get("name", code).split(" / ")[0]
-                            for code in info.get("languages", []))
+        language = "/".join(self.language_name(region, code) for code in info.get("languages", []))
         return name, capital, currency, language, self.population.get(region, 0)
 
 
 def make_line(country_code, area, exit_code, trunk, country, region, offset, lonlat, capital, currency,
               language, population, year):
+    check_offset_longitude(country_code, area, country, offset, lonlat)
     frame, x, y = globe_place(*lonlat) if lonlat else (0, -1, -1)
     fields = [country_code, area or None, exit_code or None, trunk or None, country, region or None,
               offset, frame, x, y, capital or None, currency or None, language or None,
@@ -435,6 +454,16 @@ def country_lines(src):
                                src.zone_coords[zone], capital, currency, language, population,
                                POPULATION_YEAR))
     return lines
+
+
+def check_offset_longitude(country_code, area, country, offset, lonlat):
+    """Stops the generator when a row's place cannot be where its UTC offset says."""
+    if lonlat is None or offset is None:
+        return
+    hours = (offset - lonlat[0] / 15.0 + 12.0) % 24.0 - 12.0
+    if abs(hours) > OFFSET_LONGITUDE_TOLERANCE:
+        raise SystemExit("%s %s (%s): longitude %.2f does not fit UTC offset %+d" %
+                         (country_code, area or "", country, lonlat[0], offset))
 
 
 def check_globe():

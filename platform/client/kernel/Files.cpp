@@ -58,6 +58,9 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRI
                      !(st.st_mode & S_IWUSR)))) {
         return Fail(ERROR_ACCESS_DENIED);  // a folder, or a read-only file opened for writing
     }
+    if (existed && !S_ISREG(st.st_mode)) {
+        return Fail(ERROR_ACCESS_DENIED);  // a FIFO, socket or device is no file of the phone
+    }
     bool truncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
     int flags = O_CLOEXEC;
     if (write || (truncate && existed)) {
@@ -74,7 +77,8 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRI
         flags = (flags & ~O_ACCMODE) | O_RDWR;
     }
     mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0400 : 0600;
-    int fd = open(mapped.host.c_str(), flags, mode);
+    // Without blocking: a FIFO put in place after the check above must not hang the program in open.
+    int fd = open(mapped.host.c_str(), flags | O_NONBLOCK, mode);
     if (fd < 0) {
         return Fail(hs::ErrorFromErrno(errno, mapped));
     }
@@ -83,6 +87,11 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRI
         close(fd);
         return Fail(hs::ErrorFromErrno(error, mapped));
     }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     uint64_t token = 0;
     if (!hs::OpenFiles::Instance().TryOpen({st.st_dev, st.st_ino}, read, write, shareMode, &token)) {
         close(fd);

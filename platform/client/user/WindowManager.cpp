@@ -261,6 +261,17 @@ void WindowManager::SendDestroy(HWND hwnd) {
         SendDestroy(c);
 }
 
+// The last message of each window, children before their parent: only a window really going gets it.
+void WindowManager::SendNcDestroy(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w)
+        return;
+    std::vector<HWND> children = w->children;
+    for (HWND c : children)
+        SendNcDestroy(c);
+    CallProc(hwnd, WM_NCDESTROY, 0, 0);
+}
+
 void WindowManager::Release(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w)
@@ -320,6 +331,7 @@ bool WindowManager::Destroy(HWND hwnd) {
         CallProc(lost, WM_CAPTURECHANGED, 0, 0);
     }
     SendDestroy(hwnd);
+    SendNcDestroy(hwnd);
     Release(hwnd);
     return true;
 }

@@ -104,6 +104,7 @@ class WindowManager {
     void MapSurface(Window& window, const std::string& path);
     void Release(HWND hwnd);
     void SendDestroy(HWND hwnd);
+    void SendNcDestroy(HWND hwnd);
 
     std::unique_ptr<Host> m_host;
     bool m_remote = false;

@@ -11,6 +11,7 @@
 namespace {
 
 const char kFile[] = "kest_blocklist.dat";
+const char kAside[] = "kest_blocklist.dat.damaged";
 
 BlockListItem* NewItem(int kind, const char16_t* text, int oid = 0) {
     auto* item = new BlockListItem;
@@ -36,8 +37,14 @@ DWORD Counter() {
 
 class BlockListTest : public ::testing::Test {
   protected:
-    void SetUp() override { listfiles::Remove(kFile); }
-    void TearDown() override { listfiles::Remove(kFile); }
+    void SetUp() override {
+        listfiles::Remove(kFile);
+        listfiles::Remove(kAside);
+    }
+    void TearDown() override {
+        listfiles::Remove(kFile);
+        listfiles::Remove(kAside);
+    }
 };
 
 struct MatchCase {
@@ -138,16 +145,71 @@ TEST_F(BlockListTest, LoadReadsWholeRecordsSorted) {
     EXPECT_EQ(list.GetAt(1)->oid, 42);
 }
 
-TEST_F(BlockListTest, LoadDeletesFilesThatAreNotWholeRecords) {
+// A file one byte off keeps its whole records, in the file too; the damaged file is set aside beside it.
+TEST_F(BlockListTest, LoadKeepsTheWholeRecordsOfADamagedFile) {
     listfiles::Install("blocklist_odd.dat", kFile);
     CBlockList list;
-    EXPECT_EQ(list.Load(), 0);
-    EXPECT_EQ(list.GetCount(), 0);
-    EXPECT_FALSE(listfiles::Exists(kFile));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list.Load(), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(listfiles::Size(kFile), 1040);
+    EXPECT_EQ(listfiles::Size(kAside), 1041);
+    EXPECT_NE(said.find("kest_blocklist.dat"), std::string::npos) << said;
+    EXPECT_NE(said.find("kest_blocklist.dat.damaged"), std::string::npos) << said;
+    CBlockList again;
+    EXPECT_EQ(again.Load(), 1);
+    EXPECT_EQ(again.GetCount(), 2);
+
+    // An empty file has nothing to lose.
+    listfiles::Remove(kAside);
     std::ofstream(listfiles::DevicePath(kFile)).close();
     EXPECT_EQ(list.Load(), 0);
-    EXPECT_FALSE(listfiles::Exists(kFile));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_FALSE(listfiles::Exists(kAside));
+    listfiles::Remove(kFile);
     EXPECT_EQ(list.Load(), 0);
+}
+
+// Records that adding refuses would block every caller or every unknown one: read from a file they are
+// skipped, and the sound records around them stay.
+TEST_F(BlockListTest, LoadSkipsRecordsThatWouldBlockEveryone) {
+    CBlockList writer;
+    ASSERT_EQ(writer.Add(NewItem(BLOCK_NUMBER, u"4255550199")), 1);
+    ASSERT_EQ(writer.Add(NewItem(BLOCK_PREFIX, u"#'s beginning with: ")), 1);
+    ASSERT_EQ(writer.Add(NewItem(BLOCK_AREA_CODE, u"#'s with area code: ()")), 1);
+    BlockListItem* noContact = NewItem(BLOCK_NUMBER, u"Nobody", -1);
+    ASSERT_EQ(writer.Add(noContact), 1);
+    noContact->kind = BLOCK_CONTACT;  // as a damaged file could hold it
+    ASSERT_EQ(writer.Save(), 1);
+
+    CBlockList list;
+    ASSERT_EQ(list.Load(), 1);
+    EXPECT_EQ(list.GetCount(), 1);
+    for (const CallerInfo& caller : {Caller(u"2065550100"), Caller(u""), Caller(u"2065550100", 0)}) {
+        EXPECT_EQ(list.Matches(&caller), 0)
+            << "the caller " << std::string(caller.number, caller.number + 10);
+    }
+    CallerInfo blocked = Caller(u"+1 425 555 0199");
+    EXPECT_EQ(list.Matches(&blocked), 1);
+}
+
+// Matching through the index agrees with the records in every way a list can change.
+TEST_F(BlockListTest, MatchingFollowsAddRemoveLoadAndClear) {
+    CBlockList list;
+    CallerInfo caller = Caller(u"(206) 555-0100", 42);
+    EXPECT_EQ(list.Matches(&caller), 0);
+    ASSERT_EQ(list.Add(NewItem(BLOCK_PREFIX, u"#'s beginning with: 206 55")), 1);
+    EXPECT_EQ(list.Matches(&caller), 1);
+    ASSERT_EQ(list.Remove(list.GetAt(0)), 1);
+    EXPECT_EQ(list.Matches(&caller), 0);
+    ASSERT_EQ(list.Add(NewItem(BLOCK_CONTACT, u"Ann", 42)), 1);
+    EXPECT_EQ(list.Matches(&caller), 1);
+    CBlockList loaded;
+    ASSERT_EQ(loaded.Load(), 1);
+    EXPECT_EQ(loaded.Matches(&caller), 1);
+    loaded.Clear();
+    EXPECT_EQ(loaded.Matches(&caller), 0);
 }
 
 TEST_F(BlockListTest, UnterminatedTextStaysInsideItsRecord) {

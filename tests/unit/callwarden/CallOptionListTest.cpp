@@ -210,11 +210,13 @@ TEST_F(CallOptionListTest, LoadKeepsFileOrderAndSaveBumpsTheCounter) {
     EXPECT_EQ(counter, 0u);
     EXPECT_EQ(listfiles::Size(kFile), 3 * 528);
 
-    // A torn file is deleted on reading.
+    // A torn file keeps its whole records; the file as it was is set aside.
     std::ofstream(listfiles::DevicePath(kFile), std::ios::app) << "x";
-    EXPECT_EQ(m_list.Load(), 0);
-    EXPECT_FALSE(listfiles::Exists(kFile));
-    EXPECT_EQ(m_list.GetCount(), 0);
+    EXPECT_EQ(m_list.Load(), 1);
+    EXPECT_EQ(m_list.GetCount(), 3);
+    EXPECT_EQ(listfiles::Size(kFile), 3 * 528);
+    EXPECT_EQ(listfiles::Size("kest_calloptionlist.dat.damaged"), 3 * 528 + 1);
+    listfiles::Remove("kest_calloptionlist.dat.damaged");
 }
 
 TEST_F(CallOptionListTest, CopyCallOptionTerminatesTheText) {

@@ -28,6 +28,12 @@ class CountingWnd : public CVekWnd {
     std::map<UINT, WPARAM> lastWParam;
 };
 
+// A counting object bound to another object's window for a while.
+class StandInWnd : public CountingWnd {
+  public:
+    void StandFor(HWND window) { m_window = window; }
+};
+
 // Dispatches what arrives for a while.
 void Pump(int milliseconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -121,8 +127,21 @@ TEST(CallwardenWndTest, ForwardsTheCallServerRange) {
     EXPECT_EQ(main.GetCheekGuard().GetRules().GetBlockList()->GetCount(), 0);
     EXPECT_EQ(SendMessageW(main.GetWindow(), WM_CALLSRV_BLOCKLIST, 1, 0), 1);
     EXPECT_EQ(main.GetCheekGuard().GetRules().GetBlockList()->GetCount(), 1);
-    EXPECT_EQ(SendMessageW(main.GetWindow(), 1622, 0, 0), 1);
-    EXPECT_EQ(SendMessageW(main.GetWindow(), 1700, 0, 0), 1);
+
+    // What reaches the incoming-call window, seen by an object standing in for it: the range's ends
+    // and nothing beyond them.
+    StandInWnd standIn;
+    standIn.StandFor(guard);
+    const LONG_PTR own = GetWindowLongW(guard, GWL_USERDATA);
+    SetWindowLongW(guard, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&standIn));
+    for (UINT message : {1523u, kCallServerFirstMessage, kCallServerLastMessage, 1623u, 1700u}) {
+        EXPECT_EQ(SendMessageW(main.GetWindow(), message, 7, 0), 1) << message;
+    }
+    SetWindowLongW(guard, GWL_USERDATA, own);
+    standIn.StandFor(nullptr);
+    EXPECT_EQ(standIn.counts,
+              (std::map<UINT, int>{{kCallServerFirstMessage, 1}, {kCallServerLastMessage, 1}}));
+    EXPECT_EQ(standIn.lastWParam[kCallServerLastMessage], 7u);
 
     other.Remove(other.GetAt(0));
     Pump(100);

@@ -93,15 +93,19 @@ class CheekGuardFlowTest : public ::testing::Test {
                      MAKELPARAM(x, y));
     }
 
+    bool BlockNumber(const char16_t* number) {
+        auto* item = new BlockListItem;
+        InitBlockListItem(item);
+        item->kind = BLOCK_NUMBER;
+        CVekString().Copy(item->text, number);
+        return m_guard.GetRules().GetBlockList()->Add(item) == 1;
+    }
+
     RecordingCheekGuard m_guard;
 };
 
 TEST_F(CheekGuardFlowTest, ABlockedCallerIsRejectedAtOnceWithoutScreenOrPostCall) {
-    auto* item = new BlockListItem;
-    InitBlockListItem(item);
-    item->kind = BLOCK_NUMBER;
-    CVekString().Copy(item->text, u"4255550199");
-    ASSERT_EQ(m_guard.GetRules().GetBlockList()->Add(item), 1);
+    ASSERT_TRUE(BlockNumber(u"4255550199"));
 
     Ring(u"4255550199", kNoContact);
     EXPECT_EQ(m_guard.keys, std::vector<BYTE>({kVkEnd}));
@@ -272,67 +276,186 @@ TEST_F(CheekGuardFlowTest, WithoutCheekGuardTheConnectedCallHidesTheWindow) {
     EXPECT_FALSE(Visible());
 }
 
-// One of two calls ends, the other takes over as the connected call; its own end, whichever way the
-// phone reports it, ends the flow with the window hidden and one post-call step.
+// A call waits while another is connected; the connected one ends. The one that remains is read again from
+// the phone and is the phone's while it rings: the cheek guard comes up for it only once it connects, and
+// the post-call window tells its own caller.
 struct RemainingCallCase {
     const char* name;
-    bool connectsDuringAThirdCall;  // the remaining call connects while the phone counts two calls
-    UINT endMessage;
-    WPARAM endStatus;
+    bool answered;
 };
 
 class CheekGuardRemainingCallTest : public CheekGuardFlowTest,
                                     public ::testing::WithParamInterface<RemainingCallCase> {};
 
-TEST_P(CheekGuardRemainingCallTest, TheRemainingCallsEndHidesTheCheekGuard) {
+TEST_P(CheekGuardRemainingCallTest, TheRemainingCallIsItsOwnAndGuardedOnlyOnceConnected) {
     const RemainingCallCase& c = GetParam();
     Ring(u"4255550100", static_cast<DWORD>(kContact));
     Connect();
-    // The second call rings while the first is up: only hidden.
+    ASSERT_TRUE(Visible());
+    Caller(u"2065550177", kNoContact);
     Phone(kStatusTalking | kStatusIncoming, 2);
     Send(WM_CALLSRV_INCOMING, kStatusTalking | kStatusIncoming);
     EXPECT_FALSE(Visible());
 
-    // The first call ends: the second takes over as the connected one, without a post-call step.
+    // The first call ends while the second still rings.
     Phone(kStatusIncoming, 1);
     Send(WM_CALLSRV_TALKING, kStatusIncoming);
-    EXPECT_TRUE(Visible());
+    EXPECT_FALSE(Visible()) << "no cheek guard over a call that still rings";
+    EXPECT_NE(m_guard.GetState(), CALL_CONNECTED);
+    EXPECT_EQ(std::u16string(m_guard.GetName()), u"2065550177");
+    EXPECT_EQ(m_guard.GetCallerOid(), -1);
     EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0);
+    Pump(350);
+    EXPECT_FALSE(Visible());
 
-    if (c.connectsDuringAThirdCall) {
-        Phone(kStatusTalking | kStatusIncoming, 2);
-        Send(WM_CALLSRV_TALKING, kStatusTalking | kStatusIncoming);
+    if (c.answered) {
+        Phone(kStatusTalking, 1);
+        Send(WM_CALLSRV_INCOMING, kStatusTalking);
+        Send(WM_CALLSRV_TALKING, kStatusTalking);
+        EXPECT_TRUE(Visible());
+        EXPECT_TRUE(m_guard.IsCheekGuardUp());
+        EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
+        EXPECT_EQ(std::u16string(m_guard.GetName()), u"2065550177");
+        Phone(0, 0);
+        Send(WM_CALLSRV_TALKING, 0);
+    } else {
+        Phone(0, 0);
+        Send(WM_CALLSRV_INCOMING, 0);
     }
-    Phone(0, 0);
-    Send(c.endMessage, c.endStatus);
     Pump(450);
     EXPECT_FALSE(Visible());
     EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
     EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
+    EXPECT_EQ(std::u16string(m_guard.GetPostCall().GetLastName()), u"2065550177");
+    EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), c.answered ? CALL_KIND_ANSWERED : CALL_KIND_MISSED);
+    EXPECT_TRUE(m_guard.keys.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, CheekGuardRemainingCallTest,
-    ::testing::Values(RemainingCallCase{"StopsRinging", false, WM_CALLSRV_INCOMING, 0},
-                      RemainingCallCase{"EndsAfterConnecting", true, WM_CALLSRV_TALKING, 0},
-                      RemainingCallCase{"StopsDialling", false, WM_CALLSRV_CALLING, 0}),
-    [](const ::testing::TestParamInfo<RemainingCallCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ends, CheekGuardRemainingCallTest,
+                         ::testing::Values(RemainingCallCase{"IsAnswered", true},
+                                           RemainingCallCase{"StopsRinging", false}),
+                         [](const ::testing::TestParamInfo<RemainingCallCase>& info) {
+                             return info.param.name;
+                         });
 
-// The caller's place from a small dialling-code table: North American numbers are formatted when their
-// area code is known, any other number is classified.
+// The phone identifies the caller late and writes the contact before the name: the name is shown, is the
+// rules' caller's, and goes to the post-call window.
+TEST_F(CheekGuardFlowTest, ANameThatArrivesAfterTheContactIsShownAndUsed) {
+    Ring(u"4255550100", kNoContact);
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", static_cast<DWORD>(kContact));
+    Send(WM_CALLSRV_INCOMINGOID, 0);
+    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Ann Example");
+    Send(WM_CALLSRV_INCOMINGNAME, 0);
+    EXPECT_EQ(std::u16string(m_guard.GetName()), u"Ann Example");
+    EXPECT_EQ(std::u16string(m_guard.GetRules().GetCaller().name), u"Ann Example");
+    EXPECT_EQ(m_guard.GetCallerOid(), kContact);
+
+    Phone(0, 0);
+    Send(WM_CALLSRV_INCOMING, 0);
+    Pump(450);
+    EXPECT_EQ(std::u16string(m_guard.GetPostCall().GetLastName()), u"Ann Example");
+}
+
+// The name of a call waiting behind a connected one is not the connected caller's.
+TEST_F(CheekGuardFlowTest, AWaitingCallersNameLeavesTheConnectedCallAlone) {
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    Connect();
+    Caller(u"2065550177", kNoContact);
+    Phone(kStatusTalking | kStatusIncoming, 2);
+    Send(WM_CALLSRV_INCOMINGNAME, 0);
+    EXPECT_EQ(std::u16string(m_guard.GetName()), u"4255550100");
+}
+
+// Blanks in front of a number must not push its digits past what the screen keeps.
+TEST_F(CheekGuardFlowTest, ANumberBehindManyBlanksIsStillMatched) {
+    ASSERT_TRUE(BlockNumber(u"4255550199"));
+    const std::u16string number = std::u16string(70, u' ') + u"4255550199";
+    Ring(number.c_str(), kNoContact);
+    EXPECT_EQ(m_guard.keys, std::vector<BYTE>({kVkEnd}));
+    EXPECT_EQ(m_guard.GetDecision(), DECISION_BLOCKED);
+}
+
+// Under the cheek guard the buttons are not shown, so keys do nothing to the call.
+TEST_F(CheekGuardFlowTest, KeysUnderTheCheekGuardPressNothing) {
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    Connect();
+    ASSERT_TRUE(m_guard.IsCheekGuardUp());
+    for (WPARAM key : {VK_LEFT, VK_RETURN, VK_RIGHT, VK_RETURN, VK_RIGHT, VK_RIGHT, VK_RETURN}) {
+        SendMessageW(m_guard.GetWindow(), WM_KEYUP, key, 0);
+    }
+    EXPECT_TRUE(m_guard.keys.empty());
+    EXPECT_EQ(m_guard.GetFocus(), -1);
+    EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
+    EXPECT_TRUE(Visible());
+}
+
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A window the user brings up while a call rings is not the phone's incoming dialog: it is left as it is.
+TEST_F(CheekGuardFlowTest, AnotherProgramsWindowComingForwardDuringACallStaysShown) {
+    WNDCLASSW plain = {};
+    plain.lpfnWndProc = PlainWindowProc;
+    plain.lpszClassName = u"PlainTestWindow";
+    RegisterClassW(&plain);
+    Ring(u"4255550100", static_cast<DWORD>(kContact));
+    Pump(300);
+    HWND other = CreateWindowExW(0, u"PlainTestWindow", u"Zonefinder", WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    Pump(300);
+    EXPECT_TRUE(IsWindowVisible(other));
+    Phone(0, 0);
+    Send(WM_CALLSRV_INCOMING, 0);
+    Pump(100);
+    EXPECT_TRUE(IsWindowVisible(other));
+    DestroyWindow(other);
+    UnregisterClassW(u"PlainTestWindow", nullptr);
+}
+
+// The caller's place from a small dialling-code table: a number after '+', the home exit code or "00"
+// starts with its country code; only a number without one is read as a North American number, formatted
+// when its area code is known.
+constexpr int kDeviceTime = 99;  // no place: the phone's own time
+
 struct PlaceCase {
     const char16_t* number;
     const char16_t* shown;
     const char16_t* place;
+    int utcOffset;
 };
 
 class CheekGuardPlaceTest : public CheekGuardFlowTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+std::u16string LocalTimeText(int utcOffset) {
+    SYSTEMTIME time = {};
+    if (utcOffset == kDeviceTime) {
+        GetLocalTime(&time);
+    } else {
+        GetSystemTime(&time);
+        time.wHour = static_cast<WORD>((time.wHour + utcOffset + 24) % 24);
+    }
+    WCHAR text[64];
+    CVekString().Format(text, u"Local Time: %.2i:%.2i", static_cast<int>(time.wHour),
+                        static_cast<int>(time.wMinute));
+    return text;
+}
 
 TEST_P(CheekGuardPlaceTest, TheNumberIsShownAndPlacedAsTheTableAllows) {
     static const char kTable[] =
         "1,,011,1,North America,,,5,20,30,,,,0,0\r\n"
         "1,425,011,1,United States,Washington,-8,3,15,35,Olympia,USD,English,0,0\r\n"
-        "44,,00,0,United Kingdom,,0,10,48,25,London,GBP,English,0,0\r\n";
+        "1,656,011,1,United States,Florida,-5,4,25,45,Tallahassee,USD,English,0,0\r\n"
+        "1,472,011,1,United States,North Carolina,-5,4,26,40,Raleigh,USD,English,0,0\r\n"
+        "1,649,011,1,Turks and Caicos Islands,,-5,4,27,50,Cockburn Town,USD,English,0,0\r\n"
+        "44,,00,0,United Kingdom,,0,10,48,25,London,GBP,English,0,0\r\n"
+        "45,,00,,Denmark,,1,10,50,20,Copenhagen,DKK,Danish,0,0\r\n"
+        "47,,00,,Norway,,1,10,50,15,Oslo,NOK,Norwegian,0,0\r\n"
+        "64,,00,0,New Zealand,,12,25,90,80,Wellington,NZD,English,0,0\r\n"
+        "65,,000,,Singapore,,8,20,75,55,Singapore,SGD,English,0,0\r\n"
+        "852,,001,,Hong Kong,,8,20,80,45,Hong Kong,HKD,Chinese,0,0\r\n";
     CLocationTable& table = m_guard.GetLocationTable();
     ASSERT_TRUE(table.LoadFromText(kTable, sizeof(kTable) - 1));
     table.SetHome(m_guard.GetOwnNumber());
@@ -340,17 +463,29 @@ TEST_P(CheekGuardPlaceTest, TheNumberIsShownAndPlacedAsTheTableAllows) {
     Ring(c.number, kNoContact);
     EXPECT_EQ(std::u16string(m_guard.GetNumber()), std::u16string(c.shown));
     EXPECT_EQ(std::u16string(m_guard.GetLocation()), std::u16string(c.place));
-    // The screen always tells a time: the place's, or the phone's own when there is no place.
-    EXPECT_EQ(std::u16string(m_guard.GetLocalTimeText()).rfind(u"Local Time: ", 0), 0u);
+    // The time of the place, or the phone's own when there is no place (either side of a minute's turn).
+    const std::u16string shown = m_guard.GetLocalTimeText();
+    const std::u16string before = LocalTimeText(c.utcOffset);
+    EXPECT_TRUE(shown == before || shown == LocalTimeText(c.utcOffset))
+        << std::string(shown.begin(), shown.end());
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, CheekGuardPlaceTest,
-                         ::testing::Values(PlaceCase{u"4255550100", u"+1 (425) 555-0100", u"Washington"},
-                                           PlaceCase{u"14255550100", u"+1 (425) 555-0100", u"Washington"},
-                                           PlaceCase{u"2065550100", u"2065550100", u"North America"},
-                                           PlaceCase{u"+44 20 7946 0000", u"+44 20 7946 0000",
-                                                     u"United Kingdom"},
-                                           PlaceCase{u"12345", u"12345", u"Unknown"}));
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, CheekGuardPlaceTest,
+    ::testing::Values(PlaceCase{u"4255550100", u"+1 (425) 555-0100", u"Washington", -8},
+                      PlaceCase{u"14255550100", u"+1 (425) 555-0100", u"Washington", -8},
+                      PlaceCase{u"+1 425 555 0100", u"+1 (425) 555-0100", u"Washington", -8},
+                      PlaceCase{u"6561234567", u"+1 (656) 123-4567", u"Florida", -5},
+                      PlaceCase{u"2065550100", u"2065550100", u"North America", kDeviceTime},
+                      PlaceCase{u"+44 20 7946 0000", u"+44 20 7946 0000", u"United Kingdom", 0},
+                      PlaceCase{u"+65 6123 4567", u"+65 6123 4567", u"Singapore", 8},
+                      PlaceCase{u"+64 9 123 4567", u"+64 9 123 4567", u"New Zealand", 12},
+                      PlaceCase{u"+47 2212 3456", u"+47 2212 3456", u"Norway", 1},
+                      PlaceCase{u"+45 32 12 34 56", u"+45 32 12 34 56", u"Denmark", 1},
+                      PlaceCase{u"00852 2123 4567", u"00852 2123 4567", u"Hong Kong", 8},
+                      PlaceCase{u"011 44 20 7946 0000", u"011 44 20 7946 0000", u"United Kingdom", 0},
+                      PlaceCase{u"+1 649 123 4567", u"+1 (649) 123-4567", u"Turks and Caicos Islands", -5},
+                      PlaceCase{u"12345", u"12345", u"Unknown", kDeviceTime}));
 
 TEST_F(CheekGuardFlowTest, LeftAndRightCycleTheFocusAndEnterActsOnIt) {
     Ring(u"4255550100", static_cast<DWORD>(kContact));

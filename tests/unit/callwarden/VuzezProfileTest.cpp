@@ -154,6 +154,21 @@ TEST_F(VuzezProfileTest, ExpiredTimedSilenceEndsAtTheFirstLook) {
     EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), 0u);
 }
 
+// A damaged end that is no date has not passed: the silence stays.
+TEST_F(VuzezProfileTest, AnEndSilentThatIsNoDateKeepsTheSilence) {
+    RegWriteString(kRingTone, u"Sound", u"*none*");
+    RegWriteDword(kRingCategory, u"InitVol", 0);
+    RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_3H);
+    SYSTEMTIME damaged = {};
+    damaged.wYear = 2026;
+    damaged.wMonth = 14;
+    damaged.wDay = 40;
+    RegWriteBinary(kVekSettingsKey, u"EndSilent", &damaged, sizeof(damaged));
+    CVuzezProfile profile;
+    EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_SILENT_3H);
+    EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), static_cast<DWORD>(PROFILE_SILENT_3H));
+}
+
 TEST_F(VuzezProfileTest, AnEndSilentOfTheWrongSizeIsIgnored) {
     RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_1H);
     RegWriteString(kRingTone, u"Sound", u"*none*");

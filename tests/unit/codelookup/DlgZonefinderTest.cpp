@@ -107,13 +107,68 @@ TEST_F(DlgZonefinderTest, UnknownCodeRefusesDigitsUntilItClears) {
         EXPECT_EQ(screen->AddDigit(i % 10), 0) << i;
     }
     EXPECT_EQ(Text(screen->GetEntry()), u"unknown");
-    // Backspace shortens it, yet it still refuses digits.
+    // The timer clears it.
+    screen->OnTimer(nullptr, CDlgZonefinder::kTimerUnknown, 0);
+    EXPECT_EQ(Text(screen->GetEntry()), u"");
+    EXPECT_EQ(screen->AddDigit(4), 1);
+    // Backspace shortens it, yet it still refuses digits; the entry is the user's then, and only Clear
+    // empties it.
+    screen->ClearEntry();
+    Type("999");
+    screen->Locate();
     screen->OnChar(nullptr, 8, 0);
     EXPECT_EQ(Text(screen->GetEntry()), u"unknow");
     EXPECT_EQ(screen->AddDigit(1), 0);
     screen->OnTimer(nullptr, CDlgZonefinder::kTimerUnknown, 0);
-    EXPECT_EQ(Text(screen->GetEntry()), u"");
+    EXPECT_EQ(Text(screen->GetEntry()), u"unknow");
+    screen->ClearEntry();
     EXPECT_EQ(screen->AddDigit(4), 1);
+}
+
+// The timer that clears "unknown" leaves a code typed since.
+TEST_F(DlgZonefinderTest, TheUnknownTimerClearsOnlyUnknown) {
+    Type("999");
+    screen->Locate();
+    ASSERT_EQ(Text(screen->GetEntry()), u"unknown");
+    screen->ClearEntry();
+    Type("44");
+    screen->OnTimer(nullptr, CDlgZonefinder::kTimerUnknown, 0);
+    EXPECT_EQ(Text(screen->GetEntry()), u"44");
+}
+
+// Just after a menu closed the pen's releases are not taken; its presses are not either, so that no key
+// stays drawn pressed.
+TEST_F(DlgZonefinderTest, APressJustAfterAMenuClosedLeavesNoKeyPressed) {
+    screen->OnMenuRight();
+    screen->GetMenu().Close();
+    Tap(screen->GetLayout().keys[5], screen->GetLayout().keys[5]);
+    for (int i = 0; i < CDlgZonefinder::kPressedCount; ++i) {
+        EXPECT_FALSE(screen->IsPressed(i)) << i;
+    }
+}
+
+// A list or About opened while the globe turns is not overridden by the result, and a code picked from
+// the list is looked up.
+TEST_F(DlgZonefinderTest, AMenuOpenedDuringTheSpinKeepsTheScreen) {
+    Type("44");
+    ASSERT_EQ(screen->Locate(), 1);
+    screen->OnTimer(nullptr, CDlgZonefinder::kTimerSpin, 0);
+    screen->OnMenuRight();
+    EXPECT_EQ(SpinToResult(40), -1);
+    EXPECT_EQ(screen->GetMode(), CDlgZonefinder::kModeSearch);
+    const LocationEntry* third = screen->GetTable().GetCountryEntry(2);
+    ASSERT_NE(third, nullptr);
+    screen->GetMenu().Close();
+    EXPECT_EQ(screen->OnCommand(nullptr, CDlgZonefinder::kCommandListFirst + 2, 0), 1);
+    EXPECT_EQ(screen->GetTable().GetSelected(), third);
+    EXPECT_GT(SpinToResult(), 0);
+
+    screen->OnRightSoftKey();
+    Type("44");
+    ASSERT_EQ(screen->Locate(), 1);
+    screen->OnCommand(nullptr, CDlgZonefinder::kCommandAbout, 0);
+    EXPECT_EQ(SpinToResult(40), -1);
+    EXPECT_EQ(screen->GetMode(), CDlgZonefinder::kModeAbout);
 }
 
 TEST_F(DlgZonefinderTest, LocateSpinsTheGlobeToThePlace) {

@@ -166,4 +166,23 @@ TEST(ZonefinderFactsTest, NamesKeepTheirAmpersand) {
     EXPECT_EQ(Text(facts.lines[1].text), u"Trinidad & Tobago");
 }
 
+// Every line that carries a text of the table keeps its '&' too.
+TEST(ZonefinderFactsTest, EveryLineWithATextOfTheTableIsDrawnWithoutPrefixes) {
+    Place p;
+    p.entry.country = p.Keep(u"Bosnia & Herzegovina");
+    p.entry.language = p.Keep(u"Bosnian & Croatian");
+    p.entry.capital = p.Keep(u"Sarajevo & Co");
+    p.entry.currency = p.Keep(u"Mark & Fening");
+    p.entry.exitCode = p.Keep(u"00");
+    p.entry.trunkCode = p.Keep(u"0");
+    p.entry.population = 3500000;
+    ZonefinderFacts facts;
+    facts.Build(p.entry, TRUE, SYSTEMTIME{});
+    for (int line : {1, 4, 5, 6, 7, 8}) {
+        EXPECT_TRUE(facts.lines[line].shown) << line;
+        EXPECT_TRUE(facts.lines[line].noPrefix) << line;
+    }
+    EXPECT_EQ(Text(facts.lines[4].text), u"Language: Bosnian & Croatian");
+}
+
 }  // namespace

@@ -43,6 +43,41 @@ Sample Average(const DecodedImage& img, int x0, int x1, int y0, int y1) {
     return Sample{uint32_t(r / n), uint32_t(g / n), uint32_t(b / n), uint32_t(a / n)};
 }
 
+// The source pixels that make one target pixel, with their weights: a box of them where the axis
+// shrinks, the two nearest centres blended linearly where it grows, so that an enlarged picture is
+// smooth rather than made of blocks.
+struct Tap {
+    int index;
+    uint32_t weight;  // out of kWeightOne
+};
+constexpr uint32_t kWeightOne = 256;
+
+std::vector<std::vector<Tap>> AxisTaps(int span, int count) {
+    std::vector<std::vector<Tap>> taps(static_cast<size_t>(count));
+    if (count <= span) {
+        std::vector<int> first, last;
+        Ranges(span, count, &first, &last);
+        for (int i = 0; i < count; ++i) {
+            for (int k = first[size_t(i)]; k < last[size_t(i)]; ++k) {
+                taps[size_t(i)].push_back({k, kWeightOne});
+            }
+        }
+        return taps;
+    }
+    for (int i = 0; i < count; ++i) {
+        // The target pixel's centre in source coordinates, in 1/256ths.
+        int64_t centre = (int64_t(2 * i + 1) * span * kWeightOne) / (2 * int64_t(count)) - kWeightOne / 2;
+        centre = std::clamp<int64_t>(centre, 0, int64_t(span - 1) * kWeightOne);
+        int left = int(centre / kWeightOne);
+        uint32_t right = uint32_t(centre % kWeightOne);
+        taps[size_t(i)].push_back({left, kWeightOne - right});
+        if (right != 0 && left + 1 < span) {
+            taps[size_t(i)].push_back({left + 1, right});
+        }
+    }
+    return taps;
+}
+
 }  // namespace
 
 DecodedImage ResampleImage(const DecodedImage& source, int srcX, int srcY, int srcWidth, int srcHeight,
@@ -54,22 +89,33 @@ DecodedImage ResampleImage(const DecodedImage& source, int srcX, int srcY, int s
     out.rawFormat = ImageFormatMemoryBMP;
     out.pixelFormat = source.hasAlpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
     out.rgba.resize(size_t(width) * height * 4);
-    std::vector<int> x0, x1, y0, y1;
-    Ranges(srcWidth, width, &x0, &x1);
-    Ranges(srcHeight, height, &y0, &y1);
+    const std::vector<std::vector<Tap>> across = AxisTaps(srcWidth, width);
+    const std::vector<std::vector<Tap>> down = AxisTaps(srcHeight, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            Sample s = Average(source, srcX + x0[size_t(x)], srcX + x1[size_t(x)], srcY + y0[size_t(y)],
-                               srcY + y1[size_t(y)]);
+            // Premultiplied, so that transparent pixels lend no colour to their neighbours.
+            uint64_t r = 0, g = 0, b = 0, a = 0, total = 0;
+            for (const Tap& ty : down[size_t(y)]) {
+                const uint8_t* row = source.rgba.data() + size_t(srcY + ty.index) * source.width * 4;
+                for (const Tap& tx : across[size_t(x)]) {
+                    const uint8_t* p = row + size_t(srcX + tx.index) * 4;
+                    uint64_t w = uint64_t(tx.weight) * ty.weight;
+                    r += w * p[0] * p[3];
+                    g += w * p[1] * p[3];
+                    b += w * p[2] * p[3];
+                    a += w * p[3];
+                    total += w;
+                }
+            }
             uint8_t* p = out.rgba.data() + (size_t(y) * width + x) * 4;
-            if (s.a == 0) {
+            if (a == 0 || total == 0) {
                 p[0] = p[1] = p[2] = p[3] = 0;
                 continue;
             }
-            p[0] = uint8_t(std::min<uint32_t>(255, (s.r + s.a / 2) / s.a));
-            p[1] = uint8_t(std::min<uint32_t>(255, (s.g + s.a / 2) / s.a));
-            p[2] = uint8_t(std::min<uint32_t>(255, (s.b + s.a / 2) / s.a));
-            p[3] = uint8_t(s.a);
+            p[0] = uint8_t(std::min<uint64_t>(255, (r + a / 2) / a));
+            p[1] = uint8_t(std::min<uint64_t>(255, (g + a / 2) / a));
+            p[2] = uint8_t(std::min<uint64_t>(255, (b + a / 2) / a));
+            p[3] = uint8_t(std::min<uint64_t>(255, (a + total / 2) / total));
         }
     }
     return out;

@@ -184,12 +184,16 @@ TEST(VekWndDispatchTest, PenCoordinatesAreUnsigned) {
 // The real windows of the platform: creation, the single-instance rule and the class it registers.
 class ClosingWnd : public CVekWnd {
   public:
-    LRESULT OnInitDialog(HWND, WPARAM, LPARAM) override { return initResult; }
+    LRESULT OnInitDialog(HWND, WPARAM, LPARAM) override {
+        ++inits;
+        return initResult;
+    }
     LRESULT OnDestroy(HWND window, WPARAM wParam, LPARAM lParam) override {
         ++destroyed;
         return CVekWnd::OnDestroy(window, wParam, lParam);
     }
     LRESULT initResult = 1;
+    int inits = 0;
     int destroyed = 0;
 };
 
@@ -242,6 +246,29 @@ TEST(VekWndTest, DestroyMessageForgetsTheHandle) {
     HWND window = wnd.GetWindow();
     DestroyWindow(window);
     EXPECT_EQ(wnd.destroyed, 1);
+    EXPECT_EQ(wnd.GetWindow(), nullptr);
+}
+
+// Creation and destruction messages that another program posts to a live window are no creation or
+// destruction: the window stays bound to its object and keeps receiving its messages.
+TEST(VekWndTest, PostedCreationAndDestructionMessagesLeaveTheWindowBound) {
+    ClosingWnd wnd;
+    ASSERT_TRUE(wnd.Create(u"Bound", nullptr, nullptr, u"ClassBound", 0, 0, 50, 50, 0, 0));
+    HWND window = wnd.GetWindow();
+    ClosingWnd stranger;
+    for (UINT message : {WM_CREATE, WM_INITDIALOG, WM_DESTROY}) {
+        const LPARAM lParam = message == WM_INITDIALOG ? reinterpret_cast<LPARAM>(&stranger) : 0;
+        ASSERT_TRUE(PostMessageW(window, message, 0, lParam));
+        MSG posted = {};
+        while (PeekMessageW(&posted, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&posted);
+        }
+        EXPECT_EQ(wnd.GetWindow(), window) << message;
+        EXPECT_EQ(GetWindowLongW(window, GWL_USERDATA), reinterpret_cast<LONG_PTR>(&wnd)) << message;
+    }
+    EXPECT_EQ(stranger.GetWindow(), nullptr);
+    EXPECT_EQ(wnd.inits, 1);
+    DestroyWindow(window);
     EXPECT_EQ(wnd.GetWindow(), nullptr);
 }
 

@@ -226,6 +226,34 @@ TEST_F(ImagingTest, ThumbnailAveragesAndStreamsDecodeToo) {
     image->Release();
 }
 
+// An enlarged thumbnail is smooth: between a black and a white pixel it passes through greys that rise
+// step by step, instead of two blocks; its ends keep the source's colours.
+TEST_F(ImagingTest, AnEnlargedThumbnailIsSmooth) {
+    std::vector<uint8_t> rgba = {0, 0, 0, 255, 255, 255, 255, 255};
+    IImage* image = Load(gditest::MakePng(2, 1, rgba, "rgba"));
+    ASSERT_NE(image, nullptr);
+    IImage* thumb = nullptr;
+    ASSERT_EQ(image->GetThumbnail(8, 2, &thumb), S_OK);
+    gditest::Surface s(8, 2, 24);
+    s.Fill(RGB(255, 0, 0));
+    RECT r{0, 0, 8, 2};
+    ASSERT_EQ(thumb->Draw(s.dc(), &r, nullptr), S_OK);
+    int previous = -1;
+    int levels = 0;
+    for (int x = 0; x < 8; ++x) {
+        const int grey = s.At(x, 1)[1];
+        EXPECT_EQ(s.At(x, 0)[1], grey) << x;
+        EXPECT_GE(grey, previous) << x;
+        levels += grey != previous;
+        previous = grey;
+    }
+    EXPECT_EQ(s.At(0, 0)[1], 0);
+    EXPECT_EQ(s.At(7, 0)[1], 255);
+    EXPECT_GE(levels, 5) << "more than two blocks";
+    thumb->Release();
+    image->Release();
+}
+
 TEST_F(ImagingTest, JpegDecodes) {
     std::vector<uint8_t> rgb;
     for (int i = 0; i < 16 * 8; ++i) {

@@ -1,7 +1,14 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestDevice.h"
@@ -154,6 +161,39 @@ TEST_F(FilesTest, AccessAndErrors) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     Close(reader);
     EXPECT_FALSE(CloseHandle(reader));  // a handle closes once
+}
+
+// A FIFO (or any file that is not a regular one) at a path is refused at once; an open that waited for a
+// peer would hang the program. Should one wait, a peer comes after a while, so the test ends either way.
+TEST_F(FilesTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const std::string fifo = Host("pipe.dat");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread peer([&] {
+        for (int waited = 0; !done; waited += 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (waited % 1500 == 1450) {
+                int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+        }
+    });
+    const struct {
+        DWORD access;
+        DWORD disposition;
+    } opens[] = {{GENERIC_READ, OPEN_EXISTING},
+                 {GENERIC_WRITE, OPEN_EXISTING},
+                 {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS}};
+    for (const auto& o : opens) {
+        EXPECT_EQ(Open(u"\\files\\pipe.dat", o.access, FILE_SHARE_READ, o.disposition), INVALID_HANDLE_VALUE)
+            << o.access;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED)) << o.access;
+    }
+    done = true;
+    peer.join();
 }
 
 struct ShareCase {

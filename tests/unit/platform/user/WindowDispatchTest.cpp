@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CreationCase{"Hidden", 0, 0, true, {WM_CREATE, WM_SIZE, WM_MOVE}},
                       CreationCase{
                           "Visible", WS_VISIBLE, 0, true, {WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}},
-                      CreationCase{"Refused", WS_VISIBLE, -1, false, {WM_CREATE, WM_DESTROY}}),
+                      CreationCase{"Refused", WS_VISIBLE, -1, false, {WM_CREATE, WM_DESTROY, WM_NCDESTROY}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, VisibleWindowIsActivatedThenFocusedAndPainted) {
@@ -158,11 +158,13 @@ TEST_F(WindowTest, DestroyOrderFocusAndCapture) {
     EXPECT_TRUE(DestroyWindow(parent));
     std::vector<std::pair<HWND, UINT>> seen;
     for (const auto& r : s_received) {
-        if (r.msg == WM_KILLFOCUS || r.msg == WM_CAPTURECHANGED || r.msg == WM_DESTROY)
+        if (r.msg == WM_KILLFOCUS || r.msg == WM_CAPTURECHANGED || r.msg == WM_DESTROY ||
+            r.msg == WM_NCDESTROY)
             seen.push_back({r.hwnd, r.msg});
     }
-    std::vector<std::pair<HWND, UINT>> expected{
-        {child, WM_KILLFOCUS}, {parent, WM_CAPTURECHANGED}, {parent, WM_DESTROY}, {child, WM_DESTROY}};
+    std::vector<std::pair<HWND, UINT>> expected{{child, WM_KILLFOCUS}, {parent, WM_CAPTURECHANGED},
+                                                {parent, WM_DESTROY},  {child, WM_DESTROY},
+                                                {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
     EXPECT_EQ(seen, expected);
     EXPECT_FALSE(IsWindow(parent));
     EXPECT_FALSE(IsWindow(child));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +275,43 @@ TEST_F(DialCodesTable, TextsArePresentWhereEveryPlaceHasThem) {
     }
 }
 
+// The globe turns by 360 / 31 degrees a frame, eastward places on lower frames: a frame's middle lies at
+// -frame x 360 / 31 degrees. A place's UTC offset keeps within a few hours of its longitude / 15, so the
+// frame a row shows must agree with its offset (a wrong longitude puts Alaska over Greenland).
+TEST_F(DialCodesTable, EveryGlobeFrameAgreesWithItsUtcOffset) {
+    for (const Row& row : rows_) {
+        SCOPED_TRACE("line " + std::to_string(row.line) + ": " + lines_[row.line - 1]);
+        const double longitude = -row.Num(kGlobeFrame) * 360.0 / 31.0;
+        double hours = std::fmod(row.Num(kUtcOffset) - longitude / 15.0 + 36.0, 24.0) - 12.0;
+        // The tolerance of the generator, and half a frame for where in its frame a place lies.
+        EXPECT_LE(std::fabs(hours), 3.5 + 12.0 / 31.0);
+    }
+}
+
+// Languages are named as languages, and exit codes are ones the country dials.
+TEST_F(DialCodesTable, LanguagesAndExitCodesAreTheRightKind) {
+    const struct {
+        long countryCode;
+        const char* exitCode;
+        const char* language;
+    } cases[] = {{65, "001", "English/Malay/Tamil/Chinese"},
+                 {252, "00", "Somali/Arabic"},
+                 {250, "00", "Kinyarwanda/English/French"},
+                 {297, "00", "Dutch/Papiamento"},
+                 {599, "00", "Dutch/Papiamento/English"}};
+    for (const auto& c : cases) {
+        const Row* row = Find(c.countryCode, 0);
+        ASSERT_NE(row, nullptr) << c.countryCode;
+        EXPECT_EQ((*row)[kExitCode], c.exitCode) << c.countryCode;
+        EXPECT_EQ((*row)[kLanguage], c.language) << c.countryCode;
+    }
+    for (const Row& row : rows_) {
+        for (const char* wrong : {"Panjabi", "Somalia", "Rwandi"}) {
+            EXPECT_EQ(row[kLanguage].find(wrong), std::string::npos) << lines_[row.line - 1];
+        }
+    }
+}
+
 struct SpotCheck {
     long countryCode;
     long areaNumber;
@@ -320,6 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpotCheck{1, 206, "011", "1", "United States", "Washington", -8, "", 11, 53, 26},
                       SpotCheck{1, 416, "011", "1", "Canada", "Ontario", -5, "", -1, 0, 0},
                       SpotCheck{1, 808, "011", "1", "United States", "Hawaii", -10, "", -1, 0, 0},
+                      // Anchorage, on the frame beyond Seattle's.
+                      SpotCheck{1, 907, "011", "1", "United States", "Alaska", -9, "", 13, 50, 18},
                       SpotCheck{1, 242, "011", "1", "Bahamas", "", -5, "Nassau", -1, 0, 0},
                       SpotCheck{1, 787, "011", "1", "Puerto Rico", "", -4, "San Juan", -1, 0, 0},
                       SpotCheck{44, 0, "00", "0", "United Kingdom", "", 0, "London", 0, 50, 23},

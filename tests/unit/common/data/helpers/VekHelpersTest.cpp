@@ -35,6 +35,16 @@ TEST(VekHelpersTest, SecondsAreCountedFromMidnightUtcOf1970) {
     EXPECT_EQ(back.wSecond, 15);
 }
 
+TEST(VekHelpersTest, ADateThatDoesNotExistIsReportedAndGivesNoSeconds) {
+    const SYSTEMTIME invalid[] = {Local(2026, 13, 1, 0, 0, 0), Local(2026, 2, 30, 0, 0, 0),
+                                  Local(2026, 1, 1, 24, 0, 0), Local(0, 0, 0, 0, 0, 0)};
+    for (const SYSTEMTIME& time : invalid) {
+        DWORD seconds = 12345;
+        EXPECT_NE(SystemTimeToSeconds(time, &seconds), 0) << time.wMonth << "/" << time.wDay;
+        EXPECT_EQ(seconds, 12345u);
+    }
+}
+
 TEST(VekHelpersTest, TwoHoursAfterHalfPastElevenIsHalfPastOneNextDay) {
     DWORD seconds = 0;
     SystemTimeToSeconds(Local(2026, 2, 28, 23, 30, 0), &seconds);

@@ -89,6 +89,21 @@ TEST(VekRegistryTest, DeleteKeyTree) {
               ERROR_SUCCESS);
 }
 
+// An empty subkey names the parent itself; deleting "its tree" would take everything under it.
+TEST(VekRegistryTest, DeleteKeyTreeRefusesAnEmptySubkey) {
+    const std::u16string top = Key(u"Kept");
+    RegWriteDword((top + u"\\Inner").c_str(), u"A", 1);
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, top.c_str(), 0, KEY_ALL_ACCESS, &handle), ERROR_SUCCESS);
+    for (const char16_t* empty : {u"", u"\\", u"\\\\"}) {
+        EXPECT_EQ(RegDeleteKeyTree(handle, empty), E_INVALIDARG);
+    }
+    RegCloseKey(handle);
+    DWORD value = 0;
+    EXPECT_EQ(RegReadDword((top + u"\\Inner").c_str(), u"A", &value), S_OK);
+    EXPECT_EQ(RegDeleteKeyTree(HKEY_CURRENT_USER, top.c_str()), ERROR_SUCCESS);
+}
+
 TEST(VekRegistryTest, ChangeCountersWrapAtSixteen) {
     RegRemoveValue(kVekSettingsKey, u"TestCounter");
     BumpChangeCounter(u"TestCounter");

@@ -217,18 +217,24 @@ std::ostream& operator<<(std::ostream& out, const ClassifyCase& c) {
     return out << c.name;
 }
 
-class LocationClassify : public LocationTableFixture, public ::testing::WithParamInterface<ClassifyCase> {};
+class LocationClassify : public LocationTableFixture, public ::testing::WithParamInterface<ClassifyCase> {
+  protected:
+    using Classifier = BOOL (CLocationTable::*)(LPCWSTR, int*, BOOL*) const;
+    void Check(Classifier classify) {
+        const ClassifyCase& c = GetParam();
+        if (c.ownNumber != nullptr) {
+            table_.SetHome(c.ownNumber);
+        }
+        int code = -99;
+        BOOL isCountry = -99;
+        EXPECT_EQ((table_.*classify)(c.digits, &code, &isCountry), c.result);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(isCountry, c.isCountry);
+    }
+};
 
 TEST_P(LocationClassify, FindsTheNumbersCode) {
-    const ClassifyCase& c = GetParam();
-    if (c.ownNumber != nullptr) {
-        table_.SetHome(c.ownNumber);
-    }
-    int code = -99;
-    BOOL isCountry = -99;
-    EXPECT_EQ(table_.Classify(c.digits, &code, &isCountry), c.result);
-    EXPECT_EQ(code, c.code);
-    EXPECT_EQ(isCountry, c.isCountry);
+    Check(&CLocationTable::Classify);
 }
 
 constexpr const char16_t* kHomeUk = u"441632960000";
@@ -267,6 +273,25 @@ INSTANTIATE_TEST_SUITE_P(
         ClassifyCase{"Formatted", kHomeSeattle, u"+44 (20) 7946-0000", 1, 44, 1},
         ClassifyCase{"FormattedHome", u"+1 (425) 555-0100", u"011 49 30 1234567", 1, 49, 1},
         ClassifyCase{"NoDigits", kHomeSeattle, u"+-() ", 0, 0, 0}),
+    [](const ::testing::TestParamInfo<ClassifyCase>& info) { return std::string(info.param.name); });
+
+// The digits after a '+' or an exit code begin with the country code, whatever the home is: a national
+// length no longer makes them the home's, nor does a leading exit code of the home get dropped.
+class LocationClassifyInternational : public LocationClassify {};
+
+TEST_P(LocationClassifyInternational, FindsTheCountryCodeAtTheStart) {
+    Check(&CLocationTable::ClassifyInternational);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, LocationClassifyInternational,
+    ::testing::Values(ClassifyCase{"UkHomeTenDigitsOfGermany", kHomeUk, u"4930123456", 1, 49, 1},
+                      ClassifyCase{"UkHomeNewYork", kHomeUk, u"12125551234", 1, 212, 0},
+                      ClassifyCase{"SeattleHomeBahamas", kHomeSeattle, u"12425551234", 1, 1242, 1},
+                      ClassifyCase{"SeattleHomeRussia", kHomeSeattle, u"79161234567", 1, 7, 1},
+                      ClassifyCase{"SeattleHomeCongo", kHomeSeattle, u"242222123456", 1, 242, 1},
+                      ClassifyCase{"NoHomeUk", u"", u"442079460000", 1, 44, 1},
+                      ClassifyCase{"NoDigits", kHomeSeattle, u"", 0, 0, 0}),
     [](const ::testing::TestParamInfo<ClassifyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LocationTableFixture, ClassifyAcceptsMissingOutputs) {
