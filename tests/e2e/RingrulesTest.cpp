@@ -261,6 +261,9 @@ TEST_P(RingrulesTest, OpensOnFiveRowsAboutShowsItsBoxHelpStartsTheViewerAndExitE
 TEST_P(RingrulesTest, GeneralOptionsShowsItsRowsValueListsAndATimedSilence) {
     StartCallwarden();
     StartRingrules();
+    // The digit key opens the screen whichever row is selected, and that row is selected again after.
+    Keys("down", 2);
+    ASSERT_TRUE(WaitFor([&] { return MainRowSelected(2); }));
     OpenGeneralOptions();
     KeepShot("general-options");
 
@@ -279,7 +282,7 @@ TEST_P(RingrulesTest, GeneralOptionsShowsItsRowsValueListsAndATimedSilence) {
     KeepShot("general-options-silent-3-hours");
 
     Key("softleft");
-    EXPECT_TRUE(WaitFor([&] { return MainRowSelected(0) && !OptionRowSelected(0); })) << "Back";
+    EXPECT_TRUE(WaitFor([&] { return MainRowSelected(2) && !OptionRowSelected(0); })) << "Back";
     KeepShot("main-after-back");
 }
 
@@ -369,6 +372,10 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
         WaitFor([&] { return RegGetDword(kSettingsKey, "VuzezProfile") == std::optional<uint32_t>(0); }));
     EXPECT_TRUE(WaitFor([&] { return !EndTimeShown(); }));
     EXPECT_FALSE(ValueExists(kSettingsKey, "EndSilent"));
+
+    // "Back" tapped on the left half of the soft-key bar.
+    Tap(Shown().width / 4, Shown().height - Shown().icon / 4);
+    EXPECT_TRUE(WaitFor([&] { return MainRowSelected(0); }));
 }
 
 }  // namespace
