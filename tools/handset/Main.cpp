@@ -29,6 +29,9 @@ const std::vector<CommandInfo>& Commands() {
         {"key", CmdKey, "NAME [--down|--up]",
          "press a key: softleft softright talk end up down left-arrow right-arrow enter back star hash 0-9 "
          "a-z 0xNN"},
+        {"type", CmdType, "TEXT",
+         "type the characters exactly as they stand: letters (upper case with Shift held), digits, space, * "
+         "#"},
         {"shot", CmdShot, "FILE.png", "write the composed screen as a PNG"},
         {"rotate", CmdRotate, "", "turn the display between portrait and landscape"},
         {"journal", CmdJournal, "[--from N] [--follow]", "print the device's journal"},
