@@ -2,14 +2,18 @@
 
 #include "common/data/VekRegistry.h"
 
+DWORD ReadGeneralOptions() {
+    DWORD options = 0;
+    if (FAILED(RegReadDword(kVekSettingsKey, u"GeneralOptions", &options))) {
+        return kDefaultGeneralOptions;
+    }
+    return options;
+}
+
 namespace {
 
 BOOL IsOptionSet(DWORD bit) {
-    DWORD options = 0;
-    if (FAILED(RegReadDword(kVekSettingsKey, u"GeneralOptions", &options))) {
-        return 1;
-    }
-    return (options & bit) != 0;
+    return (ReadGeneralOptions() & bit) != 0;
 }
 
 }  // namespace

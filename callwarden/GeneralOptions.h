@@ -16,6 +16,13 @@ enum GeneralOption : DWORD {
     OPT_RINGTONE_HANDLING = 0x8,
 };
 
+// What a missing or unreadable value stands for, in the server and in the settings program alike.
+inline constexpr DWORD kDefaultGeneralOptions =
+    OPT_INCOMING_SCREEN | OPT_POSTCALL_SCREEN | OPT_CHEEK_GUARD | OPT_RINGTONE_HANDLING;
+
+// The stored switches, or kDefaultGeneralOptions when the value cannot be read.
+DWORD ReadGeneralOptions();
+
 BOOL IsIncomingScreenEnabled();
 BOOL IsPostCallScreenEnabled();
 BOOL IsCheekGuardEnabled();

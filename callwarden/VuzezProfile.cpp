@@ -90,12 +90,6 @@ void CVuzezProfile::SetSoundsOnly(int profile) {
 void CVuzezProfile::Set(int profile) {
     bool radioMustReturn = m_profile == PROFILE_AIRPLANE || IsRadioOff();
     m_profile = profile;
-    ApplySounds(profile);
-    if (profile == PROFILE_AIRPLANE) {
-        SwitchRadio(TRUE);
-        Save();
-        return;
-    }
     if (IsTimedSilence(profile)) {
         SYSTEMTIME now = {};
         GetLocalTime(&now);
@@ -103,10 +97,15 @@ void CVuzezProfile::Set(int profile) {
         SystemTimeToSeconds(now, &seconds);
         SecondsToSystemTime(static_cast<LONG>(seconds) + GetSilentSeconds(profile), &m_endSilent);
     }
-    if (radioMustReturn) {
+    // Stored before the sounds change: the server re-reads the profile when they do, and a stale one
+    // would make it take the new sounds for plain silence and store that over the timed one.
+    Save();
+    ApplySounds(profile);
+    if (profile == PROFILE_AIRPLANE) {
+        SwitchRadio(TRUE);
+    } else if (radioMustReturn) {
         SwitchRadio(FALSE);
     }
-    Save();
 }
 
 void CVuzezProfile::SwitchRadio(BOOL off) {

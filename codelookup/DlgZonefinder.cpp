@@ -2,6 +2,7 @@
 // menus and the commands. Layout and painting are in DlgZonefinderPaint.cpp.
 #include "codelookup/DlgZonefinder.h"
 
+#include "common/data/VekHelpers.h"
 #include "common/data/VekString.h"
 #include "common/gfx/VekDraw.h"
 #include "common/ui/VekColorScheme.h"
@@ -351,16 +352,9 @@ LRESULT CDlgZonefinder::OnCommand(HWND, WPARAM wParam, LPARAM) {
         case kCommandQuit:
             PostQuitMessage(0);
             return 1;
-        case kCommandHelp: {
-            WCHAR commandLine[] = u"zonefinderhelp.htm";
-            PROCESS_INFORMATION process = {};
-            if (CreateProcessW(u"peghelp", commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                               &process)) {
-                CloseHandle(process.hThread);
-                CloseHandle(process.hProcess);
-            }
+        case kCommandHelp:
+            OpenHelpFile(u"zonefinderhelp.htm");
             return 1;
-        }
         case kCommandAbout:
             m_mode = kModeAbout;
             RepaintAll();

@@ -55,6 +55,7 @@ if [ -n "$blocked" ]; then
     handset journal | grep -E 'key.*end|rejected' | tail -3 || true
 fi
 
+. "$(dirname "$0")/tour_ringrules.sh"
 . "$(dirname "$0")/tour_zonefinder.sh"
 
 handset windows > "$out/windows.txt"

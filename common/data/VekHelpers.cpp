@@ -1,5 +1,7 @@
 #include "common/data/VekHelpers.h"
 
+#include "common/data/VekString.h"
+
 namespace {
 const LONGLONG kEpochFileTime = 116444736000000000LL;
 const LONGLONG kTicksPerSecond = 10000000LL;
@@ -42,4 +44,18 @@ int SecondsToSystemTime(LONG seconds, SYSTEMTIME* time) {
 
 BOOL RectsOverlap(RECT a, RECT b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+BOOL OpenHelpFile(LPCWSTR file) {
+    // The command line must be writable.
+    WCHAR commandLine[MAX_PATH] = {};
+    CVekString::Instance()->Copy(commandLine, MAX_PATH, file);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(u"peghelp", commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                        &process)) {
+        return FALSE;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return TRUE;
 }

@@ -1,4 +1,5 @@
-// Small helpers shared by every program: files, display resolution, time in seconds, rectangle overlap.
+// Small helpers shared by every program: files, display resolution, time in seconds, rectangle overlap,
+// the help viewer.
 #pragma once
 
 #include <platform/WideString.h>
@@ -16,3 +17,5 @@ int SystemTimeToSeconds(SYSTEMTIME time, DWORD* seconds);
 // Seconds since 1970-01-01 00:00 UTC to local SYSTEMTIME; returns 0.
 int SecondsToSystemTime(LONG seconds, SYSTEMTIME* time);
 BOOL RectsOverlap(RECT a, RECT b);
+// Starts the help viewer ("peghelp") on a help file without waiting for it; whether it started.
+BOOL OpenHelpFile(LPCWSTR file);

@@ -1,0 +1,65 @@
+// The base of every Ringrules screen: the shared list takes the pen, keys and timers, taps on the
+// soft-key bar reach the soft keys, and every screen runs modally on the program's template with the
+// shared back buffer and chrome. It also holds what all screens draw alike: the title, the four kinds of
+// soft-key bar, the row backgrounds, the value list in the popup menu and the empty-list text.
+#pragma once
+
+#include <platform/WinBase.h>
+#include <platform/WinError.h>
+#include <platform/WinGdi.h>
+#include <platform/WinUser.h>
+
+#include "common/ui/VekDlg.h"
+#include "common/ui/VekKineticList.h"
+
+// Command of every row of the shared list, and of every choice in the popup menu.
+inline constexpr UINT kRowCommand = 5000;
+inline constexpr UINT kChoiceCommand = 5001;
+
+// Frees the heap block a row owns (null is allowed).
+void FreeListRowData(void* data);
+
+class CDlgSettingsBase : public CVekDlg {
+  public:
+    enum SoftKeys {
+        kSoftKeysExitAbout,
+        kSoftKeysBack,
+        kSoftKeysOkCancel,
+        kSoftKeysOkCancelNoMenu,
+    };
+
+    // Reads the stored colour scheme: each screen follows the one current when it is made.
+    CDlgSettingsBase();
+    ~CDlgSettingsBase() override;
+
+    LRESULT OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLButtonUp(HWND window, POINT* point) override;
+    LRESULT OnLButtonDown(HWND window, POINT* point) override;
+    LRESULT OnMouseMove(HWND window, POINT* point) override;
+    LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) override;
+    INT_PTR DoModal(HWND parent, HINSTANCE instance, BOOL animate) override;
+
+    // Sizes the row background (or the selected one) to the rectangle and draws it at its corner.
+    static void DrawRowBackground(CVekSurface* target, BOOL selected, const RECT* rect);
+    // A row's heap block holding its number; FreeListRowData frees it.
+    static void* NewRowData(int row);
+    // The row number of an item of the shared list; -1 without an item or its data.
+    static int GetRowNumber(const VekListItem* item);
+
+    void EndModalOk() { EndModal(kEndOk); }
+    void EndModalCancel() { EndModal(kEndCancel); }
+
+  protected:
+    // The start of every filling: the shared list bound to this screen, emptied, with the row painter
+    // (owner-drawn rows) and the selection image (0 for none).
+    void BeginFill(VekDrawItemProc drawRow, UINT selectionImage);
+    // The shared list in the content rectangle, at full-screen size only; 1 when it was placed.
+    int PlaceListInContent(HWND window);
+    // The title text as every screen draws it.
+    void DrawScreenTitle(CVekSurface* surface, LPCWSTR title);
+    void DrawSoftKeys(CVekSurface* surface, RECT* client, RECT* clip, SoftKeys kind);
+    // The shared list, or the empty text when it holds no item.
+    void DrawListOrEmpty(CVekSurface* surface, RECT* client, RECT* clip, LPCWSTR emptyText);
+    // Opens the popup menu on the value list the caller put into it.
+    HRESULT PopupChoices();
+};
