@@ -32,7 +32,8 @@ const std::vector<CommandInfo>& Commands() {
         {"rotate", CmdRotate, "", "turn the display between portrait and landscape"},
         {"journal", CmdJournal, "[--from N] [--follow]", "print the device's journal"},
         {"clock", CmdClock, "[--set \"YYYY-MM-DD HH:MM\"|--offset MS]", "show or set the device clock"},
-        {"phone", CmdPhone, "VERB [ARGS...]", "send an event to the phone (call, answer, hangup, sms ...)"},
+        {"phone", CmdPhone, "VERB [ARGS...]", "send an event to the phone (call, answer, hangup, sms ...); another program's change to a contact: "
+         "contact delete OID, contact rename OID FIRST LAST"},
         {"view", CmdView, "", "show the screen live in a window"},
     };
     return commands;
