@@ -254,7 +254,7 @@ LRESULT CContactsWindow::OnKeyDown(HWND, WPARAM wParam, LPARAM lParam) {
 LRESULT CContactsWindow::OnKeyUp(HWND, WPARAM wParam, LPARAM lParam) {
     const UINT key = LOWORD(wParam);
     if (key == VK_F1 || key == VK_F2) {
-        m_tabBar.SetKeyboardHighlight(1);
+        // The pane keeps its selection: the menu's commands act on the selected tile.
         ShowMainMenu();
         return 1;
     }

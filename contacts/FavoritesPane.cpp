@@ -39,7 +39,7 @@ CFavoritesPane::CFavoritesPane()
     const int height = GetSystemMetrics(SM_CXICON) * 3 / 7;
     m_fontA = MakeFont(height, FW_BOLD, TRUE, u"Tahoma", 0, 0, 0);
     m_fontB = MakeFont(height, FW_BOLD, TRUE, u"Tahoma", 0, 0, 0);
-    m_fontC = MakeFont(height, FW_BOLD, TRUE, u"Tahoma", 2700, 0, 0);
+    m_fontC = MakeFont(height, FW_BOLD, TRUE, u"Tahoma", 270, 0, 0);
 }
 
 CFavoritesPane::~CFavoritesPane() {

@@ -230,10 +230,7 @@ int CTabBarPane::OnDrag(POINT point) {
     }
     const int oldPosition = m_highlightPosition;
     m_highlightPosition = Along(point.x, point.y) - m_grabOffset;
-    POINT probe = point;
-    if (m_dragging) {
-        (Landscape() ? probe.y : probe.x) = m_highlightPosition + m_tabLength / 2;
-    }
+    const POINT probe = ProbeFor(point);
     const int tab = TabAt(probe.x, probe.y);
     if (tab >= 0 && tab != m_selectedTab) {
         const int old = m_selectedTab;
@@ -266,15 +263,7 @@ int CTabBarPane::OnLButtonUp(int x, int y) {
         SetKeyboardHighlight(1);
     }
     m_highlightPosition = m_dragging ? Along(x, y) - m_grabOffset : current * m_tabLength;
-    POINT probe = point;
-    if (m_dragging) {
-        (Landscape() ? probe.y : probe.x) = m_highlightPosition + m_tabLength / 2;
-        // Keep the probe in the strip, so a release beyond its ends chooses the end tab.
-        const int last = 4 * m_tabLength - 1;
-        int& along = Landscape() ? probe.y : probe.x;
-        along = along < 0 ? 0 : along > last ? last : along;
-        (Landscape() ? probe.x : probe.y) = Landscape() ? m_paneRect.left : m_paneRect.top;
-    }
+    const POINT probe = ProbeFor(point);
     const int tab = TabAt(probe.x, probe.y);
     if (tab >= 0) {
         m_selectedTab = tab;
@@ -305,6 +294,18 @@ int CTabBarPane::OnLButtonUp(int x, int y) {
     }
     m_dragging = FALSE;
     return 1;
+}
+
+POINT CTabBarPane::ProbeFor(POINT point) {
+    if (!m_dragging) {
+        return point;
+    }
+    // The highlight's centre, kept inside the strip: a pen that wanders off the strip while dragging still
+    // chooses the tab under the highlight.
+    const int last = 4 * m_tabLength - 1;
+    int along = m_highlightPosition + m_tabLength / 2;
+    along = along < 0 ? 0 : along > last ? last : along;
+    return Landscape() ? POINT{m_paneRect.left, along} : POINT{along, m_paneRect.top};
 }
 
 void CTabBarPane::GiveFocusBack() {

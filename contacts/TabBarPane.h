@@ -54,6 +54,7 @@ class CTabBarPane : public CPane {
     int StripThickness() const;
     int Along(int x, int y) { return Landscape() ? y : x; }
     int TabAt(int x, int y) const;
+    POINT ProbeFor(POINT point);
     int CurrentPaneTab() const;
     RECT LabelRect(int tab);
     RECT WidenTowardPane(RECT rect);

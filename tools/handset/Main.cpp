@@ -24,7 +24,9 @@ const std::vector<CommandInfo>& Commands() {
         {"reg", CmdReg, "get|set|delete|list ROOT\\PATH [NAME] [--dword N|--string S|--binary HEX]",
          "read or change the registry (ROOT: HKCU or HKLM)"},
         {"tap", CmdTap, "X Y", "tap the screen"},
-        {"drag", CmdDrag, "X1 Y1 X2 Y2 [--steps N] [--ms N]", "drag the pen across the screen"},
+        {"drag", CmdDrag, "X1 Y1 X2 Y2 [--steps N] [--ms N] [--hold] [--held]",
+         "drag the pen across the screen; --hold leaves the pen down at the end, --held goes on from a held "
+         "pen without pressing it again"},
         {"key", CmdKey, "NAME [--down|--up]",
          "press a key: softleft softright talk end up down left-arrow right-arrow enter back star hash 0-9 "
          "a-z 0xNN"},
@@ -32,7 +34,8 @@ const std::vector<CommandInfo>& Commands() {
         {"rotate", CmdRotate, "", "turn the display between portrait and landscape"},
         {"journal", CmdJournal, "[--from N] [--follow]", "print the device's journal"},
         {"clock", CmdClock, "[--set \"YYYY-MM-DD HH:MM\"|--offset MS]", "show or set the device clock"},
-        {"phone", CmdPhone, "VERB [ARGS...]", "send an event to the phone (call, answer, hangup, sms ...); another program's change to a contact: "
+        {"phone", CmdPhone, "VERB [ARGS...]",
+         "send an event to the phone (call, answer, hangup, sms ...); another program's change to a contact: "
          "contact delete OID, contact rename OID FIRST LAST"},
         {"view", CmdView, "", "show the screen live in a window"},
     };
