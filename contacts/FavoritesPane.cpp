@@ -185,6 +185,16 @@ void CFavoritesPane::RemoveFromPage(int page, int index) {
     CVekVector* tiles = GetPage(page);
     delete static_cast<CFavoriteTile*>(tiles->GetAt(index));
     tiles->RemoveAt(index);
+    // The tile under the pen is named by its index too: a drag must not go on with another tile.
+    if (page == m_currentPage && m_tileUnderPen >= 0) {
+        if (m_tileUnderPen == index) {
+            m_tileUnderPen = -1;
+            m_inputState = kIdle;
+            m_dragImage.Release();
+        } else if (m_tileUnderPen > index) {
+            --m_tileUnderPen;
+        }
+    }
     Matrix* matrix = GetMatrix(page);
     if (matrix == nullptr) {
         return;
