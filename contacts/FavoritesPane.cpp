@@ -34,7 +34,6 @@ CFavoritesPane::CFavoritesPane()
       m_dragPoint{},
       m_sliderDragged(FALSE),
       m_sliderOffset(0),
-      m_pickerPrunedPage(-1),
       m_labelRect{} {
     const int height = GetSystemMetrics(SM_CXICON) * 3 / 7;
     m_fontA = MakeFont(height, FW_BOLD, TRUE, u"Tahoma", 0, 0, 0);
@@ -144,11 +143,6 @@ LONG CFavoritesPane::SaveFavorites(int) {
 
 void CFavoritesPane::AddFavorite() {
     const int page = m_currentPage;
-    if (m_pickerPrunedPage != page) {
-        // The shared list lost the other page's favourites when it was shown there.
-        ResetFavoritesPicker();
-    }
-    m_pickerPrunedPage = page;
     DWORD oid = static_cast<DWORD>(-1);
     if (!PickFavoriteContact(m_window, m_instance, m_backBuffer, m_chrome, GetPage(page), &oid)) {
         return;
@@ -215,8 +209,6 @@ int CFavoritesPane::RemoveItem(int index) {
         return 0;
     }
     RemoveFromPage(m_currentPage, index);
-    // The picker's shared list left this contact out; it must come back.
-    ResetFavoritesPicker();
     return 1;
 }
 
@@ -343,6 +335,7 @@ HRESULT CFavoritesPane::ReloadTile(DWORD oid) {
 
 int CFavoritesPane::OnPimNotify(UINT message, WPARAM wParam, LPARAM) {
     const DWORD oid = static_cast<DWORD>(wParam);
+    OnFavoritesPickerContactNotification(message);
     switch (message) {
         case PIM_ITEM_DELETED_LOCAL:
         case PIM_ITEM_DELETED_REMOTE:

@@ -170,8 +170,6 @@ class CFavoritesPane : public CPane {
     POINT m_dragPoint;
     BOOL m_sliderDragged;
     int32_t m_sliderOffset;
-    // Which page's favourites were last left out of the picker's shared list.
-    int32_t m_pickerPrunedPage;
 
     // Fonts: tile names, portrait slider captions, landscape slider captions (turned).
     HFONT m_fontA;

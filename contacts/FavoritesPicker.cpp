@@ -1,7 +1,43 @@
 #include "contacts/FavoritesPicker.h"
 
-// FIXME: the contact picker of the library is not on this branch yet; until it is, an empty cell's tap
-// picks nothing.
+#if __has_include("common/ui/DlgSelectContact.h")
+#include "common/ui/DlgSelectContact.h"
+#include "contacts/FavoriteTile.h"
+
+namespace {
+DWORD TileOid(const void* element) {
+    return static_cast<const CFavoriteTile*>(element)->m_summary.m_oid;
+}
+}  // namespace
+
+BOOL PickFavoriteContact(HWND window, HINSTANCE instance, CVekSurface* backBuffer, CVekChrome* chrome,
+                         CVekVector* exclusions, DWORD* oid) {
+    *oid = CDlgSelectContact::kNoContact;
+    CDlgSelectContact::SetExclusionReader(TileOid);
+    CDlgSelectContact::SetKeepList(TRUE);
+    CDlgSelectContact picker(window, exclusions);
+    picker.Init(backBuffer, chrome, TRUE, TRUE);
+    if (picker.DoModal(window, instance, FALSE) != CVekDlg::kEndOk) {
+        return FALSE;
+    }
+    *oid = picker.GetResult();
+    return TRUE;
+}
+
+void ResetFavoritesPicker() {
+    CDlgSelectContact::ResetCache();
+}
+
+void AgeFavoritesPicker() {
+    CDlgSelectContact::DropIfOlderThanLimit(GetTickCount());
+}
+
+void OnFavoritesPickerContactNotification(UINT message) {
+    CDlgSelectContact::OnContactNotification(message);
+}
+#else
+// FIXME: the library's contact picker is not on this branch yet; until it is, an empty cell's tap picks
+// nothing.
 BOOL PickFavoriteContact(HWND, HINSTANCE, CVekSurface*, CVekChrome*, CVekVector*, DWORD* oid) {
     *oid = static_cast<DWORD>(-1);
     return FALSE;
@@ -10,3 +46,6 @@ BOOL PickFavoriteContact(HWND, HINSTANCE, CVekSurface*, CVekChrome*, CVekVector*
 void ResetFavoritesPicker() {}
 
 void AgeFavoritesPicker() {}
+
+void OnFavoritesPickerContactNotification(UINT) {}
+#endif
