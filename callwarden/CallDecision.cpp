@@ -10,6 +10,7 @@ void CCallDecision::Reset() {
     m_lastDecision = DECISION_NONE;
     m_lastFlags = 0;
     m_ringing = false;
+    m_ringOid = -1;
 }
 
 void CCallDecision::StopRinging() {
@@ -38,11 +39,14 @@ void CCallDecision::Decide(BOOL retryAllowed, LPCWSTR number, LPCWSTR name) {
         return;
     }
     if (decision == DECISION_RING) {
-        bool sameRing = m_ringing && m_lastDecision == DECISION_RING && m_lastFlags == flags;
+        // A contact that became known since the ring started may have a ring tone of its own.
+        bool sameRing =
+            m_ringing && m_lastDecision == DECISION_RING && m_lastFlags == flags && m_ringOid == m_callerOid;
         if (!sameRing) {
             m_rules->StopRinging();
             m_rules->ApplyRingtoneRule(flags);
             m_ringing = true;
+            m_ringOid = m_callerOid;
         }
     } else {
         if (m_ringing) {

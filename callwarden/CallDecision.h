@@ -51,4 +51,5 @@ class CCallDecision {
     int m_lastDecision;
     int m_lastFlags;
     bool m_ringing;
+    INT m_ringOid;  // the contact the current ring was chosen for
 };

@@ -11,6 +11,12 @@ CCallRules::CCallRules() : m_string(CVekString::Instance()), m_caller() {
     ApplyRingtoneHandling();
 }
 
+CCallRules::~CCallRules() {
+    if (IsRingtoneHandlingEnabled()) {
+        m_ringer.GiveBack();
+    }
+}
+
 void CCallRules::ApplyRingtoneHandling() {
     if (IsRingtoneHandlingEnabled()) {
         m_ringer.TakeOver();

@@ -20,7 +20,8 @@
 class CCallRules {
   public:
     CCallRules();
-    ~CCallRules() = default;
+    // Gives the phone its ring tone back: a server that is not running rings nothing of its own.
+    ~CCallRules();
     CCallRules(const CCallRules&) = delete;
     CCallRules& operator=(const CCallRules&) = delete;
 

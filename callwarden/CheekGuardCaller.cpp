@@ -112,6 +112,11 @@ void CCheekGuard::LocateCaller() {
             placed = true;
         } else {
             m_string->Copy(m_number, digits);
+            // A phone at home in North America reads a number of that shape as one of its own country,
+            // even when the table does not know the area.
+            bool homeInNorthAmerica = m_locations.GetHomeIsCountry() ? m_locations.GetHomeCode() == 1
+                                                                     : m_locations.GetHomeCode() < 1000;
+            placed = homeInNorthAmerica && m_locations.Select(1, TRUE);
         }
         Invalidate(m_layout.number);
     }

@@ -1,4 +1,6 @@
-// Ringing through the platform's sound categories, and the take-over of the phone's ring tone.
+// Ringing through the platform's sound categories, and the take-over of the phone's ring tone: while the
+// suite handles ring tones, the phone's own ring tone is reduced to a bare "a" and every call rings the
+// suite's own category "RingToneKest", rewritten for that call.
 #pragma once
 
 #include <platform/WideString.h>
@@ -8,7 +10,12 @@
 #include <platform/WinReg.h>
 #include <platform/WinUser.h>
 
+#include "common/data/VekString.h"
+
 class CVuzezProfile;
+
+inline constexpr int kNoProfileToRestore = 8;
+inline constexpr int kRingToneChars = 256;
 
 class CRingerControl {
   public:
@@ -23,4 +30,28 @@ class CRingerControl {
     int GiveBack();
     int CreateSoundCategory();
     int DeleteSoundCategory();
+    int GetCurrentRingTone(LPWSTR buffer);
+    int PlayPreview(CVuzezProfile* profile, LPCWSTR soundPath, int ringType, BOOL withPrefix);
+
+    HKEY OpenSoundKey(LPCWSTR name, BOOL create);
+    int ReadSoundValue(HKEY key, LPCWSTR value, LPWSTR buffer);
+    int WriteSoundValue(HKEY key, LPCWSTR value, LPCWSTR text);
+
+    // The ring script for a ring type ("f15" and the pattern, or its silent variant).
+    static void BuildScript(int ringType, BOOL silent, BOOL withPrefix, LPWSTR buffer, int chars);
+
+  private:
+    typedef HRESULT (*StartExport)(LPCWSTR category, DWORD reserved);
+    typedef HRESULT (*StopExport)(LPCWSTR category);
+
+    void Remember(CVuzezProfile* profile);
+    int WriteCategory(HKEY key, LPCWSTR soundPath, int ringType, BOOL keepSound, BOOL silent,
+                      BOOL withPrefix);
+
+    CVekString* m_string;
+    HMODULE m_library;
+    StartExport m_start;
+    StopExport m_stop;
+    int m_restoreProfile;
+    CVuzezProfile* m_restoreOn;
 };

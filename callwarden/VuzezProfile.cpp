@@ -54,9 +54,7 @@ void CVuzezProfile::Save() {
     }
 }
 
-void CVuzezProfile::Set(int profile) {
-    bool radioMustReturn = m_profile == PROFILE_AIRPLANE || IsRadioOff();
-    m_profile = profile;
+void CVuzezProfile::ApplySounds(int profile) {
     switch (profile) {
         case PROFILE_NORMAL:
         case PROFILE_AIRPLANE:
@@ -81,6 +79,18 @@ void CVuzezProfile::Set(int profile) {
         default:
             break;
     }
+}
+
+void CVuzezProfile::SetSoundsOnly(int profile) {
+    m_profile = profile;
+    ApplySounds(profile);
+    Save();
+}
+
+void CVuzezProfile::Set(int profile) {
+    bool radioMustReturn = m_profile == PROFILE_AIRPLANE || IsRadioOff();
+    m_profile = profile;
+    ApplySounds(profile);
     if (profile == PROFILE_AIRPLANE) {
         SwitchRadio(TRUE);
         Save();

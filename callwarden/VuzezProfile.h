@@ -32,6 +32,9 @@ class CVuzezProfile {
     void Load();
     void Save();
     void Set(int profile);
+    // The ring level and sound of a profile, and the profile saved, with the radio and a timed silence's
+    // end left as they are: a ring or a preview switches this way and back without side effects.
+    void SetSoundsOnly(int profile);
     int GetProfile(BOOL sync);
     void ApplyToRingFlags(int* flags);
     // Derives the profile from the platform's settings; true when the profile changed.
@@ -53,6 +56,7 @@ class CVuzezProfile {
     const SYSTEMTIME& GetEndSilent() const { return m_endSilent; }
 
   private:
+    void ApplySounds(int profile);
     void SwitchRadio(BOOL off);
 
     CVekString* m_string;

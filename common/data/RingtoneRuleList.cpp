@@ -94,10 +94,12 @@ void CRingtoneRuleList::EnsureDefault() {
         return;
     }
     Terminate(rule);
-    if (!Insert(rule, 0, FALSE)) {
-        m_items.Remove(rule);
+    // A file that cannot be written must not cost the callers their ring tone: the rule stays in memory.
+    if (!InsertInMemory(rule, 0)) {
         delete rule;
+        return;
     }
+    Save(FALSE);
 }
 
 BOOL CRingtoneRuleList::Save(BOOL bumpCounter) {
@@ -129,6 +131,11 @@ BOOL CRingtoneRuleList::Add(RingtoneRule* rule, BOOL save) {
     if (FAILED(m_items.Add(rule))) {
         return 0;
     }
+    // The contact's own ring tone follows only a rule that the file holds.
+    if (save && !Save(TRUE)) {
+        m_items.Remove(rule);
+        return 0;
+    }
     if (rule->kind == RULE_CONTACT && IsRealContact(static_cast<INT>(rule->oid))) {
         CVekPoom* contacts = CVekPoom::GetInstance();
         IContact* contact = contacts != nullptr ? contacts->GetContact(rule->oid) : nullptr;
@@ -137,18 +144,26 @@ BOOL CRingtoneRuleList::Add(RingtoneRule* rule, BOOL save) {
             contact->Release();
         }
     }
-    return save ? Save(TRUE) : 1;
+    return 1;
 }
 
 BOOL CRingtoneRuleList::Insert(RingtoneRule* rule, int index, BOOL bumpCounter) {
-    if (rule == nullptr || index < 0 || index > GetCount()) {
+    if (!InsertInMemory(rule, index)) {
         return 0;
     }
-    if (FAILED(m_items.Add(rule))) {
+    if (!Save(bumpCounter)) {
+        m_items.Remove(rule);
+        return 0;
+    }
+    return 1;
+}
+
+BOOL CRingtoneRuleList::InsertInMemory(RingtoneRule* rule, int index) {
+    if (rule == nullptr || index < 0 || index > GetCount() || FAILED(m_items.Add(rule))) {
         return 0;
     }
     m_items.Move(m_items.m_count - 1, index);
-    return Save(bumpCounter);
+    return 1;
 }
 
 BOOL CRingtoneRuleList::Remove(RingtoneRule* rule) {

@@ -50,7 +50,9 @@ class CRingtoneRuleList {
     // The records of a file's bytes in file order (no default rule is added); 0 unless whole records.
     BOOL LoadFromMemory(const BYTE* data, DWORD size);
     BOOL Save(BOOL bumpCounter);
-    // Takes the record over when it returns 1; on 0 it stays with the caller.
+    // Add and Insert take the record over when they return 1; on 0 (refused, or not saved) it stays with
+    // the caller and the list is as it was. Remove deletes a record of the list, saved or not, and
+    // leaves one that is not in the list alone.
     BOOL Add(RingtoneRule* rule, BOOL save);
     BOOL Insert(RingtoneRule* rule, int index, BOOL bumpCounter);
     BOOL Remove(RingtoneRule* rule);
@@ -59,6 +61,7 @@ class CRingtoneRuleList {
     BOOL FindRule(INT callerOid, RingtoneRule* rule) const;
 
   private:
+    BOOL InsertInMemory(RingtoneRule* rule, int index);
     BOOL FindCategoryRule(INT callerOid, RingtoneRule* rule, bool* noContacts) const;
 
     CVekString* m_string;

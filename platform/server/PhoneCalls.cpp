@@ -56,10 +56,29 @@ void PhoneCalls::Publish() {
         if (c.state == State::kConnected)
             status |= kStatusConnected;
     }
+    // The phone rings its own ring tone while a call rings, whatever a program rings besides.
+    bool ringing = (status & kStatusIncoming) != 0;
+    if (ringing != m_ringing) {
+        m_ringing = ringing;
+        JournalSound(m_device, m_registry, ringing, u"RingTone0");
+    }
     // The count first: readers of a Status change find the count that goes with it.
     m_registry.SetDword(kHklm, kPhoneKey, kActiveCalls, static_cast<uint32_t>(m_calls.size()));
     m_registry.SetDword(kHklm, kPhoneKey, kStatus, status);
     UpdateWindows();
+}
+
+void PhoneCalls::JournalSound(Device& device, RegistryStore& registry, bool start,
+                              std::u16string_view category) {
+    if (!start) {
+        device.Journal("sound", "stop " + Utf8(category));
+        return;
+    }
+    std::u16string path = std::u16string(kSoundsKey) + std::u16string(category), file, script;
+    registry.GetString(kHkcu, path, u"Sound", &file);
+    registry.GetString(kHkcu, path, u"Script", &script);
+    device.Journal("sound",
+                   "start " + Utf8(category) + " " + Utf8(file) + (script.empty() ? "" : " " + Utf8(script)));
 }
 
 void PhoneCalls::UpdateWindows() {

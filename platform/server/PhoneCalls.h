@@ -35,6 +35,10 @@ class PhoneCalls {
     size_t CallCount() const { return m_calls.size(); }
     // Writes the Status bits and the call count as they stand (at start-up).
     void Publish();
+    // A "sound" journal entry: the start of a sound category (with the file and ring script its key names)
+    // or its stop.
+    static void JournalSound(Device& device, RegistryStore& registry, bool start,
+                             std::u16string_view category);
 
   private:
     enum class State { kRinging, kDialling, kConnected };
@@ -66,6 +70,7 @@ class PhoneCalls {
     std::vector<Call> m_calls;
     uint32_t m_nextId = 1;
     bool m_radioOn = true;
+    bool m_ringing = false;  // the phone's own ring tone is sounding
     uint64_t m_incomingWindow = 0;
     uint64_t m_phoneWindow = 0;
 };

@@ -437,15 +437,7 @@ class PhoneService : public Service {
     }
 
     void Sound(bool start, const std::u16string& category) {
-        if (!start) {
-            m_device.Journal("sound", "stop " + Utf8(category));
-            return;
-        }
-        std::u16string path = std::u16string(kSoundsKey) + category, file, script;
-        m_registry.GetString(kHkcu, path, u"Sound", &file);
-        m_registry.GetString(kHkcu, path, u"Script", &script);
-        m_device.Journal("sound", "start " + Utf8(category) + " " + Utf8(file) +
-                                      (script.empty() ? "" : " " + Utf8(script)));
+        PhoneCalls::JournalSound(m_device, m_registry, start, category);
     }
 
     Device& m_device;

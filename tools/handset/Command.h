@@ -59,6 +59,7 @@ int CmdReg(Context&);
 int CmdTap(Context&);
 int CmdDrag(Context&);
 int CmdKey(Context&);
+int CmdType(Context&);
 int CmdShot(Context&);
 int CmdRotate(Context&);
 int CmdJournal(Context&);

@@ -188,6 +188,11 @@ int CmdInit(Context& ctx) {
         if (icon != 32 && icon != 64)
             throw UsageError("--icon is 32 or 64");
     }
+    std::optional<std::string> ownNumber = ctx.TakeOption("--own-number");
+    if (ownNumber && (ownNumber->empty() || ownNumber->size() > 63 ||
+                      ownNumber->find_first_not_of("+0123456789 -()") != std::string::npos))
+        throw UsageError(
+            "--own-number is a phone number of up to 63 characters: digits, '+', spaces, '-', '(' and ')'");
     bool force = ctx.TakeFlag("--force");
     ctx.ExpectNoMoreArgs();
     if (icon == 0)
@@ -224,6 +229,8 @@ int CmdInit(Context& ctx) {
     config.height = height;
     config.depth = depth;
     config.iconSize = icon;
+    if (ownNumber)
+        config.ownNumber = *ownNumber;
     if (!config.Save(conf))
         throw Failure("cannot write " + conf);
     std::printf("device ready at %s (%ux%u, depth %u, icon %u)\n", ctx.deviceDir.c_str(), width, height,

@@ -1,7 +1,9 @@
-// tap, drag and key: input as the user would give it.
+// tap, drag, key and type: input as the user would give it.
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Command.h"
 #include "DeviceClient.h"
@@ -21,6 +23,32 @@ void Pen(DeviceClient& c, uint32_t kind, int32_t x, int32_t y) {
 
 int32_t Coordinate(Context& ctx, const char* what) {
     return int32_t(ParseInt(ctx.TakeArg(what), what, -32768, 32767));
+}
+
+void Key(DeviceClient& c, uint32_t vk, bool release) {
+    proto::Writer w;
+    w.U32(vk).U32(release ? 2 : 0).U8(0);
+    c.Call(proto::MsgType::kKeyEvent, w);
+}
+
+constexpr uint32_t kShift = 0x10, kSpace = 0x20, kStar = 0x77, kHash = 0x78;
+
+// The key that types a character, and whether Shift must be held for it; false when none does.
+bool KeyOf(char ch, uint32_t* vk, bool* shift) {
+    *shift = ch >= 'A' && ch <= 'Z';
+    if (*shift || (ch >= '0' && ch <= '9'))
+        *vk = uint32_t(ch);
+    else if (ch >= 'a' && ch <= 'z')
+        *vk = uint32_t(ch - 'a' + 'A');
+    else if (ch == ' ')
+        *vk = kSpace;
+    else if (ch == '*')
+        *vk = kStar;
+    else if (ch == '#')
+        *vk = kHash;
+    else
+        return false;
+    return true;
 }
 
 }  // namespace
@@ -74,15 +102,34 @@ int CmdKey(Context& ctx) {
         throw UsageError("unknown key '" + name + "'");
     ctx.RequireDevice();
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
-    auto send = [&](bool release) {
-        proto::Writer w;
-        w.U32(vk).U32(release ? 2 : 0).U8(0);
-        c.Call(proto::MsgType::kKeyEvent, w);
-    };
     if (!up)
-        send(false);
+        Key(c, vk, false);
     if (!down)
-        send(true);
+        Key(c, vk, true);
+    return 0;
+}
+
+int CmdType(Context& ctx) {
+    std::string text = ctx.TakeArg("text");
+    ctx.ExpectNoMoreArgs();
+    std::vector<std::pair<uint32_t, bool>> keys;
+    for (char ch : text) {
+        uint32_t vk = 0;
+        bool shift = false;
+        if (!KeyOf(ch, &vk, &shift))
+            throw UsageError(std::string("no key types '") + ch + "'");
+        keys.emplace_back(vk, shift);
+    }
+    ctx.RequireDevice();
+    DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
+    for (auto [vk, shift] : keys) {
+        if (shift)
+            Key(c, kShift, false);
+        Key(c, vk, false);
+        Key(c, vk, true);
+        if (shift)
+            Key(c, kShift, true);
+    }
     return 0;
 }
 

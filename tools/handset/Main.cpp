@@ -13,8 +13,9 @@ namespace handset {
 
 const std::vector<CommandInfo>& Commands() {
     static const std::vector<CommandInfo> commands = {
-        {"init", CmdInit, "[--display WxH] [--depth 16|24|32] [--icon 32|64] [--force]",
-         "create (or with --force reset) the device directory"},
+        {"init", CmdInit, "[--display WxH] [--depth 16|24|32] [--icon 32|64] [--own-number NUMBER] [--force]",
+         "create (or with --force reset) the device directory; NUMBER is the phone's own number (the "
+         "line's address, default +14255550100)"},
         {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
         {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid"},
         {"stop", CmdStop, "PROGRAM", "stop every running instance of a program"},
@@ -30,6 +31,9 @@ const std::vector<CommandInfo>& Commands() {
         {"key", CmdKey, "NAME [--down|--up]",
          "press a key: softleft softright talk end up down left-arrow right-arrow enter back star hash 0-9 "
          "a-z 0xNN"},
+        {"type", CmdType, "TEXT",
+         "type the characters exactly as they stand: letters (upper case with Shift held), digits, space, * "
+         "#"},
         {"shot", CmdShot, "FILE.png", "write the composed screen as a PNG"},
         {"rotate", CmdRotate, "", "turn the display between portrait and landscape"},
         {"journal", CmdJournal, "[--from N] [--follow]", "print the device's journal"},

@@ -119,11 +119,11 @@ BOOL WINAPI WaitMessage() {
     return TRUE;
 }
 
-static WCHAR CharacterOf(WPARAM vk) {
+static WCHAR CharacterOf(WPARAM vk, bool shift) {
     if (vk >= '0' && vk <= '9')
         return WCHAR(vk);
     if (vk >= 'A' && vk <= 'Z')
-        return WCHAR(vk - 'A' + 'a');
+        return shift ? WCHAR(vk) : WCHAR(vk - 'A' + 'a');
     switch (vk) {
         case VK_SPACE:
             return u' ';
@@ -148,7 +148,8 @@ static WCHAR CharacterOf(WPARAM vk) {
 BOOL WINAPI TranslateMessage(const MSG* msg) {
     if (!msg || msg->message != WM_KEYDOWN)
         return FALSE;
-    WCHAR c = CharacterOf(msg->wParam);
+    // The Shift key's own press was dispatched before this one, so its state is known here.
+    WCHAR c = CharacterOf(msg->wParam, (Manager().KeyState(VK_SHIFT) & 0x8000) != 0);
     if (!c)
         return FALSE;
     MSG ch = *msg;

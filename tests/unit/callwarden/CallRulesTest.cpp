@@ -241,4 +241,39 @@ TEST_F(CallDecisionTest, CallsAreDecidedWithRingtoneHandlingOff) {
     RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
 }
 
+// With ring-tone handling on, the ring is chosen again when the contact becomes known after the ring
+// started, even though the decision and its flags stay the same.
+TEST_F(CallDecisionTest, AContactKnownAfterTheRingStartedRingsWithItsOwnTone) {
+    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xF);
+    {
+        CRingtoneRuleList file;
+        file.Load();
+        auto* rule = new RingtoneRule{};
+        rule->kind = RULE_CONTACT;
+        rule->ringType = RING_ONCE;
+        rule->oid = 42;
+        CVekString().Copy(rule->sound.szPathName, 260, u"\\windows\\ann.wav");
+        rule->sound.sstType = SND_SOUNDTYPE_FILE;
+        ASSERT_EQ(file.Add(rule, TRUE), 1);
+    }
+    auto ringing = [] {
+        WCHAR sound[256] = {};
+        RegReadString(u"ControlPanel\\Sounds\\RingToneKest", u"Sound", sound, 256);
+        return std::u16string(sound);
+    };
+    CCallRules rules;
+    CCallDecision decision(&rules, &m_host);
+    decision.Decide(TRUE, u"4255550100", u"Unknown");
+    decision.Decide(FALSE, u"4255550100", u"Unknown");
+    ASSERT_TRUE(decision.IsRinging());
+    EXPECT_EQ(ringing(), u"\\windows\\ring.wav");
+    m_host.oidKnown = true;
+    m_host.callerOid = 42;
+    decision.Decide(FALSE, u"4255550100", u"Ann");
+    EXPECT_EQ(ringing(), u"\\windows\\ann.wav");
+    decision.StopRinging();
+    listfiles::Remove("kest_ringtonerulelist.dat");
+    RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+}
+
 }  // namespace

@@ -141,4 +141,45 @@ TEST_F(RingtoneRuleListTest, UnterminatedTextsStayInsideTheirFields) {
     EXPECT_EQ(list.LoadFromMemory(reinterpret_cast<const BYTE*>(&garbage), sizeof(garbage) - 1), 0);
 }
 
+// A directory where the file belongs: the list can be read (as missing) but never written.
+class UnwritableRuleFileTest : public RingtoneRuleListTest {
+  protected:
+    void SetUp() override {
+        RingtoneRuleListTest::SetUp();
+        std::filesystem::create_directory(HostPath());
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(HostPath(), ignored);
+        RingtoneRuleListTest::TearDown();
+    }
+};
+
+TEST_F(UnwritableRuleFileTest, TheDefaultRuleStaysInMemory) {
+    CRingtoneRuleList list;
+    list.Load();
+    ASSERT_EQ(list.GetCount(), 1);
+    RingtoneRule found = {};
+    ASSERT_EQ(list.FindRule(-1, &found), 1);
+    EXPECT_EQ(std::u16string(found.sound.szPathName), u"\\windows\\phone.wav");
+}
+
+TEST_F(UnwritableRuleFileTest, AnUnsavedRecordStaysWithTheCallerAndTheListIsUnchanged) {
+    CRingtoneRuleList list;
+    list.Load();
+    // The caller frees what the list refused; the list's destructor must not free it again.
+    RingtoneRule* added = NewRule(RULE_CATEGORY, u"Work");
+    EXPECT_EQ(list.Add(added, TRUE), 0);
+    delete added;
+    RingtoneRule* inserted = NewRule(RULE_CATEGORY, u"Friends");
+    EXPECT_EQ(list.Insert(inserted, 0, TRUE), 0);
+    delete inserted;
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0)->kind, static_cast<DWORD>(RULE_DEFAULT));
+    EXPECT_EQ(Counter(), 14u);
+    // Without saving, the list takes the record.
+    EXPECT_EQ(list.Add(NewRule(RULE_CATEGORY, u"Work"), FALSE), 1);
+    EXPECT_EQ(list.GetCount(), 2);
+}
+
 }  // namespace

@@ -1,0 +1,396 @@
+#include "common/data/SmsStore.h"
+
+namespace {
+
+const WCHAR kSmsStoreName[] = u"SMS";
+const ULONG kFolderProperties[] = {PR_CE_IPM_INBOX_ENTRYID, PR_CE_IPM_DRAFTS_ENTRYID,
+                                   PR_IPM_SENTMAIL_ENTRYID};
+
+// Columns of the message rows, in this order.
+enum MessageColumn { COL_ENTRY = 0, COL_SENDER = 1, COL_SUBJECT = 2, COL_TIME = 3, COL_FLAGS = 4 };
+
+CSmsStore* g_store = nullptr;
+
+const SPropValue* Column(const SRow& row, ULONG index, ULONG tag) {
+    if (index >= row.cValues || row.lpProps == nullptr || row.lpProps[index].ulPropTag != tag) {
+        return nullptr;
+    }
+    return &row.lpProps[index];
+}
+
+LPCWSTR TextOf(const SRow& row, ULONG index, ULONG tag) {
+    const SPropValue* value = Column(row, index, tag);
+    return value != nullptr ? value->Value.lpszW : nullptr;
+}
+
+bool SameText(const CVekString* strings, LPCWSTR a, LPCWSTR b) {
+    return strings->Compare(a != nullptr ? a : u"", b != nullptr ? b : u"") == 0;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b) {
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+LPWSTR CopyOrNull(const CVekString* strings, LPCWSTR text) {
+    return text != nullptr && text[0] != 0 ? strings->Duplicate(text) : nullptr;
+}
+
+}  // namespace
+
+SmsRecord::SmsRecord() : name(nullptr), text(nullptr), deliveryTime(), incoming(0), read(1) {}
+
+SmsRecord::~SmsRecord() {
+    Free();
+}
+
+void SmsRecord::Free() {
+    CVekString* strings = CVekString::Instance();
+    strings->Free(&name);
+    strings->Free(&text);
+}
+
+void SmsRecord::CopyFrom(const SmsRecord& other) {
+    if (&other == this) {
+        return;
+    }
+    Free();
+    CVekString* strings = CVekString::Instance();
+    name = CopyOrNull(strings, other.name);
+    text = CopyOrNull(strings, other.text);
+    deliveryTime = other.deliveryTime;
+    incoming = other.incoming;
+    read = other.read;
+}
+
+CSmsStore::CSmsStore() : m_string(CVekString::Instance()), m_session(nullptr) {}
+
+CSmsStore::~CSmsStore() {
+    Logoff();
+}
+
+CSmsStore* CSmsStore::GetInstance() {
+    if (g_store == nullptr) {
+        g_store = new CSmsStore();
+    }
+    return g_store;
+}
+
+void CSmsStore::Destroy() {
+    delete g_store;
+    g_store = nullptr;
+}
+
+int CSmsStore::Logon() {
+    Logoff();
+    if (FAILED(MAPIInitialize(nullptr))) {
+        return 0;
+    }
+    if (FAILED(MAPILogonEx(0, nullptr, nullptr, 0, &m_session)) || m_session == nullptr) {
+        m_session = nullptr;
+        MAPIUninitialize();
+        return 0;
+    }
+    return 1;
+}
+
+int CSmsStore::Logoff() {
+    if (m_session == nullptr) {
+        return 1;
+    }
+    HRESULT result = m_session->Logoff(0, 0, 0);
+    m_session->Release();
+    m_session = nullptr;
+    MAPIUninitialize();
+    return SUCCEEDED(result) ? 1 : 0;
+}
+
+bool CSmsStore::WithFolder(int folder, const FolderWork& work) {
+    if (folder < 0 || folder > 2 || !Logon()) {
+        Logoff();
+        return false;
+    }
+    bool done = false;
+    IMAPITable* stores = nullptr;
+    if (SUCCEEDED(m_session->GetMsgStoresTable(0, &stores)) && stores != nullptr) {
+        SizedSPropTagArray(2, columns) = {2, {PR_DISPLAY_NAME, PR_ENTRYID}};
+        stores->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0);
+        for (;;) {
+            LPSRowSet rows = nullptr;
+            if (FAILED(stores->QueryRows(1, 0, &rows)) || rows == nullptr || rows->cRows == 0) {
+                FreeProws(rows);
+                break;
+            }
+            const SRow& row = rows->aRow[0];
+            const SPropValue* entry = Column(row, 1, PR_ENTRYID);
+            bool isSms =
+                SameText(m_string, TextOf(row, 0, PR_DISPLAY_NAME), kSmsStoreName) && entry != nullptr;
+            IMsgStore* store = nullptr;
+            if (isSms &&
+                SUCCEEDED(m_session->OpenMsgStore(0, entry->Value.bin.cb,
+                                                  reinterpret_cast<LPENTRYID>(entry->Value.bin.lpb), nullptr,
+                                                  MAPI_BEST_ACCESS, &store)) &&
+                store != nullptr) {
+                SizedSPropTagArray(1, folderTag) = {1, {kFolderProperties[folder]}};
+                ULONG count = 0;
+                LPSPropValue folderEntry = nullptr;
+                if (SUCCEEDED(store->GetProps(reinterpret_cast<LPSPropTagArray>(&folderTag), 0, &count,
+                                              &folderEntry)) &&
+                    folderEntry != nullptr && count == 1 &&
+                    folderEntry[0].ulPropTag == kFolderProperties[folder]) {
+                    IUnknown* opened = nullptr;
+                    ULONG type = 0;
+                    if (SUCCEEDED(store->OpenEntry(folderEntry[0].Value.bin.cb,
+                                                   reinterpret_cast<LPENTRYID>(folderEntry[0].Value.bin.lpb),
+                                                   nullptr, 0, &type, &opened)) &&
+                        opened != nullptr) {
+                        done = work(store, static_cast<IMAPIFolder*>(opened));
+                        opened->Release();
+                    }
+                }
+                MAPIFreeBuffer(folderEntry);
+                store->Release();
+            }
+            FreeProws(rows);
+            if (isSms) {
+                break;
+            }
+        }
+        stores->Release();
+    }
+    Logoff();
+    return done;
+}
+
+bool CSmsStore::ForEachRow(IMAPIFolder* folder, const std::function<bool(const SRow& row)>& visit) {
+    IMAPITable* table = nullptr;
+    if (FAILED(folder->GetContentsTable(0, &table)) || table == nullptr) {
+        return false;
+    }
+    SizedSPropTagArray(5, columns) = {
+        5, {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS}};
+    SizedSSortOrderSet(1, order) = {1, 0, 0, {{PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_DESCEND}}};
+    bool ok = SUCCEEDED(table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0)) &&
+              SUCCEEDED(table->SortTable(reinterpret_cast<LPSSortOrderSet>(&order), 0));
+    while (ok) {
+        LPSRowSet rows = nullptr;
+        if (FAILED(table->QueryRows(64, 0, &rows)) || rows == nullptr || rows->cRows == 0) {
+            FreeProws(rows);
+            break;
+        }
+        bool more = true;
+        for (ULONG i = 0; i < rows->cRows && more; ++i) {
+            more = visit(rows->aRow[i]);
+        }
+        FreeProws(rows);
+        if (!more) {
+            break;
+        }
+    }
+    table->Release();
+    return ok;
+}
+
+bool CSmsStore::SetReadFlag(IMsgStore* store, const SRow& row) {
+    const SPropValue* entry = Column(row, COL_ENTRY, PR_ENTRYID);
+    if (entry == nullptr) {
+        return false;
+    }
+    IUnknown* opened = nullptr;
+    ULONG type = 0;
+    if (FAILED(store->OpenEntry(entry->Value.bin.cb, reinterpret_cast<LPENTRYID>(entry->Value.bin.lpb),
+                                nullptr, MAPI_MODIFY, &type, &opened)) ||
+        opened == nullptr) {
+        return false;
+    }
+    const SPropValue* flags = Column(row, COL_FLAGS, PR_MESSAGE_FLAGS);
+    SPropValue values[2] = {};
+    values[0] = *entry;
+    values[1].ulPropTag = PR_MESSAGE_FLAGS;
+    values[1].Value.ul = (flags != nullptr ? flags->Value.ul : 0) | MSGFLAG_READ;
+    bool ok = SUCCEEDED(static_cast<IMessage*>(opened)->SetProps(2, values, nullptr));
+    opened->Release();
+    return ok;
+}
+
+LPWSTR CSmsStore::RecipientOf(IMsgStore* store, const SRow& row) {
+    const SPropValue* entry = Column(row, COL_ENTRY, PR_ENTRYID);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    IUnknown* opened = nullptr;
+    ULONG type = 0;
+    if (FAILED(store->OpenEntry(entry->Value.bin.cb, reinterpret_cast<LPENTRYID>(entry->Value.bin.lpb),
+                                nullptr, 0, &type, &opened)) ||
+        opened == nullptr) {
+        return nullptr;
+    }
+    LPWSTR name = nullptr;
+    IMAPITable* recipients = nullptr;
+    if (SUCCEEDED(static_cast<IMessage*>(opened)->GetRecipientTable(0, &recipients)) &&
+        recipients != nullptr) {
+        for (;;) {
+            LPSRowSet rows = nullptr;
+            if (FAILED(recipients->QueryRows(1, 0, &rows)) || rows == nullptr || rows->cRows == 0) {
+                FreeProws(rows);
+                break;
+            }
+            const SRow& recipient = rows->aRow[0];
+            m_string->Free(&name);
+            if (recipient.cValues > 1 && PROP_TYPE(recipient.lpProps[1].ulPropTag) == PT_UNICODE) {
+                name = CopyOrNull(m_string, recipient.lpProps[1].Value.lpszW);
+            }
+            FreeProws(rows);
+        }
+        recipients->Release();
+    }
+    opened->Release();
+    return name;
+}
+
+int CSmsStore::ReadMessages(CVekVector* records, int maxCount, const FILETIME* since, int folder) {
+    if (records == nullptr) {
+        return 1;
+    }
+    bool bounded = since != nullptr && (since->dwLowDateTime != 0 || since->dwHighDateTime != 0);
+    int appended = 0;
+    WithFolder(folder, [&](IMsgStore* store, IMAPIFolder* contents) {
+        return ForEachRow(contents, [&](const SRow& row) {
+            const SPropValue* time = Column(row, COL_TIME, PR_MESSAGE_DELIVERY_TIME);
+            FILETIME delivered = time != nullptr ? time->Value.ft : FILETIME{};
+            if (bounded) {
+                FILETIME local = {};
+                FileTimeToLocalFileTime(&delivered, &local);
+                if (CompareFileTime(since, &local) >= 0) {
+                    return false;
+                }
+            }
+            auto* record = new SmsRecord();
+            record->name = folder == SMS_FOLDER_RECEIVED
+                               ? CopyOrNull(m_string, TextOf(row, COL_SENDER, PR_SENDER_NAME))
+                               : RecipientOf(store, row);
+            record->text = CopyOrNull(m_string, TextOf(row, COL_SUBJECT, PR_SUBJECT));
+            record->deliveryTime = delivered;
+            record->incoming = folder == SMS_FOLDER_RECEIVED ? 1 : 0;
+            const SPropValue* flags = Column(row, COL_FLAGS, PR_MESSAGE_FLAGS);
+            record->read = folder == SMS_FOLDER_RECEIVED
+                               ? ((flags != nullptr ? flags->Value.ul : 0) & MSGFLAG_READ ? 1 : 0)
+                               : 1;
+            if (FAILED(records->Add(record))) {
+                delete record;
+                return false;
+            }
+            ++appended;
+            return maxCount <= 0 || appended < maxCount;
+        });
+    });
+    return 1;
+}
+
+int CSmsStore::MarkUnreadAsRead(int count) {
+    int marked = 0;
+    if (count <= 0) {
+        return 1;
+    }
+    WithFolder(SMS_FOLDER_RECEIVED, [&](IMsgStore* store, IMAPIFolder* contents) {
+        return ForEachRow(contents, [&](const SRow& row) {
+            const SPropValue* flags = Column(row, COL_FLAGS, PR_MESSAGE_FLAGS);
+            if (flags != nullptr && !(flags->Value.ul & MSGFLAG_READ) && SetReadFlag(store, row)) {
+                ++marked;
+            }
+            return marked < count;
+        });
+    });
+    return 1;
+}
+
+int CSmsStore::MarkRead(SmsRecord* record) {
+    if (record == nullptr) {
+        return 1;
+    }
+    WithFolder(SMS_FOLDER_RECEIVED, [&](IMsgStore* store, IMAPIFolder* contents) {
+        return ForEachRow(contents, [&](const SRow& row) {
+            const SPropValue* flags = Column(row, COL_FLAGS, PR_MESSAGE_FLAGS);
+            const SPropValue* time = Column(row, COL_TIME, PR_MESSAGE_DELIVERY_TIME);
+            if (flags == nullptr || (flags->Value.ul & MSGFLAG_READ) || time == nullptr ||
+                !SameTime(time->Value.ft, record->deliveryTime) ||
+                !SameText(m_string, TextOf(row, COL_SENDER, PR_SENDER_NAME), record->name)) {
+                return true;
+            }
+            if (SetReadFlag(store, row)) {
+                record->read = 1;
+            }
+            return false;
+        });
+    });
+    return 1;
+}
+
+int CSmsStore::SyncReadFlags(CVekVector* records) {
+    if (records == nullptr || records->GetCount() == 0) {
+        return 0;
+    }
+    int marked = 0;
+    WithFolder(SMS_FOLDER_RECEIVED, [&](IMsgStore*, IMAPIFolder* contents) {
+        return ForEachRow(contents, [&](const SRow& row) {
+            const SPropValue* flags = Column(row, COL_FLAGS, PR_MESSAGE_FLAGS);
+            const SPropValue* time = Column(row, COL_TIME, PR_MESSAGE_DELIVERY_TIME);
+            if (flags == nullptr || !(flags->Value.ul & MSGFLAG_READ) || time == nullptr) {
+                return true;
+            }
+            LPCWSTR sender = TextOf(row, COL_SENDER, PR_SENDER_NAME);
+            for (int i = 0; i < records->GetCount(); ++i) {
+                auto* record = static_cast<SmsRecord*>(records->GetAt(i));
+                if (record != nullptr && !record->read && SameTime(record->deliveryTime, time->Value.ft) &&
+                    SameText(m_string, record->name, sender)) {
+                    record->read = 1;
+                    ++marked;
+                    break;
+                }
+            }
+            return marked < records->GetCount();
+        });
+    });
+    return 1;
+}
+
+int CSmsStore::ContentCount(int folder, DWORD* count) {
+    bool read = WithFolder(folder, [&](IMsgStore*, IMAPIFolder* contents) {
+        SizedSPropTagArray(2, tags) = {2, {PR_ENTRYID, PR_CONTENT_COUNT}};
+        ULONG values = 0;
+        LPSPropValue props = nullptr;
+        bool ok =
+            SUCCEEDED(contents->GetProps(reinterpret_cast<LPSPropTagArray>(&tags), 0, &values, &props)) &&
+            props != nullptr && values == 2 && props[1].ulPropTag == PR_CONTENT_COUNT;
+        if (ok) {
+            *count = props[1].Value.ul;
+        }
+        MAPIFreeBuffer(props);
+        return ok;
+    });
+    return read ? 1 : 0;
+}
+
+int CSmsStore::GetReceivedCount(DWORD* count) {
+    if (count == nullptr) {
+        return 1;
+    }
+    *count = 0;
+    ContentCount(SMS_FOLDER_RECEIVED, count);
+    return 1;
+}
+
+int CSmsStore::GetSentCount(DWORD* count) {
+    if (count == nullptr) {
+        return 1;
+    }
+    *count = 0;
+    DWORD outgoing = 0, sent = 0;
+    if (!ContentCount(SMS_FOLDER_OUTGOING, &outgoing)) {
+        return 1;
+    }
+    *count = outgoing;
+    if (ContentCount(SMS_FOLDER_SENT, &sent)) {
+        *count = outgoing + sent;
+    }
+    return 1;
+}

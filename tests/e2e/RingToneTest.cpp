@@ -1,0 +1,203 @@
+// Callwarden rings each allowed call with the caller's ring tone while it handles ring tones: the
+// phone's own ring tone is reduced to "a" and the server's category "RingToneKest" rings the chosen
+// rule's sound and script. Read from the journal and the registry of a seeded device.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+
+namespace {
+
+const char kSettingsKey[] = "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel";
+const char kPhoneTone[] = "HKCU\\ControlPanel\\Sounds\\RingTone0";
+const char kDefaultSound[] = "\\windows\\Ring Classic.wav";
+
+// A ring-tone rule record: kind, ring type, oid, name wchar[256], sound path wchar[260], display name
+// wchar[260], sound type.
+std::string RuleRecord(uint32_t kind, uint32_t ringType, uint32_t oid, const std::string& name,
+                       const std::string& sound) {
+    std::string record(1568, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            record[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto text = [&](size_t at, const std::string& s) {
+        for (size_t i = 0; i < s.size(); ++i)
+            record[at + 2 * i] = s[i];
+    };
+    put32(0, kind);
+    put32(4, ringType);
+    put32(8, oid);
+    text(12, name);
+    text(524, sound);
+    put32(1564, 1);
+    return record;
+}
+
+struct SeededCaller {
+    uint32_t oid = 0;
+    std::string number;
+};
+
+class RingToneTest : public e2e::DeviceTest {
+  protected:
+    void SetUp() override {
+        e2e::DeviceTest::SetUp();
+        ASSERT_EQ(Handset({"seed"}).code, 0);
+    }
+
+    // The first seeded contact with a mobile number whose row matches the SQL condition on c.oid.
+    SeededCaller Contact(const std::string& condition) {
+        SeededCaller found;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            std::string sql =
+                "SELECT c.oid, m.value FROM contacts c JOIN contact_props m ON m.oid = c.oid AND m.prop = " +
+                std::to_string(0x3A1C001F) + " WHERE " + condition + " ORDER BY c.file_as LIMIT 1";
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW) {
+                found.oid = static_cast<uint32_t>(sqlite3_column_int64(st, 0));
+                found.number = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return found;
+    }
+    static std::string Prop(uint32_t prop) {
+        return "(SELECT value FROM contact_props p WHERE p.oid = c.oid AND p.prop = " + std::to_string(prop) +
+               ")";
+    }
+    static std::string Categories() { return "IFNULL(" + Prop(0x101D001F) + ", '')"; }
+    static std::string RingTone() { return Prop(0x00A8001F); }
+
+    void WriteRules(const std::string& records) {
+        std::ofstream(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary) << records;
+    }
+
+    void StartCallwarden() {
+        StartProgram("callwarden");
+        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+        ASSERT_TRUE(
+            WaitFor([&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("a"); }));
+    }
+
+    // Rings once from the number, waits for the server's ring and hangs up; returns the ring's journal text.
+    std::string RingFrom(const std::string& number) {
+        uint64_t from = ReadJournal().size();
+        EXPECT_EQ(Handset({"call", number}).code, 0);
+        std::string ring;
+        EXPECT_TRUE(WaitFor([&] {
+            for (const e2e::JournalLine& j : ReadJournal(from))
+                if (j.kind == "sound" && j.text.rfind("start RingToneKest ", 0) == 0)
+                    ring = j.text.substr(19);
+            return !ring.empty();
+        })) << number;
+        EXPECT_EQ(Handset({"hangup"}).code, 0);
+        EXPECT_TRUE(WaitFor([&] {
+            for (const e2e::JournalLine& j : ReadJournal(from))
+                if (j.kind == "sound" && j.text == "stop RingToneKest")
+                    return true;
+            return false;
+        })) << "the ring stops when the call ends";
+        return ring;
+    }
+};
+
+TEST_F(RingToneTest, TakesThePhonesRingToneOverAndGivesItBack) {
+    StartCallwarden();
+    EXPECT_EQ(RegGetString(kPhoneTone, "KestScriptBackup"), std::optional<std::string>("apw3r"));
+    EXPECT_EQ(RegGetString(kPhoneTone, "KestSoundBackup"), std::optional<std::string>(kDefaultSound));
+    EXPECT_EQ(RegGetString("HKCU\\ControlPanel\\Sounds\\RingToneKest", "Category"),
+              std::optional<std::string>("Ring"));
+
+    // The phone still rings its own tone, reduced to "a", beside the server's ring.
+    RingFrom(Contact("1").number);
+    EXPECT_TRUE(WaitJournal("sound", std::string("start RingTone0 ") + kDefaultSound + " a"));
+
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "GeneralOptions", 0x7));
+    ASSERT_TRUE(
+        WaitFor([&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("apw3r"); }));
+    EXPECT_EQ(RegGetString(kPhoneTone, "Sound"), std::optional<std::string>(kDefaultSound));
+    EXPECT_FALSE(RegGetString("HKCU\\ControlPanel\\Sounds\\RingToneKest", "Category").has_value());
+
+    // Handling off: only the phone's own ring tone, with its own script.
+    uint64_t from = ReadJournal().size();
+    ASSERT_EQ(Handset({"call", Contact("1").number}).code, 0);
+    EXPECT_TRUE(WaitJournal("sound", std::string("start RingTone0 ") + kDefaultSound + " apw3r"));
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    EXPECT_TRUE(WaitJournal("sound", "stop RingTone0"));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    for (const e2e::JournalLine& j : ReadJournal(from))
+        EXPECT_EQ(j.text.find("start RingToneKest"), std::string::npos) << j.text;
+}
+
+TEST_F(RingToneTest, EachCallerRingsWithTheRuleThatFitsIt) {
+    SeededCaller friendOnly = Contact(Categories() + " LIKE '%Friends%' AND " + RingTone() + " IS NULL");
+    SeededCaller withRule = Contact(Categories() + " NOT LIKE '%Friends%' AND " + RingTone() + " IS NULL");
+    SeededCaller ownTone = Contact(Categories() + " NOT LIKE '%Friends%' AND " + RingTone() + " IS NOT NULL");
+    ASSERT_NE(friendOnly.oid, 0u);
+    ASSERT_NE(withRule.oid, 0u);
+    ASSERT_NE(ownTone.oid, 0u);
+    WriteRules(RuleRecord(2, 4, 0, "Default ringtone", kDefaultSound) +
+               RuleRecord(0, 0, 0, "Friends", "\\windows\\Ring Bells.wav") +
+               RuleRecord(1, 2, withRule.oid, "Rule, Own", "\\windows\\Ring Chime.wav"));
+    StartCallwarden();
+
+    EXPECT_EQ(RingFrom(friendOnly.number), "\\windows\\Ring Bells.wav f15apw3r");
+    EXPECT_EQ(RingFrom(withRule.number), "\\windows\\Ring Chime.wav f15p");
+    std::string ownFile;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        std::string sql = "SELECT value FROM contact_props WHERE prop = " + std::to_string(0x00A8001F) +
+                          " AND oid = " + std::to_string(ownTone.oid);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            ownFile = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    ASSERT_FALSE(ownFile.empty());
+    EXPECT_EQ(RingFrom(ownTone.number), ownFile + " f15av0pw3r") << "its own file, the default rule's type";
+    EXPECT_EQ(RingFrom("5550199"), std::string(kDefaultSound) + " f15av0pw3r");
+}
+
+TEST_F(RingToneTest, TheVibrateProfileRingsAsVibrateAndIsBackAfterTheCall) {
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "VuzezProfile", 3));
+    ASSERT_TRUE(RegSetDword("HKCU\\ControlPanel\\SoundCategories\\Ring", "InitVol", 0));
+    ASSERT_TRUE(RegSetString(kPhoneTone, "Sound", "*vibrate*"));
+    StartCallwarden();
+    EXPECT_EQ(RingFrom(Contact("1").number), "*vibrate* f15av3w3r");
+    EXPECT_TRUE(
+        WaitFor([&] { return RegGetDword(kSettingsKey, "VuzezProfile") == std::optional<uint32_t>(3); }));
+    EXPECT_EQ(RegGetString(kPhoneTone, "Sound"), std::optional<std::string>("*vibrate*"));
+    EXPECT_EQ(RegGetDword("HKCU\\ControlPanel\\SoundCategories\\Ring", "InitVol"),
+              std::optional<uint32_t>(0));
+}
+
+TEST_F(RingToneTest, ASilencedCallRingsTheSilentScript) {
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "VuzezProfile", 4));
+    ASSERT_TRUE(RegSetDword("HKCU\\ControlPanel\\SoundCategories\\Ring", "InitVol", 0));
+    ASSERT_TRUE(RegSetString(kPhoneTone, "Sound", "*none*"));
+    StartCallwarden();
+    EXPECT_EQ(RingFrom(Contact("1").number), "*none* f15w3r");
+}
+
+TEST_F(RingToneTest, TheServerGivesTheRingToneBackWhenItCloses) {
+    StartCallwarden();
+    StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("HandsetMessageBox", "Call Ostrel"), 0u);
+    ASSERT_EQ(Handset({"key", "y"}).code, 0);
+    EXPECT_TRUE(
+        WaitFor([&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("apw3r"); }));
+}
+
+}  // namespace

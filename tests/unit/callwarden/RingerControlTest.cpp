@@ -1,0 +1,221 @@
+// The standard library comes before the platform headers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "callwarden/CallServerMessages.h"
+#include "callwarden/RingerControl.h"
+#include "callwarden/VuzezProfile.h"
+#include "common/data/RingtoneRuleList.h"
+#include "common/data/VekHelpers.h"
+#include "common/data/VekRegistry.h"
+
+namespace {
+
+const WCHAR kPhoneTone[] = u"ControlPanel\\Sounds\\RingTone0";
+const WCHAR kOwnTone[] = u"ControlPanel\\Sounds\\RingToneKest";
+const WCHAR kPhone[] = u"System\\State\\Vuzez";
+
+std::u16string Text(const WCHAR* key, const WCHAR* name) {
+    WCHAR text[256] = u"(missing)";
+    RegReadString(key, name, text, 256);
+    return text;
+}
+
+bool RadioOff() {
+    DWORD status = 0;
+    RegistryGetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", &status);
+    return (status & kStatusRadioOff) != 0;
+}
+
+class RingerControlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegDeleteKeyTree(HKEY_CURRENT_USER, kPhoneTone);
+        RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav");
+        RegWriteString(kPhoneTone, u"Script", u"apw1r");
+        RegWriteDword(u"ControlPanel\\SoundCategories\\Ring", u"InitVol", 3);
+        RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
+        RegRemoveValue(kVekSettingsKey, u"EndSilent");
+    }
+    void TearDown() override {
+        CVuzezProfile profile;
+        profile.Set(PROFILE_NORMAL);
+    }
+};
+
+struct ScriptCase {
+    int ringType;
+    BOOL silent;
+    const char16_t* script;
+};
+
+TEST(RingScripts, ByRingTypeAndSilentBit) {
+    const ScriptCase cases[] = {
+        {RING_RING, FALSE, u"f15apw3r"},
+        {RING_RING, TRUE, u"f15apw3r"},
+        {RING_INCREASING, TRUE, u"f15c50apw1c100w1c150w2r"},
+        {RING_ONCE, FALSE, u"f15p"},
+        {RING_VIBRATE, FALSE, u"f15av3w3r"},
+        {RING_VIBRATE, TRUE, u"f15"},
+        {RING_VIBRATE_AND_RING, FALSE, u"f15av0pw3r"},
+        {RING_VIBRATE_AND_RING, TRUE, u"f15apw3r"},
+        {RING_VIBRATE_THEN_RING, FALSE, u"f15v3w3apw3r"},
+        {RING_VIBRATE_THEN_RING, TRUE, u"f15w3apw3r"},
+        {RING_NONE, FALSE, u"f15w3r"},
+        {7, FALSE, u"f15w3r"},
+        {-1, TRUE, u"f15w3r"},
+    };
+    for (const ScriptCase& c : cases) {
+        WCHAR script[64] = {};
+        CRingerControl::BuildScript(c.ringType, c.silent, TRUE, script, 64);
+        EXPECT_EQ(std::u16string(script), c.script) << c.ringType << " silent " << c.silent;
+    }
+    WCHAR bare[64] = {};
+    CRingerControl::BuildScript(RING_ONCE, FALSE, FALSE, bare, 64);
+    EXPECT_EQ(std::u16string(bare), u"p");
+}
+
+TEST_F(RingerControlTest, TakingOverTwiceKeepsTheFirstBackupsAndGivingBackRestores) {
+    CRingerControl ringer;
+    ASSERT_EQ(ringer.TakeOver(), 1);
+    EXPECT_EQ(Text(kPhoneTone, u"Script"), u"a");
+    EXPECT_EQ(Text(kPhoneTone, u"KestScriptBackup"), u"apw1r");
+    EXPECT_EQ(Text(kPhoneTone, u"KestSoundBackup"), u"\\windows\\mine.wav");
+    RegWriteString(kPhoneTone, u"Sound", u"\\windows\\changed.wav");
+    ASSERT_EQ(ringer.TakeOver(), 1);
+    EXPECT_EQ(Text(kPhoneTone, u"KestSoundBackup"), u"\\windows\\mine.wav");
+    ASSERT_EQ(ringer.GiveBack(), 1);
+    EXPECT_EQ(Text(kPhoneTone, u"Script"), u"apw1r");
+    EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\mine.wav");
+    EXPECT_EQ(Text(kPhoneTone, u"KestScriptBackup"), u"apw1r");
+}
+
+TEST_F(RingerControlTest, ABareScriptWithoutBackupIsBackedUpAsARing) {
+    RegWriteString(kPhoneTone, u"Script", u"a");
+    CRingerControl ringer;
+    ringer.TakeOver();
+    EXPECT_EQ(Text(kPhoneTone, u"KestScriptBackup"), u"apw3r");
+    ringer.GiveBack();
+    EXPECT_EQ(Text(kPhoneTone, u"Script"), u"apw3r");
+}
+
+TEST_F(RingerControlTest, ARingToneSetWhileHandlingWasOffSurvivesTheNextGiveBack) {
+    CRingerControl ringer;
+    ringer.TakeOver();
+    ringer.GiveBack();
+    RegWriteString(kPhoneTone, u"Sound", u"\\windows\\newer.wav");
+    RegWriteString(kPhoneTone, u"Script", u"p");
+    ringer.TakeOver();
+    ringer.GiveBack();
+    EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\newer.wav");
+    EXPECT_EQ(Text(kPhoneTone, u"Script"), u"p");
+}
+
+TEST_F(RingerControlTest, MissingPhoneRingToneKeyReportsFailureAndWritesNothing) {
+    RegDeleteKeyTree(HKEY_CURRENT_USER, kPhoneTone);
+    CRingerControl ringer;
+    EXPECT_EQ(ringer.TakeOver(), 0);
+    EXPECT_EQ(ringer.GiveBack(), 0);
+    EXPECT_EQ(Text(kPhoneTone, u"Script"), u"(missing)");
+}
+
+TEST_F(RingerControlTest, WriterRefusesEmptyTexts) {
+    CRingerControl ringer;
+    HKEY key = ringer.OpenSoundKey(u"RingTone0", FALSE);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(ringer.WriteSoundValue(key, u"Script", u""), 0);
+    EXPECT_EQ(ringer.WriteSoundValue(key, u"Script", nullptr), 0);
+    EXPECT_EQ(ringer.WriteSoundValue(nullptr, u"Script", u"x"), 0);
+    EXPECT_EQ(ringer.WriteSoundValue(key, u"Script", u"x"), 1);
+    RegCloseKey(key);
+    EXPECT_EQ(ringer.OpenSoundKey(u"", TRUE), nullptr);
+}
+
+TEST_F(RingerControlTest, ARingNeedsItsCategoryAndKeepsTheSoundWhenTheRingerIsOff) {
+    CRingerControl ringer;
+    ringer.DeleteSoundCategory();
+    EXPECT_EQ(ringer.StartRing(nullptr, u"\\windows\\a.wav", RING_RING, 0, 0), 0);
+    ASSERT_EQ(ringer.CreateSoundCategory(), 1);
+    EXPECT_EQ(Text(kOwnTone, u"Category"), u"Ring");
+    ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\a.wav", RING_RING, 0, 0), 1);
+    EXPECT_EQ(Text(kOwnTone, u"Sound"), u"\\windows\\a.wav");
+    ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", RING_VIBRATE_THEN_RING, 1, 1), 1);
+    EXPECT_EQ(Text(kOwnTone, u"Sound"), u"\\windows\\a.wav");
+    EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15w3apw3r");
+    ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", RING_NONE, 0, 0), 1);
+    EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*none*");
+    EXPECT_EQ(ringer.StopRing(), 1);
+    ringer.DeleteSoundCategory();
+    EXPECT_EQ(Text(kOwnTone, u"Category"), u"(missing)");
+}
+
+TEST_F(RingerControlTest, TheVibrateProfileRingsAsVibrateAndComesBackAfterTheRing) {
+    CVuzezProfile profile;
+    profile.Set(PROFILE_VIBRATE);
+    CRingerControl ringer;
+    ringer.CreateSoundCategory();
+    ASSERT_EQ(ringer.StartRing(&profile, u"\\windows\\a.wav", RING_RING, 0, 0), 1);
+    EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*vibrate*");
+    EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15av3w3r");
+    EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_NORMAL);
+    ringer.StopRing();
+    EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_VIBRATE);
+    EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"*vibrate*");
+    ASSERT_EQ(ringer.StartRing(&profile, u"\\windows\\a.wav", RING_RING, 0, 1), 1);
+    EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15");
+    ringer.StopRing();
+}
+
+TEST_F(RingerControlTest, ASilentProfileRingsNothing) {
+    CVuzezProfile profile;
+    profile.Set(PROFILE_SILENT);
+    CRingerControl ringer;
+    ringer.CreateSoundCategory();
+    ASSERT_EQ(ringer.StartRing(&profile, u"\\windows\\a.wav", RING_RING, 0, 0), 1);
+    EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*none*");
+    EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15w3r");
+    ringer.StopRing();
+    EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_SILENT);
+}
+
+TEST_F(RingerControlTest, APreviewFromAirplaneLeavesTheRadioOffAndRestoresTheProfile) {
+    CVuzezProfile profile;
+    profile.Set(PROFILE_AIRPLANE);
+    ASSERT_TRUE(RadioOff());
+    CRingerControl ringer;
+    ASSERT_EQ(ringer.PlayPreview(&profile, u"\\windows\\a.wav", RING_RING, TRUE), 1);
+    EXPECT_TRUE(RadioOff());
+    EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15apw3r");
+    ringer.StopRing();
+    EXPECT_TRUE(RadioOff());
+    EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_AIRPLANE);
+    DWORD saved = 0;
+    RegReadDword(kVekSettingsKey, u"VuzezProfile", &saved);
+    EXPECT_EQ(saved, static_cast<DWORD>(PROFILE_AIRPLANE));
+}
+
+TEST_F(RingerControlTest, APreviewDuringATimedSilenceKeepsItsEnd) {
+    CVuzezProfile profile;
+    profile.Set(PROFILE_SILENT_2H);
+    // Half an hour of the silence is left; a restart would make it two hours again.
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    DWORD seconds = 0;
+    SystemTimeToSeconds(now, &seconds);
+    SYSTEMTIME end = {};
+    SecondsToSystemTime(static_cast<LONG>(seconds) + 1800, &end);
+    RegWriteBinary(kVekSettingsKey, u"EndSilent", &end, sizeof(end));
+    profile.Load();
+    CRingerControl ringer;
+    ASSERT_EQ(ringer.PlayPreview(&profile, u"\\windows\\a.wav", RING_VIBRATE, FALSE), 1);
+    EXPECT_EQ(Text(kOwnTone, u"Script"), u"av3w3r");
+    ringer.StopRing();
+    EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_SILENT_2H);
+    SYSTEMTIME stored = {};
+    ASSERT_TRUE(SUCCEEDED(RegReadBinary(kVekSettingsKey, u"EndSilent", &stored, sizeof(stored))));
+    EXPECT_EQ(memcmp(&stored, &end, sizeof(end)), 0);
+    EXPECT_EQ(memcmp(&profile.GetEndSilent(), &end, sizeof(end)), 0);
+}
+
+}  // namespace

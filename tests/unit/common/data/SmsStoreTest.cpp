@@ -1,0 +1,157 @@
+// The contacts program's SMS store over a device's messages: reading by folder with the count and time
+// bounds, the sent side's recipient, marking read in the store, syncing read flags and the counts.
+#include <string>
+#include <vector>
+
+#include "common/data/SmsStore.h"
+#include "protocol/PhoneProtocol.h"
+#include "server/PhonePimStore.h"
+#include "unit/platform/phone/PhoneTestSupport.h"
+
+namespace {
+
+constexpr int64_t kBase = 133000000000000000;  // a FILETIME in 2022
+constexpr int64_t kSecond = 10000000;
+
+FILETIME At(int64_t ticks) {
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(ticks);
+    time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return time;
+}
+
+class SmsStoreTest : public TempDevice {
+  protected:
+    void SetUp() override {
+        TempDevice::SetUp();
+        m_pim = std::make_unique<hs::server::PhonePimStore>(Dir() + "/pim.db");
+    }
+    void TearDown() override {
+        for (int i = 0; i < m_records.GetCount(); ++i) {
+            delete static_cast<SmsRecord*>(m_records.GetAt(i));
+        }
+        m_records.RemoveAll();
+        CSmsStore::Destroy();
+        m_pim.reset();
+        TempDevice::TearDown();
+    }
+    void Received(const char16_t* sender, const char16_t* text, int64_t second, bool read = false) {
+        ASSERT_NE(m_pim->AddSms(proto::phone::kSmsInbox, sender, u"", text, kBase + second * kSecond, read),
+                  0);
+    }
+    std::vector<std::u16string> Texts() {
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < m_records.GetCount(); ++i) {
+            auto* r = static_cast<SmsRecord*>(m_records.GetAt(i));
+            texts.push_back(r->text != nullptr ? r->text : u"(null)");
+        }
+        return texts;
+    }
+    SmsRecord* Record(int i) { return static_cast<SmsRecord*>(m_records.GetAt(i)); }
+
+    std::unique_ptr<hs::server::PhonePimStore> m_pim;
+    CVekVector m_records{0, 8};
+};
+
+TEST_F(SmsStoreTest, ReceivedMessagesNewestFirstWithinTheBounds) {
+    Received(u"Ann", u"first", 10);
+    Received(u"Bob", u"second", 20, true);
+    Received(u"Ann", u"third", 30);
+    CSmsStore* store = CSmsStore::GetInstance();
+    EXPECT_EQ(store->ReadMessages(&m_records, 0, nullptr, SMS_FOLDER_RECEIVED), 1);
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"third", u"second", u"first"}));
+    EXPECT_EQ(std::u16string(Record(0)->name), u"Ann");
+    EXPECT_EQ(Record(0)->incoming, 1);
+    EXPECT_EQ(Record(0)->read, 0);
+    EXPECT_EQ(Record(1)->read, 1);
+}
+
+TEST_F(SmsStoreTest, AMaximumOfOneReadsOnlyTheNewest) {
+    Received(u"Ann", u"first", 10);
+    Received(u"Ann", u"newest", 30);
+    CSmsStore::GetInstance()->ReadMessages(&m_records, 1, nullptr, SMS_FOLDER_RECEIVED);
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"newest"}));
+}
+
+TEST_F(SmsStoreTest, TheSinceTimeIsLocalAndExcludesItsOwnMessage) {
+    Received(u"Ann", u"old", 10);
+    Received(u"Ann", u"new", 30);
+    FILETIME newest = At(kBase + 30 * kSecond), local = {};
+    FileTimeToLocalFileTime(&newest, &local);
+    CSmsStore::GetInstance()->ReadMessages(&m_records, 0, &local, SMS_FOLDER_RECEIVED);
+    EXPECT_TRUE(Texts().empty());
+    FILETIME older = At(kBase + 20 * kSecond), olderLocal = {};
+    FileTimeToLocalFileTime(&older, &olderLocal);
+    CSmsStore::GetInstance()->ReadMessages(&m_records, 0, &olderLocal, SMS_FOLDER_RECEIVED);
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"new"}));
+}
+
+TEST_F(SmsStoreTest, SentMessagesNameTheirRecipientAndAreRead) {
+    m_pim->AddSms(proto::phone::kSmsSent, u"", u"+1 (425) 555-0100", u"on my way", kBase, false);
+    m_pim->AddSms(proto::phone::kSmsOutbox, u"", u"", u"no recipient", kBase + kSecond, false);
+    CSmsStore* store = CSmsStore::GetInstance();
+    store->ReadMessages(&m_records, 0, nullptr, SMS_FOLDER_SENT);
+    store->ReadMessages(&m_records, 0, nullptr, SMS_FOLDER_OUTGOING);
+    ASSERT_EQ(m_records.GetCount(), 2);
+    EXPECT_EQ(std::u16string(Record(0)->name), u"+1 (425) 555-0100");
+    EXPECT_EQ(Record(0)->incoming, 0);
+    EXPECT_EQ(Record(0)->read, 1);
+    EXPECT_EQ(Record(1)->name, nullptr);
+    DWORD sent = 0, received = 7;
+    store->GetSentCount(&sent);
+    store->GetReceivedCount(&received);
+    EXPECT_EQ(sent, 2u);
+    EXPECT_EQ(received, 0u);
+}
+
+TEST_F(SmsStoreTest, MarkingReadChangesTheStoreAndSyncTakesReadFlagsFromIt) {
+    Received(u"Ann", u"a", 10);
+    Received(u"Bob", u"b", 10);
+    Received(u"Ann", u"c", 20);
+    CSmsStore* store = CSmsStore::GetInstance();
+    store->ReadMessages(&m_records, 0, nullptr, SMS_FOLDER_RECEIVED);
+    ASSERT_EQ(m_records.GetCount(), 3);
+    // Same time, other sender: only Bob's is marked.
+    SmsRecord* bob = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        if (std::u16string(Record(i)->name) == u"Bob") {
+            bob = Record(i);
+        }
+    }
+    ASSERT_NE(bob, nullptr);
+    store->MarkRead(bob);
+    EXPECT_EQ(bob->read, 1);
+    EXPECT_EQ(m_pim->UnreadSmsCount(), 2u);
+
+    // Elsewhere the newest unread is read: a sync marks the matching record and writes nothing.
+    store->MarkUnreadAsRead(1);
+    EXPECT_EQ(m_pim->UnreadSmsCount(), 1u);
+    EXPECT_EQ(Record(0)->read, 0);
+    store->SyncReadFlags(&m_records);
+    EXPECT_EQ(Record(0)->read, 1) << "the newest, read in the store, is read in the list";
+    int unread = 0;
+    for (int i = 0; i < 3; ++i) {
+        unread += Record(i)->read ? 0 : 1;
+    }
+    EXPECT_EQ(unread, 1);
+    CVekVector empty(0, 8);
+    EXPECT_EQ(store->SyncReadFlags(&empty), 0);
+}
+
+TEST_F(SmsStoreTest, RecordsCopyTheirTexts) {
+    SmsRecord a;
+    a.name = CVekString::Instance()->Duplicate(u"Ann");
+    a.text = CVekString::Instance()->Duplicate(u"hi");
+    a.incoming = 1;
+    a.read = 0;
+    SmsRecord b;
+    b.CopyFrom(a);
+    a.Free();
+    EXPECT_EQ(std::u16string(b.name), u"Ann");
+    EXPECT_EQ(std::u16string(b.text), u"hi");
+    EXPECT_EQ(b.incoming, 1);
+    EXPECT_EQ(b.read, 0);
+    EXPECT_EQ(a.name, nullptr);
+}
+
+}  // namespace
