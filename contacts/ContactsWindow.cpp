@@ -5,7 +5,10 @@
 #include "common/data/VekPoom.h"
 #include "common/data/VekRegistry.h"
 #include "common/gfx/VekDraw.h"
+#include "common/ui/DlgAbout.h"
+#include "common/ui/DlgContactBase.h"
 #include "common/ui/VekColorScheme.h"
+#include "common/ui/VekHardwareKeys.h"
 
 CContactsWindow* CContactsWindow::s_instance = nullptr;
 
@@ -121,7 +124,8 @@ LRESULT CContactsWindow::OnInitDialog(HWND window, WPARAM, LPARAM) {
     m_chrome.Build();
     m_tabBar.Init(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options, this);
     m_tabBar.SetHighlightImage(GetHighlightImage());
-    // FIXME: the shared contact details screen and the contact screens' base come with the contact screens.
+    // FIXME: the shared contact details screen comes with the contact screens.
+    CDlgContactBase::InitShared(window, m_instance, &m_backBuffer, &m_menu);
     m_contactsPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options);
     m_contactsPane.SetMenu(&m_menu);
     m_favoritesPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options);
@@ -130,7 +134,10 @@ LRESULT CContactsWindow::OnInitDialog(HWND window, WPARAM, LPARAM) {
     m_historyPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options);
     m_historyPane.SetMenu(&m_menu);
     SkinMenu(TRUE);
-    // FIXME: the Talk key's capture comes with the hardware-key capture of the library.
+    CVekHardwareKeys* keys = CVekHardwareKeys::Instance();
+    if (keys != nullptr) {
+        keys->Install(window, m_instance, VEK_HWKEY_TALK, VEK_HWKEY_MODE_HOTKEY);
+    }
     CloseStateNotifications();
     RegisterStateNotification(window, WM_STATE_TIME);
     RegisterStateNotification(window, WM_STATE_UNREADSMS);
@@ -274,12 +281,15 @@ LRESULT CContactsWindow::OnTimer(HWND, WPARAM wParam, LPARAM lParam) {
     return m_currentPane->OnTimer(wParam, lParam);
 }
 
-LRESULT CContactsWindow::OnHotKey(HWND, WPARAM, LPARAM lParam) {
-    // FIXME: the Talk key goes to the hardware-key capture once the library has it.
-    if (HIWORD(lParam) == VK_F3) {
-        return 1;
+LRESULT CContactsWindow::OnHotKey(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(lParam) != VK_F3) {
+        return kNotHandled;
     }
-    return kNotHandled;
+    CVekHardwareKeys* keys = CVekHardwareKeys::Instance();
+    if (keys != nullptr) {
+        keys->OnHotKey(window, wParam, lParam);
+    }
+    return 1;
 }
 
 LRESULT CContactsWindow::OnHibernate(HWND, WPARAM, LPARAM) {
@@ -307,6 +317,12 @@ void CContactsWindow::ShowMainMenu() {
                  pane.left, pane.bottom - 10, w / 6, 10, VEK_MENU_FIT_BOTTOM);
 }
 
+void CContactsWindow::ShowAbout() {
+    CDlgAbout about;
+    about.Init(&m_backBuffer, &m_chrome, TRUE, TRUE);
+    about.DoModal(m_window, m_instance, FALSE);
+}
+
 void CContactsWindow::ShowHelp() {
     ShowWindow(m_window, SW_HIDE);
     WCHAR arguments[] = u"contactshelp.htm";
@@ -323,7 +339,7 @@ LRESULT CContactsWindow::OnCommand(HWND, WPARAM wParam, LPARAM lParam) {
             ShowHelp();
             return kNotHandled;
         case kCommandAbout:
-            // FIXME: the About screen of the library is not there yet.
+            ShowAbout();
             return kNotHandled;
         default:
             return m_currentPane->OnCommand(wParam, lParam);

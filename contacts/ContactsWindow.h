@@ -61,6 +61,7 @@ class CContactsWindow : public CVekWnd {
     void LoadOptions();
     void SaveOptions();
     void ShowHelp();
+    void ShowAbout();
     void SkinMenu(BOOL withBackground);
     BOOL MenuRecentlyActive() const;
     BOOL EnsureBuffer(CVekSurface* buffer, HDC reference, int width, int height);

@@ -1,6 +1,5 @@
 #include "contacts/FavoritesPicker.h"
 
-#if __has_include("common/ui/DlgSelectContact.h")
 #include "common/ui/DlgSelectContact.h"
 #include "contacts/FavoriteTile.h"
 
@@ -35,17 +34,3 @@ void AgeFavoritesPicker() {
 void OnFavoritesPickerContactNotification(UINT message) {
     CDlgSelectContact::OnContactNotification(message);
 }
-#else
-// FIXME: the library's contact picker is not on this branch yet; until it is, an empty cell's tap picks
-// nothing.
-BOOL PickFavoriteContact(HWND, HINSTANCE, CVekSurface*, CVekChrome*, CVekVector*, DWORD* oid) {
-    *oid = static_cast<DWORD>(-1);
-    return FALSE;
-}
-
-void ResetFavoritesPicker() {}
-
-void AgeFavoritesPicker() {}
-
-void OnFavoritesPickerContactNotification(UINT) {}
-#endif

@@ -6,6 +6,7 @@
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
 #include "common/ui/VekColorScheme.h"
+#include "common/ui/VekHardwareKeys.h"
 #include "contacts/ContactsWindow.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
@@ -25,6 +26,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     }
     const int result =
         RunMainWindow(length > 0 ? SW_SHOW : SW_HIDE, instance, StartPageFromCommandLine(line));
+    CVekHardwareKeys::DeleteInstance();
     CVekPoom::Destroy();
     CVekString::DeleteInstance();
     return result;

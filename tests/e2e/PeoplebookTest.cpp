@@ -145,6 +145,29 @@ class PeoplebookTest : public e2e::DeviceTest {
         return -1;
     }
 
+    // Whether a modal screen (the contact picker) is up.
+    bool ScreenShown() {
+        std::istringstream lines(Handset({"windows"}).out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The OIDs stored on a page.
+    std::vector<std::string> StoredNames(const char* key) {
+        std::istringstream lines(Handset({"reg", "list", key}).out);
+        std::vector<std::string> names;
+        std::string type, name, data;
+        while (lines >> type >> name >> data) {
+            names.push_back(name);
+        }
+        return names;
+    }
+
     pid_t StartPeoplebook(const std::vector<std::string>& args) {
         const pid_t pid = StartProgram("peoplebook", args);
         EXPECT_NE(WaitWindow("ClassContacts", "Kest Contacts"), 0u);
@@ -409,6 +432,39 @@ TEST_F(PeoplebookTest, ContactsChangedByAnotherProgramRepaintOrLeaveTheirTiles) 
     ASSERT_EQ(Handset({"phone", "contact", "delete", std::to_string(kWithPicture)}).code, 0);
     EXPECT_TRUE(WaitLook(0, 0, Cell::kEmpty)) << "the deleted contact's tile stayed";
     EXPECT_EQ(Look(2, 1), Cell::kPicture);
+}
+
+TEST_F(PeoplebookTest, ATapOnAnEmptyCellPicksAContactAndTheOtherPageStillOffersIt) {
+    StartPeoplebook({"-f"});
+    ASSERT_TRUE(WaitFor([this] { return FavouritesShown(); }));
+    Tap(CellCentre(2, 3));
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); })) << "no contact picker";
+    KeepShot("picker");
+    Key("softleft");  // Ok: the first contact of the list
+    ASSERT_TRUE(WaitFor([this] { return !ScreenShown() && StoredNames(kPersonalKey).size() == 1; }));
+    const std::string chosen = StoredNames(kPersonalKey)[0];
+    EXPECT_TRUE(WaitLook(2, 3, Cell::kDefault) || Look(2, 3) == Cell::kPicture)
+        << "no tile in the tapped cell";
+    EXPECT_EQ(Stored(kPersonalKey, static_cast<uint32_t>(std::stoul(chosen.substr(1), nullptr, 16))), "2,3");
+
+    // The same contact is offered again on the Business page: the picker's list is the whole folder there.
+    Tap(Layout().businessSide);
+    ASSERT_TRUE(WaitFor([this] { return Look(2, 3) == Cell::kEmpty; }));
+    Tap(CellCentre(0, 0));
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); })) << "no contact picker on Business";
+    Key("softleft");
+    ASSERT_TRUE(WaitFor([this] { return !ScreenShown() && StoredNames(kBusinessKey).size() == 1; }));
+    EXPECT_EQ(StoredNames(kBusinessKey)[0], chosen)
+        << "the contact placed on Personal was missing on Business";
+
+    // On its own page it is left out: the next pick on Personal is another contact.
+    Tap(Layout().personalSide);
+    ASSERT_TRUE(WaitFor([this] { return Look(2, 3) != Cell::kEmpty; }));
+    Tap(CellCentre(0, 0));
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    Key("softleft");
+    ASSERT_TRUE(WaitFor([this] { return !ScreenShown() && StoredNames(kPersonalKey).size() == 2; }))
+        << "a contact already on the page was offered again";
 }
 
 // The painting at three display sizes: pictures, the default image with names, the add marks, the
