@@ -488,7 +488,7 @@ TEST_P(PeoplebookDisplayTest, TilesPaintPicturesDefaultImageAndEmptyCells) {
     EXPECT_EQ(Look(screen, 3, 3), Cell::kEmpty);
     EXPECT_EQ(HighlightedTab(screen), 0);
     Tap(Layout().businessSide);
-    EXPECT_TRUE(WaitLook(3, 2, Cell::kDefault));
+    EXPECT_TRUE(WaitFor([this] { return Look(3, 2) == Cell::kDefault && Look(0, 0) == Cell::kEmpty; }));
     KeepShot("business");
 }
 
