@@ -56,6 +56,7 @@ if [ -n "$blocked" ]; then
 fi
 
 . "$(dirname "$0")/tour_zonefinder.sh"
+. "$(dirname "$0")/tour_peoplebook.sh"
 
 handset windows > "$out/windows.txt"
 handset journal > "$out/journal.txt"
