@@ -467,6 +467,19 @@ TEST_F(PeoplebookTest, ATapOnAnEmptyCellPicksAContactAndTheOtherPageStillOffersI
         << "a contact already on the page was offered again";
 }
 
+TEST_F(PeoplebookTest, TakePictureOfContactPutsTheCameraPictureOnTheTile) {
+    StartWithFavourites();
+    ASSERT_EQ(Look(1, 0), Cell::kDefault);
+    Tap(CellCentre(1, 0));
+    Key("softleft");
+    for (int i = 0; i < 3; ++i) {
+        Key("down");  // Remove, Set picture, Set ringtone, Take picture
+    }
+    Key("enter");
+    EXPECT_TRUE(WaitLook(1, 0, Cell::kPicture)) << "the camera's picture did not reach the tile";
+    EXPECT_TRUE(std::filesystem::is_empty(Device() + "/My Documents")) << "the taken picture was left behind";
+}
+
 // The painting at three display sizes: pictures, the default image with names, the add marks, the
 // slider and the tab strip.
 class PeoplebookDisplayTest : public PeoplebookTest, public ::testing::WithParamInterface<Display> {
