@@ -409,6 +409,15 @@ TEST_F(PeoplebookTest, PlacementsSurviveARotation) {
     KeepShot("rotated");
     EXPECT_EQ(Stored(kPersonalKey, kWithPicture), "0,0");
     EXPECT_EQ(Stored(kPersonalKey, kSecondPicture), "2,1");
+    // The Business page was read again with the rotation too.
+    Tap(kLandscape.businessSide);
+    const Point business = centre(3, 2);
+    EXPECT_TRUE(WaitFor([&] {
+        const e2e::Image screen = Screen();
+        return !face(centre(0, 0)) && Brightness(screen.Pixel(business.x, business.y)) < 235 &&
+               Brightness(screen.Pixel(business.x, business.y)) > 60;
+    })) << "the Business favourite is not in its cell after the rotation";
+    EXPECT_EQ(Stored(kBusinessKey, kBusinessContact), "3,2");
 }
 
 TEST_F(PeoplebookTest, ContactsChangedByAnotherProgramRepaintOrLeaveTheirTiles) {
