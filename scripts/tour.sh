@@ -57,6 +57,7 @@ fi
 
 . "$(dirname "$0")/tour_ringrules.sh"
 . "$(dirname "$0")/tour_zonefinder.sh"
+. "$(dirname "$0")/tour_peoplebook.sh"
 
 handset windows > "$out/windows.txt"
 handset journal > "$out/journal.txt"

@@ -1,11 +1,14 @@
 #include "PhoneService.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "PhoneCalls.h"
@@ -281,6 +284,8 @@ class PhoneService : public Service {
             m_device.Journal("phone", *message);
             return kOk;
         }
+        if (verb == "contact")
+            return ContactCommand(args, message);
         if (verb == "status" && args.empty()) {
             *message = std::string("radio ") + (m_calls.RadioOn() ? "on" : "off") + ", " +
                        std::to_string(m_calls.CallCount()) + " call(s)";
@@ -307,6 +312,60 @@ class PhoneService : public Service {
             }
         }
         return Result(m_calls.Incoming(number, name, after), message);
+    }
+
+    // Another program's change to a contact: the database is changed and every logged-on window hears of
+    // it as a remote change.
+    uint32_t ContactCommand(const std::vector<std::u16string>& args, std::string* message) {
+        const char* usage = "contact delete OID | contact rename OID FIRST LAST";
+        int64_t oid = 0;
+        if (args.size() < 2 || !ParseInt(args[1], &oid) || oid <= 0 || oid > 0xFFFFFFFFLL)
+            return Usage(message, usage);
+        sqlite3* db = m_pim.Db();
+        if (db == nullptr)
+            return Result("no contacts database: " + m_pim.Error(), message);
+        auto run = [&](const char* sql, const std::vector<std::string>& texts) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+                return false;
+            int i = 1;
+            for (const std::string& t : texts)
+                sqlite3_bind_text(st, i++, t.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, i, oid);
+            bool ok = sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_finalize(st);
+            return ok;
+        };
+        if (args[0] == u"delete" && args.size() == 2) {
+            if (!run("DELETE FROM contact_props WHERE oid = ?", {}) || !run("DELETE FROM contacts WHERE oid = ?", {}))
+                return Result(sqlite3_errmsg(db), message);
+            if (sqlite3_changes(db) == 0)
+                return Result("no contact " + std::to_string(oid), message);
+            Notify(0, 1, static_cast<uint32_t>(oid));
+            return kOk;
+        }
+        if (args[0] == u"rename" && args.size() == 4) {
+            const std::string first = Utf8(args[2]), last = Utf8(args[3]);
+            const std::string fileAs = !last.empty() && !first.empty() ? last + ", " + first : last + first;
+            if (!run("UPDATE contacts SET file_as = ? WHERE oid = ?", {fileAs}))
+                return Result(sqlite3_errmsg(db), message);
+            if (sqlite3_changes(db) == 0)
+                return Result("no contact " + std::to_string(oid), message);
+            const char* put = "INSERT OR REPLACE INTO contact_props(oid, prop, value) VALUES (?3, ?2, ?1)";
+            for (auto [prop, text] : {std::pair{0x3A06001F, first}, std::pair{0x3A11001F, last}}) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db, put, -1, &st, nullptr) != SQLITE_OK)
+                    return Result(sqlite3_errmsg(db), message);
+                sqlite3_bind_text(st, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(st, 2, prop);
+                sqlite3_bind_int64(st, 3, oid);
+                sqlite3_step(st);
+                sqlite3_finalize(st);
+            }
+            Notify(0, 2, static_cast<uint32_t>(oid));
+            return kOk;
+        }
+        return Usage(message, usage);
     }
 
     uint32_t SmsCommand(const std::vector<std::u16string>& args, std::string* message) {

@@ -66,6 +66,9 @@ int CmdTap(Context& ctx) {
 
 int CmdDrag(Context& ctx) {
     int64_t steps = 10, ms = 200;
+    // A drag may stop with the pen still down (--hold) and go on from there in the next call (--held).
+    bool hold = ctx.TakeFlag("--hold");
+    bool held = ctx.TakeFlag("--held");
     if (auto s = ctx.TakeOption("--steps"))
         steps = ParseInt(*s, "steps", 1, 10000);
     if (auto m = ctx.TakeOption("--ms"))
@@ -76,12 +79,14 @@ int CmdDrag(Context& ctx) {
     ctx.RequireDevice();
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
     auto start = std::chrono::steady_clock::now();
-    Pen(c, kPenDown, x1, y1);
+    if (!held)
+        Pen(c, kPenDown, x1, y1);
     for (int64_t i = 1; i <= steps; ++i) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(ms * i / steps));
         Pen(c, kPenMove, int32_t(x1 + (x2 - x1) * i / steps), int32_t(y1 + (y2 - y1) * i / steps));
     }
-    Pen(c, kPenUp, x2, y2);
+    if (!hold)
+        Pen(c, kPenUp, x2, y2);
     return 0;
 }
 

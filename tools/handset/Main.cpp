@@ -25,7 +25,9 @@ const std::vector<CommandInfo>& Commands() {
         {"reg", CmdReg, "get|set|delete|list ROOT\\PATH [NAME] [--dword N|--string S|--binary HEX]",
          "read or change the registry (ROOT: HKCU or HKLM)"},
         {"tap", CmdTap, "X Y", "tap the screen"},
-        {"drag", CmdDrag, "X1 Y1 X2 Y2 [--steps N] [--ms N]", "drag the pen across the screen"},
+        {"drag", CmdDrag, "X1 Y1 X2 Y2 [--steps N] [--ms N] [--hold] [--held]",
+         "drag the pen across the screen; --hold leaves the pen down at the end, --held goes on from a held "
+         "pen without pressing it again"},
         {"key", CmdKey, "NAME [--down|--up]",
          "press a key: softleft softright talk end up down left-arrow right-arrow enter back star hash 0-9 "
          "a-z 0xNN"},
@@ -56,6 +58,9 @@ const std::vector<CommandInfo>& Commands() {
          "  camera DEVICE-PATH|cancel  the picture the camera takes next (a device path such as\n"
          "                             \\camera\\IMG_0001.png; cancel: the user cancels)\n"
          "  pick DEVICE-PATH|cancel    the file the file picker chooses next (cancel: the user cancels)\n"
+         "  contact delete OID         another program deletes the contact\n"
+         "  contact rename OID FIRST LAST\n"
+         "                             another program renames the contact\n"
          "  seed                       add sample contacts, calls and messages\n"
          "  status                     print the radio state and the number of calls"},
         {"view", CmdView, "", "show the screen live in a window"},

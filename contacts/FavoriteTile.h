@@ -1,0 +1,38 @@
+// One favourite on one page: the contact's summary (names, numbers, picture) and its cell in the grid.
+#pragma once
+
+#include <platform/WinGdi.h>
+
+#include <cstdint>
+
+#include "common/data/ContactSummary.h"
+#include "common/data/VekString.h"
+#include "common/gfx/VekSurface.h"
+
+class CFavoriteTile {
+  public:
+    CFavoriteTile();
+    ~CFavoriteTile();
+    CFavoriteTile(const CFavoriteTile&) = delete;
+    CFavoriteTile& operator=(const CFavoriteTile&) = delete;
+
+    // 1 when the contact was found.
+    int Load(DWORD oid, int32_t column, int32_t row, const int32_t* pitch);
+    int LoadSummary();
+    // 1, or 0 without contacts access; the picture may stay null.
+    int LoadPicture();
+    void SetCell(int32_t column, int32_t row) {
+        m_column = column;
+        m_row = row;
+    }
+    void ResetCell(int32_t column, int32_t row) { SetCell(column, row); }
+    int Draw(HDC dc, int left, int top, int right, int bottom, CVekSurface* defaultPicture, HFONT font,
+             BOOL atOrigin, const POINT* placeAt, BOOL alwaysShowName);
+    static void DrawShadowedText(HDC dc, LPCWSTR text, HFONT font, const RECT* rect, UINT format);
+
+    const int32_t* m_pitch;
+    int32_t m_column;
+    int32_t m_row;
+    ContactSummary m_summary;
+    CVekString* m_string;
+};

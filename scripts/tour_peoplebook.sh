@@ -1,0 +1,31 @@
+# Part of scripts/tour.sh: Peoplebook opens on its favourites with placed tiles, a tile is dragged to
+# another cell, and the tab bar switches to the other pages and back.
+if command -v peoplebook >/dev/null; then
+    favs='HKCU\SOFTWARE\Tessaly\VuzezOstrel\Favs'
+    # Seeded contacts 0x10001, 0x10004 ... (every tenth with a picture), as OID, column, row.
+    place() { handset reg set "$favs\\$1" "c$2" --binary "$3" >/dev/null; }
+    place Personal 10001 010001000000000000000000
+    place Personal 10004 040001000100000000000000
+    place Personal 1001F 1f0001000200000001000000
+    place Business 10007 070001000300000002000000
+    size=$(handset windows | awk -F'\t' '$3 == "Vuzez" { split($7, r, " "); print r[2] }')
+    width=${size%x*}
+    height=${size#*x}
+    tab=$((width / 4))
+    strip=$((height / 8))
+    handset start peoplebook -f >/dev/null
+    handset wait-window --class ClassContacts --timeout 5000 >/dev/null
+    sleep 1
+    shot peoplebook-favourites
+    cell=$(((width - 4) / 4))
+    handset drag $((cell / 2)) $((strip * 76 / 80 + cell / 2)) $((cell * 7 / 2)) $((strip * 76 / 80 + cell * 7 / 2)) \
+        --steps 10 --ms 600
+    sleep 0.5
+    shot peoplebook-tile-moved
+    for page in 1 2 0; do
+        handset tap $((tab * page + tab / 2)) $((height - strip / 2))
+        sleep 1.2
+        shot "peoplebook-tab-$page"
+    done
+    handset start peoplebook -q >/dev/null
+fi

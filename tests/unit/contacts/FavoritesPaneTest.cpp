@@ -1,0 +1,230 @@
+// The favourites pages over a real contacts database and registry: placements read and written, tiles
+// moved, swapped and removed by the pen and the menu, and contacts that go away.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/data/VekPoom.h"
+#include "common/data/VekRegistry.h"
+#include "contacts/FavoritesPane.h"
+#include "platform/Platform.h"
+#include "unit/common/support/TestContacts.h"
+
+namespace {
+
+DWORD AddContact(const char16_t* first, const char16_t* last) {
+    return testdevice::AddTestContact({{PIMPR_FIRST_NAME, first}, {PIMPR_LAST_NAME, last}});
+}
+
+std::u16string ValueName(DWORD oid) {
+    WCHAR name[16];
+    CVekString::Instance()->Format(name, 16, u"c%X", oid);
+    return name;
+}
+
+// The 480 x 640 test display: a 4 x 4 grid of 119 x 120 pitch below a 76-pixel strip.
+class FavoritesPaneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
+        RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesBusinessKey);
+        CoInitializeEx(nullptr, 0);
+        for (const auto& [first, last] : {std::pair{u"Ann", u"Adams"}, std::pair{u"Bob", u"Brown"},
+                                          std::pair{u"Cy", u"Clark"}, std::pair{u"Di", u"Dean"}}) {
+            m_oids.push_back(AddContact(first, last));
+        }
+        m_back.CreateWithSize(nullptr, 480, 640, FALSE, TRUE, TRUE, 16);
+        m_paneBuffer.CreateWithSize(nullptr, 480, 640, FALSE, TRUE, TRUE, 16);
+    }
+    void TearDown() override {
+        for (DWORD oid : m_oids) {
+            CVekPoom::GetInstance()->DeleteContact(oid);
+        }
+        CVekPoom::Destroy();
+    }
+
+    void Store(const WCHAR* key, DWORD oid, int32_t column, int32_t row) {
+        const FavoritePlacement placement = {oid, column, row};
+        ASSERT_EQ(RegWriteBinary(key, ValueName(oid).c_str(), &placement, sizeof placement), S_OK);
+    }
+
+    // The stored cell of a contact on a page, or (-9, -9) when it has no value.
+    std::pair<int, int> Stored(const WCHAR* key, DWORD oid) {
+        FavoritePlacement placement = {0, -9, -9};
+        RegReadBinary(key, ValueName(oid).c_str(), &placement, sizeof placement);
+        return {placement.column, placement.row};
+    }
+
+    void Open(CFavoritesPane& pane) {
+        pane.Init(nullptr, nullptr, &m_back, &m_paneBuffer, nullptr, &m_options);
+        pane.SetRect(0, 0, 480, 560);
+    }
+
+    // The index of the tile in a cell of the current page, -1 for none.
+    static int At(CFavoritesPane& pane, int column, int row) {
+        return (*pane.GetMatrix(pane.GetCurrentPage()))[row][column];
+    }
+    static DWORD OidAt(CFavoritesPane& pane, int column, int row) {
+        const int index = At(pane, column, row);
+        auto* tile = static_cast<CFavoriteTile*>(pane.GetPage(pane.GetCurrentPage())->GetAt(index));
+        return tile != nullptr ? tile->m_summary.m_oid : 0;
+    }
+    static POINT Centre(int column, int row) { return POINT{column * 119 + 60, 76 + row * 120 + 60}; }
+
+    // A pen stroke from one cell to another, held long enough to drag.
+    static void Stroke(CFavoritesPane& pane, int fromColumn, int fromRow, int toColumn, int toRow) {
+        const POINT from = Centre(fromColumn, fromRow);
+        const POINT to = Centre(toColumn, toRow);
+        pane.OnLButtonDown(from.x, from.y);
+        pane.OnMouseMove(from.x + 40, from.y + 40);
+        pane.OnMouseMove(to.x, to.y);
+        pane.OnLButtonUp(to.x, to.y);
+    }
+
+    std::vector<DWORD> m_oids;
+    CVekSurface m_back;
+    CVekSurface m_paneBuffer;
+    ContactOptions m_options = {1, 1, 0, 0, 0, 0};
+};
+
+TEST_F(FavoritesPaneTest, PagesLoadFromTheirOwnKeysAndAMissingContactDoesNotEndThePage) {
+    Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
+    Store(kFavoritesPersonalKey, 0x7FFFFFF0, 1, 0);  // no such contact
+    Store(kFavoritesPersonalKey, m_oids[1], 2, 3);
+    Store(kFavoritesBusinessKey, m_oids[2], 1, 1);
+    CFavoritesPane pane;
+    Open(pane);
+    ASSERT_EQ(pane.GetPage(0)->GetCount(), 2);
+    EXPECT_EQ(OidAt(pane, 0, 0), m_oids[0]);
+    EXPECT_EQ(OidAt(pane, 2, 3), m_oids[1]);
+    EXPECT_EQ(At(pane, 1, 0), -1);
+    ASSERT_EQ(pane.GetPage(1)->GetCount(), 1);
+    EXPECT_EQ((*pane.GetMatrix(1))[1][1], 0);
+}
+
+TEST_F(FavoritesPaneTest, TwoValuesOnOneCellLeaveItToTheLaterOne) {
+    Store(kFavoritesPersonalKey, m_oids[0], 1, 1);
+    Store(kFavoritesPersonalKey, m_oids[1], 1, 1);
+    CFavoritesPane pane;
+    Open(pane);
+    EXPECT_EQ(OidAt(pane, 1, 1), m_oids[1]);
+}
+
+TEST_F(FavoritesPaneTest, DraggedTilesMoveToEmptyCellsSwapWithOthersAndAreSaved) {
+    Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
+    Store(kFavoritesPersonalKey, m_oids[1], 1, 0);
+    Store(kFavoritesBusinessKey, m_oids[2], 0, 0);
+    CFavoritesPane pane;
+    Open(pane);
+
+    Stroke(pane, 0, 0, 3, 2);
+    EXPECT_EQ(OidAt(pane, 3, 2), m_oids[0]);
+    EXPECT_EQ(At(pane, 0, 0), -1);
+    EXPECT_EQ(Stored(kFavoritesPersonalKey, m_oids[0]), std::make_pair(3, 2));
+
+    Stroke(pane, 3, 2, 1, 0);
+    EXPECT_EQ(OidAt(pane, 1, 0), m_oids[0]);
+    EXPECT_EQ(OidAt(pane, 3, 2), m_oids[1]);
+    EXPECT_EQ(Stored(kFavoritesPersonalKey, m_oids[1]), std::make_pair(3, 2));
+
+    Stroke(pane, 1, 0, 1, 0);
+    EXPECT_EQ(OidAt(pane, 1, 0), m_oids[0]);
+    EXPECT_EQ(Stored(kFavoritesBusinessKey, m_oids[2]), std::make_pair(0, 0))
+        << "the other page was rewritten";
+}
+
+TEST_F(FavoritesPaneTest, LockedTilesDoNotMove) {
+    Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
+    CFavoritesPane pane;
+    Open(pane);
+    pane.OnCommand(kCommandLockItems, 0);
+    ASSERT_TRUE(pane.IsLocked());
+    Stroke(pane, 0, 0, 2, 2);
+    EXPECT_EQ(OidAt(pane, 0, 0), m_oids[0]);
+    EXPECT_EQ(At(pane, 2, 2), -1);
+}
+
+TEST_F(FavoritesPaneTest, RemovingATileRenumbersTheCellsAfterIt) {
+    Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
+    Store(kFavoritesPersonalKey, m_oids[1], 1, 0);
+    Store(kFavoritesPersonalKey, m_oids[2], 2, 0);
+    CFavoritesPane pane;
+    Open(pane);
+    pane.SelectCell(0, 0);
+    pane.OnCommand(kCommandRemoveContact, 0);
+    EXPECT_EQ(At(pane, 0, 0), -1);
+    EXPECT_EQ(At(pane, 1, 0), 0);
+    EXPECT_EQ(At(pane, 2, 0), 1);
+    EXPECT_EQ(OidAt(pane, 2, 0), m_oids[2]);
+    EXPECT_EQ(Stored(kFavoritesPersonalKey, m_oids[0]), std::make_pair(-9, -9));
+    EXPECT_EQ(pane.RemoveItem(-1), 0);
+}
+
+TEST_F(FavoritesPaneTest, ADeletedContactLeavesBothPagesAndARenamedOneIsReloaded) {
+    Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
+    Store(kFavoritesPersonalKey, m_oids[1], 1, 0);
+    Store(kFavoritesBusinessKey, m_oids[0], 2, 2);
+    CFavoritesPane pane;
+    Open(pane);
+    pane.OnPimNotify(PIM_ITEM_DELETED_REMOTE, m_oids[0], 0);
+    EXPECT_EQ(pane.GetPage(0)->GetCount(), 1);
+    EXPECT_EQ(pane.GetPage(1)->GetCount(), 0);
+    EXPECT_EQ(OidAt(pane, 1, 0), m_oids[1]);
+    EXPECT_EQ(At(pane, 0, 0), -1);
+
+    IContact* contact = CVekPoom::GetInstance()->GetContact(m_oids[1]);
+    ASSERT_NE(contact, nullptr);
+    contact->PutText(PIMPR_FIRST_NAME, u"Robert");
+    contact->Save();
+    contact->Release();
+    pane.OnPimNotify(PIM_ITEM_CHANGED_REMOTE, m_oids[1], 0);
+    auto* tile = static_cast<CFavoriteTile*>(pane.GetPage(0)->GetAt(At(pane, 1, 0)));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(std::u16string(tile->m_summary.FirstName()), u"Robert");
+    EXPECT_EQ(pane.ReloadTile(0x7FFFFFF0), E_POINTER);
+}
+
+TEST_F(FavoritesPaneTest, AContactDeletedDuringADragNeitherMovesAnotherTileNorLosesTheDraggedOne) {
+    Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
+    Store(kFavoritesPersonalKey, m_oids[1], 1, 0);
+    Store(kFavoritesPersonalKey, m_oids[2], 2, 0);
+    for (int deleted : {0, 1}) {
+        SCOPED_TRACE(deleted);
+        CFavoritesPane pane;
+        Open(pane);
+        const POINT from = Centre(1, 0);
+        const POINT to = Centre(3, 3);
+        pane.OnLButtonDown(from.x, from.y);
+        pane.OnMouseMove(from.x + 40, from.y + 40);
+        pane.OnPimNotify(PIM_ITEM_DELETED_REMOTE, m_oids[deleted], 0);
+        pane.OnMouseMove(to.x, to.y);
+        pane.OnLButtonUp(to.x, to.y);
+        if (deleted == 1) {
+            EXPECT_EQ(At(pane, 3, 3), -1) << "a deleted tile was dropped";
+            EXPECT_EQ(OidAt(pane, 2, 0), m_oids[2]) << "another tile moved in its place";
+        } else {
+            EXPECT_EQ(OidAt(pane, 3, 3), m_oids[1]) << "the dragged tile lost its index";
+            EXPECT_EQ(OidAt(pane, 2, 0), m_oids[2]);
+        }
+        RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
+        Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
+        Store(kFavoritesPersonalKey, m_oids[1], 1, 0);
+        Store(kFavoritesPersonalKey, m_oids[2], 2, 0);
+    }
+}
+
+TEST_F(FavoritesPaneTest, UnplacedTilesTakeTheFirstFreeCellsRowByRow) {
+    Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
+    Store(kFavoritesPersonalKey, m_oids[1], -1, -1);
+    Store(kFavoritesPersonalKey, m_oids[2], 5, 0);  // beyond the four columns
+    CFavoritesPane pane;
+    Open(pane);
+    RECT clip = {0, 0, 480, 560};
+    pane.Paint(m_back.m_dc, &pane.GetPaneRect(), &clip);
+    EXPECT_EQ(OidAt(pane, 1, 0), m_oids[1]);
+    EXPECT_EQ(OidAt(pane, 2, 0), m_oids[2]);
+    EXPECT_EQ(Stored(kFavoritesPersonalKey, m_oids[2]), std::make_pair(2, 0));
+}
+
+}  // namespace
