@@ -33,7 +33,8 @@ const std::vector<CommandInfo>& Commands() {
         {"rotate", CmdRotate, "", "turn the display between portrait and landscape"},
         {"journal", CmdJournal, "[--from N] [--follow]", "print the device's journal"},
         {"clock", CmdClock, "[--set \"YYYY-MM-DD HH:MM\"|--offset MS]", "show or set the device clock"},
-        {"phone", CmdPhone, "VERB [ARGS...]", "send an event to the phone (call, answer, hangup, sms ...)"},
+        {"phone", CmdPhone, "VERB [ARGS...]",
+         "send an event to the phone (call, dial, answer, hangup, sms ...)"},
         {"view", CmdView, "", "show the screen live in a window"},
     };
     return commands;
@@ -41,18 +42,18 @@ const std::vector<CommandInfo>& Commands() {
 
 namespace {
 
-const char* const kPhoneAliases[] = {"call",   "answer",   "hangup",      "reject", "sms", "battery",
-                                     "signal", "operator", "appointment", "radio",  "seed"};
+const char* const kPhoneAliases[] = {"call",    "dial",   "answer",   "hangup",      "reject", "sms",
+                                     "battery", "signal", "operator", "appointment", "radio",  "seed"};
 
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: handset [--device DIR] COMMAND [ARGS...]\n\ncommands:\n");
     for (const CommandInfo& c : Commands())
         std::fprintf(out, "  %-12s %s\n", c.name, c.help);
-    std::fprintf(
-        out,
-        "  call answer hangup reject sms battery signal operator appointment radio seed: "
-        "the same as phone VERB\n\nThe device is --device DIR, else $HANDSET_DEVICE, else ./device.\n"
-        "Each command takes --help.\n");
+    std::fprintf(out,
+                 "  call dial answer hangup reject sms battery signal operator appointment radio seed: "
+                 "the same as phone VERB\n  (dial NUMBER places an outgoing call; answer connects it, hangup "
+                 "ends it)\n\nThe device is --device DIR, else $HANDSET_DEVICE, else ./device.\n"
+                 "Each command takes --help.\n");
 }
 
 void PrintCommandUsage(FILE* out, const CommandInfo& c) {
