@@ -130,6 +130,13 @@ void CCallDetails::FormatStartTime(LPWSTR buffer, int chars) const {
                                    time.wHour < 12 ? u"AM" : u"PM", time.wMonth, time.wDay, time.wYear);
 }
 
+LRESULT CCallDetails::OnInitDialog(HWND window, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = CDlgContactBase::OnInitDialog(window, wParam, lParam);
+    // Its owner, the post-call window, is topmost: the screen has to stand above it.
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return result;
+}
+
 void CCallDetails::Populate() {
     CVekKineticList& list = GetList();
     list.Initialize(m_window, m_window, m_instance, 0, FALSE);

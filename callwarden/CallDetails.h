@@ -18,6 +18,7 @@ class CCallDetails : public CDlgContactBase {
     void SetData(LPCWSTR name, LPCWSTR number, LPCWSTR numberType, LPCWSTR location, BOOL missed,
                  BOOL incoming, int seconds, const SYSTEMTIME* startTime, INT oid, BOOL connected = TRUE);
 
+    LRESULT OnInitDialog(HWND window, WPARAM wParam, LPARAM lParam) override;
     void DrawTitle(CVekSurface* surface, RECT* client, RECT* clip) override;
     void DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip) override;
     void Populate() override;
