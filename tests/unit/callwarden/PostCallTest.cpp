@@ -116,6 +116,25 @@ TEST_F(PostCallTest, TheSliderBlocksTheNumberAsShownAndUnblocksIt) {
     EXPECT_EQ(m_post.UnblockCaller(), 0);
 }
 
+TEST_F(PostCallTest, AKnobPulledToTheEndGlidesBackWhenTheBlockIsRefused) {
+    CallRecord record = {};
+    record.number = u"4255550123";
+    record.oid = -1;
+    record.kind = CALL_KIND_MISSED;  // no block list: the block cannot be done
+    m_post.SetCall(&record);
+    const RECT track = m_post.GetSliderTrackRect();
+    ASSERT_GT(track.right, track.left);
+    const int y = (track.top + track.bottom) / 2;
+    m_post.BeginSliderDrag(track.left + 4, y);
+    ASSERT_TRUE(m_post.IsDragging());
+    SendMessageW(m_post.GetWindow(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(track.right + 40, y));
+    EXPECT_GT(m_post.GetKnobOffset(), 0);
+    m_post.EndSliderDrag(track.right + 40, y);
+    EXPECT_FALSE(m_post.IsBlocked());
+    EXPECT_FALSE(m_post.IsDragging());
+    EXPECT_EQ(m_post.GetKnobOffset(), 0);
+}
+
 TEST_F(PostCallTest, TheStatusBarReadsThePhoneAgainWhenShownAndOnEachChange) {
     RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Current Operator Name", u"First");
     RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Signal Strength Raw", 30);
