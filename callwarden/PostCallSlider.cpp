@@ -155,9 +155,16 @@ int CPostCall::BlockCaller() {
         CVekPoom* contacts = CVekPoom::GetInstance();
         item->kind = BLOCK_CONTACT;
         item->oid = m_oid;
-        if (contacts == nullptr ||
-            !contacts->GetDisplayNameByOid(item->text, static_cast<DWORD>(m_oid), 1, 256) ||
-            !m_blockList->Add(item)) {
+        IContact* contact = contacts != nullptr ? contacts->GetContact(static_cast<DWORD>(m_oid)) : nullptr;
+        if (contact != nullptr) {
+            contacts->GetDisplayName(item->text, contact, 1, 256);
+            contact->Release();
+            // A contact without first or last name (a company) is named as the call showed it.
+            if (item->text[0] == 0) {
+                m_string->Copy(item->text, m_name);
+            }
+        }
+        if (contact == nullptr || !m_blockList->Add(item)) {
             delete item;
             return 0;
         }

@@ -357,6 +357,18 @@ TEST_F(PostCallTest, TheSliderBlocksAndUnblocksTheCallerAndTheNextCallIsRejected
     EXPECT_FALSE(WaitPostCall(true, 1000));
 }
 
+TEST_F(PostCallTest, AContactWithoutPersonalNamesIsBlockedUnderTheNameTheCallShowed) {
+    std::string mobile = ContactMobile();  // the first seeded contact is a company
+    StartCallwarden();
+    MissedCall(mobile);
+    Slide(kTrackLeft + 10, kTrackRight + 20);
+    EXPECT_TRUE(WaitFor([&] { return !BlockFile().empty(); })) << "blocked";
+    Tap(60, 310);
+    ASSERT_TRUE(WaitPostCall(false));
+    ASSERT_EQ(Handset({"call", mobile}).code, 0);
+    EXPECT_TRUE(WaitFor([&] { return Count("phone", "rejected") == 1; }));
+}
+
 TEST_F(PostCallTest, WithThePostCallScreenSwitchedOffNothingShowsAfterACall) {
     ASSERT_TRUE(RegSetDword(kSettingsKey, "GeneralOptions", 0xD));
     StartCallwarden();
