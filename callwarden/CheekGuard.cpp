@@ -165,13 +165,16 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             break;
         case WM_CALLSRV_BATTERY:
             UpdateBattery();
+            m_postCall.UpdateBattery();
             break;
         case WM_CALLSRV_SIGNAL:
             UpdateSignal();
+            m_postCall.UpdateSignal();
             break;
         case WM_CALLSRV_OPERATOR:
             UpdateOperator();
             Invalidate(m_layout.statusBar);
+            m_postCall.UpdateOperator();
             break;
         case WM_CALLSRV_INCOMINGOID:
             OnCallerOidChanged();

@@ -226,6 +226,11 @@ class PhoneService : public Service {
     uint32_t Command(const std::string& verb, const std::vector<std::u16string>& args, std::string* message) {
         if (verb == "call")
             return CallCommand(args, message);
+        if (verb == "dial") {
+            if (args.size() != 1)
+                return Usage(message, "dial NUMBER");
+            return Result(m_calls.Dial(args[0]), message);
+        }
         if (verb == "answer" && args.empty())
             return Result(m_calls.Answer(), message);
         if (verb == "hangup" && args.empty())

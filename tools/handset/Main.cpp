@@ -40,11 +40,12 @@ const std::vector<CommandInfo>& Commands() {
          "one entry a line: INDEX, device time, kind, text, separated by tabs; tabs, newlines and other\n"
          "control characters inside the data print as \\t \\n \\r \\xNN"},
         {"clock", CmdClock, "[--set \"YYYY-MM-DD HH:MM\"|--offset MS]", "show or set the device clock"},
-        {"phone", CmdPhone, "VERB [ARGS...]", "send an event to the phone (call, answer, hangup, sms ...)",
+        {"phone", CmdPhone, "VERB [ARGS...]", "send an event to the phone (call, dial, answer, hangup, sms ...)",
          "verbs (each also a command of its own: handset call ..., handset sms ...):\n"
          "  call NUMBER [--name TEXT] [--identify-after MS]\n"
          "      a call comes in from NUMBER; --name: the network's caller name; --identify-after:\n"
          "      the caller is identified from the contacts only after MS milliseconds\n"
+         "  dial NUMBER                the phone dials NUMBER (an outgoing call)\n"
          "  answer                     answer the ringing call (or the far end of a call being\n"
          "                             dialled picks up)\n"
          "  hangup                     the far end hangs up the newest call\n"
@@ -70,18 +71,18 @@ const std::vector<CommandInfo>& Commands() {
 
 namespace {
 
-const char* const kPhoneAliases[] = {"call",   "answer",   "hangup",      "reject", "sms", "battery",
-                                     "signal", "operator", "appointment", "radio",  "seed"};
+const char* const kPhoneAliases[] = {"call",    "dial",   "answer",   "hangup",      "reject", "sms",
+                                     "battery", "signal", "operator", "appointment", "radio",  "seed"};
 
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: handset [--device DIR] COMMAND [ARGS...]\n\ncommands:\n");
     for (const CommandInfo& c : Commands())
         std::fprintf(out, "  %-12s %s\n", c.name, c.help);
-    std::fprintf(
-        out,
-        "  call answer hangup reject sms battery signal operator appointment radio seed: "
-        "the same as phone VERB\n\nThe device is --device DIR, else $HANDSET_DEVICE, else ./device.\n"
-        "Each command takes --help.\n");
+    std::fprintf(out,
+                 "  call dial answer hangup reject sms battery signal operator appointment radio seed: "
+                 "the same as phone VERB\n  (dial NUMBER places an outgoing call; answer connects it, hangup "
+                 "ends it)\n\nThe device is --device DIR, else $HANDSET_DEVICE, else ./device.\n"
+                 "Each command takes --help.\n");
 }
 
 void PrintCommandUsage(FILE* out, const CommandInfo& c) {

@@ -1,0 +1,198 @@
+// The post-call window's block slider: dragging its knob to the far end puts the caller on the block
+// list; from there, dragging it back takes the caller off again.
+#include "callwarden/BlockList.h"
+#include "callwarden/CheekGuardLayout.h"
+#include "callwarden/PostCall.h"
+#include "common/data/VekHelpers.h"
+#include "common/data/VekPoom.h"
+#include "common/gfx/VekDraw.h"
+#include "common/gfx/VekTransitions.h"
+
+namespace {
+
+UINT ImageId(UINT loRes, UINT hiRes) {
+    return IsHiRes() ? hiRes : loRes;
+}
+
+bool Inside(const RECT& rect, int x, int y) {
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+bool IsNamedContact(INT oid) {
+    return oid != -1 && oid != 0 && oid != 1;
+}
+
+}  // namespace
+
+void CPostCall::GetSliderKnobRect(RECT* rect) const {
+    const RECT& track = m_sliderTrackRect;
+    const int kw = SliderKnobWidth(track);
+    *rect = {track.left + m_knobOffset, track.top, track.left + m_knobOffset + kw, track.bottom};
+}
+
+CVekNineGrid* CPostCall::GetSliderTrackImage() {
+    const RECT& track = m_sliderTrackRect;
+    if (!m_sliderTrack.IsLoaded()) {
+        m_sliderTrack.Load(m_window, m_moduleInstance, ImageId(159, 160));
+    }
+    if (m_sliderTrack.IsLoaded() && track.right > track.left && track.bottom > track.top &&
+        (m_sliderTrack.Width() != track.right - track.left ||
+         m_sliderTrack.Height() != track.bottom - track.top)) {
+        m_sliderTrack.SetSize(track.right - track.left, track.bottom - track.top);
+    }
+    return &m_sliderTrack;
+}
+
+CVekNineGrid* CPostCall::GetSliderKnobImage() {
+    const int h = m_sliderTrackRect.bottom - m_sliderTrackRect.top;
+    if (!m_sliderKnob.IsLoaded()) {
+        m_sliderKnob.Load(m_window, m_moduleInstance, ImageId(157, 158));
+    }
+    if (m_sliderKnob.IsLoaded() && h > 0 && (m_sliderKnob.Width() != 2 * h || m_sliderKnob.Height() != h)) {
+        m_sliderKnob.SetSize(2 * h, h);
+    }
+    return &m_sliderKnob;
+}
+
+void CPostCall::DrawSlider(CVekSurface* surface) {
+    const RECT& track = m_sliderTrackRect;
+    CVekNineGrid* image = GetSliderTrackImage();
+    if (image->IsLoaded()) {
+        image->Draw(surface, track.left, track.top, VEK_DRAW_BLEND);
+    }
+    const int q = GetSystemMetrics(SM_CXSMICON) / 4;
+    RECT caption = {track.left + 4 * q, track.top + q, track.right - 4 * q, track.bottom};
+    const UINT flags = (m_blocked ? DT_LEFT : DT_RIGHT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    DrawTextEllipsis(surface->m_dc, m_sliderCaption, &caption, flags, m_rowFont, RGB(0, 0, 0), TRANSPARENT);
+    caption.right -= 1;
+    caption.top += 2;
+    DrawTextEllipsis(surface->m_dc, m_sliderCaption, &caption, flags, m_rowFont, RGB(0x88, 0x88, 0x88),
+                     TRANSPARENT);
+    DrawSliderKnob(surface);
+    DrawSliderKnobIcon(surface);
+}
+
+void CPostCall::DrawSliderKnob(CVekSurface* surface) {
+    RECT knob = {};
+    GetSliderKnobRect(&knob);
+    CVekNineGrid* image = GetSliderKnobImage();
+    if (image->IsLoaded()) {
+        image->Draw(surface, knob.left, knob.top, VEK_DRAW_BLEND);
+    }
+}
+
+void CPostCall::DrawSliderKnobIcon(CVekSurface* surface) {
+    if (m_arrowIcons.IsEmpty()) {
+        return;
+    }
+    RECT knob = {};
+    GetSliderKnobRect(&knob);
+    const int size = m_arrowIcons.Height();
+    const int frame = m_blocked ? 3 : 2;
+    const int x = knob.left + (knob.right - knob.left - size) / 2;
+    const int y = knob.top + (knob.bottom - knob.top - size) / 2;
+    surface->Draw(x, y, size, size, &m_arrowIcons, frame * size, 0, VEK_DRAW_BLEND, 255);
+}
+
+void CPostCall::BeginSliderDrag(int x, int y) {
+    RECT knob = {};
+    GetSliderKnobRect(&knob);
+    if (!Inside(knob, x, y)) {
+        return;
+    }
+    m_dragging = TRUE;
+    m_knobOffset = m_blocked ? SliderTravel(m_sliderTrackRect) : 0;
+    m_dragStartX = x;
+}
+
+void CPostCall::EndSliderDrag(int, int) {
+    const RECT& track = m_sliderTrackRect;
+    const int q = GetSystemMetrics(SM_CXSMICON) / 4;
+    RECT knob = {};
+    GetSliderKnobRect(&knob);
+    if (!m_blocked && SliderUnlocks(track, m_knobOffset, GetSystemMetrics(SM_CXSMICON))) {
+        // A block the list refused leaves the caller as before: the knob goes back to rest.
+        if (!BlockCaller()) {
+            AnimateSliderBack();
+        }
+    } else if (m_blocked && knob.left < track.left + q) {
+        UnblockCaller();
+    } else {
+        AnimateSliderBack();
+    }
+    m_dragging = FALSE;
+    Invalidate(track);
+}
+
+void CPostCall::AnimateSliderBack() {
+    const RECT& track = m_sliderTrackRect;
+    const int rest = m_blocked ? SliderTravel(track) : 0;
+    const int distance = m_blocked ? rest - m_knobOffset : m_knobOffset;
+    if (distance <= 0) {
+        return;
+    }
+    const int half = (track.right - track.left) / 2;
+    const float ms = half > 0 ? static_cast<float>(distance * 400.0 / half + 100.0) : 100.0f;
+    const int step = m_blocked ? 1 : -1;
+    DWORD start = GetTickCount();
+    int covered = 0;
+    while (covered < distance) {
+        int reached = AnimationProgress(&start, distance, ms);
+        m_knobOffset += step * (reached - covered);
+        covered = reached;
+        RedrawNow(track);
+    }
+    m_knobOffset = rest;
+}
+
+int CPostCall::BlockCaller() {
+    if (m_blockList == nullptr) {
+        return 0;
+    }
+    auto* item = new BlockListItem;
+    InitBlockListItem(item);
+    if (IsNamedContact(m_oid)) {
+        CVekPoom* contacts = CVekPoom::GetInstance();
+        item->kind = BLOCK_CONTACT;
+        item->oid = m_oid;
+        IContact* contact = contacts != nullptr ? contacts->GetContact(static_cast<DWORD>(m_oid)) : nullptr;
+        if (contact != nullptr) {
+            contacts->GetDisplayName(item->text, contact, 1, 256);
+            contact->Release();
+            // A contact without first or last name (a company) is named as the call showed it.
+            if (item->text[0] == 0) {
+                m_string->Copy(item->text, m_name);
+            }
+        }
+        if (contact == nullptr || !m_blockList->Add(item)) {
+            delete item;
+            return 0;
+        }
+    } else {
+        item->kind = BLOCK_NUMBER;
+        m_string->Copy(item->text, m_number);
+        if (!m_blockList->Add(item)) {
+            // Already on the list: the caller is blocked all the same.
+            delete item;
+        }
+    }
+    m_blocked = TRUE;
+    m_string->Copy(m_sliderCaption, u"Slide to Unblock");
+    Invalidate(m_sliderTrackRect);
+    return 1;
+}
+
+int CPostCall::UnblockCaller() {
+    if (m_blockList == nullptr) {
+        return 0;
+    }
+    BlockListItem* item =
+        IsNamedContact(m_oid) ? m_blockList->FindByOid(m_oid) : m_blockList->FindByText(m_number);
+    if (item != nullptr) {
+        m_blockList->Remove(item);
+    }
+    m_blocked = FALSE;
+    m_string->Copy(m_sliderCaption, u"Slide to Block Caller");
+    Invalidate(m_sliderTrackRect);
+    return 1;
+}
