@@ -1,5 +1,5 @@
-// What the contacts interfaces cost: 5,000 contacts enumerated in file-as order and a file-as lookup,
-// through the platform's object model and as the same queries run directly on SQLite.
+// What the contacts interfaces cost: 5,000 contacts (with last, first and mobile) enumerated in file-as order
+// and a file-as lookup, through the platform's object model and as the same queries run directly on SQLite.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -38,12 +38,22 @@ void SeedContacts(const std::string& dir) {
         sqlite3_bind_text16(contact, 2, name.data(), static_cast<int>(name.size() * 2), SQLITE_TRANSIENT);
         sqlite3_step(contact);
         sqlite3_reset(contact);
-        sqlite3_bind_int(prop, 1, 0x10001 + i);
-        sqlite3_bind_int64(prop, 2, PIMPR_MOBILE_TELEPHONE_NUMBER);
+        // Last and first name as the file-as name has them, so that pickers list display names.
+        const size_t comma = name.find(u',');
+        const std::u16string last = name.substr(0, comma), first = name.substr(comma + 2);
         std::string number = "+1 425 555 " + std::to_string(1000 + i);
-        sqlite3_bind_text(prop, 3, number.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(prop);
-        sqlite3_reset(prop);
+        const std::pair<CEPROPID, std::u16string> props[] = {
+            {PIMPR_MOBILE_TELEPHONE_NUMBER, std::u16string(number.begin(), number.end())},
+            {PIMPR_LAST_NAME, last},
+            {PIMPR_FIRST_NAME, first},
+        };
+        for (const auto& [id, value] : props) {
+            sqlite3_bind_int(prop, 1, 0x10001 + i);
+            sqlite3_bind_int64(prop, 2, id);
+            sqlite3_bind_text16(prop, 3, value.data(), static_cast<int>(value.size() * 2), SQLITE_TRANSIENT);
+            sqlite3_step(prop);
+            sqlite3_reset(prop);
+        }
     }
     sqlite3_finalize(contact);
     sqlite3_finalize(prop);

@@ -182,9 +182,19 @@ void CVekButton::RenderFace() {
         case 7:
             RenderBanded(width, height, 0.0);
             break;
+        case 0:
+        case 3:
+        case 4:
+        case 5:
+        case 8:
+        case 10:
+            for (int half = 0; half < 2; ++half) {
+                RenderRounded(RECT{half * width, 0, (half + 1) * width, height}, half == 1);
+            }
+            break;
         default:
-            // FIXME: the rounded, pill, bevelled and glass faces (0, 3, 4, 5, 8, 10, 11) are not made
-            // yet; they get the plain framed face. No screen of the program uses them.
+            // FIXME: the glass face (11) is not made yet; it gets the plain framed face, as unknown
+            // styles do. No screen of the program uses it.
             RenderFramed(width, height, m_colors[0], m_colors[1]);
             break;
     }
@@ -209,6 +219,65 @@ void CVekButton::RenderGlossy(int width, int height) {
     m_face.FillGradientV(&upper, light, c1, TRUE);
     lower = RECT{w + 1, h / 2, 2 * w - 1, h - 2};
     m_face.FillRect(&lower, c1);
+}
+
+void CVekButton::RenderRounded(const RECT& half, bool pressed) {
+    const COLORREF c1 = m_colors[0], c2 = m_colors[1], c3 = m_colors[2], c4 = m_colors[3];
+    const int icon = GetSystemMetrics(SM_CXICON);
+    const int small = GetSystemMetrics(SM_CXSMICON);
+    const int w = half.right - half.left, h = half.bottom - half.top;
+    HDC dc = m_face.m_dc;
+    switch (m_style) {
+        case 0: {
+            FillSolidRect(dc, &half, c1);
+            const int bevel = (w < h ? w : h) / 10;
+            RECT inner{half.left + bevel, bevel, half.right - bevel, h - bevel};
+            m_face.FillGradientDiagonal(&inner, pressed ? c2 : c1, pressed ? c1 : c2);
+            for (int k = 0; k < bevel; ++k) {
+                const int x = pressed ? half.right - 1 - k : half.left + k;
+                const int y = pressed ? h - 1 - k : k;
+                DrawLine(dc, x, k, x, h - k, c2, 1);
+                DrawLine(dc, half.left + k, y, half.right - k, y, c2, 1);
+            }
+            break;
+        }
+        case 3:
+            m_face.FillRoundRectGradient(&half, c3, icon / 6, icon / 6, pressed ? c2 : c1, pressed ? c1 : c2);
+            break;
+        case 4: {
+            const int offset = small / 16;
+            RECT pill{half.left + offset, 0, half.right, h - offset};
+            if (!pressed && c4 != RGB(255, 0, 255)) {
+                RECT shadow{half.left, offset, half.right - offset, h};
+                DrawRoundRect(dc, &shadow, c4, c4, h / 2, h / 2);
+            }
+            m_face.FillRoundRectGradient(&pill, c3, h / 2, h / 2, pressed ? c2 : c1, pressed ? c1 : c2);
+            break;
+        }
+        case 5: {
+            DrawRoundRect(dc, &half, c1, c1, small / 2, small / 2);
+            const int inset = small * 3 / 16;
+            const int drop = pressed ? small / 16 : 0;
+            RECT inner{half.left + inset, inset + drop, half.right - inset, h - inset + drop};
+            DrawRoundRect(dc, &inner, c4, c4, small / 4, small / 4);
+            inner.top += 1;
+            inner.bottom += 1;
+            DrawRoundRect(dc, &inner, c2, c2, small / 4, small / 4);
+            inner.bottom = inner.top + (inner.bottom - inner.top) * 2 / 3;
+            DrawRoundRect(dc, &inner, c3, c3, small / 8, small / 8);
+            break;
+        }
+        case 8: {
+            m_face.FillRoundRectGradient(&half, c3, icon / 6, icon / 6, c1, c2);
+            const int drop = pressed ? icon / 30 : 0;
+            RECT gloss{half.left + 2, 2 + drop, half.right - 2, 2 + drop + (h - 4) * 2 / 3};
+            m_face.FillRoundRectGradient(&gloss, VEK_COLOR_NONE, icon / 15, icon / 15, c2, c1);
+            break;
+        }
+        default:
+            m_face.FillRoundRectTwoBand(&half, c3, icon / 6, icon / 6, c1, c2, c3, c4);
+            break;
+    }
 }
 
 void CVekButton::RenderFramed(int width, int height, COLORREF normalFill, COLORREF pressedFill) {

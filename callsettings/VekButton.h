@@ -49,6 +49,8 @@ class CVekButton {
     void RenderFramed(int width, int height, COLORREF normalFill, COLORREF pressedFill);
     void RenderGradient(int width, int height);
     void RenderBanded(int width, int height, double lighten);
+    // The rounded, pill, nested, bevelled and two-band faces (styles 0, 3, 4, 5, 8, 10), one half.
+    void RenderRounded(const RECT& half, bool pressed);
     void BlitFaceHalf(HDC target, int x, int y);
     void DrawCaption(HDC target, HFONT font, int x, int y);
 

@@ -3,9 +3,9 @@
 // mask. DIB rows are bottom-up: image row y lies at memory row height - 1 - y, and so does the mask's.
 #pragma once
 
+#include <platform/Imaging.h>
 #include <platform/WinBase.h>
 #include <platform/WinError.h>
-#include <platform/Imaging.h>
 #include <platform/WinGdi.h>
 
 // The library's transparent colour (RGB565 0xF81F).
@@ -14,7 +14,6 @@
 #define VEK_COLOR_HOLLOW RGB(248, 4, 248)
 // As a rounded rectangle's fill or pen: none.
 #define VEK_COLOR_NONE RGB(255, 4, 255)
-
 
 enum VekDrawMode {
     VEK_DRAW_COPY = 0,        // copy; the destination mask is untouched
@@ -94,6 +93,16 @@ class CVekSurface {
     HRESULT Resize(CVekSurface* target, int width, int height);
     HRESULT Mirror();
     HRESULT CreateReflection(CVekSurface* source);
+
+    // Rounded and diagonal gradient fills of the settings program's push-button faces. The rounded ones
+    // draw the outline in the pen colour and fill only what lies inside it; E_INVALIDARG without pixels or
+    // at a depth other than 16 or 24.
+    HRESULT FillRoundRectGradient(const RECT* rect, COLORREF pen, int cornerWidth, int cornerHeight,
+                                  COLORREF top, COLORREF bottom);
+    HRESULT FillRoundRectTwoBand(const RECT* rect, COLORREF pen, int cornerWidth, int cornerHeight,
+                                 COLORREF c1, COLORREF c2, COLORREF c3, COLORREF c4);
+    // A 45-degree gradient from the first colour (top left) to the second (bottom right).
+    HRESULT FillGradientDiagonal(const RECT* rect, COLORREF first, COLORREF second);
 
     // Replaces the pen or brush of the pen slot: 0 without a DC or without a new object, else 1.
     int SelectPen(HGDIOBJ object);

@@ -6,7 +6,6 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr UINT kLabelFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 constexpr int kTextLines = 6;
 
 void DeleteFont(HFONT* font) {
@@ -65,15 +64,7 @@ LRESULT CDlgMessage::OnKeyUp(HWND, WPARAM wParam, LPARAM) {
 void CDlgMessage::DrawTitle(CVekSurface*, RECT*, RECT*) {}
 
 void CDlgMessage::DrawBottomBar(CVekSurface* surface, RECT*, RECT*) {
-    RECT half = m_softKeyRect;
-    half.right = (m_softKeyRect.left + m_softKeyRect.right) / 2;
-    DrawTextShadow(surface->m_dc, m_yesNo ? u"Yes" : u"Ok", &half, kLabelFlags, m_titleFont, kWhite, kBlack,
-                   TRANSPARENT);
-    if (m_yesNo) {
-        half.left = half.right;
-        half.right = m_softKeyRect.right;
-        DrawTextShadow(surface->m_dc, u"No", &half, kLabelFlags, m_titleFont, kWhite, kBlack, TRANSPARENT);
-    }
+    DrawSoftKeyLabels(surface, m_yesNo ? u"Yes" : u"Ok", m_yesNo ? u"No" : nullptr);
 }
 
 int CDlgMessage::DrawContent(CVekSurface* surface, RECT*, RECT*) {

@@ -321,12 +321,7 @@ void CDlgSelectContact::DrawTitle(CVekSurface* surface, RECT*, RECT*) {
 }
 
 void CDlgSelectContact::DrawBottomBar(CVekSurface* surface, RECT*, RECT*) {
-    RECT half = m_softKeyRect;
-    half.right = (m_softKeyRect.left + m_softKeyRect.right) / 2;
-    DrawTextShadow(surface->m_dc, u"Ok", &half, kCentred, m_titleFont, kWhite, kBlack, TRANSPARENT);
-    half.left = half.right;
-    half.right = m_softKeyRect.right;
-    DrawTextShadow(surface->m_dc, u"Cancel", &half, kCentred, m_titleFont, kWhite, kBlack, TRANSPARENT);
+    DrawSoftKeyLabels(surface, u"Ok", u"Cancel");
 }
 
 int CDlgSelectContact::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {

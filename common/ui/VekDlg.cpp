@@ -196,6 +196,22 @@ LRESULT CVekDlg::OnActivate(HWND window, WPARAM wParam, LPARAM) {
     return kNotHandled;
 }
 
+void CVekDlg::DrawSoftKeyLabels(CVekSurface* surface, LPCWSTR left, LPCWSTR right) const {
+    const UINT flags = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    RECT half = m_softKeyRect;
+    half.right = (m_softKeyRect.left + m_softKeyRect.right) / 2;
+    if (left != nullptr) {
+        DrawTextShadow(surface->m_dc, left, &half, flags, m_titleFont, RGB(255, 255, 255), RGB(0, 0, 0),
+                       TRANSPARENT);
+    }
+    half.left = half.right;
+    half.right = m_softKeyRect.right;
+    if (right != nullptr) {
+        DrawTextShadow(surface->m_dc, right, &half, flags, m_titleFont, RGB(255, 255, 255), RGB(0, 0, 0),
+                       TRANSPARENT);
+    }
+}
+
 void CVekDlg::DrawTitle(CVekSurface*, RECT*, RECT*) {}
 
 void CVekDlg::DrawBottomBar(CVekSurface*, RECT*, RECT*) {}

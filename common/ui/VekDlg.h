@@ -53,6 +53,10 @@ class CVekDlg : public CVekWnd {
     CVekSurface* GetBackBuffer() const { return m_backBuffer; }
 
   protected:
+    // The soft keys' labels centred in the two halves of the bar, white with a black shadow, in the
+    // title font; a null label leaves its half empty.
+    void DrawSoftKeyLabels(CVekSurface* surface, LPCWSTR left, LPCWSTR right) const;
+
     CVekChrome* m_chrome;
     CVekSurface* m_backBuffer;
     HFONT m_titleFont;

@@ -1,5 +1,6 @@
 // tp_pieces: the shared screens and the push button as the settings program runs them. A home screen
-// "pieces" carries one push button "Press" (message 1224) in its content; the characters 1, 2 and 3 open
+// "pieces" carries one push button "Press" (message 1224; face style 9 unless the DWORD "Style" of the
+// key below names another) in its content; the characters 1, 2 and 3 open
 // a message box with the Ok soft key, one with Yes and No, and the contact picker. The texts of the
 // message boxes come from the string "Text" of HKCU\Software\TpPieces (a short default without it).
 // What the test cannot see goes to that key: "ButtonPosts" (messages the button posted), "Result" (the
@@ -82,8 +83,10 @@ class CHomeScreen : public CVekDlg {
         m_button.SetColors(RGB(195, 195, 195), RGB(92, 93, 92), RGB(18, 19, 18), RGB(138, 140, 138), 0, 0,
                            FALSE);
         m_button.SetTextColors(RGB(255, 255, 255), RGB(0, 0, 0), FALSE);
+        DWORD style = CVekButton::kStyleGlossy;
+        RegReadDword(kReportKey, u"Style", &style);
         m_button.Create(left, top, left + width, top + icon, u"Press", window, kButtonMessage, 0, 0,
-                        CVekButton::kStyleGlossy, nullptr);
+                        int(style), nullptr);
         return 1;
     }
 

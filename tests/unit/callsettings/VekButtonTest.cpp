@@ -153,6 +153,30 @@ TEST_F(VekButtonTest, TheGlossyFaceHoldsTheNormalAndThePressedHalf) {
     }
 }
 
+TEST_F(VekButtonTest, EveryStyleFillsTheMiddleOfBothHalves) {
+    for (int style = 0; style <= 12; ++style) {
+        CVekButton button;
+        button.SetColors(kC1, kC2, kC3, kC4, 0, 0, FALSE);
+        ASSERT_EQ(button.Create(0, 0, 80, 30, u"Go", m_owner.GetWindow(), kMessage, 0, 0, style, nullptr),
+                  S_OK);
+        const CVekSurface& face = button.GetFace();
+        ASSERT_EQ(face.Width(), 160) << "style " << style;
+        EXPECT_NE(face.GetPixel(40, 15), VEK_COLOR_KEY) << "style " << style;
+        EXPECT_NE(face.GetPixel(120, 15), VEK_COLOR_KEY) << "style " << style;
+    }
+}
+
+TEST_F(VekButtonTest, BandedFaceWithEqualColoursLightensTheFirstByThreeQuarters) {
+    CVekButton button;
+    button.SetColors(kC2, kC2, kC3, kC4, 0, 0, FALSE);
+    ASSERT_EQ(button.Create(0, 0, 80, 30, u"Go", m_owner.GetWindow(), kMessage, 0, 0, 6, nullptr), S_OK);
+    // 92 + 163 x 0.75 = 214, 93 + 162 x 0.75 = 214: the top of the upper band.
+    EXPECT_TRUE(NearColour(button.GetFace().GetPixel(40, 2), RGB(214, 214, 214), 16))
+        << std::hex << button.GetFace().GetPixel(40, 2);
+    EXPECT_TRUE(NearColour(button.GetFace().GetPixel(0, 0), kC3)) << "the frame";
+    EXPECT_TRUE(NearColour(button.GetFace().GetPixel(1, 1), kC4)) << "the face colour inside the frame";
+}
+
 TEST_F(VekButtonTest, CreateAndDrawRefuseWhatTheyCannotUse) {
     CVekButton button;
     EXPECT_EQ(button.SetCaption(u""), E_INVALIDARG);
