@@ -163,12 +163,20 @@ class RingrulesFixture : public e2e::DeviceTest {
             [&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>(script); });
     }
 
-    bool GuardVisible() {
+    bool WindowVisible(const std::string& cls, const std::string& title) {
         std::istringstream lines(Handset({"windows"}).out);
         for (std::string line; std::getline(lines, line);)
-            if (line.find("\tClassCheekGuard\t") != std::string::npos)
-                return line.find("\tCheek Guard\t1\t") != std::string::npos;
+            if (line.find("\t" + cls + "\t") != std::string::npos)
+                return line.find("\t" + title + "\t1\t") != std::string::npos;
         return false;
+    }
+    bool GuardVisible() { return WindowVisible("ClassCheekGuard", "Cheek Guard"); }
+    // After a call the post-call window comes up over Ringrules; a tap on its Quit soft key puts it away
+    // (its hardware soft keys do nothing).
+    void DismissPostCall() {
+        ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassPostCall", "PostCall"); })) << "no post-call window";
+        Tap(Shown().width / 4, Shown().height - Shown().icon / 4);
+        ASSERT_TRUE(WaitFor([&] { return !WindowVisible("ClassPostCall", "PostCall"); }));
     }
 
     // The class of the visible top-level window at the top of the z-order.
@@ -331,6 +339,7 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
     EXPECT_TRUE(WaitFor([&] { return GuardVisible(); })) << "the incoming-call screen is still on";
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     ASSERT_TRUE(WaitFor([&] { return !GuardVisible(); }));
+    DismissPostCall();
 
     // Incoming-call screen off: the call rings without it.
     SelectOption(3, 0);
@@ -340,6 +349,7 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
     RingFrom("5550199", "RingTone0");
     EXPECT_FALSE(WaitFor([&] { return GuardVisible(); }, 1500));
     ASSERT_EQ(Handset({"hangup"}).code, 0);
+    DismissPostCall();
 
     // Post-call screen off, then ring-tone handling on again: taken over, the suite's category back.
     SelectOption(0, 2);
@@ -373,8 +383,8 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
     EXPECT_TRUE(WaitFor([&] { return !EndTimeShown(); }));
     EXPECT_FALSE(ValueExists(kSettingsKey, "EndSilent"));
 
-    // "Back" tapped on the left half of the soft-key bar.
-    Tap(Shown().width / 4, Shown().height - Shown().icon / 4);
+    // "Back" by the left soft key.
+    Key("softleft");
     EXPECT_TRUE(WaitFor([&] { return MainRowSelected(0); }));
 }
 
