@@ -6,6 +6,7 @@
 #include "callwarden/CheekGuard.h"
 #include "callwarden/NanpNumber.h"
 #include "common/data/VekPoom.h"
+#include "common/gfx/VekFramedPicture.h"
 
 namespace {
 
@@ -238,21 +239,8 @@ void CCheekGuard::BuildComposite(CVekSurface* picture) {
     if (picture == nullptr || picture->IsEmpty()) {
         return;
     }
-    const int w = picture->Width();
-    const int h = picture->Height();
-    if (FAILED(m_composite.CreateWithSize(picture->m_dc, w, h, FALSE, TRUE, FALSE, 0))) {
-        m_composite.Release();
-        return;
-    }
-    m_composite.Draw(0, 0, w, h, picture, 0, 0, VEK_DRAW_COPY, 255);
-    if (m_pictureMask.IsLoaded() && SUCCEEDED(m_pictureMask.SetSize(w, h))) {
-        m_composite.SetAlphaFromMask(&m_pictureMask.m_rendered);
-    } else {
-        m_composite.CreateAlpha(FALSE);
-    }
-    if (m_pictureFrame.IsLoaded() && SUCCEEDED(m_pictureFrame.SetSize(w, h))) {
-        m_pictureFrame.Draw(&m_composite, 0, 0, VEK_DRAW_BLEND_MASK);
-    }
+    MakeFramedPicture(&m_composite, picture, picture->Width(), picture->Height(), &m_pictureMask,
+                      &m_pictureFrame);
 }
 
 void CCheekGuard::Invalidate(const RECT& rect) {
