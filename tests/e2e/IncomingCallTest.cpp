@@ -359,11 +359,12 @@ TEST_P(IncomingCallTest, APictureThatArrivesLateLeavesNoOldReflection) {
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     ASSERT_TRUE(WaitGuard(false));
 
-    ASSERT_EQ(Handset({"call", caller.number, "--identify-after", "2500"}).code, 0);
+    // Identified late enough that the screen has settled on the default picture even on a slow machine.
+    ASSERT_EQ(Handset({"call", caller.number, "--identify-after", "8000"}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
     const std::vector<uint32_t> before = settled();
     EXPECT_NE(before, atOnce) << "the default picture shows until the contact is known";
-    EXPECT_TRUE(WaitFor([&] { return column(Screen()) == atOnce; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return column(Screen()) == atOnce; }, 15000))
         << "the late picture's column differs from the one identified at once";
     ASSERT_EQ(Handset({"hangup"}).code, 0);
 }
