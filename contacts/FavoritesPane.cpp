@@ -9,6 +9,7 @@
 #include "common/data/VekPoom.h"
 #include "common/data/VekRegistry.h"
 #include "common/gfx/VekDraw.h"
+#include "contacts/ContactCamera.h"
 #include "contacts/FavoritesPicker.h"
 
 CFavoritesPane::CFavoritesPane()
@@ -418,23 +419,5 @@ void CFavoritesPane::TakeContactPicture() {
         return;
     }
     // Taken before the camera's loop, during which the tile may go.
-    const DWORD oid = tile->m_summary.m_oid;
-    LPWSTR name = poom->GetFieldByOid(CF_FILEAS, oid);
-    if (name == nullptr) {
-        MessageBeep(MB_ICONHAND);
-        return;
-    }
-    SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
-    SHCAMERACAPTURE capture = {};
-    capture.cbSize = sizeof capture;
-    capture.hwndOwner = m_window;
-    capture.pszTitle = name;
-    capture.StillQuality = CAMERACAPTURE_STILLQUALITY_HIGH;
-    capture.VideoTypes = CAMERACAPTURE_VIDEOTYPE_STANDARD;
-    capture.Mode = CAMERACAPTURE_MODE_STILL;
-    if (SUCCEEDED(SHCameraCapture(&capture)) && capture.szFile[0] != 0) {
-        poom->SetPicture(oid, capture.szFile);
-        DeleteFileW(capture.szFile);
-    }
-    m_string->Free(&name);
+    CContactCamera::Capture(m_window, tile->m_summary.m_oid);
 }

@@ -18,8 +18,6 @@ const int kSeedRingToneCount = 5;
 
 namespace {
 
-constexpr int kContactCount = 320;
-
 const char* const kFirstNames[] = {
     "James",     "Mary",     "Robert",  "Patricia", "John",     "Jennifer", "Michael", "Linda",  "David",
     "Elizabeth", "William",  "Barbara", "Richard",  "Susan",    "Joseph",   "Jessica", "Thomas", "Sarah",
@@ -156,7 +154,7 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 }  // namespace
 
-SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t nowMs) {
+SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t nowMs, int contactCount) {
     SeedResult result;
     sqlite3* db = pim.Db();
     if (!db) {
@@ -192,7 +190,7 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
     };
     Lcg rng(20090302);
     std::vector<SeedContact> seeded;
-    for (int i = 0; i < kContactCount; ++i) {
+    for (int i = 0; i < contactCount; ++i) {
         SeedContact c;
         c.oid = proto::phone::kFirstContactOid + static_cast<uint32_t>(i) * 3;
         std::string first = kFirstNames[rng.Below(std::size(kFirstNames))];
@@ -258,7 +256,7 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
     }
     Insert folder(db, "INSERT INTO folder_props(folder, prop, value) VALUES (10, ?, ?)");
     folder.Int(1, 0x101A001F).Text(2, "Business,Family,Friends,Personal,Work").Run();
-    result.contacts = kContactCount;
+    result.contacts = contactCount;
 
     Insert call(
         db,

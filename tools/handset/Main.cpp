@@ -40,7 +40,9 @@ const std::vector<CommandInfo>& Commands() {
         {"clock", CmdClock, "[--set \"YYYY-MM-DD HH:MM\"|--offset MS]", "show or set the device clock"},
         {"phone", CmdPhone, "VERB [ARGS...]",
          "send an event to the phone (call, answer, hangup, sms ...); another program's change to a contact: "
-         "contact delete OID, contact rename OID FIRST LAST"},
+         "contact add FIRST LAST [MOBILE] (prints the new OID), contact delete OID, contact rename OID FIRST "
+         "LAST; "
+         "seed [--contacts N] (320 contacts unless N is given)"},
         {"view", CmdView, "", "show the screen live in a window"},
     };
     return commands;
