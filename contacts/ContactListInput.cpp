@@ -104,7 +104,9 @@ int CContactListPane::JumpToLetter(WCHAR letter) {
         }
         target = i;
     }
-    // The same letter again steps to the next contact of that letter.
+    // The same letter again steps to the next contact of that letter. Only a letter that has contacts
+    // steps: a letter without any would otherwise step through the next letter's contacts whenever one
+    // of them is selected, instead of going to the last contact before it.
     auto initialOf = [&](int index) -> WCHAR {
         const VekListItem* item = GetItem(index);
         if (item == nullptr || item->type != VLIT_OWNERDRAW || item->data == nullptr) {
@@ -115,7 +117,8 @@ int CContactListPane::JumpToLetter(WCHAR letter) {
         return CContactSortKeys::UpperAscii(key[0]);
     };
     const WCHAR selected = initialOf(m_selection);
-    if (selected != 0 && selected == lastExamined && initialOf(m_selection + 1) == selected) {
+    if (selected != 0 && selected == lastExamined && lastExamined == letter &&
+        initialOf(m_selection + 1) == selected) {
         target = m_selection + 1;
     }
     if (target != m_selection) {
