@@ -60,7 +60,19 @@ class ContactListTest : public e2e::DeviceTest {
         StartProgram("peoplebook", {"-c"});
         ASSERT_TRUE(WaitFor([this] { return MainVisible(); }, 30000));
         // The tab bar holds the keys at start; a key across the strip gives them to the list.
-        Handset({"key", std::string(Display().size) == "320x240" ? "right" : "down"});
+        Handset({"key", std::string(Display().size) == "320x240" ? "right-arrow" : "down"});
+        ASSERT_TRUE(WaitFor([this] { return ListShown(); }, 10000)) << "the list is not painted";
+    }
+
+    // Waits until two screens in a row are the same: a slide has ended.
+    void WaitStill() {
+        e2e::Image last = Screen();
+        WaitFor([&] {
+            e2e::Image now = Screen();
+            const bool same = now.rgb == last.rgb;
+            last = std::move(now);
+            return same;
+        });
     }
 
     bool MainVisible() { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; }
@@ -111,7 +123,7 @@ class ContactListTest : public e2e::DeviceTest {
     }
 
     // The contact list is the page shown: the A-Z strip's grey above its letters.
-    bool ListShown() { return Screen().Near(static_cast<uint32_t>(Display().left + 7), 3, 0xB4B4B4, 12); }
+    bool ListShown() { return Screen().Near(static_cast<uint32_t>(Display().x), 1, 0xB4B4B4, 12); }
 
     void Type(const std::string& text) { ASSERT_EQ(Handset({"type", text}).code, 0); }
 
@@ -358,6 +370,7 @@ TEST_F(ContactListTest, DetailsSendSmsAndMailWithQuotedArgumentsAndCall) {
     const uint64_t from = JournalEnd();
     Handset({"key", "enter"});
     ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
     KeepShot("details");
     // Rows: Mobile, SMS, More Info.
     Handset({"key", "down"});
@@ -391,6 +404,7 @@ TEST_P(ContactListDisplayTest, ListBubbleAndDetailsAtEverySize) {
     ExpectSelected(Alike(m, 0));
     Handset({"key", "enter"});
     ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
     KeepShot("details");
 }
 
