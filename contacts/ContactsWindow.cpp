@@ -201,7 +201,7 @@ LRESULT CContactsWindow::OnActivate(HWND window, WPARAM wParam, LPARAM lParam) {
     return m_currentPane->OnActivate(wParam, lParam);
 }
 
-LRESULT CContactsWindow::Draw(HWND window, HDC dc, RECT* client) {
+LRESULT CContactsWindow::Draw(HWND, HDC dc, RECT* client) {
     EnsureBuffer(&m_backBuffer, dc, client->right - client->left, client->bottom - client->top);
     if (m_tabBar.IsDragging()) {
         return 0;
@@ -213,7 +213,6 @@ LRESULT CContactsWindow::Draw(HWND window, HDC dc, RECT* client) {
     m_tabBar.DrawHighlight(&m_backBuffer, client, &clip, 1);
     BitBlt(dc, 0, 0, client->right - client->left, client->bottom - client->top, m_backBuffer.m_dc, 0, 0,
            SRCCOPY);
-    (void)window;
     return 1;
 }
 

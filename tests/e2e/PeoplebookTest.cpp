@@ -46,15 +46,17 @@ struct Display {
     Point personalSide;  // a point of the slider strip on the Personal half, beside the knob
     Point businessSide;  // the same on the Business half
     Point sliderProbe;   // a point of the slider strip's light background
+    Point businessKnob;  // the knob's middle on the Business page
+    Point personalEnd;   // the Personal end of the strip
 };
 
 // clang-format off
 const Display kPortrait = {"Portrait240x320", "240x320", false, 60, 280, {0, 38, 240, 280}, 59, 59, 55, 55,
-                           {10, 19}, {200, 19}, {5, 5}};
+                           {10, 19}, {200, 19}, {5, 5}, {191, 19}, {20, 19}};
 const Display kLandscape = {"Landscape320x240", "320x240", true, 60, 52, {52, 0, 282, 240}, 56, 59, 52, 55,
-                            {300, 30}, {300, 210}, {319, 120}};
+                            {300, 30}, {300, 210}, {319, 120}, {301, 190}, {301, 20}};
 const Display kHiRes = {"HiRes480x640", "480x640", false, 120, 560, {0, 76, 480, 560}, 119, 120, 115, 116,
-                        {20, 38}, {400, 38}, {10, 6}};
+                        {20, 38}, {400, 38}, {10, 6}, {376, 38}, {40, 38}};
 // clang-format on
 
 std::string Hex(uint32_t v) {
@@ -407,6 +409,15 @@ TEST_F(PeoplebookTest, PlacementsSurviveARotation) {
     KeepShot("rotated");
     EXPECT_EQ(Stored(kPersonalKey, kWithPicture), "0,0");
     EXPECT_EQ(Stored(kPersonalKey, kSecondPicture), "2,1");
+    // The Business page was read again with the rotation too.
+    Tap(kLandscape.businessSide);
+    const Point business = centre(3, 2);
+    EXPECT_TRUE(WaitFor([&] {
+        const e2e::Image screen = Screen();
+        return !face(centre(0, 0)) && Brightness(screen.Pixel(business.x, business.y)) < 235 &&
+               Brightness(screen.Pixel(business.x, business.y)) > 60;
+    })) << "the Business favourite is not in its cell after the rotation";
+    EXPECT_EQ(Stored(kBusinessKey, kBusinessContact), "3,2");
 }
 
 TEST_F(PeoplebookTest, ContactsChangedByAnotherProgramRepaintOrLeaveTheirTiles) {
@@ -467,6 +478,19 @@ TEST_F(PeoplebookTest, ATapOnAnEmptyCellPicksAContactAndTheOtherPageStillOffersI
         << "a contact already on the page was offered again";
 }
 
+TEST_F(PeoplebookTest, TakePictureOfContactPutsTheCameraPictureOnTheTile) {
+    StartWithFavourites();
+    ASSERT_EQ(Look(1, 0), Cell::kDefault);
+    Tap(CellCentre(1, 0));
+    Key("softleft");
+    for (int i = 0; i < 3; ++i) {
+        Key("down");  // Remove, Set picture, Set ringtone, Take picture
+    }
+    Key("enter");
+    EXPECT_TRUE(WaitLook(1, 0, Cell::kPicture)) << "the camera's picture did not reach the tile";
+    EXPECT_TRUE(std::filesystem::is_empty(Device() + "/My Documents")) << "the taken picture was left behind";
+}
+
 // The painting at three display sizes: pictures, the default image with names, the add marks, the
 // slider and the tab strip.
 class PeoplebookDisplayTest : public PeoplebookTest, public ::testing::WithParamInterface<Display> {
@@ -490,6 +514,10 @@ TEST_P(PeoplebookDisplayTest, TilesPaintPicturesDefaultImageAndEmptyCells) {
     Tap(Layout().businessSide);
     EXPECT_TRUE(WaitFor([this] { return Look(3, 2) == Cell::kDefault && Look(0, 0) == Cell::kEmpty; }));
     KeepShot("business");
+    // The knob dragged past the middle snaps to Personal.
+    Drag(Layout().businessKnob, Layout().personalEnd);
+    EXPECT_TRUE(WaitFor([this] { return Look(0, 0) == Cell::kPicture && Look(3, 2) == Cell::kEmpty; }))
+        << "the dragged knob did not switch back to Personal";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, PeoplebookDisplayTest, ::testing::Values(kPortrait, kLandscape, kHiRes),
