@@ -11,6 +11,7 @@
 #include "common/gfx/VekFramedPicture.h"
 #include "common/ui/VekColorScheme.h"
 #include "contacts/ContactCamera.h"
+#include "contacts/DlgContactRingtone.h"
 #include "contacts/MessagingCommand.h"
 
 namespace {
@@ -349,7 +350,12 @@ void CDlgContactDetails::ShowMoreInfo() {
 }
 
 void CDlgContactDetails::ShowRingtone() {
-    // FIXME: the ring-tone screen is not built yet.
+    if (!IsRealContact()) {
+        return;
+    }
+    CDlgContactRingtone screen(m_contactIndex);
+    screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    screen.DoModal(m_window, m_instance, FALSE);
 }
 
 void CDlgContactDetails::ShowConversation() {
