@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +126,37 @@ class ContactListTest : public e2e::DeviceTest {
 
     // The contact list is the page shown: the A-Z strip's grey above its letters.
     bool ListShown() { return Screen().Near(static_cast<uint32_t>(Display().x), 1, 0xB4B4B4, 12); }
+
+    // The modal screens shown.
+    int Screens() {
+        std::istringstream lines(Handset({"windows"}).out);
+        std::string line;
+        int count = 0;
+        while (std::getline(lines, line)) {
+            count +=
+                line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos;
+        }
+        return count;
+    }
+
+    std::string ContactProp(uint32_t oid, uint32_t prop) {
+        std::string out = "<absent>";
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT value FROM contact_props WHERE oid = ? AND prop = ?", -1, &st,
+                               nullptr);
+            sqlite3_bind_int64(st, 1, oid);
+            sqlite3_bind_int64(st, 2, prop);
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr) {
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
 
     void Type(const std::string& text) { ASSERT_EQ(Handset({"type", text}).code, 0); }
 
@@ -380,6 +413,66 @@ TEST_F(ContactListTest, DetailsSendSmsAndMailWithQuotedArgumentsAndCall) {
     const uint64_t call = JournalEnd();
     EXPECT_EQ(SelectedNumber(), "+1 \"425\" 555");
     EXPECT_NE(WaitLine(call, "call", "dial "), "");
+}
+
+// The ring-tone screen lists the device's tones, previews one through the media player, and Ok stores
+// it as the contact's rule and ring-tone property, with which the next call from the contact rings.
+TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
+    Seed(0);
+    const std::string oid = AddContact("Ann", "Able", "4255550142");
+    // An empty rule file: the screen writes the default rule and the contact's rule into it.
+    std::ofstream(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary).flush();
+    Start();
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    Handset({"key", "softright"});
+    WaitStill();
+    for (const char* key : {"down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no ring-tone screen";
+    WaitStill();
+    // "- No Ringtone -", "Ring Bells", "Ring Chime".
+    const uint64_t from = JournalEnd();
+    for (const char* key : {"down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    EXPECT_EQ(WaitLine(from, "sound", "player play "), "\\windows\\Ring Chime.wav volume 100");
+    KeepShot("ringtone");
+    Handset({"key", "softleft"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
+    EXPECT_NE(WaitLine(from, "sound", "player stop"), "<none>");
+    std::ifstream file(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary);
+    const std::string rules((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(rules.size(), 2u * 1568u) << "the default rule and the contact's";
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) {
+            v = v << 8 | static_cast<unsigned char>(rules[at + static_cast<size_t>(i)]);
+        }
+        return v;
+    };
+    auto wide = [&](size_t at) {
+        std::string text;
+        for (size_t i = at; i + 1 < rules.size() && (rules[i] != 0 || rules[i + 1] != 0); i += 2) {
+            text += rules[i];
+        }
+        return text;
+    };
+    const size_t contactRule = u32(0) == 1 ? 0 : 1568;
+    EXPECT_EQ(u32(contactRule), 1u);
+    EXPECT_EQ(u32(contactRule + 4), 4u) << "ring type";
+    EXPECT_EQ(std::to_string(u32(contactRule + 8)), oid);
+    EXPECT_EQ(wide(contactRule + 524), "\\windows\\Ring Chime.wav");
+    EXPECT_EQ(ContactProp(std::stoul(oid), 0x00A8001F), "\\windows\\Ring Chime.wav");
+
+    StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    const uint64_t ring = JournalEnd();
+    ASSERT_EQ(Handset({"call", "4255550142"}).code, 0);
+    EXPECT_EQ(WaitLine(ring, "sound", "start RingToneKest ").rfind("\\windows\\Ring Chime.wav", 0), 0u);
+    Handset({"hangup"});
 }
 
 class ContactListDisplayTest : public ContactListTest, public ::testing::WithParamInterface<Strip> {
