@@ -127,6 +127,14 @@ class ContactListTest : public e2e::DeviceTest {
     // The contact list is the page shown: the A-Z strip's grey above its letters.
     bool ListShown() { return Screen().Near(static_cast<uint32_t>(Display().x), 1, 0xB4B4B4, 12); }
 
+    // Presses the key that opens a menu and waits for the menu.
+    void OpenMenu(const char* key) {
+        Handset({"key", key});
+        ASSERT_TRUE(WaitFor([this] {
+            return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos;
+        })) << "no menu";
+    }
+
     // The modal screens shown.
     int Screens() {
         std::istringstream lines(Handset({"windows"}).out);
@@ -426,8 +434,7 @@ TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
     Handset({"key", "enter"});
     ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
     WaitStill();
-    Handset({"key", "softright"});
-    WaitStill();
+    OpenMenu("softright");
     for (const char* key : {"down", "down", "enter"}) {
         Handset({"key", key});
     }
@@ -473,6 +480,76 @@ TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
     ASSERT_EQ(Handset({"call", "4255550142"}).code, 0);
     EXPECT_EQ(WaitLine(ring, "sound", "start RingToneKest ").rfind("\\windows\\Ring Chime.wav", 0), 0u);
     Handset({"hangup"});
+}
+
+// A picture from the camera, then one from a file, shows on the details screen and on the contact's
+// favourites tile.
+TEST_F(ContactListTest, PicturesFromTheCameraAndAFileShowOnTheDetailsAndTheTile) {
+    Seed(0);
+    const std::string oid = AddContact("Ann", "Able", "4255550142");
+    std::ostringstream hex;
+    hex << std::uppercase << std::hex << std::stoul(oid);
+    std::string placement;
+    for (uint32_t v : {static_cast<uint32_t>(std::stoul(oid)), 0u, 0u}) {
+        for (int i = 0; i < 4; ++i) {
+            char byte[3];
+            std::snprintf(byte, sizeof byte, "%02x", (v >> (8 * i)) & 0xFF);
+            placement += byte;
+        }
+    }
+    ASSERT_EQ(Handset({"reg", "set", "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\Personal", "c" + hex.str(),
+                       "--binary", placement})
+                  .code,
+              0);
+    // The picture on the details screen and the first favourites cell, as text to compare.
+    auto region = [](const e2e::Image& image, int left, int top, int right, int bottom) {
+        std::string bytes;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                bytes +=
+                    std::to_string(image.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) + ",";
+            }
+        }
+        return bytes;
+    };
+    auto picture = [&](const e2e::Image& image) { return region(image, 10, 50, 90, 130); };
+    auto tile = [&](const e2e::Image& image) { return region(image, 5, 43, 50, 88); };
+    Start();
+    StartProgram("peoplebook", {"-f"});
+    WaitStill();
+    const std::string defaultTile = tile(Screen());
+    StartProgram("peoplebook", {"-c"});
+    ASSERT_TRUE(WaitFor([&] { return ListShown(); }));
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    const std::string defaultPicture = picture(Screen());
+    ASSERT_EQ(Handset({"phone", "camera", "\\camera\\IMG_0002.png"}).code, 0);
+    OpenMenu("softright");
+    for (const char* key : {"down", "down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    EXPECT_TRUE(WaitFor([&] { return picture(Screen()) != defaultPicture; })) << "no camera picture";
+    WaitStill();
+    KeepShot("camera-picture");
+    const std::string cameraPicture = picture(Screen());
+    EXPECT_NE(ContactProp(std::stoul(oid), 0x00FF0064), "<absent>");
+    ASSERT_EQ(Handset({"phone", "pick", "\\camera\\IMG_0001.png"}).code, 0);
+    OpenMenu("softright");
+    for (const char* key : {"down", "enter"}) {
+        Handset({"key", key});
+    }
+    EXPECT_TRUE(WaitFor([&] { return picture(Screen()) != cameraPicture && ScreenShown(); }))
+        << "no picture from the file";
+    WaitStill();
+    KeepShot("file-picture");
+    Handset({"key", "softleft"});
+    ASSERT_TRUE(WaitFor([this] { return !ScreenShown(); }));
+    StartProgram("peoplebook", {"-f"});
+    EXPECT_TRUE(WaitFor([&] { return tile(Screen()) != defaultTile; }))
+        << "the tile kept the default picture";
+    WaitStill();
+    KeepShot("tile-picture");
 }
 
 class ContactListDisplayTest : public ContactListTest, public ::testing::WithParamInterface<Strip> {
