@@ -55,6 +55,10 @@ HFONT CContactsWindow::GetBoldFont() {
     return s_instance != nullptr ? s_instance->m_boldFont : nullptr;
 }
 
+CDlgContactDetails* CContactsWindow::GetDetails() {
+    return s_instance != nullptr ? &s_instance->m_details : nullptr;
+}
+
 BOOL CContactsWindow::TabBarHasFocus() {
     return s_instance != nullptr && s_instance->m_tabBar.HasFocus();
 }

@@ -33,6 +33,8 @@ class CContactsWindow : public CVekWnd {
     static CVekSurface* GetSharedIconStrip();
     // Whether the tab bar holds the keyboard highlight (the panes then leave the keys to it).
     static BOOL TabBarHasFocus();
+    // The one contact details screen of the run.
+    static CDlgContactDetails* GetDetails();
 
     int GetCurrentPaneIndex() const;
     CVekSurface* GetHighlightImage();

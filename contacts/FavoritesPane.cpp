@@ -10,6 +10,8 @@
 #include "common/data/VekRegistry.h"
 #include "common/gfx/VekDraw.h"
 #include "contacts/ContactCamera.h"
+#include "contacts/ContactsWindow.h"
+#include "contacts/DlgContactRingtone.h"
 #include "contacts/FavoritesPicker.h"
 
 CFavoritesPane::CFavoritesPane()
@@ -404,12 +406,31 @@ int CFavoritesPane::OnCommand(WPARAM wParam, LPARAM) {
     return 1;
 }
 
+int CFavoritesPane::SelectedContactIndex() {
+    CFavoriteTile* tile = TileAt(m_currentPage, GetSelectedTileIndex());
+    CVekPoom* poom = CVekPoom::GetInstance();
+    return tile != nullptr && poom != nullptr ? poom->IndexFromOid(tile->m_summary.m_oid) : 0;
+}
+
 void CFavoritesPane::OpenTileDetails() {
-    // FIXME: the contact details screen comes with the contact screens; a tap on a tile opens nothing yet.
+    CDlgContactDetails* details = CContactsWindow::GetDetails();
+    const int index = SelectedContactIndex();
+    if (details == nullptr || index <= 0) {
+        return;
+    }
+    details->SetContactIndex(index);
+    details->Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    details->DoModal(m_window, m_instance, TRUE);
 }
 
 void CFavoritesPane::SetTileRingtone() {
-    // FIXME: the contact ring-tone screen comes with the contact screens.
+    const int index = SelectedContactIndex();
+    if (index <= 0) {
+        return;
+    }
+    CDlgContactRingtone screen(index);
+    screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    screen.DoModal(m_window, m_instance, FALSE);
 }
 
 void CFavoritesPane::TakeContactPicture() {

@@ -550,6 +550,15 @@ TEST_F(ContactListTest, PicturesFromTheCameraAndAFileShowOnTheDetailsAndTheTile)
         << "the tile kept the default picture";
     WaitStill();
     KeepShot("tile-picture");
+    // A tap on the tile opens the same contact's details.
+    const uint64_t from = JournalEnd();
+    Handset({"tap", "27", "65"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); })) << "the tile opened no details";
+    WaitStill();
+    KeepShot("tile-details");
+    Handset({"key", "enter"});
+    EXPECT_EQ(WaitLine(from, "call", "dial "), "4255550142");
+    Handset({"hangup"});
 }
 
 class ContactListDisplayTest : public ContactListTest, public ::testing::WithParamInterface<Strip> {
