@@ -239,6 +239,24 @@ class ContactListTest : public e2e::DeviceTest {
         return oid;
     }
 
+    // The favourites' value name part and stored placement of a contact: OID, column, row, as hex.
+    static std::string Hex(const std::string& oid) {
+        std::ostringstream out;
+        out << std::uppercase << std::hex << std::stoul(oid);
+        return out.str();
+    }
+    static std::string Placement(const std::string& oid, uint32_t column, uint32_t row) {
+        std::string hex;
+        for (uint32_t v : {static_cast<uint32_t>(std::stoul(oid)), column, row}) {
+            for (int i = 0; i < 4; ++i) {
+                char byte[3];
+                std::snprintf(byte, sizeof byte, "%02x", (v >> (8 * i)) & 0xFF);
+                hex += byte;
+            }
+        }
+        return hex;
+    }
+
     int LetterY(char letter) const {
         return Display().y0 + (letter - 'A') * Display().step + Display().step / 2;
     }
@@ -339,18 +357,10 @@ TEST_F(ContactListTest, ContactsAddedChangedAndDeletedElsewhereAreFollowed) {
 TEST_F(ContactListTest, DeleteFromTheMenuAsksAndRemovesTheRowAndItsTile) {
     Seed();
     const std::string oid = AddContact("Quentin", "Quayle", "555 0101");
-    std::ostringstream hex;
-    hex << std::uppercase << std::hex << std::stoul(oid);
-    std::string placement;
-    for (uint32_t v : {static_cast<uint32_t>(std::stoul(oid)), 1u, 1u}) {
-        for (int i = 0; i < 4; ++i) {
-            char byte[3];
-            std::snprintf(byte, sizeof byte, "%02x", (v >> (8 * i)) & 0xFF);
-            placement += byte;
-        }
-    }
+    const std::string hex = Hex(oid);
+    const std::string placement = Placement(oid, 1, 1);
     const std::string personal = "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\Personal";
-    ASSERT_EQ(Handset({"reg", "set", personal, "c" + hex.str(), "--binary", placement}).code, 0);
+    ASSERT_EQ(Handset({"reg", "set", personal, "c" + hex, "--binary", placement}).code, 0);
     // A favourites cell of the second row: the tile's own, or empty like its neighbour.
     auto cell = [](const e2e::Image& image, int column) {
         std::string bytes;
@@ -487,17 +497,9 @@ TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
 TEST_F(ContactListTest, PicturesFromTheCameraAndAFileShowOnTheDetailsAndTheTile) {
     Seed(0);
     const std::string oid = AddContact("Ann", "Able", "4255550142");
-    std::ostringstream hex;
-    hex << std::uppercase << std::hex << std::stoul(oid);
-    std::string placement;
-    for (uint32_t v : {static_cast<uint32_t>(std::stoul(oid)), 0u, 0u}) {
-        for (int i = 0; i < 4; ++i) {
-            char byte[3];
-            std::snprintf(byte, sizeof byte, "%02x", (v >> (8 * i)) & 0xFF);
-            placement += byte;
-        }
-    }
-    ASSERT_EQ(Handset({"reg", "set", "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\Personal", "c" + hex.str(),
+    const std::string hex = Hex(oid);
+    const std::string placement = Placement(oid, 0, 0);
+    ASSERT_EQ(Handset({"reg", "set", "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\Personal", "c" + hex,
                        "--binary", placement})
                   .code,
               0);
