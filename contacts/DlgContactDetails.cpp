@@ -12,6 +12,7 @@
 #include "common/ui/VekColorScheme.h"
 #include "contacts/ContactCamera.h"
 #include "contacts/DlgContactRingtone.h"
+#include "contacts/DlgMoreInfo.h"
 #include "contacts/MessagingCommand.h"
 
 namespace {
@@ -346,7 +347,12 @@ void CDlgContactDetails::HideWithParent(BOOL hide) {
 }
 
 void CDlgContactDetails::ShowMoreInfo() {
-    // FIXME: the More Info screen is not built yet.
+    if (!IsRealContact()) {
+        return;
+    }
+    CDlgMoreInfo screen(m_contactIndex);
+    screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    screen.DoModal(m_window, m_instance, TRUE);
 }
 
 void CDlgContactDetails::ShowRingtone() {

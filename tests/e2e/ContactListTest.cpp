@@ -563,6 +563,32 @@ TEST_F(ContactListTest, PicturesFromTheCameraAndAFileShowOnTheDetailsAndTheTile)
     Handset({"hangup"});
 }
 
+// More Info opens from its row and Back returns to the details with their rows still there.
+TEST_F(ContactListTest, MoreInfoReturnsToTheDetailsWithTheirRows) {
+    Seed(0);
+    AddContact("Ann", "Able", "4255550142");
+    Start();
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    // Rows: Mobile, SMS, More Info.
+    for (const char* key : {"down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no More Info screen";
+    WaitStill();
+    KeepShot("more-info");
+    Handset({"key", "softleft"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
+    WaitStill();
+    const uint64_t from = JournalEnd();
+    for (const char* key : {"up", "up", "enter"}) {
+        Handset({"key", key});
+    }
+    EXPECT_EQ(WaitLine(from, "call", "dial "), "4255550142") << "the details lost their rows";
+    Handset({"hangup"});
+}
+
 class ContactListDisplayTest : public ContactListTest, public ::testing::WithParamInterface<Strip> {
   protected:
     const Strip& Display() const override { return GetParam(); }
