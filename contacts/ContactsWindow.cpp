@@ -55,6 +55,14 @@ HFONT CContactsWindow::GetBoldFont() {
     return s_instance != nullptr ? s_instance->m_boldFont : nullptr;
 }
 
+CDlgContactDetails* CContactsWindow::GetDetails() {
+    return s_instance != nullptr ? &s_instance->m_details : nullptr;
+}
+
+BOOL CContactsWindow::TabBarHasFocus() {
+    return s_instance != nullptr && s_instance->m_tabBar.HasFocus();
+}
+
 CVekSurface* CContactsWindow::GetSharedIconStrip() {
     if (s_instance == nullptr) {
         return nullptr;
@@ -124,9 +132,10 @@ LRESULT CContactsWindow::OnInitDialog(HWND window, WPARAM, LPARAM) {
     m_chrome.Build();
     m_tabBar.Init(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options, this);
     m_tabBar.SetHighlightImage(GetHighlightImage());
-    // FIXME: the shared contact details screen comes with the contact screens.
     CDlgContactBase::InitShared(window, m_instance, &m_backBuffer, &m_menu);
-    m_contactsPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options);
+    m_details.InitShared(window, m_instance, &m_backBuffer, &m_menu);
+    m_contactsPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options,
+                          &m_details);
     m_contactsPane.SetMenu(&m_menu);
     m_favoritesPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options);
     m_favoritesPane.SetMenu(&m_menu);

@@ -9,6 +9,7 @@
 #include "common/ui/VekWnd.h"
 #include "contacts/ContactListPane.h"
 #include "contacts/ContactOptions.h"
+#include "contacts/DlgContactDetails.h"
 #include "contacts/FavoritesPane.h"
 #include "contacts/HistoryPane.h"
 #include "contacts/TabBarPane.h"
@@ -30,6 +31,10 @@ class CContactsWindow : public CVekWnd {
     static HFONT GetNormalFont();
     static HFONT GetBoldFont();
     static CVekSurface* GetSharedIconStrip();
+    // Whether the tab bar holds the keyboard highlight (the panes then leave the keys to it).
+    static BOOL TabBarHasFocus();
+    // The one contact details screen of the run.
+    static CDlgContactDetails* GetDetails();
 
     int GetCurrentPaneIndex() const;
     CVekSurface* GetHighlightImage();
@@ -56,6 +61,7 @@ class CContactsWindow : public CVekWnd {
     LRESULT OnClose(HWND window, WPARAM wParam, LPARAM lParam) override;
 
     CFavoritesPane& GetFavoritesPane() { return m_favoritesPane; }
+    CContactListPane& GetContactsPane() { return m_contactsPane; }
 
   private:
     void LoadOptions();
@@ -71,6 +77,7 @@ class CContactsWindow : public CVekWnd {
     CVekSurface m_highlightImage;
     CVekSurface m_iconStrip;
     CTabBarPane m_tabBar;
+    CDlgContactDetails m_details;
     CPane* m_currentPane;
     CVekChrome m_chrome;
     CContactListPane m_contactsPane;

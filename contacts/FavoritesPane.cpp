@@ -9,6 +9,9 @@
 #include "common/data/VekPoom.h"
 #include "common/data/VekRegistry.h"
 #include "common/gfx/VekDraw.h"
+#include "contacts/ContactCamera.h"
+#include "contacts/ContactsWindow.h"
+#include "contacts/DlgContactRingtone.h"
 #include "contacts/FavoritesPicker.h"
 
 CFavoritesPane::CFavoritesPane()
@@ -403,12 +406,31 @@ int CFavoritesPane::OnCommand(WPARAM wParam, LPARAM) {
     return 1;
 }
 
+int CFavoritesPane::SelectedContactIndex() {
+    CFavoriteTile* tile = TileAt(m_currentPage, GetSelectedTileIndex());
+    CVekPoom* poom = CVekPoom::GetInstance();
+    return tile != nullptr && poom != nullptr ? poom->IndexFromOid(tile->m_summary.m_oid) : 0;
+}
+
 void CFavoritesPane::OpenTileDetails() {
-    // FIXME: the contact details screen comes with the contact screens; a tap on a tile opens nothing yet.
+    CDlgContactDetails* details = CContactsWindow::GetDetails();
+    const int index = SelectedContactIndex();
+    if (details == nullptr || index <= 0) {
+        return;
+    }
+    details->SetContactIndex(index);
+    details->Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    details->DoModal(m_window, m_instance, TRUE);
 }
 
 void CFavoritesPane::SetTileRingtone() {
-    // FIXME: the contact ring-tone screen comes with the contact screens.
+    const int index = SelectedContactIndex();
+    if (index <= 0) {
+        return;
+    }
+    CDlgContactRingtone screen(index);
+    screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    screen.DoModal(m_window, m_instance, FALSE);
 }
 
 void CFavoritesPane::TakeContactPicture() {
@@ -418,23 +440,5 @@ void CFavoritesPane::TakeContactPicture() {
         return;
     }
     // Taken before the camera's loop, during which the tile may go.
-    const DWORD oid = tile->m_summary.m_oid;
-    LPWSTR name = poom->GetFieldByOid(CF_FILEAS, oid);
-    if (name == nullptr) {
-        MessageBeep(MB_ICONHAND);
-        return;
-    }
-    SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
-    SHCAMERACAPTURE capture = {};
-    capture.cbSize = sizeof capture;
-    capture.hwndOwner = m_window;
-    capture.pszTitle = name;
-    capture.StillQuality = CAMERACAPTURE_STILLQUALITY_HIGH;
-    capture.VideoTypes = CAMERACAPTURE_VIDEOTYPE_STANDARD;
-    capture.Mode = CAMERACAPTURE_MODE_STILL;
-    if (SUCCEEDED(SHCameraCapture(&capture)) && capture.szFile[0] != 0) {
-        poom->SetPicture(oid, capture.szFile);
-        DeleteFileW(capture.szFile);
-    }
-    m_string->Free(&name);
+    CContactCamera::Capture(m_window, tile->m_summary.m_oid);
 }

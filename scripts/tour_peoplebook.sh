@@ -1,5 +1,6 @@
 # Part of scripts/tour.sh: Peoplebook opens on its favourites with placed tiles, a tile is dragged to
-# another cell, and the tab bar switches to the other pages and back.
+# another cell, the tab bar switches to the other pages and back, and the contact list shows its strip's
+# bubble and a contact's details.
 if command -v peoplebook >/dev/null; then
     favs='HKCU\SOFTWARE\Tessaly\VuzezOstrel\Favs'
     # Seeded contacts 0x10001, 0x10004 ... (every tenth with a picture), as OID, column, row.
@@ -27,5 +28,21 @@ if command -v peoplebook >/dev/null; then
         sleep 1.2
         shot "peoplebook-tab-$page"
     done
+    # The contact list: a drag on the A-Z strip shows the letter bubble, the release jumps, and Enter
+    # opens the selected contact's details.
+    handset start peoplebook -c >/dev/null
+    sleep 1.2
+    handset key down >/dev/null
+    handset drag $((width - width / 30)) $((height / 10)) $((width - width / 30)) $((height * 2 / 5)) --steps 8 --hold
+    sleep 0.3
+    shot peoplebook-contacts-bubble
+    handset drag $((width - width / 30)) $((height * 2 / 5)) $((width - width / 30)) $((height * 2 / 5)) --held --steps 1
+    sleep 1
+    shot peoplebook-contacts-jumped
+    handset key enter >/dev/null
+    sleep 1.5
+    shot peoplebook-contact-details
+    handset key softleft >/dev/null
+    sleep 1.5
     handset start peoplebook -q >/dev/null
 fi

@@ -189,7 +189,11 @@ LRESULT CVekDlg::OnLButtonUp(HWND, POINT* point) {
 
 LRESULT CVekDlg::OnActivate(HWND window, WPARAM wParam, LPARAM) {
     if (LOWORD(wParam) == WA_ACTIVE) {
-        SetForegroundWindow(window);
+        // A screen under a modal one may hear of its activation late (a popup menu closing); it must
+        // not come back over the screen that now runs.
+        if (IsWindowEnabled(window)) {
+            SetForegroundWindow(window);
+        }
         SHFullScreen(window, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON);
         MoveWindow(window, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
     }

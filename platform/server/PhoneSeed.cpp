@@ -18,8 +18,6 @@ const int kSeedRingToneCount = 5;
 
 namespace {
 
-constexpr int kContactCount = 320;
-
 const char* const kFirstNames[] = {
     "James",     "Mary",     "Robert",  "Patricia", "John",     "Jennifer", "Michael", "Linda",  "David",
     "Elizabeth", "William",  "Barbara", "Richard",  "Susan",    "Joseph",   "Jessica", "Thomas", "Sarah",
@@ -156,7 +154,7 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 }  // namespace
 
-SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t nowMs) {
+SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t nowMs, int contactCount) {
     SeedResult result;
     sqlite3* db = pim.Db();
     if (!db) {
@@ -192,7 +190,7 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
     };
     Lcg rng(20090302);
     std::vector<SeedContact> seeded;
-    for (int i = 0; i < kContactCount; ++i) {
+    for (int i = 0; i < contactCount; ++i) {
         SeedContact c;
         c.oid = proto::phone::kFirstContactOid + static_cast<uint32_t>(i) * 3;
         std::string first = kFirstNames[rng.Below(std::size(kFirstNames))];
@@ -258,7 +256,7 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
     }
     Insert folder(db, "INSERT INTO folder_props(folder, prop, value) VALUES (10, ?, ?)");
     folder.Int(1, 0x101A001F).Text(2, "Business,Family,Friends,Personal,Work").Run();
-    result.contacts = kContactCount;
+    result.contacts = contactCount;
 
     Insert call(
         db,
@@ -270,8 +268,10 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
         if (t > nowMs - 60000)
             break;
         int kind = static_cast<int>(rng.Below(3));  // 0 missed, 1 incoming, 2 outgoing
-        bool known = rng.Below(4) != 0;
-        const SeedContact& c = seeded[rng.Below(seeded.size())];
+        // Without contacts (seed --contacts 0) every caller is unknown.
+        bool known = !seeded.empty() && rng.Below(4) != 0;
+        static const SeedContact kNobody{};
+        const SeedContact& c = seeded.empty() ? kNobody : seeded[rng.Below(seeded.size())];
         std::string number = known ? c.mobile : Number(rng, false);
         int64_t seconds = kind == 0 ? 0 : 5 + rng.Below(900);
         call.Int(1, proto::phone::UnixMsToFileTime(t))
@@ -293,7 +293,7 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
     Insert sms(
         db, "INSERT INTO sms(folder, sender, recipient, subject, delivery_time, flags) VALUES (?,?,?,?,?,?)");
     int64_t m = nowMs - 10LL * 24 * 3600 * 1000;
-    for (int conversation = 0; conversation < 12; ++conversation) {
+    for (int conversation = 0; conversation < (seeded.empty() ? 0 : 12); ++conversation) {
         const SeedContact& c = seeded[(static_cast<size_t>(conversation) * 37 + 5) % seeded.size()];
         int count = 2 + static_cast<int>(rng.Below(6));
         for (int k = 0; k < count; ++k) {

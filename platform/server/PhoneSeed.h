@@ -10,6 +10,8 @@
 
 namespace hs::server {
 
+inline constexpr int kSeedContactCount = 320;
+
 struct SeedResult {
     int contacts = 0;
     int calls = 0;
@@ -19,7 +21,8 @@ struct SeedResult {
 
 // Replaces the contacts, call log and messages of pim.db with the sample (the same on every run for the
 // same device time nowMs); writes the ring tones and camera pictures into the device directory.
-SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t nowMs);
+SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t nowMs,
+                      int contactCount = kSeedContactCount);
 
 // The ring tones the device carries: file names under windows/.
 extern const char* const kSeedRingTones[];

@@ -481,8 +481,14 @@ TEST_F(PeoplebookTest, ATapOnAnEmptyCellPicksAContactAndTheOtherPageStillOffersI
 TEST_F(PeoplebookTest, TakePictureOfContactPutsTheCameraPictureOnTheTile) {
     StartWithFavourites();
     ASSERT_EQ(Look(1, 0), Cell::kDefault);
+    // The tap selects the tile and opens its details; Back leaves it selected for the menu.
     Tap(CellCentre(1, 0));
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); })) << "the tile opened no details";
     Key("softleft");
+    ASSERT_TRUE(WaitFor([this] { return !ScreenShown(); }));
+    Key("softleft");
+    ASSERT_TRUE(WaitFor(
+        [this] { return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos; }));
     for (int i = 0; i < 3; ++i) {
         Key("down");  // Remove, Set picture, Set ringtone, Take picture
     }

@@ -59,10 +59,12 @@ const std::vector<CommandInfo>& Commands() {
          "  camera DEVICE-PATH|cancel  the picture the camera takes next (a device path such as\n"
          "                             \\camera\\IMG_0001.png; cancel: the user cancels)\n"
          "  pick DEVICE-PATH|cancel    the file the file picker chooses next (cancel: the user cancels)\n"
+         "  contact add FIRST LAST [MOBILE]\n"
+         "                             another program adds a contact (prints the new OID)\n"
          "  contact delete OID         another program deletes the contact\n"
          "  contact rename OID FIRST LAST\n"
          "                             another program renames the contact\n"
-         "  seed                       add sample contacts, calls and messages\n"
+         "  seed [--contacts N]        add sample contacts (320 unless N is given), calls and messages\n"
          "  status                     print the radio state and the number of calls"},
         {"view", CmdView, "", "show the screen live in a window"},
     };

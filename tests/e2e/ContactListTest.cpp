@@ -1,0 +1,640 @@
+// Peoplebook's contact list on a seeded device: the order, letter jumps by keys and by the A-Z strip
+// with its bubble, contacts changed by another program, deletion from the menu, and the details
+// screen's call, SMS and e-mail. Which contact is selected is read back by opening its details and
+// calling its first number: the journal names the number dialled. Shots go to $PEOPLEBOOK_SHOTS.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+
+namespace {
+
+constexpr uint32_t kFirstProp = 0x3A06001F;
+constexpr uint32_t kLastProp = 0x3A11001F;
+constexpr uint32_t kMobileProp = 0x3A1C001F;
+
+struct Row {
+    uint32_t oid;
+    std::string first, last, mobile;
+};
+
+// The strip of one display: its left edge, the first letter's top and the letter step.
+struct Strip {
+    const char* size;
+    int x;     // a point inside the strip
+    int left;  // the strip's left edge (the bubble lies left of it)
+    int y0;    // top of "A"
+    int step;  // one letter
+};
+const Strip kPortrait = {"240x320", 230, 219, 10, 10};
+const Strip kHiRes = {"480x640", 460, 438, 7, 21};
+const Strip kLandscape = {"320x240", 312, 299, 3, 9};
+
+std::string Lower(std::string s) {
+    for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+class ContactListTest : public e2e::DeviceTest {
+  protected:
+    virtual const Strip& Display() const { return kPortrait; }
+    std::vector<std::string> InitArgs() const override { return {"--display", Display().size}; }
+
+    void Seed(int contacts = 320) {
+        auto seed =
+            contacts == 320 ? Handset({"seed"}) : Handset({"seed", "--contacts", std::to_string(contacts)});
+        ASSERT_EQ(seed.code, 0) << seed.err;
+    }
+
+    void Start() {
+        StartProgram("peoplebook", {"-c"});
+        ASSERT_TRUE(WaitFor([this] { return MainVisible(); }, 30000));
+        // The tab bar holds the keys at start; a key across the strip gives them to the list.
+        Handset({"key", std::string(Display().size) == "320x240" ? "right-arrow" : "down"});
+        ASSERT_TRUE(WaitFor([this] { return ListShown(); }, 10000)) << "the list is not painted";
+    }
+
+    // Waits until two screens in a row are the same: a slide has ended.
+    void WaitStill() {
+        e2e::Image last = Screen();
+        WaitFor([&] {
+            e2e::Image now = Screen();
+            const bool same = now.rgb == last.rgb;
+            last = std::move(now);
+            return same;
+        });
+    }
+
+    bool MainVisible() { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; }
+
+    bool ScreenShown() {
+        std::istringstream lines(Handset({"windows"}).out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    uint64_t JournalEnd() {
+        const auto lines = ReadJournal();
+        return lines.empty() ? 0 : lines.back().index + 1;
+    }
+
+    // The text of the first journal line of a kind from an index on whose text starts with a prefix.
+    std::string WaitLine(uint64_t from, const std::string& kind, const std::string& prefix) {
+        std::string found;
+        WaitFor([&] {
+            for (const auto& line : ReadJournal(from)) {
+                if (line.kind == kind && line.text.rfind(prefix, 0) == 0) {
+                    found = line.text.substr(prefix.size());
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+    // Opens the selected contact's details, calls its first number and comes back: the number.
+    std::string SelectedNumber() {
+        const uint64_t from = JournalEnd();
+        Handset({"key", "enter"});
+        if (!WaitFor([this] { return ScreenShown(); })) {
+            return "<no details screen>";
+        }
+        Handset({"key", "enter"});
+        const std::string number = WaitLine(from, "call", "dial ");
+        Handset({"hangup"});
+        WaitFor([this] { return !ScreenShown(); });
+        return number;
+    }
+
+    // The contact list is the page shown: the A-Z strip's grey above its letters.
+    bool ListShown() { return Screen().Near(static_cast<uint32_t>(Display().x), 1, 0xB4B4B4, 12); }
+
+    // Presses the key that opens a menu and waits for the menu.
+    void OpenMenu(const char* key) {
+        Handset({"key", key});
+        ASSERT_TRUE(WaitFor([this] {
+            return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos;
+        })) << "no menu";
+    }
+
+    // The modal screens shown.
+    int Screens() {
+        std::istringstream lines(Handset({"windows"}).out);
+        std::string line;
+        int count = 0;
+        while (std::getline(lines, line)) {
+            count +=
+                line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos;
+        }
+        return count;
+    }
+
+    std::string ContactProp(uint32_t oid, uint32_t prop) {
+        std::string out = "<absent>";
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT value FROM contact_props WHERE oid = ? AND prop = ?", -1, &st,
+                               nullptr);
+            sqlite3_bind_int64(st, 1, oid);
+            sqlite3_bind_int64(st, 2, prop);
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr) {
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
+
+    void Type(const std::string& text) { ASSERT_EQ(Handset({"type", text}).code, 0); }
+
+    std::vector<Row> Contacts() {
+        std::vector<Row> rows;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(
+                db,
+                "SELECT c.oid, (SELECT value FROM contact_props p WHERE p.oid = c.oid AND prop = ?1),"
+                " (SELECT value FROM contact_props p WHERE p.oid = c.oid AND prop = ?2),"
+                " (SELECT value FROM contact_props p WHERE p.oid = c.oid AND prop = ?3)"
+                " FROM contacts c",
+                -1, &st, nullptr);
+            sqlite3_bind_int64(st, 1, kFirstProp);
+            sqlite3_bind_int64(st, 2, kLastProp);
+            sqlite3_bind_int64(st, 3, kMobileProp);
+            auto text = [&](int i) {
+                const unsigned char* t = sqlite3_column_text(st, i);
+                return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+            };
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                rows.push_back(
+                    {static_cast<uint32_t>(sqlite3_column_int64(st, 0)), text(1), text(2), text(3)});
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return rows;
+    }
+
+    // The contacts whose last name starts with a letter, in the list's order (last name, first name).
+    std::vector<Row> UnderLetter(char letter) {
+        std::vector<Row> rows;
+        for (const Row& r : Contacts()) {
+            if (!r.last.empty() && std::toupper(static_cast<unsigned char>(r.last[0])) == letter) {
+                rows.push_back(r);
+            }
+        }
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+            return Lower(a.last) != Lower(b.last) ? Lower(a.last) < Lower(b.last)
+                                                  : Lower(a.first) < Lower(b.first);
+        });
+        return rows;
+    }
+
+    // The numbers of the contacts that sort equal to rows[i] (their order among themselves is open).
+    static std::vector<std::string> Alike(const std::vector<Row>& rows, size_t i) {
+        std::vector<std::string> numbers;
+        for (const Row& r : rows) {
+            if (Lower(r.last) == Lower(rows[i].last) && Lower(r.first) == Lower(rows[i].first)) {
+                numbers.push_back(r.mobile);
+            }
+        }
+        return numbers;
+    }
+
+    // The selected contact is one of these numbers.
+    void ExpectSelected(const std::vector<std::string>& numbers) {
+        const std::string got = SelectedNumber();
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), got), numbers.end())
+            << "selected " << got << ", expected " << (numbers.empty() ? "?" : numbers[0]);
+    }
+
+    std::string AddContact(const std::string& first, const std::string& last, const std::string& mobile) {
+        auto added = Handset({"phone", "contact", "add", first, last, mobile});
+        EXPECT_EQ(added.code, 0) << added.err;
+        std::string oid = added.out;
+        oid.erase(std::remove_if(oid.begin(), oid.end(), [](char c) { return !std::isdigit(c); }), oid.end());
+        return oid;
+    }
+
+    // The favourites' value name part and stored placement of a contact: OID, column, row, as hex.
+    static std::string Hex(const std::string& oid) {
+        std::ostringstream out;
+        out << std::uppercase << std::hex << std::stoul(oid);
+        return out.str();
+    }
+    static std::string Placement(const std::string& oid, uint32_t column, uint32_t row) {
+        std::string hex;
+        for (uint32_t v : {static_cast<uint32_t>(std::stoul(oid)), column, row}) {
+            for (int i = 0; i < 4; ++i) {
+                char byte[3];
+                std::snprintf(byte, sizeof byte, "%02x", (v >> (8 * i)) & 0xFF);
+                hex += byte;
+            }
+        }
+        return hex;
+    }
+
+    int LetterY(char letter) const {
+        return Display().y0 + (letter - 'A') * Display().step + Display().step / 2;
+    }
+
+    // Pixels left of the strip around a height that differ from another picture: where the bubble is.
+    int BubblePixels(const e2e::Image& image, const e2e::Image& reference, int y) const {
+        int changed = 0;
+        for (int yy = y - 8; yy < y + 8; ++yy) {
+            for (int x = Display().left - 40; x < Display().left - 4; ++x) {
+                if (!image.Near(static_cast<uint32_t>(x), static_cast<uint32_t>(yy),
+                                reference.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(yy)), 24)) {
+                    ++changed;
+                }
+            }
+        }
+        return changed;
+    }
+
+    void KeepShot(const std::string& name) {
+        const char* dir = std::getenv("PEOPLEBOOK_SHOTS");
+        if (dir != nullptr) {
+            std::filesystem::create_directories(dir);
+            Shot(std::string(dir) + "/contacts-" + Display().size + "-" + name + ".png");
+        }
+    }
+};
+
+TEST_F(ContactListTest, LettersJumpAndTheSameLetterStepsThroughItsContacts) {
+    Seed();
+    Start();
+    const std::vector<Row> j = UnderLetter('J');
+    ASSERT_GE(j.size(), 3u);
+    Type("j");
+    ExpectSelected(Alike(j, 0));
+    Type("j");
+    ExpectSelected(Alike(j, 1));
+    Type("J");
+    ExpectSelected(Alike(j, 2));
+    // No seeded last name starts with Q: the last contact before where Q would be.
+    const std::vector<Row> p = UnderLetter('P');
+    ASSERT_FALSE(p.empty());
+    ASSERT_TRUE(UnderLetter('Q').empty());
+    Type("q");
+    ExpectSelected(Alike(p, p.size() - 1));
+}
+
+TEST_F(ContactListTest, AContactWithoutALastNameIsListedAfterTheLetters) {
+    Seed(0);
+    AddContact("Al", "Adams", "100");
+    AddContact("Zed", "", "200");
+    AddContact("Zoe", "Zane", "300");
+    Start();
+    KeepShot("three");
+    Type("z");
+    EXPECT_EQ(SelectedNumber(), "300");
+    // From the last contact with a last name, down leads past the "..." header to the one without.
+    Handset({"key", "down"});
+    EXPECT_EQ(SelectedNumber(), "200");
+}
+
+TEST_F(ContactListTest, TheStripShowsTheBubbleWhileDraggedAndJumpsOnRelease) {
+    Seed();
+    Start();
+    const int y = LetterY('K');
+    const e2e::Image before = Screen();
+    ASSERT_EQ(Handset({"drag", std::to_string(Display().x), std::to_string(LetterY('B')),
+                       std::to_string(Display().x), std::to_string(y), "--hold"})
+                  .code,
+              0);
+    EXPECT_TRUE(WaitFor([&] { return BubblePixels(Screen(), before, y) > 150; }, 5000)) << "no bubble";
+    KeepShot("bubble");
+    ASSERT_EQ(Handset({"drag", std::to_string(Display().x), std::to_string(y), std::to_string(Display().x),
+                       std::to_string(y), "--held", "--steps", "1"})
+                  .code,
+              0);
+    EXPECT_TRUE(WaitFor([&] { return BubblePixels(Screen(), before, y) < 20; }, 5000)) << "the bubble stayed";
+    const std::vector<Row> k = UnderLetter('K');
+    ASSERT_FALSE(k.empty());
+    ExpectSelected(Alike(k, 0));
+}
+
+TEST_F(ContactListTest, ContactsAddedChangedAndDeletedElsewhereAreFollowed) {
+    Seed();
+    Start();
+    const std::string oid = AddContact("Quentin", "Quayle", "555 0101");
+    Type("q");
+    EXPECT_EQ(SelectedNumber(), "555 0101");
+    ASSERT_EQ(Handset({"phone", "contact", "rename", oid, "Xavier", "Xylo"}).code, 0);
+    Type("x");
+    EXPECT_EQ(SelectedNumber(), "555 0101");
+    ASSERT_EQ(Handset({"phone", "contact", "delete", oid}).code, 0);
+    Type("x");
+    const std::vector<Row> w = UnderLetter('W');
+    ASSERT_FALSE(w.empty());
+    ExpectSelected(Alike(w, w.size() - 1));
+}
+
+TEST_F(ContactListTest, DeleteFromTheMenuAsksAndRemovesTheRowAndItsTile) {
+    Seed();
+    const std::string oid = AddContact("Quentin", "Quayle", "555 0101");
+    const std::string hex = Hex(oid);
+    const std::string placement = Placement(oid, 1, 1);
+    const std::string personal = "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\Personal";
+    ASSERT_EQ(Handset({"reg", "set", personal, "c" + hex, "--binary", placement}).code, 0);
+    // A favourites cell of the second row: the tile's own, or empty like its neighbour.
+    auto cell = [](const e2e::Image& image, int column) {
+        std::string bytes;
+        for (int y = 38 + 59 + 5; y < 38 + 59 + 50; ++y) {
+            for (int x = column * 59 + 5; x < column * 59 + 50; ++x) {
+                bytes +=
+                    std::to_string(image.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) + ",";
+            }
+        }
+        return bytes;
+    };
+    Start();
+    StartProgram("peoplebook", {"-f"});
+    ASSERT_TRUE(WaitFor([&] {
+        const e2e::Image shown = Screen();
+        return cell(shown, 1) != cell(shown, 2);
+    })) << "the tile was not shown";
+    StartProgram("peoplebook", {"-c"});
+    ASSERT_TRUE(WaitFor([&] { return ListShown(); }));
+    auto deleteSelected = [&](const char* answer) {
+        Handset({"key", "softleft"});
+        WaitFor(
+            [this] { return Handset({"windows"}).out.find("Menu") != std::string::npos || ScreenShown(); },
+            2000);
+        for (const char* key : {"down", "down", "enter"}) {
+            Handset({"key", key});
+        }
+        ASSERT_TRUE(WaitFor([this] { return ScreenShown(); })) << "no question";
+        KeepShot(std::string("delete-question-") + answer);
+        Handset({"key", answer});
+        ASSERT_TRUE(WaitFor([this] { return !ScreenShown(); }));
+    };
+    Type("q");
+    deleteSelected("softright");
+    EXPECT_EQ(Contacts().size(), 321u) << "No deleted the contact";
+    EXPECT_EQ(SelectedNumber(), "555 0101");
+    deleteSelected("softleft");
+    EXPECT_TRUE(WaitFor([&] { return Contacts().size() == 320u; })) << "Yes kept the contact";
+    // A later start names the page; a tap on the tab could fall in the menu's quiet time.
+    StartProgram("peoplebook", {"-f"});
+    EXPECT_TRUE(WaitFor([&] {
+        const e2e::Image shown = Screen();
+        return cell(shown, 1) == cell(shown, 2);
+    })) << "the favourites tile stayed";
+    KeepShot("favourites-after-delete");
+    StartProgram("peoplebook", {"-c"});
+    ASSERT_TRUE(WaitFor([&] { return ListShown(); }));
+    Type("q");
+    const std::vector<Row> p = UnderLetter('P');
+    ExpectSelected(Alike(p, p.size() - 1));
+}
+
+TEST_F(ContactListTest, DetailsSendSmsAndMailWithQuotedArgumentsAndCall) {
+    Seed(0);
+    const std::string oid = AddContact("Ann", "Able", "+1 \"425\" 555");
+    Start();
+    KeepShot("list");
+    const uint64_t from = JournalEnd();
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    KeepShot("details");
+    // Rows: Mobile, SMS, More Info.
+    Handset({"key", "down"});
+    Handset({"key", "enter"});
+    EXPECT_EQ(WaitLine(from, "launch", "tmail.exe "), "-service \"SMS\" -to \"+1 \\\"425\\\" 555\"");
+    EXPECT_TRUE(WaitFor([this] { return !ScreenShown(); })) << "the screen stayed after the SMS";
+    const uint64_t call = JournalEnd();
+    EXPECT_EQ(SelectedNumber(), "+1 \"425\" 555");
+    EXPECT_NE(WaitLine(call, "call", "dial "), "");
+}
+
+// The ring-tone screen lists the device's tones, previews one through the media player, and Ok stores
+// it as the contact's rule and ring-tone property, with which the next call from the contact rings.
+TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
+    Seed(0);
+    const std::string oid = AddContact("Ann", "Able", "4255550142");
+    // An empty rule file: the screen writes the default rule and the contact's rule into it.
+    std::ofstream(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary).flush();
+    Start();
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    OpenMenu("softright");
+    for (const char* key : {"down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no ring-tone screen";
+    WaitStill();
+    // "- No Ringtone -", "Ring Bells", "Ring Chime".
+    const uint64_t from = JournalEnd();
+    for (const char* key : {"down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    EXPECT_EQ(WaitLine(from, "sound", "player play "), "\\windows\\Ring Chime.wav volume 100");
+    KeepShot("ringtone");
+    Handset({"key", "softleft"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
+    EXPECT_NE(WaitLine(from, "sound", "player stop"), "<none>");
+    std::ifstream file(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary);
+    const std::string rules((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(rules.size(), 2u * 1568u) << "the default rule and the contact's";
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) {
+            v = v << 8 | static_cast<unsigned char>(rules[at + static_cast<size_t>(i)]);
+        }
+        return v;
+    };
+    auto wide = [&](size_t at) {
+        std::string text;
+        for (size_t i = at; i + 1 < rules.size() && (rules[i] != 0 || rules[i + 1] != 0); i += 2) {
+            text += rules[i];
+        }
+        return text;
+    };
+    const size_t contactRule = u32(0) == 1 ? 0 : 1568;
+    EXPECT_EQ(u32(contactRule), 1u);
+    EXPECT_EQ(u32(contactRule + 4), 4u) << "ring type";
+    EXPECT_EQ(std::to_string(u32(contactRule + 8)), oid);
+    EXPECT_EQ(wide(contactRule + 524), "\\windows\\Ring Chime.wav");
+    EXPECT_EQ(ContactProp(std::stoul(oid), 0x00A8001F), "\\windows\\Ring Chime.wav");
+
+    StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    const uint64_t ring = JournalEnd();
+    ASSERT_EQ(Handset({"call", "4255550142"}).code, 0);
+    EXPECT_EQ(WaitLine(ring, "sound", "start RingToneKest ").rfind("\\windows\\Ring Chime.wav", 0), 0u);
+    Handset({"hangup"});
+}
+
+// A picture from the camera, then one from a file, shows on the details screen and on the contact's
+// favourites tile.
+TEST_F(ContactListTest, PicturesFromTheCameraAndAFileShowOnTheDetailsAndTheTile) {
+    Seed(0);
+    const std::string oid = AddContact("Ann", "Able", "4255550142");
+    const std::string hex = Hex(oid);
+    const std::string placement = Placement(oid, 0, 0);
+    ASSERT_EQ(Handset({"reg", "set", "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\Personal", "c" + hex,
+                       "--binary", placement})
+                  .code,
+              0);
+    // The picture on the details screen and the first favourites cell, as text to compare.
+    auto region = [](const e2e::Image& image, int left, int top, int right, int bottom) {
+        std::string bytes;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                bytes +=
+                    std::to_string(image.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) + ",";
+            }
+        }
+        return bytes;
+    };
+    auto picture = [&](const e2e::Image& image) { return region(image, 10, 50, 90, 130); };
+    auto tile = [&](const e2e::Image& image) { return region(image, 5, 43, 50, 88); };
+    Start();
+    StartProgram("peoplebook", {"-f"});
+    WaitStill();
+    const std::string defaultTile = tile(Screen());
+    StartProgram("peoplebook", {"-c"});
+    ASSERT_TRUE(WaitFor([&] { return ListShown(); }));
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    const std::string defaultPicture = picture(Screen());
+    ASSERT_EQ(Handset({"phone", "camera", "\\camera\\IMG_0002.png"}).code, 0);
+    OpenMenu("softright");
+    for (const char* key : {"down", "down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    EXPECT_TRUE(WaitFor([&] { return picture(Screen()) != defaultPicture; })) << "no camera picture";
+    WaitStill();
+    KeepShot("camera-picture");
+    const std::string cameraPicture = picture(Screen());
+    EXPECT_NE(ContactProp(std::stoul(oid), 0x00FF0064), "<absent>");
+    ASSERT_EQ(Handset({"phone", "pick", "\\camera\\IMG_0001.png"}).code, 0);
+    OpenMenu("softright");
+    for (const char* key : {"down", "enter"}) {
+        Handset({"key", key});
+    }
+    EXPECT_TRUE(WaitFor([&] { return picture(Screen()) != cameraPicture && ScreenShown(); }))
+        << "no picture from the file";
+    WaitStill();
+    KeepShot("file-picture");
+    Handset({"key", "softleft"});
+    ASSERT_TRUE(WaitFor([this] { return !ScreenShown(); }));
+    StartProgram("peoplebook", {"-f"});
+    EXPECT_TRUE(WaitFor([&] { return tile(Screen()) != defaultTile; }))
+        << "the tile kept the default picture";
+    WaitStill();
+    KeepShot("tile-picture");
+    // A tap on the tile opens the same contact's details.
+    const uint64_t from = JournalEnd();
+    Handset({"tap", "27", "65"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); })) << "the tile opened no details";
+    WaitStill();
+    KeepShot("tile-details");
+    Handset({"key", "enter"});
+    EXPECT_EQ(WaitLine(from, "call", "dial "), "4255550142");
+    Handset({"hangup"});
+}
+
+// More Info opens from its row and Back returns to the details with their rows still there.
+TEST_F(ContactListTest, MoreInfoReturnsToTheDetailsWithTheirRows) {
+    Seed(0);
+    AddContact("Ann", "Able", "4255550142");
+    Start();
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    // Rows: Mobile, SMS, More Info.
+    for (const char* key : {"down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no More Info screen";
+    WaitStill();
+    KeepShot("more-info");
+    Handset({"key", "softleft"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
+    WaitStill();
+    const uint64_t from = JournalEnd();
+    for (const char* key : {"up", "up", "enter"}) {
+        Handset({"key", key});
+    }
+    EXPECT_EQ(WaitLine(from, "call", "dial "), "4255550142") << "the details lost their rows";
+    Handset({"hangup"});
+}
+
+class ContactListDisplayTest : public ContactListTest, public ::testing::WithParamInterface<Strip> {
+  protected:
+    const Strip& Display() const override { return GetParam(); }
+};
+
+TEST_P(ContactListDisplayTest, ListBubbleAndDetailsAtEverySize) {
+    Seed();
+    Start();
+    KeepShot("list");
+    const int y = LetterY('M');
+    const e2e::Image before = Screen();
+    Handset({"drag", std::to_string(Display().x), std::to_string(LetterY('C')), std::to_string(Display().x),
+             std::to_string(y), "--hold"});
+    EXPECT_TRUE(WaitFor([&] { return BubblePixels(Screen(), before, y) > 150; }, 5000)) << "no bubble";
+    KeepShot("bubble");
+    Handset({"drag", std::to_string(Display().x), std::to_string(y), std::to_string(Display().x),
+             std::to_string(y), "--held", "--steps", "1"});
+    const std::vector<Row> m = UnderLetter('M');
+    ASSERT_FALSE(m.empty());
+    ExpectSelected(Alike(m, 0));
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    KeepShot("details");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ContactListDisplayTest, ::testing::Values(kPortrait, kHiRes, kLandscape),
+                         [](const ::testing::TestParamInfo<Strip>& info) {
+                             return std::string(info.param.size == std::string("240x320")   ? "Portrait"
+                                                : info.param.size == std::string("480x640") ? "HiRes"
+                                                                                            : "Landscape");
+                         });
+
+TEST_F(ContactListTest, FiveThousandContactsLoadAndJump) {
+    Seed(5000);
+    const auto start = std::chrono::steady_clock::now();
+    Start();
+    const auto shown = std::chrono::steady_clock::now();
+    std::printf(
+        "5000 contacts: main window shown after %lld ms\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown - start).count()));
+    EXPECT_EQ(Contacts().size(), 5000u);
+    const std::vector<Row> y = UnderLetter('Y');
+    ASSERT_FALSE(y.empty());
+    Type("y");
+    ExpectSelected(Alike(y, 0));
+}
+
+}  // namespace
