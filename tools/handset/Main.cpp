@@ -19,7 +19,10 @@ const std::vector<CommandInfo>& Commands() {
         {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
         {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid"},
         {"stop", CmdStop, "PROGRAM", "stop every running instance of a program"},
-        {"windows", CmdWindows, "", "list the windows, top of the z-order first"},
+        {"windows", CmdWindows, "", "list the windows, top of the z-order first",
+         "one window a line, separated by tabs: HWND PID CLASS TITLE VISIBLE TOPMOST RECT FOREGROUND FOCUS;\n"
+         "FOREGROUND is 1 on the foreground window, FOCUS 1 on the window that has the keyboard focus\n"
+         "(a child window's line when a child has it), else 0"},
         {"wait-window", CmdWaitWindow, "[--class C] [--title T] [--timeout MS]",
          "wait until a window of that class and/or title exists, print its handle"},
         {"reg", CmdReg, "get|set|delete|list ROOT\\PATH [NAME] [--dword N|--string S|--binary HEX]",
