@@ -9,8 +9,8 @@ namespace hs::phone {
 
 namespace {
 
-constexpr int kMetaFolder = 0;
-constexpr CEPROPID kNextOidProp = 1;
+using proto::phone::kMetaFolder;
+using proto::phone::kNextOidProp;
 
 std::unique_ptr<ContactStore> g_store;
 PimDatabase* g_storeDb = nullptr;
@@ -53,17 +53,8 @@ std::u16string TextOf(const PimProps& props, CEPROPID id) {
 }  // namespace
 
 std::u16string MakeFileAs(const PimProps& props) {
-    std::u16string fileAs = TextOf(props, PIMPR_FILEAS);
-    if (!fileAs.empty())
-        return fileAs;
-    std::u16string first = TextOf(props, PIMPR_FIRST_NAME), last = TextOf(props, PIMPR_LAST_NAME);
-    if (!last.empty() && !first.empty())
-        return last + u", " + first;
-    if (!last.empty())
-        return last;
-    if (!first.empty())
-        return first;
-    return TextOf(props, PIMPR_COMPANY_NAME);
+    return proto::phone::FileAsName(TextOf(props, PIMPR_FILEAS), TextOf(props, PIMPR_FIRST_NAME),
+                                    TextOf(props, PIMPR_LAST_NAME), TextOf(props, PIMPR_COMPANY_NAME));
 }
 
 ContactStore* ContactStore::Get() {
