@@ -77,14 +77,33 @@ void ContactStore::Refresh() {
     if (version == m_version)
         return;
     m_order.clear();
+    m_rows.clear();
     m_index.clear();
-    PimStatement st(Db(), "SELECT oid FROM contacts ORDER BY file_as COLLATE NOCASE, oid");
+    // One pass over the folder: its contacts in order, each followed by its properties (streams stay in
+    // the database: pictures would make the reading large).
+    PimStatement st(
+        Db(),
+        "SELECT c.oid, p.prop, p.value FROM contacts c LEFT JOIN contact_props p ON p.oid = c.oid "
+        "AND typeof(p.value) <> 'blob' ORDER BY c.file_as COLLATE NOCASE, c.oid");
+    std::shared_ptr<PimProps> row;
     while (st.Step() == SQLITE_ROW) {
         auto oid = static_cast<CEOID>(st.ColumnInt(0));
-        m_index[oid] = static_cast<int>(m_order.size());
-        m_order.push_back(oid);
+        if (m_order.empty() || m_order.back() != oid) {
+            row = std::make_shared<PimProps>();
+            m_index[oid] = static_cast<int>(m_order.size());
+            m_order.push_back(oid);
+            m_rows.push_back(row);
+        }
+        if (!st.IsNull(1))
+            row->emplace_hint(row->end(), static_cast<CEPROPID>(st.ColumnInt(1)), ReadValue(st, 2));
     }
     m_version = version;
+}
+
+std::shared_ptr<const PimProps> ContactStore::Cached(CEOID oid) {
+    Refresh();
+    auto it = m_index.find(oid);
+    return it == m_index.end() ? nullptr : m_rows[static_cast<size_t>(it->second)];
 }
 
 const std::vector<CEOID>& ContactStore::Order() {
