@@ -75,11 +75,12 @@ PimDatabase::PimDatabase(sqlite3* db, std::string path) : m_db(db), m_path(std::
     if (fd < 0)
         return;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(kShmHeaderBytes)) {
-        void* map = ::mmap(nullptr, kShmHeaderBytes, PROT_READ, MAP_SHARED, fd, 0);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size >= static_cast<off_t>(sizeof m_seenHeader)) {
+        void* map = ::mmap(nullptr, sizeof m_seenHeader, PROT_READ, MAP_SHARED, fd, 0);
         if (map != MAP_FAILED) {
-            m_shm = static_cast<const volatile uint8_t*>(map);
-            m_shmMapped = kShmHeaderBytes;
+            m_shm = static_cast<const volatile uint64_t*>(map);
+            m_shmMapped = sizeof m_seenHeader;
         }
     }
     ::close(fd);
@@ -87,7 +88,7 @@ PimDatabase::PimDatabase(sqlite3* db, std::string path) : m_db(db), m_path(std::
 
 PimDatabase::~PimDatabase() {
     if (m_shm)
-        ::munmap(const_cast<uint8_t*>(m_shm), m_shmMapped);
+        ::munmap(const_cast<uint64_t*>(m_shm), m_shmMapped);
     PimStatement::ForgetConnection(m_db);
     sqlite3_close_v2(m_db);
 }
@@ -95,10 +96,10 @@ PimDatabase::~PimDatabase() {
 uint64_t PimDatabase::Version() {
     // The header is taken before SQLite is asked: a commit in between changes it again, so the next call
     // asks once more.
-    uint8_t header[kShmHeaderBytes];
+    uint64_t header[kShmHeaderWords];
     bool same = m_shm != nullptr && m_versionKnown;
     if (m_shm) {
-        for (size_t i = 0; i < kShmHeaderBytes; ++i) {
+        for (size_t i = 0; i < kShmHeaderWords; ++i) {
             header[i] = m_shm[i];
             same = same && header[i] == m_seenHeader[i];
         }
@@ -111,7 +112,7 @@ uint64_t PimDatabase::Version() {
         m_dataVersion = version;
         m_versionKnown = m_shm != nullptr;
         if (m_shm)
-            std::memcpy(m_seenHeader, header, kShmHeaderBytes);
+            std::memcpy(m_seenHeader, header, sizeof header);
     }
     return (m_dataVersion << 32) + m_localChanges;
 }

@@ -36,15 +36,15 @@ class PimDatabase {
     PimDatabase(sqlite3* db, std::string path);
     ~PimDatabase();
 
-    // The first bytes of the -shm file: the two copies of the log index's header.
-    static constexpr size_t kShmHeaderBytes = 96;
+    // The first bytes of the -shm file: the log index's header (its first copy), as 64-bit words.
+    static constexpr size_t kShmHeaderWords = 6;
 
     sqlite3* m_db;
     std::string m_path;
     uint64_t m_localChanges = 0;
-    const volatile uint8_t* m_shm = nullptr;  // mapped read-only; null: every Version() asks SQLite
+    const volatile uint64_t* m_shm = nullptr;  // mapped read-only; null: every Version() asks SQLite
     size_t m_shmMapped = 0;
-    uint8_t m_seenHeader[kShmHeaderBytes] = {};
+    uint64_t m_seenHeader[kShmHeaderWords] = {};
     bool m_versionKnown = false;
     uint64_t m_dataVersion = 0;
 };
