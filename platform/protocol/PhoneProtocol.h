@@ -56,6 +56,25 @@ CREATE INDEX IF NOT EXISTS sms_by_time ON sms(folder, delivery_time, id);
 
 // The first object identifier given to a contact; identifiers only grow, so they stay stable.
 constexpr uint32_t kFirstContactOid = 0x00010001;
+// Where the next identifier is kept (folder_props): a folder of its own, never a real one.
+constexpr int kMetaFolder = 0;
+constexpr uint32_t kNextOidProp = 1;
+
+// A contact's file-as name: its own when set, else "Last, First", either name alone, or the company.
+template <class String>
+String FileAsName(const String& fileAs, const String& first, const String& last, const String& company) {
+    if (!fileAs.empty())
+        return fileAs;
+    if (!last.empty() && !first.empty()) {
+        String out = last;
+        out.push_back(',');
+        out.push_back(' ');
+        return out + first;
+    }
+    if (!last.empty())
+        return last;
+    return !first.empty() ? first : company;
+}
 
 // Unix ms <-> FILETIME.
 constexpr int64_t kFileTimeUnixEpoch = 116444736000000000LL;

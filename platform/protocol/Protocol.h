@@ -57,7 +57,7 @@ enum class MsgType : uint16_t {
     kWindowInfo = 28,     // u64 hwnd -> u8 exists, str class, str title, u8 visible, u8 topmost, i32 x, i32 y,
                           //   i32 cx, i32 cy, u32 pid, u64 owner, u64 parent
     kListWindows = 29,    // (none) -> u32 count, then per window in z-order (top first): u64 hwnd, the
-                          //   kWindowInfo fields from class on
+                          //   kWindowInfo fields from class on; then u64 foreground, u64 focus
     kSetFocus = 30,       // u64 hwnd -> u64 previous
     kSetCapture = 31,     // u64 hwnd -> u64 previous
     kReleaseCapture = 32, // (none) -> u8 ok

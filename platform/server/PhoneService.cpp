@@ -1,7 +1,5 @@
 #include "PhoneService.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +10,11 @@
 #include <vector>
 
 #include "PhoneCalls.h"
+#include "PhoneContactEdits.h"
 #include "PhonePimStore.h"
 #include "PhoneSeed.h"
 #include "PhoneStateKeys.h"
+#include "PhoneStatus.h"
 #include "protocol/PhoneProtocol.h"
 
 namespace hs::server {
@@ -25,11 +25,7 @@ using proto::phone::Op;
 
 namespace {
 
-constexpr uint32_t kOk = 0;
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorNotReady = 21;
-constexpr uint32_t kErrorInvalidParameter = 87;
+using namespace phone_status;
 constexpr int64_t kMinuteMs = 60000;
 
 std::string Utf8(std::u16string_view s) {
@@ -294,7 +290,7 @@ class PhoneService : public Service {
             return kOk;
         }
         if (verb == "contact")
-            return ContactCommand(args, message);
+            return m_contactEdits.Run(args, message);
         if (verb == "status" && args.empty()) {
             *message = std::string("radio ") + (m_calls.RadioOn() ? "on" : "off") + ", " +
                        std::to_string(m_calls.CallCount()) + " call(s)";
@@ -321,116 +317,6 @@ class PhoneService : public Service {
             }
         }
         return Result(m_calls.Incoming(number, name, after), message);
-    }
-
-    // Another program's new contact, with the identifier the contacts database would give it; the new
-    // identifier is the message.
-    uint32_t AddContact(const std::vector<std::u16string>& args, std::string* message, const char* usage) {
-        if (args.size() != 3 && args.size() != 4)
-            return Usage(message, usage);
-        sqlite3* db = m_pim.Db();
-        if (db == nullptr)
-            return Result("no contacts database: " + m_pim.Error(), message);
-        auto single = [&](const char* sql) {
-            int64_t v = 0;
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
-                v = sqlite3_column_int64(st, 0);
-            sqlite3_finalize(st);
-            return v;
-        };
-        int64_t next = proto::phone::kFirstContactOid;
-        next = std::max(next, single("SELECT value FROM folder_props WHERE folder = 0 AND prop = 1"));
-        next = std::max(next, single("SELECT MAX(oid) FROM contacts") + 1);
-        const std::string first = Utf8(args[1]), last = Utf8(args[2]);
-        const std::string fileAs = !last.empty() && !first.empty() ? last + ", " + first : last + first;
-        auto exec = [&](const char* sql, const std::vector<std::pair<int64_t, std::string>>& binds) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-                return false;
-            int i = 1;
-            for (const auto& [n, t] : binds) {
-                if (t.empty() && n != 0)
-                    sqlite3_bind_int64(st, i++, n);
-                else
-                    sqlite3_bind_text(st, i++, t.c_str(), -1, SQLITE_TRANSIENT);
-            }
-            const bool ok = sqlite3_step(st) == SQLITE_DONE;
-            sqlite3_finalize(st);
-            return ok;
-        };
-        const char* put = "INSERT INTO contact_props(oid, prop, value) VALUES (?, ?, ?)";
-        bool ok = exec("INSERT INTO contacts(oid, file_as) VALUES (?, ?)", {{next, ""}, {0, fileAs}}) &&
-                  exec("INSERT OR REPLACE INTO folder_props(folder, prop, value) VALUES (0, 1, ?)",
-                       {{next + 1, ""}});
-        const std::vector<std::pair<int64_t, std::string>> props = {
-            {0x3A06001F, first}, {0x3A11001F, last}, {0x3A1C001F, args.size() == 4 ? Utf8(args[3]) : ""}};
-        for (const auto& [prop, text] : props)
-            ok = ok && (text.empty() || exec(put, {{next, ""}, {prop, ""}, {0, text}}));
-        if (!ok)
-            return Result(sqlite3_errmsg(db), message);
-        Notify(0, 0, static_cast<uint32_t>(next));
-        *message = std::to_string(next);
-        return kOk;
-    }
-
-    // Another program's change to a contact: the database is changed and every logged-on window hears of
-    // it as a remote change.
-    uint32_t ContactCommand(const std::vector<std::u16string>& args, std::string* message) {
-        const char* usage =
-            "contact add FIRST LAST [MOBILE] | contact delete OID | contact rename OID FIRST LAST";
-        if (!args.empty() && args[0] == u"add")
-            return AddContact(args, message, usage);
-        int64_t oid = 0;
-        if (args.size() < 2 || !ParseInt(args[1], &oid) || oid <= 0 || oid > 0xFFFFFFFFLL)
-            return Usage(message, usage);
-        sqlite3* db = m_pim.Db();
-        if (db == nullptr)
-            return Result("no contacts database: " + m_pim.Error(), message);
-        auto run = [&](const char* sql, const std::vector<std::string>& texts) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-                return false;
-            int i = 1;
-            for (const std::string& t : texts)
-                sqlite3_bind_text(st, i++, t.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(st, i, oid);
-            bool ok = sqlite3_step(st) == SQLITE_DONE;
-            sqlite3_finalize(st);
-            return ok;
-        };
-        if (args[0] == u"delete" && args.size() == 2) {
-            if (!run("DELETE FROM contact_props WHERE oid = ?", {}) ||
-                !run("DELETE FROM contacts WHERE oid = ?", {}))
-                return Result(sqlite3_errmsg(db), message);
-            if (sqlite3_changes(db) == 0)
-                return Result("no contact " + std::to_string(oid), message);
-            Notify(0, 1, static_cast<uint32_t>(oid));
-            return kOk;
-        }
-        if (args[0] == u"rename" && args.size() == 4) {
-            const std::string first = Utf8(args[2]), last = Utf8(args[3]);
-            const std::string fileAs = !last.empty() && !first.empty() ? last + ", " + first : last + first;
-            if (!run("UPDATE contacts SET file_as = ? WHERE oid = ?", {fileAs}))
-                return Result(sqlite3_errmsg(db), message);
-            if (sqlite3_changes(db) == 0)
-                return Result("no contact " + std::to_string(oid), message);
-            const char* put = "INSERT OR REPLACE INTO contact_props(oid, prop, value) VALUES (?3, ?2, ?1)";
-            for (auto [prop, text] : {std::pair{0x3A06001F, first}, std::pair{0x3A11001F, last}}) {
-                sqlite3_stmt* st = nullptr;
-                if (sqlite3_prepare_v2(db, put, -1, &st, nullptr) != SQLITE_OK)
-                    return Result(sqlite3_errmsg(db), message);
-                sqlite3_bind_text(st, 1, text.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int64(st, 2, prop);
-                sqlite3_bind_int64(st, 3, oid);
-                sqlite3_step(st);
-                sqlite3_finalize(st);
-            }
-            Notify(0, 2, static_cast<uint32_t>(oid));
-            return kOk;
-        }
-        return Usage(message, usage);
     }
 
     uint32_t SmsCommand(const std::vector<std::u16string>& args, std::string* message) {
@@ -548,6 +434,8 @@ class PhoneService : public Service {
     RegistryStore& m_registry;
     PhonePimStore m_pim;
     PhoneCalls m_calls;
+    PhoneContactEdits m_contactEdits{m_pim,
+                                     [this](uint32_t change, uint32_t oid) { Notify(0, change, oid); }};
     std::vector<Watcher> m_watchers;
     int m_tzBiasMinutes = 0;
 };

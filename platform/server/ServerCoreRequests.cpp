@@ -200,6 +200,7 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, proto::Reader& in, prot
                 out.U64(w->hwnd);
                 WriteWindowInfo(*w, out);
             }
+            out.U64(m_windows.Foreground()).U64(m_windows.Focus());
             break;
         }
         case MsgType::kSetFocus: {

@@ -232,7 +232,7 @@ class ContactListTest : public e2e::DeviceTest {
     }
 
     std::string AddContact(const std::string& first, const std::string& last, const std::string& mobile) {
-        auto added = Handset({"phone", "contact", "add", first, last, mobile});
+        auto added = Handset({"phone", "contact", "add", "first", first, "last", last, "mobile", mobile});
         EXPECT_EQ(added.code, 0) << added.err;
         std::string oid = added.out;
         oid.erase(std::remove_if(oid.begin(), oid.end(), [](char c) { return !std::isdigit(c); }), oid.end());

@@ -116,6 +116,12 @@ TEST_F(HostileInputTest, PhoneHelpListsEveryVerbWithItsArgumentsAndOptions) {
         "pick DEVICE-PATH|cancel",
         "seed",
         "status",
+        "contact add|set|rename|delete|categories ARGS...",
+        "contact add [FIELD VALUE]...",
+        "contact set OID FIELD VALUE [FIELD VALUE]...",
+        "contact delete OID",
+        "contact rename OID FIRST LAST",
+        "contact categories LIST",
     };
     for (const char* command : {"phone", "call"}) {
         HandsetResult r = Handset({command, "--help"});
@@ -134,6 +140,25 @@ TEST_F(HostileInputTest, PhoneHelpListsEveryVerbWithItsArgumentsAndOptions) {
         if (usage.rfind("pick|camera", 0) == 0)
             usage = std::string(verb) + usage.substr(11);
         EXPECT_NE(help.find(usage), std::string::npos) << usage;
+    }
+    for (std::vector<std::string> wrong :
+         std::vector<std::vector<std::string>>{{"contact"},
+                                               {"contact", "add", "first"},
+                                               {"contact", "add", "nickname", "x"},
+                                               {"contact", "set", "65537"},
+                                               {"contact", "set", "x", "first", "A"},
+                                               {"contact", "rename", "65537"},
+                                               {"contact", "delete"},
+                                               {"contact", "delete", "-1"},
+                                               {"contact", "categories"},
+                                               {"contact", "undo"}}) {
+        wrong.insert(wrong.begin(), "phone");
+        HandsetResult r = Handset(wrong);
+        ASSERT_EQ(r.code, 1) << wrong[2];
+        ASSERT_NE(r.err.find("usage: "), std::string::npos) << r.err;
+        std::string usage = r.err.substr(r.err.find("usage: ") + 7);
+        usage = usage.substr(0, usage.find('\n'));
+        EXPECT_NE(Handset({"phone", "--help"}).out.find("\n  " + usage), std::string::npos) << usage;
     }
 }
 

@@ -240,6 +240,18 @@ class PeoplebookTest : public e2e::DeviceTest {
 
     Cell Look(int column, int row) { return Look(Screen(), column, row); }
 
+    // A cell's pixels, to see that it was repainted.
+    std::string CellPixels(const e2e::Image& image, int column, int row) const {
+        const Point c = CellCentre(column, row);
+        std::string bytes;
+        for (int y = c.y - Layout().cellH / 2; y < c.y + Layout().cellH / 2; ++y) {
+            for (int x = c.x - Layout().cellW / 2; x < c.x + Layout().cellW / 2; ++x) {
+                bytes += std::to_string(image.Pixel(x, y)) + ",";
+            }
+        }
+        return bytes;
+    }
+
     bool WaitLook(int column, int row, Cell want) {
         return WaitFor([&] { return Look(column, row) == want; }, 5000);
     }
@@ -423,16 +435,7 @@ TEST_F(PeoplebookTest, PlacementsSurviveARotation) {
 TEST_F(PeoplebookTest, ContactsChangedByAnotherProgramRepaintOrLeaveTheirTiles) {
     StartWithFavourites();
     ASSERT_EQ(Look(1, 0), Cell::kDefault);
-    const Point c = CellCentre(1, 0);
-    auto region = [&](const e2e::Image& image) {
-        std::string bytes;
-        for (int y = c.y - Layout().cellH / 2; y < c.y + Layout().cellH / 2; ++y) {
-            for (int x = c.x - Layout().cellW / 2; x < c.x + Layout().cellW / 2; ++x) {
-                bytes += std::to_string(image.Pixel(x, y)) + ",";
-            }
-        }
-        return bytes;
-    };
+    auto region = [&](const e2e::Image& image) { return CellPixels(image, 1, 0); };
     const std::string before = region(Screen());
     ASSERT_EQ(
         Handset({"phone", "contact", "rename", std::to_string(kWithoutPicture), "Wilhelmina", "Q"}).code, 0);
@@ -476,6 +479,32 @@ TEST_F(PeoplebookTest, ATapOnAnEmptyCellPicksAContactAndTheOtherPageStillOffersI
     Key("softleft");
     ASSERT_TRUE(WaitFor([this] { return !ScreenShown() && StoredNames(kPersonalKey).size() == 2; }))
         << "a contact already on the page was offered again";
+}
+
+TEST_F(PeoplebookTest, AContactAddedFromOutsideIsOfferedAndItsChangedNameRepaintsItsTile) {
+    StartPeoplebook({"-f"});
+    ASSERT_TRUE(WaitFor([this] { return FavouritesShown(); }));
+    // Filed first of all, so the picker's first row is this contact.
+    const e2e::HandsetResult added = Handset({"phone", "contact", "add", "first", "Aaron", "last", "Aaberg"});
+    ASSERT_EQ(added.code, 0) << added.err;
+    const uint32_t oid = static_cast<uint32_t>(std::stoul(added.out));
+    Tap(CellCentre(1, 1));
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); })) << "no contact picker";
+    KeepShot("picker-with-added");
+    Key("softleft");
+    ASSERT_TRUE(WaitFor([this] { return !ScreenShown() && StoredNames(kPersonalKey).size() == 1; }));
+    EXPECT_EQ(StoredNames(kPersonalKey)[0], "c" + Hex(oid)) << "the added contact was not offered first";
+    ASSERT_TRUE(WaitLook(1, 1, Cell::kDefault));
+
+    auto region = [&](const e2e::Image& image) { return CellPixels(image, 1, 1); };
+    const std::string before = region(Screen());
+    ASSERT_EQ(Handset({"phone", "contact", "set", std::to_string(oid), "first", "Maximilian"}).code, 0);
+    EXPECT_TRUE(WaitFor([&] { return region(Screen()) != before; }, 5000))
+        << "the changed name kept its tile";
+    KeepShot("changed-from-outside");
+
+    ASSERT_EQ(Handset({"phone", "contact", "delete", std::to_string(oid)}).code, 0);
+    EXPECT_TRUE(WaitLook(1, 1, Cell::kEmpty)) << "the deleted contact's tile stayed";
 }
 
 TEST_F(PeoplebookTest, TakePictureOfContactPutsTheCameraPictureOnTheTile) {

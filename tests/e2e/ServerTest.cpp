@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "DeviceFixture.h"
 
@@ -329,6 +331,57 @@ TEST_F(ServerTest, WindowsListsTopFirstAndWaitWindowFindsByClassOrTitle) {
     EXPECT_EQ(WaitWindow("ClassContacts"), top);
     EXPECT_EQ(WaitWindow("", "Kest Contacts"), top);
     EXPECT_EQ(WaitWindow("ClassContacts", "Callwarden", 100), 0u);
+}
+
+// Each listed window's FOREGROUND and FOCUS columns, by handle ("0x..").
+std::map<std::string, std::string> Marks(const std::string& listing) {
+    std::map<std::string, std::string> marks;
+    std::istringstream lines(listing);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_TRUE(line.ends_with("\tRECT\tFOREGROUND\tFOCUS")) << line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        EXPECT_EQ(fields.size(), 9u) << line;
+        if (fields.size() == 9)
+            marks[fields[0]] = fields[7] + fields[8];
+    }
+    return marks;
+}
+
+std::string Handle(uint64_t hwnd) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(hwnd));
+    return buf;
+}
+
+TEST_F(ServerTest, WindowsMarksTheForegroundAndTheFocusWindow) {
+    RawClient c(Device());
+    uint64_t below = c.CreateWindow(u"ClassBelow", u"Below", true, 0, 0, 240, 320);
+    proto::Writer child;
+    child.Str(u"Edit").Str(u"").U32(0x50000000u).U32(0).U64(0).U64(below).I32(0).I32(0).I32(10).I32(10);
+    uint64_t edit = proto::Reader(c.Call(MsgType::kCreateWindow, child)).U64();
+    ASSERT_NE(edit, 0u);
+    uint64_t top = c.CreateWindow(u"ClassTop", u"Top", true, 0, 0, 240, 320);
+    proto::Writer focus;
+    focus.U64(edit);
+    c.Call(MsgType::kSetFocus, focus);
+
+    std::map<std::string, std::string> marks = Marks(Handset({"windows"}).out);
+    EXPECT_EQ(marks[Handle(top)], "10") << "the window shown last is the foreground";
+    EXPECT_EQ(marks[Handle(below)], "00");
+    EXPECT_EQ(marks[Handle(edit)], "01") << "the focus is the child's, inside a window in the background";
+
+    proto::Writer front;
+    front.U64(below);
+    c.Call(MsgType::kSetForeground, front);
+    marks = Marks(Handset({"windows"}).out);
+    EXPECT_EQ(marks[Handle(top)], "00");
+    EXPECT_EQ(marks[Handle(below)], "10");
+    EXPECT_EQ(marks[Handle(edit)], "01") << "activation never moves the focus";
 }
 
 TEST_F(ServerTest, TapsAndKeysReachTheWindowUnderThePenAndTheForeground) {

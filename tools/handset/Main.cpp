@@ -19,7 +19,10 @@ const std::vector<CommandInfo>& Commands() {
         {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
         {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid"},
         {"stop", CmdStop, "PROGRAM", "stop every running instance of a program"},
-        {"windows", CmdWindows, "", "list the windows, top of the z-order first"},
+        {"windows", CmdWindows, "", "list the windows, top of the z-order first",
+         "one window a line, separated by tabs: HWND PID CLASS TITLE VISIBLE TOPMOST RECT FOREGROUND FOCUS;\n"
+         "FOREGROUND is 1 on the foreground window, FOCUS 1 on the window that has the keyboard focus\n"
+         "(a child window's line when a child has it), else 0"},
         {"wait-window", CmdWaitWindow, "[--class C] [--title T] [--timeout MS]",
          "wait until a window of that class and/or title exists, print its handle"},
         {"reg", CmdReg, "get|set|delete|list ROOT\\PATH [NAME] [--dword N|--string S|--binary HEX]",
@@ -40,7 +43,8 @@ const std::vector<CommandInfo>& Commands() {
          "one entry a line: INDEX, device time, kind, text, separated by tabs; tabs, newlines and other\n"
          "control characters inside the data print as \\t \\n \\r \\xNN"},
         {"clock", CmdClock, "[--set \"YYYY-MM-DD HH:MM\"|--offset MS]", "show or set the device clock"},
-        {"phone", CmdPhone, "VERB [ARGS...]", "send an event to the phone (call, dial, answer, hangup, sms ...)",
+        {"phone", CmdPhone, "VERB [ARGS...]",
+         "send an event to the phone (call, dial, answer, hangup, sms ...)",
          "verbs (each also a command of its own: handset call ..., handset sms ...):\n"
          "  call NUMBER [--name TEXT] [--identify-after MS]\n"
          "      a call comes in from NUMBER; --name: the network's caller name; --identify-after:\n"
@@ -59,11 +63,20 @@ const std::vector<CommandInfo>& Commands() {
          "  camera DEVICE-PATH|cancel  the picture the camera takes next (a device path such as\n"
          "                             \\camera\\IMG_0001.png; cancel: the user cancels)\n"
          "  pick DEVICE-PATH|cancel    the file the file picker chooses next (cancel: the user cancels)\n"
-         "  contact add FIRST LAST [MOBILE]\n"
-         "                             another program adds a contact (prints the new OID)\n"
+         "  contact add|set|rename|delete|categories ARGS...\n"
+         "                             another program's change to the contacts:\n"
+         "  contact add [FIELD VALUE]...\n"
+         "                             another program adds a contact; prints its OID\n"
+         "  contact set OID FIELD VALUE [FIELD VALUE]...\n"
+         "                             another program changes the contact (an empty VALUE removes\n"
+         "                             the field); FIELD: first middle last fileas company title\n"
+         "                             mobile work home email categories ringtone\n"
          "  contact delete OID         another program deletes the contact\n"
          "  contact rename OID FIRST LAST\n"
          "                             another program renames the contact\n"
+         "  contact categories LIST    set the contacts folder's categories (comma-separated)\n"
+         "      (OIDs in decimal; the programs logged on for notifications hear of each contact\n"
+         "      change as a remote one)\n"
          "  seed [--contacts N]        add sample contacts (320 unless N is given), calls and messages\n"
          "  status                     print the radio state and the number of calls"},
         {"view", CmdView, "", "show the screen live in a window"},

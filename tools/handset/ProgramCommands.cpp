@@ -139,7 +139,11 @@ int CmdWindows(Context& ctx) {
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
     proto::Reader r = c.Call(proto::MsgType::kListWindows);
     uint32_t count = r.U32();
-    std::printf("HWND\tPID\tCLASS\tTITLE\tVISIBLE\tTOPMOST\tRECT\n");
+    struct Line {
+        uint64_t hwnd;
+        std::string text;
+    };
+    std::vector<Line> lines;
     for (uint32_t i = 0; i < count && r.Ok(); ++i) {
         uint64_t hwnd = r.U64();
         std::string cls = r.Str8();
@@ -152,8 +156,18 @@ int CmdWindows(Context& ctx) {
         r.U64();
         if (!r.Ok())
             break;
-        std::printf("%s\t%u\t%s\t%s\t%d\t%d\t%d,%d %dx%d\n", Hex(hwnd).c_str(), pid, cls.c_str(),
-                    title.c_str(), visible, topmost, x, y, cx, cy);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "\t%d\t%d\t%d,%d %dx%d", visible, topmost, x, y, cx, cy);
+        lines.push_back({hwnd, Hex(hwnd) + "\t" + std::to_string(pid) + "\t" + cls + "\t" + title + buf});
+    }
+    // The two marks come after the list: from a server without them both read as 0.
+    uint64_t foreground = r.U64();
+    uint64_t focus = r.U64();
+    if (!r.Ok())
+        foreground = focus = 0;
+    std::printf("HWND\tPID\tCLASS\tTITLE\tVISIBLE\tTOPMOST\tRECT\tFOREGROUND\tFOCUS\n");
+    for (const Line& l : lines) {
+        std::printf("%s\t%d\t%d\n", l.text.c_str(), l.hwnd == foreground ? 1 : 0, l.hwnd == focus ? 1 : 0);
     }
     return 0;
 }

@@ -9,8 +9,8 @@ namespace hs::phone {
 
 namespace {
 
-constexpr int kMetaFolder = 0;
-constexpr CEPROPID kNextOidProp = 1;
+using proto::phone::kMetaFolder;
+using proto::phone::kNextOidProp;
 
 std::unique_ptr<ContactStore> g_store;
 PimDatabase* g_storeDb = nullptr;
@@ -53,17 +53,8 @@ std::u16string TextOf(const PimProps& props, CEPROPID id) {
 }  // namespace
 
 std::u16string MakeFileAs(const PimProps& props) {
-    std::u16string fileAs = TextOf(props, PIMPR_FILEAS);
-    if (!fileAs.empty())
-        return fileAs;
-    std::u16string first = TextOf(props, PIMPR_FIRST_NAME), last = TextOf(props, PIMPR_LAST_NAME);
-    if (!last.empty() && !first.empty())
-        return last + u", " + first;
-    if (!last.empty())
-        return last;
-    if (!first.empty())
-        return first;
-    return TextOf(props, PIMPR_COMPANY_NAME);
+    return proto::phone::FileAsName(TextOf(props, PIMPR_FILEAS), TextOf(props, PIMPR_FIRST_NAME),
+                                    TextOf(props, PIMPR_LAST_NAME), TextOf(props, PIMPR_COMPANY_NAME));
 }
 
 ContactStore* ContactStore::Get() {
@@ -86,14 +77,33 @@ void ContactStore::Refresh() {
     if (version == m_version)
         return;
     m_order.clear();
+    m_rows.clear();
     m_index.clear();
-    PimStatement st(Db(), "SELECT oid FROM contacts ORDER BY file_as COLLATE NOCASE, oid");
+    // One pass over the folder: its contacts in order, each followed by its properties (streams stay in
+    // the database: pictures would make the reading large).
+    PimStatement st(
+        Db(),
+        "SELECT c.oid, p.prop, p.value FROM contacts c LEFT JOIN contact_props p ON p.oid = c.oid "
+        "AND typeof(p.value) <> 'blob' ORDER BY c.file_as COLLATE NOCASE, c.oid");
+    std::shared_ptr<PimProps> row;
     while (st.Step() == SQLITE_ROW) {
         auto oid = static_cast<CEOID>(st.ColumnInt(0));
-        m_index[oid] = static_cast<int>(m_order.size());
-        m_order.push_back(oid);
+        if (m_order.empty() || m_order.back() != oid) {
+            row = std::make_shared<PimProps>();
+            m_index[oid] = static_cast<int>(m_order.size());
+            m_order.push_back(oid);
+            m_rows.push_back(row);
+        }
+        if (!st.IsNull(1))
+            row->emplace_hint(row->end(), static_cast<CEPROPID>(st.ColumnInt(1)), ReadValue(st, 2));
     }
     m_version = version;
+}
+
+std::shared_ptr<const PimProps> ContactStore::Cached(CEOID oid) {
+    Refresh();
+    auto it = m_index.find(oid);
+    return it == m_index.end() ? nullptr : m_rows[static_cast<size_t>(it->second)];
 }
 
 const std::vector<CEOID>& ContactStore::Order() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -67,6 +68,9 @@ class ContactStore {
     CEOID FindByFileAs(std::u16string_view fileAs);
 
     bool Load(CEOID oid, PimProps* props);
+    // The contact's properties as the folder's last reading holds them, streams left out (LoadOne reads
+    // those); null for no such contact. The whole folder is read in one query when it has changed.
+    std::shared_ptr<const PimProps> Cached(CEOID oid);
     std::optional<PimValue> LoadOne(CEOID oid, CEPROPID prop);
     // Saves the changes; a contact with oid 0 is created and gets its oid. The contact's place in the
     // file-as order follows MakeFileAs.
@@ -84,6 +88,7 @@ class ContactStore {
     class PimDatabase* m_db;
 
     std::vector<CEOID> m_order;
+    std::vector<std::shared_ptr<const PimProps>> m_rows;  // by index in m_order
     std::unordered_map<CEOID, int> m_index;
     uint64_t m_version = ~0ull;
 };

@@ -1,7 +1,13 @@
 #include "phone/PimDatabase.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -63,17 +69,52 @@ void PimDatabase::CloseForTesting() {
     g_databasePath.clear();
 }
 
+PimDatabase::PimDatabase(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {
+    // The connection holds the -shm file open from here on, so no other process truncates it.
+    int fd = ::open((m_path + "-shm").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size >= static_cast<off_t>(sizeof m_seenHeader)) {
+        void* map = ::mmap(nullptr, sizeof m_seenHeader, PROT_READ, MAP_SHARED, fd, 0);
+        if (map != MAP_FAILED) {
+            m_shm = static_cast<const volatile uint64_t*>(map);
+            m_shmMapped = sizeof m_seenHeader;
+        }
+    }
+    ::close(fd);
+}
+
 PimDatabase::~PimDatabase() {
+    if (m_shm)
+        ::munmap(const_cast<uint64_t*>(m_shm), m_shmMapped);
     PimStatement::ForgetConnection(m_db);
     sqlite3_close_v2(m_db);
 }
 
 uint64_t PimDatabase::Version() {
-    uint64_t version = 0;
-    PimStatement st(m_db, "PRAGMA data_version");
-    if (st && st.Step() == SQLITE_ROW)
-        version = static_cast<uint64_t>(st.ColumnInt(0));
-    return (version << 32) + m_localChanges;
+    // The header is taken before SQLite is asked: a commit in between changes it again, so the next call
+    // asks once more.
+    uint64_t header[kShmHeaderWords];
+    bool same = m_shm != nullptr && m_versionKnown;
+    if (m_shm) {
+        for (size_t i = 0; i < kShmHeaderWords; ++i) {
+            header[i] = m_shm[i];
+            same = same && header[i] == m_seenHeader[i];
+        }
+    }
+    if (!same) {
+        uint64_t version = 0;
+        PimStatement st(m_db, "PRAGMA data_version");
+        if (st && st.Step() == SQLITE_ROW)
+            version = static_cast<uint64_t>(st.ColumnInt(0));
+        m_dataVersion = version;
+        m_versionKnown = m_shm != nullptr;
+        if (m_shm)
+            std::memcpy(m_seenHeader, header, sizeof header);
+    }
+    return (m_dataVersion << 32) + m_localChanges;
 }
 
 bool PimDatabase::Begin() {

@@ -22,6 +22,8 @@ class PimDatabase {
 
     sqlite3* Db() const { return m_db; }
     // Changes seen so far, by this connection or by another process: a cache keyed on it is current.
+    // Asked once per contact while a folder is walked, so it asks SQLite only when the write-ahead log's
+    // index header (which every commit rewrites) has changed since the last time.
     uint64_t Version();
     // Called after this connection committed a change.
     void Changed() { ++m_localChanges; }
@@ -31,12 +33,20 @@ class PimDatabase {
     void Rollback();
 
   private:
-    PimDatabase(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+    PimDatabase(sqlite3* db, std::string path);
     ~PimDatabase();
+
+    // The first bytes of the -shm file: the log index's header (its first copy), as 64-bit words.
+    static constexpr size_t kShmHeaderWords = 6;
 
     sqlite3* m_db;
     std::string m_path;
     uint64_t m_localChanges = 0;
+    const volatile uint64_t* m_shm = nullptr;  // mapped read-only; null: every Version() asks SQLite
+    size_t m_shmMapped = 0;
+    uint64_t m_seenHeader[kShmHeaderWords] = {};
+    bool m_versionKnown = false;
+    uint64_t m_dataVersion = 0;
 };
 
 // A prepared statement with the binding and reading this code needs; every value is a parameter.

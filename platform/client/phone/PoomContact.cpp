@@ -66,7 +66,7 @@ bool PoomContact::EnsureLoaded() {
     if (m_loaded)
         return true;
     ContactStore* store = ContactStore::Get();
-    if (!store || !store->Load(m_oid, &m_stored))
+    if (!store || !(m_stored = store->Cached(m_oid)))
         return false;
     m_loaded = true;
     return true;
@@ -78,11 +78,12 @@ std::optional<PimValue> PoomContact::Value(CEPROPID prop) {
         auto own = StoredOrPending(prop);
         if (own && own->kind == PimValue::Kind::kText && !own->text.empty())
             return own;
-        PimProps current;
-        for (CEPROPID p : {PIMPR_FIRST_NAME, PIMPR_LAST_NAME, PIMPR_COMPANY_NAME})
-            if (auto v = StoredOrPending(p))
-                current[p] = *v;
-        std::u16string fileAs = MakeFileAs(current);
+        auto text = [&](CEPROPID p) {
+            auto v = StoredOrPending(p);
+            return v && v->kind == PimValue::Kind::kText ? v->text : std::u16string();
+        };
+        std::u16string fileAs = proto::phone::FileAsName(std::u16string(), text(PIMPR_FIRST_NAME),
+                                                         text(PIMPR_LAST_NAME), text(PIMPR_COMPANY_NAME));
         if (fileAs.empty())
             return std::nullopt;
         return PimValue::Text(fileAs);
@@ -94,12 +95,18 @@ std::optional<PimValue> PoomContact::StoredOrPending(CEPROPID prop) {
     auto change = m_changes.find(prop);
     if (change != m_changes.end())
         return change->second;
-    if (!EnsureLoaded())
+    if (!EnsureLoaded() || !m_stored)
         return std::nullopt;
-    auto it = m_stored.find(prop);
-    if (it == m_stored.end())
-        return std::nullopt;
-    return it->second;
+    auto it = m_stored->find(prop);
+    if (it != m_stored->end())
+        return it->second;
+    // Streams are read when asked for, not with the folder.
+    WORD type = TypeFromPropID(prop);
+    if (m_oid && (type == CEVT_PIM_STREAM || type == CEVT_BLOB)) {
+        if (ContactStore* store = ContactStore::Get())
+            return store->LoadOne(m_oid, prop);
+    }
+    return std::nullopt;
 }
 
 HRESULT PoomContact::get_Oid(CEOID* oid) {
@@ -120,7 +127,7 @@ HRESULT PoomContact::Save() {
         return hr;
     m_changes.clear();
     m_loaded = false;
-    m_stored.clear();
+    m_stored.reset();
     return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "phone/ContactStore.h"
 
@@ -52,7 +53,7 @@ class PoomContact final : public IContact, public IItem {
     CEOID m_oid;
     bool m_loaded = false;
     bool m_deleted = false;
-    PimProps m_stored;
+    std::shared_ptr<const PimProps> m_stored;  // null until loaded, and for a new contact
     PimChanges m_changes;
 };
 

@@ -40,9 +40,12 @@ std::u16string FolderCategories(ContactStore& store) {
     };
     if (auto kept = store.FolderProp(olFolderContacts, PIMPR_FOLDER_CATEGORIES))
         add(kept->text);
-    for (CEOID oid : store.Order())
-        if (auto v = store.LoadOne(oid, PIMPR_CATEGORIES))
-            add(v->text);
+    for (CEOID oid : std::vector<CEOID>(store.Order())) {
+        std::shared_ptr<const PimProps> props = store.Cached(oid);
+        auto it = props ? props->find(PIMPR_CATEGORIES) : PimProps::const_iterator();
+        if (props && it != props->end() && it->second.kind == PimValue::Kind::kText)
+            add(it->second.text);
+    }
     return list;
 }
 

@@ -19,6 +19,27 @@ struct LogEntry {
     std::u16string number, name, nameType, note;
 };
 
+// The contacts folder as a program opens it.
+struct ContactsFolder {
+    ContactsFolder() {
+        CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
+                         reinterpret_cast<void**>(&app));
+        app->Logon(0);
+        app->GetDefaultFolder(olFolderContacts, &folder);
+        folder->get_Items(&items);
+    }
+    ~ContactsFolder() {
+        items->Release();
+        folder->Release();
+        app->Release();
+    }
+    ContactsFolder(const ContactsFolder&) = delete;
+    ContactsFolder& operator=(const ContactsFolder&) = delete;
+    IPOutlookApp2* app = nullptr;
+    IFolder* folder = nullptr;
+    IPOutlookItemCollection* items = nullptr;
+};
+
 class PhoneServiceTest : public TempDevice {
   protected:
     void SetUp() override {
@@ -31,7 +52,8 @@ class PhoneServiceTest : public TempDevice {
         TempDevice::TearDown();
     }
 
-    std::string Command(const std::string& verb, const std::vector<std::string>& args = {}) {
+    // The command's status and its message.
+    std::string Answer(const std::string& verb, const std::vector<std::string>& args, uint32_t* status) {
         proto::Writer w;
         w.Str8(verb).U32(static_cast<uint32_t>(args.size()));
         for (const auto& a : args)
@@ -40,8 +62,13 @@ class PhoneServiceTest : public TempDevice {
         proto::Writer reply;
         EXPECT_TRUE(m_service->Handle(1, proto::MsgType::kPhoneCommand, r, reply));
         proto::Reader back(reply.Data());
-        uint32_t status = back.U32();
-        std::string message = back.Str8();
+        *status = back.U32();
+        return back.Str8();
+    }
+    // "" on success, else the message.
+    std::string Command(const std::string& verb, const std::vector<std::string>& args = {}) {
+        uint32_t status = 0;
+        std::string message = Answer(verb, args, &status);
         return status == 0 ? "" : message.empty() ? "error" : message;
     }
     uint32_t Call(hs::server::ClientId client, Op op, const proto::Writer& fields) {
@@ -61,16 +88,9 @@ class PhoneServiceTest : public TempDevice {
     }
     CEOID AddContact(const char16_t* first, const char16_t* last, const char16_t* mobile,
                      const char16_t* work = nullptr) {
-        IPOutlookApp2* app = nullptr;
-        CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
-                         reinterpret_cast<void**>(&app));
-        app->Logon(0);
-        IFolder* folder = nullptr;
-        app->GetDefaultFolder(olFolderContacts, &folder);
-        IPOutlookItemCollection* items = nullptr;
-        folder->get_Items(&items);
+        ContactsFolder contacts;
         IContact* c = nullptr;
-        items->Add(&c);
+        contacts.items->Add(&c);
         c->put_FirstName(first);
         c->put_LastName(last);
         if (mobile)
@@ -81,9 +101,6 @@ class PhoneServiceTest : public TempDevice {
         CEOID oid = 0;
         c->get_Oid(&oid);
         c->Release();
-        items->Release();
-        folder->Release();
-        app->Release();
         return oid;
     }
     std::vector<LogEntry> CallLog() {
@@ -280,6 +297,86 @@ TEST_F(PhoneServiceTest, ContactChangesReachLoggedOnWindowsAsLocalOrRemote) {
     EXPECT_EQ(m_device->posts[1].msg, 0x8100u);  // to client 3 itself, local
 }
 
+TEST_F(PhoneServiceTest, ContactsChangedFromOutsideAreStoredByTheProgramsRulesAndReachWindowsAsRemote) {
+    auto answer = [&](const std::vector<std::string>& args, uint32_t* status) {
+        return Answer("contact", args, status);
+    };
+    ContactsFolder contacts;
+    IPOutlookItemCollection* items = contacts.items;
+    // "file-as|mobile" of a contact as a program reads it, or "gone".
+    auto read = [&](CEOID oid) {
+        IPOlItems2* items2 = nullptr;
+        items->QueryInterface(IID_IPOlItems2, reinterpret_cast<void**>(&items2));
+        int index = -1;
+        items2->GetItemIndexFromOid(oid, &index);
+        items2->Release();
+        IContact* c = nullptr;
+        if (index < 0 || items->Item(index + 1, &c) != S_OK)
+            return std::u16string(u"gone");
+        BSTR fileAs = nullptr, mobile = nullptr;
+        c->get_FileAs(&fileAs);
+        c->get_MobileTelephoneNumber(&mobile);
+        c->Release();
+        return FromBstr(fileAs) + u"|" + FromBstr(mobile);
+    };
+    proto::Writer logon;
+    logon.U64(0x10).U32(3);
+    ASSERT_EQ(Call(2, Op::kPimLogon, logon), 0u);
+
+    uint32_t status = 1;
+    std::string reply =
+        answer({"add", "first", "Ada", "last", "O'Hara", "mobile", "+1 425 555 0199"}, &status);
+    ASSERT_EQ(status, 0u) << reply;
+    const auto oid = static_cast<CEOID>(std::stoul(reply));
+    EXPECT_GE(oid, proto::phone::kFirstContactOid);
+    EXPECT_EQ(read(oid), u"O'Hara, Ada|+1 425 555 0199");
+    ASSERT_EQ(m_device->posts.size(), 1u);
+    EXPECT_EQ(m_device->posts[0].msg, 0x8105u) << "a remote creation";
+    EXPECT_EQ(m_device->posts[0].wParam, oid);
+
+    // Identifiers only grow, whoever adds the contact.
+    const CEOID byProgram = AddContact(u"Bo", u"Berg", nullptr);
+    EXPECT_GT(byProgram, oid);
+    reply = answer({"add", "company", "Kest"}, &status);
+    ASSERT_EQ(status, 0u) << reply;
+    EXPECT_GT(std::stoul(reply), byProgram);
+    EXPECT_EQ(read(static_cast<CEOID>(std::stoul(reply))), u"Kest|")
+        << "the company files a nameless contact";
+
+    m_device->posts.clear();
+    ASSERT_EQ(answer({"set", std::to_string(oid), "last", "", "mobile", "555 0100"}, &status), "");
+    EXPECT_EQ(read(oid), u"Ada|555 0100") << "an emptied field is removed and the file-as name follows";
+    ASSERT_EQ(m_device->posts.size(), 1u);
+    EXPECT_EQ(m_device->posts[0].msg, 0x8107u);
+    ASSERT_EQ(answer({"rename", std::to_string(oid), "Ada", "Byron"}, &status), "");
+    EXPECT_EQ(read(oid), u"Byron, Ada|555 0100");
+
+    ASSERT_EQ(answer({"categories", "Friends, Work"}, &status), "");
+    EXPECT_EQ(status, 0u);
+    CEPROPID id = PIMPR_FOLDER_CATEGORIES;
+    CEPROPVAL* vals = nullptr;
+    ULONG bytes = 0;
+    IItem* folderItem = nullptr;
+    contacts.folder->QueryInterface(IID_IItem, reinterpret_cast<void**>(&folderItem));
+    ASSERT_EQ(folderItem->GetProps(&id, CEDB_ALLOWREALLOC, 1, &vals, &bytes, GetProcessHeap()), S_OK);
+    EXPECT_EQ(std::u16string(vals[0].val.lpwstr), u"Friends,Work");
+    HeapFree(GetProcessHeap(), 0, vals);
+    folderItem->Release();
+
+    m_device->posts.clear();
+    ASSERT_EQ(answer({"delete", std::to_string(oid)}, &status), "");
+    EXPECT_EQ(read(oid), u"gone");
+    ASSERT_EQ(m_device->posts.size(), 1u);
+    EXPECT_EQ(m_device->posts[0].msg, 0x8106u);
+    for (const char* verb : {"delete", "set"}) {
+        reply = verb == std::string("set") ? answer({verb, std::to_string(oid), "first", "X"}, &status)
+                                           : answer({verb, std::to_string(oid)}, &status);
+        EXPECT_NE(status, 0u) << verb;
+        EXPECT_EQ(reply, "no contact " + std::to_string(oid)) << verb;
+    }
+    EXPECT_EQ(m_device->posts.size(), 1u) << "a failed change notifies nobody";
+}
+
 TEST_F(PhoneServiceTest, MalformedRequestsAreRefused) {
     proto::Writer truncated;
     truncated.U32(static_cast<uint32_t>(Op::kPimChanged)).U32(2);  // the oid is missing
@@ -349,14 +446,8 @@ TEST_F(PhoneServiceTest, SeedIsDeterministic) {
     // Every contact's file-as name and mobile number, in file-as order.
     auto contacts = [] {
         std::vector<std::u16string> out;
-        IPOutlookApp2* app = nullptr;
-        CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
-                         reinterpret_cast<void**>(&app));
-        app->Logon(0);
-        IFolder* folder = nullptr;
-        app->GetDefaultFolder(olFolderContacts, &folder);
-        IPOutlookItemCollection* items = nullptr;
-        folder->get_Items(&items);
+        ContactsFolder contacts;
+        IPOutlookItemCollection* items = contacts.items;
         int count = 0;
         items->get_Count(&count);
         for (int i = 1; i <= count; ++i) {
@@ -368,9 +459,6 @@ TEST_F(PhoneServiceTest, SeedIsDeterministic) {
             out.push_back(FromBstr(fileAs) + u"|" + FromBstr(mobile));
             c->Release();
         }
-        items->Release();
-        folder->Release();
-        app->Release();
         return out;
     };
     ASSERT_EQ(Command("seed"), "");
