@@ -5,6 +5,7 @@
 #include "callwarden/CallerState.h"
 #include "callwarden/CheekGuard.h"
 #include "callwarden/NanpNumber.h"
+#include "callwarden/PhoneStatusBar.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekFramedPicture.h"
 
@@ -86,21 +87,13 @@ void CCheekGuard::UpdateOperator() {
 }
 
 void CCheekGuard::UpdateBattery() {
-    SYSTEM_POWER_STATUS_EX2 status = {};
-    if (GetSystemPowerStatusEx2(&status, sizeof(status), TRUE) == 0) {
-        return;
+    if (ReadBatteryLevel(&m_batteryLevel)) {
+        Invalidate(m_layout.statusBar);
     }
-    int level = status.BatteryLifePercent / 10;
-    m_batteryLevel = level > 9 ? 9 : level;
-    Invalidate(m_layout.statusBar);
 }
 
 void CCheekGuard::UpdateSignal() {
-    DWORD raw = 0;
-    if (GetSignalStrength(&raw)) {
-        DWORD level = raw / 10;
-        m_signalLevel = level > 9 ? 9 : static_cast<int>(level);
-    }
+    ReadSignalLevel(&m_signalLevel);
     Invalidate(m_layout.statusBar);
 }
 

@@ -1,5 +1,6 @@
 // The incoming-call screen's images, fonts, layout and painting.
 #include "callwarden/CheekGuard.h"
+#include "callwarden/PhoneStatusBar.h"
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
 
@@ -124,34 +125,8 @@ void CCheekGuard::DrawTitle(CVekSurface* surface, RECT*, RECT* clip) {
     if (surface == nullptr || surface->IsEmpty() || (clip != nullptr && !Meets(bar, *clip))) {
         return;
     }
-    RECT edge = bar;
-    edge.bottom += 1;
-    surface->FillRect(&edge, RGB(129, 129, 129));
-    surface->FillRect(&bar, kBlack);
-    RECT text = bar;
-    DrawTextEllipsis(surface->m_dc, m_operator, &text, kDataText, m_smallFont, kWhite, TRANSPARENT);
-
-    const int h = bar.bottom - bar.top;
-    if (!m_statusCaps.IsEmpty()) {
-        const int half = m_statusCaps.Width() / 2;
-        const int capH = m_statusCaps.Height();
-        const int y = bar.top + (h - capH) / 2;
-        surface->Draw(bar.left + (h - half) / 2, y, half, capH, &m_statusCaps, 0, 0, VEK_DRAW_BLEND, 255);
-        surface->Draw(bar.right - h + (h - half) / 2, y, half, capH, &m_statusCaps, half, 0, VEK_DRAW_BLEND,
-                      255);
-    }
-    auto frame = [&](const CVekSurface& strip, int index, int x) {
-        if (strip.IsEmpty() || index < 0 || index > 9) {
-            return;
-        }
-        const int w = strip.Width() / 10;
-        const int y = bar.top + (h - strip.Height()) / 2;
-        surface->Draw(x, y, w, strip.Height(), &strip, index * w, 0, VEK_DRAW_BLEND, 255);
-    };
-    frame(m_signal, m_signalLevel, bar.left + h);
-    if (!m_battery.IsEmpty() && m_batteryLevel >= 0 && m_batteryLevel <= 9) {
-        frame(m_battery, 9 - m_batteryLevel, bar.right - h - m_battery.Width() / 10);
-    }
+    DrawPhoneStatusBar(surface, bar, m_operator, m_smallFont, m_statusCaps, m_signal, m_signalLevel,
+                       m_battery, m_batteryLevel);
 }
 
 int CCheekGuard::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {

@@ -1,5 +1,6 @@
 // The post-call window's life: filling from a finished call, showing, hiding, timers and input.
 #include "callwarden/PostCall.h"
+#include "callwarden/PhoneStatusBar.h"
 
 #include <platform/ShellServices.h>
 #include <platform/ShellUi.h>
@@ -184,23 +185,15 @@ void CPostCall::RestartAutoHide() {
 }
 
 void CPostCall::UpdateBattery() {
-    SYSTEM_POWER_STATUS_EX2 status = {};
-    if (GetSystemPowerStatusEx2(&status, sizeof(status), TRUE) == 0) {
-        return;
+    if (ReadBatteryLevel(&m_batteryLevel)) {
+        Invalidate(m_statusBarRect);
     }
-    int level = status.BatteryLifePercent / 10;
-    m_batteryLevel = level > 9 ? 9 : level;
-    Invalidate(m_statusBarRect);
 }
 
 void CPostCall::UpdateSignal() {
-    DWORD raw = 0;
-    if (!GetSignalStrength(&raw)) {
-        return;
+    if (ReadSignalLevel(&m_signalLevel)) {
+        Invalidate(m_statusBarRect);
     }
-    DWORD level = raw / 10;
-    m_signalLevel = level > 9 ? 9 : static_cast<int>(level);
-    Invalidate(m_statusBarRect);
 }
 
 void CPostCall::UpdateOperator() {

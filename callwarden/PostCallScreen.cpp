@@ -1,4 +1,5 @@
 // The post-call window's images, layout and painting.
+#include "callwarden/PhoneStatusBar.h"
 #include "callwarden/PostCall.h"
 #include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
@@ -205,30 +206,8 @@ void CPostCall::DrawStatusBar(CVekSurface* surface, const RECT& clip) {
     if (!Meets(bar, clip)) {
         return;
     }
-    RECT edge = bar;
-    edge.bottom += 1;
-    surface->FillRect(&edge, RGB(0x81, 0x81, 0x81));
-    surface->FillRect(&bar, kBlack);
-    RECT text = bar;
-    DrawTextEllipsis(surface->m_dc, m_operator, &text, kCentred, m_operatorFont, kWhite, TRANSPARENT);
-    const int h = bar.bottom - bar.top;
-    if (!m_statusIcons.IsEmpty()) {
-        const int fw = m_statusIcons.Width() / 2;
-        const int ih = m_statusIcons.Height();
-        const int y = bar.top + (h - ih) / 2;
-        surface->Draw(bar.left + (h - fw) / 2, y, fw, ih, &m_statusIcons, 0, 0, VEK_DRAW_BLEND, 255);
-        surface->Draw(bar.right - (h - fw) / 2 - fw, y, fw, ih, &m_statusIcons, fw, 0, VEK_DRAW_BLEND, 255);
-    }
-    if (!m_signal.IsEmpty()) {
-        const int fw = m_signal.Width() / 10;
-        surface->Draw(bar.left + h, bar.top + (h - m_signal.Height()) / 2, fw, m_signal.Height(), &m_signal,
-                      fw * m_signalLevel, 0, VEK_DRAW_BLEND, 255);
-    }
-    if (!m_battery.IsEmpty()) {
-        const int fw = m_battery.Width() / 10;
-        surface->Draw(bar.right - h - fw, bar.top + (h - m_battery.Height()) / 2, fw, m_battery.Height(),
-                      &m_battery, fw * (9 - m_batteryLevel), 0, VEK_DRAW_BLEND, 255);
-    }
+    DrawPhoneStatusBar(surface, bar, m_operator, m_operatorFont, m_statusIcons, m_signal, m_signalLevel,
+                       m_battery, m_batteryLevel);
 }
 
 void CPostCall::DrawTexts(CVekSurface* surface, const RECT& clip) {
