@@ -75,7 +75,8 @@ TEST_F(HostileInputTest, JournalOutputEscapesControlCharactersOfTheData) {
     size_t lines = 0;
     while (std::getline(in, line)) {
         ++lines;
-        EXPECT_EQ(line.find("99\t"), std::string::npos) << "a forged line: " << line;
+        // Every entry's line begins with its index; the timestamp may itself end in "99".
+        EXPECT_NE(line.rfind("99\t", 0), 0u) << "a forged line: " << line;
         if (line.find("\tphone\t") != std::string::npos)
             phone = line;
     }

@@ -308,7 +308,8 @@ class PeoplebookTest : public e2e::DeviceTest {
 
 TEST_F(PeoplebookTest, StartsHiddenAndLaterStartsShowThePageTheyName) {
     const pid_t first = StartPeoplebook({});
-    EXPECT_EQ(MainWindowVisible(), 0) << "a start without arguments stays hidden";
+    // The window is made visible and hidden by the start's own show command before the loop runs.
+    EXPECT_TRUE(WaitFor([this] { return MainWindowVisible() == 0; })) << "a start without arguments stays hidden";
 
     StartAgain({"-h"});
     ASSERT_TRUE(WaitFor([this] { return MainWindowVisible() == 1; }))
