@@ -637,4 +637,45 @@ TEST_F(ContactListTest, FiveThousandContactsLoadAndJump) {
     ExpectSelected(Alike(y, 0));
 }
 
+// The post-call window's "Add to Contacts" writes through the contacts database; the running list
+// hears of it as a change made elsewhere and lists the caller without a restart.
+TEST_F(ContactListTest, ACallerAddedFromThePostCallWindowIsListedAtOnce) {
+    const std::string caller = "+44 20 7946 0000";
+    Seed(0);
+    AddContact("Al", "Adams", "100");
+    Start();
+    StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("ClassPostCall", "PostCall"), 0u);
+    // The VISIBLE column of the class's window (both of the server's windows are topmost).
+    auto visible = [this](const std::string& cls) {
+        std::istringstream lines(Handset({"windows"}).out);
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> fields;
+            std::istringstream columns(line);
+            for (std::string field; std::getline(columns, field, '\t');) {
+                fields.push_back(field);
+            }
+            if (fields.size() > 4 && fields[2] == cls) {
+                return fields[4] == "1";
+            }
+        }
+        return false;
+    };
+    ASSERT_EQ(Handset({"call", caller}).code, 0);
+    ASSERT_TRUE(WaitFor([&] { return visible("ClassCheekGuard"); }));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitFor([&] { return visible("ClassPostCall"); }));
+    Handset({"tap", "120", "147"});  // "Add to Contacts", the first row of a missed call
+    ASSERT_NE(WaitWindow("HandsetContactEditor", "Edit Contact"), 0u);
+    Handset({"key", "back"});  // the contact is saved before it is edited
+    ASSERT_TRUE(
+        WaitFor([&] { return Handset({"windows"}).out.find("HandsetContactEditor") == std::string::npos; }));
+    ASSERT_TRUE(WaitFor([this] { return MainVisible() && ListShown(); }));
+    KeepShot("added-after-call");
+    // The caller has no last name: the row after the letters, below Al Adams.
+    Type("a");
+    Handset({"key", "down"});
+    EXPECT_EQ(SelectedNumber(), caller);
+}
+
 }  // namespace
