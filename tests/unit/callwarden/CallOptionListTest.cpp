@@ -230,3 +230,28 @@ TEST_F(CallOptionListTest, CopyCallOptionTerminatesTheText) {
 }
 
 }  // namespace
+
+// A contact in many categories: one that stands past the first 255 characters of its list still matches,
+// for a single check and for the rules applied to a call.
+TEST_F(CallOptionListTest, ACategoryFarIntoALongListStillMatches) {
+    std::u16string categories;
+    for (int i = 0; i < 30; ++i) {
+        categories += u"Category " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                      std::u16string(1, static_cast<char16_t>(u'a' + i / 26)) + u", ";
+    }
+    categories += u"VIP";
+    ASSERT_GT(categories.size(), 256u);
+    m_list.SetCategoryReader([&](INT oid, LPWSTR buffer, int chars) {
+        if (oid != 20) {
+            return 0;
+        }
+        CVekString().Copy(buffer, chars, categories.c_str());
+        return 1;
+    });
+    CallOption vip = Option(CO_AllowCategoryNever, u"VIP");
+    CallerInfo caller = Caller(20);
+    EXPECT_EQ(m_list.IsContactInCategory(&caller, &vip), 1);
+    Fill({vip});
+    EXPECT_EQ(Apply(20, 12), 0) << "the never rule for VIP ignores the call";
+    EXPECT_EQ(Apply(21, 12), RING_FLAG_RING);
+}
