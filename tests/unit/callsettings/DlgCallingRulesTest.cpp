@@ -15,22 +15,12 @@
 #include "callsettings/SettingsShared.h"
 #include "common/data/VekRegistry.h"
 #include "common/ui/VekColorScheme.h"
+#include "unit/callwarden/MakeCallOption.h"
 #include "unit/common/support/TestDevice.h"
 
 namespace {
 
 const std::string kFile = "kest_calloptionlist.dat";
-
-CallOption Rule(int kind, const char16_t* text = u"", int oid = 0, int start = 0, int end = 0) {
-    CallOption option;
-    InitCallOption(&option);
-    option.kind = kind;
-    CVekString().Copy(option.text, text);
-    option.oid = oid;
-    option.startHour = start;
-    option.endHour = end;
-    return option;
-}
 
 std::u16string RowText(const CallOption& option) {
     WCHAR text[CDlgCallingRules::kRowChars] = u"(untouched)";
@@ -93,15 +83,15 @@ TEST_F(DlgCallingRulesTest, EachKindHasItsRowText) {
         CallOption rule;
         const char16_t* row;
     } cases[] = {
-        {Rule(CO_RingerOffTime, u"", 0, 22, 7), u"Ringer off: 10 pm - 7 am"},
-        {Rule(CO_RingerOffTime, u"", 0, 0, 12), u"Ringer off: 12 am - 12 pm"},
-        {Rule(CO_VuzezOffBusy), u"Ignore during busy appointments"},
-        {Rule(CO_AllowContactNever, u"Adams, Ann", 0x10001), u"Never: Adams, Ann"},
-        {Rule(CO_AllowCategoryNever, u"Work"), u"Never: Work"},
-        {Rule(CO_AllowContactAlways, u"Baker, Bob", 0x10002), u"Always: Baker, Bob"},
-        {Rule(CO_AllowCategoryAlways, u"VIP"), u"Always: VIP"},
-        {Rule(6, u"Later kind"), u""},
-        {Rule(-1), u""},
+        {MakeCallOption(CO_RingerOffTime, u"", 0, 22, 7), u"Ringer off: 10 pm - 7 am"},
+        {MakeCallOption(CO_RingerOffTime, u"", 0, 0, 12), u"Ringer off: 12 am - 12 pm"},
+        {MakeCallOption(CO_VuzezOffBusy), u"Ignore during busy appointments"},
+        {MakeCallOption(CO_AllowContactNever, u"Adams, Ann", 0x10001), u"Never: Adams, Ann"},
+        {MakeCallOption(CO_AllowCategoryNever, u"Work"), u"Never: Work"},
+        {MakeCallOption(CO_AllowContactAlways, u"Baker, Bob", 0x10002), u"Always: Baker, Bob"},
+        {MakeCallOption(CO_AllowCategoryAlways, u"VIP"), u"Always: VIP"},
+        {MakeCallOption(6, u"Later kind"), u""},
+        {MakeCallOption(-1), u""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RowText(c.rule), c.row) << c.rule.kind;
@@ -125,10 +115,10 @@ TEST_F(DlgCallingRulesTest, HoursShowAsTwelveHourTimes) {
 // that follow it in the file.
 TEST_F(DlgCallingRulesTest, RowsHoldTheWholeTextAlsoFromARecordWithoutATerminator) {
     const std::u16string name(255, u'N');
-    CallOption full = Rule(CO_AllowCategoryNever, name.c_str());
+    CallOption full = MakeCallOption(CO_AllowCategoryNever, name.c_str());
     EXPECT_EQ(RowText(full), u"Never: " + name);
 
-    CallOption unterminated = Rule(CO_AllowCategoryAlways);
+    CallOption unterminated = MakeCallOption(CO_AllowCategoryAlways);
     for (WCHAR& ch : unterminated.text) {
         ch = u'U';
     }
@@ -156,12 +146,12 @@ TEST_F(DlgCallingRulesTest, AnEmptyOrDamagedFileGivesNoRows) {
 // when the rule was a duplicate and nothing changed.
 TEST_F(DlgCallingRulesTest, AddingPlacesTheRuleByKindAndSelectsTheLastRow) {
     CDlgCallingRules screen;
-    screen.FillList(Store(screen, Rule(CO_AllowCategoryAlways, u"VIP")));
-    screen.FillList(Store(screen, Rule(CO_RingerOffTime, u"", 0, 22, 7)));
-    screen.FillList(Store(screen, Rule(CO_AllowContactAlways, u"Baker, Bob", 0x10002)));
+    screen.FillList(Store(screen, MakeCallOption(CO_AllowCategoryAlways, u"VIP")));
+    screen.FillList(Store(screen, MakeCallOption(CO_RingerOffTime, u"", 0, 22, 7)));
+    screen.FillList(Store(screen, MakeCallOption(CO_AllowContactAlways, u"Baker, Bob", 0x10002)));
     EXPECT_EQ(Rows(), u"Ringer off: 10 pm - 7 am|Always: Baker, Bob|[Always: VIP]");
     const DWORD counter = Counter();
-    screen.FillList(Store(screen, Rule(CO_RingerOffTime, u"", 0, 22, 7)));
+    screen.FillList(Store(screen, MakeCallOption(CO_RingerOffTime, u"", 0, 22, 7)));
     EXPECT_EQ(Rows(), u"Ringer off: 10 pm - 7 am|Always: Baker, Bob|[Always: VIP]");
     EXPECT_EQ(Counter(), counter) << "a refused duplicate is not stored";
     EXPECT_EQ(FileRules(), u"Ringer off: 10 pm - 7 am|Always: Baker, Bob|Always: VIP");
@@ -169,19 +159,19 @@ TEST_F(DlgCallingRulesTest, AddingPlacesTheRuleByKindAndSelectsTheLastRow) {
 
 TEST_F(DlgCallingRulesTest, AddingKeepsARuleAnotherProgramStoredSinceTheRowsWereFilled) {
     CDlgCallingRules screen;
-    screen.FillList(Store(screen, Rule(CO_VuzezOffBusy)));
-    AddElsewhere(Rule(CO_AllowCategoryNever, u"Work"));
-    screen.FillList(Store(screen, Rule(CO_AllowCategoryAlways, u"VIP")));
+    screen.FillList(Store(screen, MakeCallOption(CO_VuzezOffBusy)));
+    AddElsewhere(MakeCallOption(CO_AllowCategoryNever, u"Work"));
+    screen.FillList(Store(screen, MakeCallOption(CO_AllowCategoryAlways, u"VIP")));
     EXPECT_EQ(FileRules(), u"Never: Work|Ignore during busy appointments|Always: VIP");
     EXPECT_EQ(Rows(), u"Never: Work|Ignore during busy appointments|[Always: VIP]");
 }
 
 TEST_F(DlgCallingRulesTest, RemovingTakesTheSelectedRuleOutOfTheFileAsItIsNow) {
     CDlgCallingRules screen;
-    Store(screen, Rule(CO_RingerOffTime, u"", 0, 9, 17));
-    Store(screen, Rule(CO_AllowCategoryAlways, u"VIP"));
+    Store(screen, MakeCallOption(CO_RingerOffTime, u"", 0, 9, 17));
+    Store(screen, MakeCallOption(CO_AllowCategoryAlways, u"VIP"));
     screen.FillList(0);
-    AddElsewhere(Rule(CO_VuzezOffBusy));
+    AddElsewhere(MakeCallOption(CO_VuzezOffBusy));
     const DWORD counter = Counter();
     screen.RemoveSelected();
     EXPECT_EQ(FileRules(), u"Ignore during busy appointments|Always: VIP");
@@ -191,8 +181,8 @@ TEST_F(DlgCallingRulesTest, RemovingTakesTheSelectedRuleOutOfTheFileAsItIsNow) {
 
 TEST_F(DlgCallingRulesTest, RemovingTheLastRowSelectsTheOneBeforeAndAnEmptyListIsLeftAlone) {
     CDlgCallingRules screen;
-    Store(screen, Rule(CO_VuzezOffBusy));
-    Store(screen, Rule(CO_AllowCategoryAlways, u"VIP"));
+    Store(screen, MakeCallOption(CO_VuzezOffBusy));
+    Store(screen, MakeCallOption(CO_AllowCategoryAlways, u"VIP"));
     screen.FillList(1);
     screen.RemoveSelected();
     EXPECT_EQ(Rows(), u"[Ignore during busy appointments]");
@@ -207,14 +197,14 @@ TEST_F(DlgCallingRulesTest, RemovingTheLastRowSelectsTheOneBeforeAndAnEmptyListI
 // A rule another program removed meanwhile is not there to remove: the rows come back as the file is.
 TEST_F(DlgCallingRulesTest, RemovingARuleGoneFromTheFileOnlyShowsTheFile) {
     CDlgCallingRules screen;
-    Store(screen, Rule(CO_VuzezOffBusy));
-    Store(screen, Rule(CO_AllowCategoryAlways, u"VIP"));
+    Store(screen, MakeCallOption(CO_VuzezOffBusy));
+    Store(screen, MakeCallOption(CO_AllowCategoryAlways, u"VIP"));
     screen.FillList(1);
     {
         CCallOptionList other;
         other.Load();
         ASSERT_EQ(other.Remove(other.GetAt(1)), 1);
-        AddElsewhere(Rule(CO_AllowCategoryNever, u"Work"));
+        AddElsewhere(MakeCallOption(CO_AllowCategoryNever, u"Work"));
     }
     screen.RemoveSelected();
     EXPECT_EQ(FileRules(), u"Never: Work|Ignore during busy appointments");
