@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "SettingsDisplays.h"
 
 namespace {
 
@@ -21,21 +22,8 @@ const char kRulesFile[] = "/windows/kest_calloptionlist.dat";
 constexpr size_t kRecordSize = 528;
 const char kDefaultRing[] = "ring \\windows\\Ring Classic.wav";
 
-struct Display {
-    const char* name;
-    const char* size;
-    int width, height, icon;
-};
-
-const Display kDisplays[] = {
-    {"Portrait240x320", "240x320", 240, 320, 32},
-    {"Landscape320x240", "320x240", 320, 240, 32},
-    {"HiRes480x640", "480x640", 480, 640, 64},
-};
-
-void PrintTo(const Display& display, std::ostream* out) {
-    *out << display.name;
-}
+using settings_e2e::Display;
+using settings_e2e::kDisplays;
 
 class CallingRulesFixture : public e2e::DeviceTest {
   protected:
