@@ -28,10 +28,14 @@ using settings_e2e::kDisplays;
 class CallingRulesFixture : public e2e::DeviceTest {
   protected:
     virtual const Display& Shown() const = 0;
+    // Sample contacts, calls and messages on the device.
+    virtual bool Seeded() const { return true; }
 
     void SetUp() override {
         e2e::DeviceTest::SetUp();
-        ASSERT_EQ(Handset({"seed"}).code, 0);
+        if (Seeded()) {
+            ASSERT_EQ(Handset({"seed"}).code, 0);
+        }
     }
 
     void StartCallwarden() {
@@ -414,6 +418,44 @@ TEST_F(CallingRulesPortraitTest, CancellingAnyPickerLeavesTheFileAlone) {
     WaitScreens(1);
     EXPECT_EQ(Counter(), counter);
     EXPECT_EQ(FileRules(), "3:Business");
+}
+
+class CallingRulesWithoutContactsTest : public CallingRulesFixture {
+  protected:
+    const Display& Shown() const override { return kDisplays[0]; }
+    bool Seeded() const override { return false; }
+};
+
+// "Ok" on a contact picker without contacts chooses nobody: no rule is stored (a "never" rule for no
+// contact would ignore every caller the phone cannot name), the rule picker comes back.
+TEST_F(CallingRulesWithoutContactsTest, OkOnAnEmptyContactPickerStoresNoRule) {
+    StartCallwarden();
+    StartRingrules();
+    Key("2");
+    WaitScreens(1);
+    for (int kindRow : {4, 1}) {
+        OpenKind(kindRow);
+        WaitScreens(3);
+        KeepShot("select-contact-empty");
+        Key("softleft");
+        WaitScreens(2);
+        Key("softright");
+        WaitScreens(1);
+    }
+    EXPECT_EQ(RuleCount(), 0) << FileRules();
+    EXPECT_FALSE(RegGetDword(kSettingsKey, "Ringruleschanged").has_value());
+    // And a stranger still rings.
+    const uint64_t from = ReadJournal().size();
+    ASSERT_EQ(Handset({"call", "2065550199"}).code, 0);
+    EXPECT_TRUE(WaitJournal("sound", "start RingToneKest"));
+    EXPECT_FALSE(WaitFor(
+        [&] {
+            for (const e2e::JournalLine& j : ReadJournal(from))
+                if (j.kind == "key" && j.text == "end down")
+                    return true;
+            return false;
+        },
+        1000));
 }
 
 }  // namespace
