@@ -142,11 +142,17 @@ void CDlgSettingsBase::BeginFill(VekDrawItemProc drawRow, UINT selectionImage) {
     list.RemoveAllItems();
 }
 
-int CDlgSettingsBase::PlaceListInContent(HWND window) {
+BOOL CDlgSettingsBase::IsFullScreenClient(HWND window) {
     RECT client = {};
     GetClientRect(window, &client);
-    if (client.right - client.left != GetSystemMetrics(SM_CXSCREEN) ||
-        client.bottom - client.top != GetSystemMetrics(SM_CYSCREEN)) {
+    return client.right - client.left == GetSystemMetrics(SM_CXSCREEN) &&
+                   client.bottom - client.top == GetSystemMetrics(SM_CYSCREEN)
+               ? 1
+               : 0;
+}
+
+int CDlgSettingsBase::PlaceListInContent(HWND window) {
+    if (!IsFullScreenClient(window)) {
         return 0;
     }
     List().SetRect(m_contentRect.left, m_contentRect.top, m_contentRect.right - m_contentRect.left,
@@ -204,11 +210,10 @@ void CDlgSettingsBase::DrawListOrEmpty(CVekSurface* surface, RECT* client, RECT*
     DrawTextShadow(surface->m_dc, emptyText, &rect, DT_CENTER, m_titleFont, kWhite, kBlack, TRANSPARENT);
 }
 
-HRESULT CDlgSettingsBase::PopupChoices() {
+HRESULT CDlgSettingsBase::PopupChoices(DWORD style) {
     RECT client = {};
     GetClientRect(m_window, &client);
     const int width = client.right - client.left;
-    return Menu().Popup(m_window, m_instance, VLS_WRAP | VLS_SELECTION, width / 4, m_titleRect.bottom,
-                        width * 3 / 4, m_contentRect.bottom - m_contentRect.top, 0, 0, 0, 0,
-                        VEK_MENU_FIT_BOTTOM);
+    return Menu().Popup(m_window, m_instance, style, width / 4, m_titleRect.bottom, width * 3 / 4,
+                        m_contentRect.bottom - m_contentRect.top, 0, 0, 0, 0, VEK_MENU_FIT_BOTTOM);
 }

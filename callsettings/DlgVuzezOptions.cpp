@@ -2,6 +2,7 @@
 
 #include <platform/ShellUi.h>
 
+#include "callsettings/DlgCallingRules.h"
 #include "callsettings/DlgGeneralOptions.h"
 #include "callsettings/SettingsShared.h"
 #include "common/data/VekHelpers.h"
@@ -172,8 +173,13 @@ void CDlgVuzezOptions::OpenScreen(int row, int selection) {
             screen.DoModal(m_window, m_instance, TRUE);
             break;
         }
+        case kRowCallingRules: {
+            CDlgCallingRules screen;
+            screen.DoModal(m_window, m_instance, TRUE);
+            break;
+        }
         default:
-            // FIXME: the block list, calling rules and ring-tone screens are not there yet.
+            // FIXME: the block list and ring-tone screens are not there yet.
             return;
     }
     FillList(selection);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "callwarden/CallerState.h"
+#include "common/data/ReadWholeText.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
@@ -82,15 +83,15 @@ void CCallOptionList::Apply(const CallerInfo* caller, int* flags) const {
 void CCallOptionList::ApplyAt(const CallerInfo* caller, int* flags, int hour) const {
     *flags |= RING_FLAG_RING;
     // The caller's categories are read once per decision, not once per category rule.
-    WCHAR categories[256] = {};
+    std::vector<WCHAR> categories;
     bool categoriesRead = false;
     bool isContact = false;
     auto inCategory = [&](const CallOption* option) {
         if (!categoriesRead) {
-            isContact = ReadCategories(caller, categories);
+            isContact = ReadCategories(caller, &categories);
             categoriesRead = true;
         }
-        return isContact && m_string->Find(categories, option->text) >= 0;
+        return isContact && m_string->Find(categories.data(), option->text) >= 0;
     };
     for (int i = 0; i < m_items.m_count; ++i) {
         const CallOption* option = GetAt(i);
@@ -146,19 +147,21 @@ BOOL CCallOptionList::IsInHourWindow(int hour, const CallOption* option) {
 }
 
 BOOL CCallOptionList::IsContactInCategory(const CallerInfo* caller, const CallOption* option) const {
-    WCHAR categories[256] = {};
-    return ReadCategories(caller, categories) && m_string->Find(categories, option->text) >= 0 ? 1 : 0;
+    std::vector<WCHAR> categories;
+    return ReadCategories(caller, &categories) && m_string->Find(categories.data(), option->text) >= 0 ? 1
+                                                                                                       : 0;
 }
 
-bool CCallOptionList::ReadCategories(const CallerInfo* caller, WCHAR (&categories)[256]) const {
-    categories[0] = 0;
+bool CCallOptionList::ReadCategories(const CallerInfo* caller, std::vector<WCHAR>* categories) const {
+    categories->assign(1, 0);
     if (caller == nullptr || !IsContactOid(caller->oid)) {
         return false;
     }
-    if (!m_categoryReader || !m_categoryReader(caller->oid, categories, 256)) {
-        categories[0] = 0;
-    }
-    categories[255] = 0;
+    // Read whole: a category past the first 255 characters of a long list must still match.
+    const INT oid = caller->oid;
+    ReadWholeText(
+        [&](LPWSTR buffer, int chars) { return m_categoryReader && m_categoryReader(oid, buffer, chars); },
+        categories);
     return true;
 }
 

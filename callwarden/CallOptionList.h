@@ -10,6 +10,7 @@
 #include <platform/WinUser.h>
 
 #include <functional>
+#include <vector>
 
 #include "callwarden/CallOption.h"
 #include "callwarden/CallerInfo.h"
@@ -37,8 +38,8 @@ class CCallOptionList {
     void Apply(const CallerInfo* caller, int* flags) const;
     void ApplyAt(const CallerInfo* caller, int* flags, int hour) const;
     BOOL IsContactInCategory(const CallerInfo* caller, const CallOption* option) const;
-    // The caller's categories ("" when they cannot be read); false for a caller without a contact.
-    bool ReadCategories(const CallerInfo* caller, WCHAR (&categories)[256]) const;
+    // The caller's categories, whole ("" when they cannot be read); false for a caller without a contact.
+    bool ReadCategories(const CallerInfo* caller, std::vector<WCHAR>* categories) const;
     static BOOL IsInHourWindow(int hour, const CallOption* option);
 
     BOOL Add(const CallOption* option);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ListFiles.h"
+#include "MakeCallOption.h"
 #include "callwarden/CallOptionList.h"
 #include "common/data/VekRegistry.h"
 
@@ -12,17 +13,6 @@ namespace {
 
 const char kFile[] = "kest_calloptionlist.dat";
 const WCHAR kBusyKey[] = u"System\\State\\Appointments\\Current";
-
-CallOption Option(int kind, const char16_t* text = u"", int oid = 0, int start = 0, int end = 0) {
-    CallOption option;
-    InitCallOption(&option);
-    option.kind = kind;
-    CVekString().Copy(option.text, text);
-    option.oid = oid;
-    option.startHour = start;
-    option.endHour = end;
-    return option;
-}
 
 CallerInfo Caller(int oid) {
     CallerInfo caller = {};
@@ -92,7 +82,7 @@ TEST_F(CallOptionListTest, HourWindows) {
                  {9, 17, 9, true},  {9, 17, 16, true}, {9, 17, 17, false}, {9, 17, 8, false},
                  {8, 8, 8, false},  {8, 8, 3, false}};
     for (const auto& c : cases) {
-        CallOption option = Option(CO_RingerOffTime, u"", 0, c.start, c.end);
+        CallOption option = MakeCallOption(CO_RingerOffTime, u"", 0, c.start, c.end);
         EXPECT_EQ(CCallOptionList::IsInHourWindow(c.hour, &option), c.inside ? 1 : 0)
             << c.start << "-" << c.end << " at " << c.hour;
     }
@@ -104,12 +94,12 @@ TEST_F(CallOptionListTest, EmptyListOnlyRings) {
 
 TEST_F(CallOptionListTest, LaterRulesCanUndoEarlierOnes) {
     SetBusy(true);
-    Fill({Option(CO_VuzezOffBusy), Option(CO_AllowCategoryAlways, u"work")});
+    Fill({MakeCallOption(CO_VuzezOffBusy), MakeCallOption(CO_AllowCategoryAlways, u"work")});
     EXPECT_EQ(Apply(11), 1);
     EXPECT_EQ(Apply(12), 0);
 
     m_list.Clear();
-    Fill({Option(CO_AllowCategoryAlways, u"work"), Option(CO_VuzezOffBusy)});
+    Fill({MakeCallOption(CO_AllowCategoryAlways, u"work"), MakeCallOption(CO_VuzezOffBusy)});
     EXPECT_EQ(Apply(11), 0);
 
     SetBusy(false);
@@ -117,8 +107,8 @@ TEST_F(CallOptionListTest, LaterRulesCanUndoEarlierOnes) {
 }
 
 TEST_F(CallOptionListTest, NeverContactEndsTheWalk) {
-    Fill({Option(CO_AllowContactNever, u"Ann", 42), Option(CO_RingerOffTime, u"", 0, 0, 23),
-          Option(CO_AllowContactAlways, u"Ann", 42)});
+    Fill({MakeCallOption(CO_AllowContactNever, u"Ann", 42), MakeCallOption(CO_RingerOffTime, u"", 0, 0, 23),
+          MakeCallOption(CO_AllowContactAlways, u"Ann", 42)});
     EXPECT_EQ(Apply(42, 5), 0);
     EXPECT_EQ(Apply(43, 5), RING_FLAG_RING | RING_FLAG_RINGER_OFF);
 }
@@ -132,7 +122,7 @@ TEST_F(CallOptionListTest, CategoriesMatchAsCaseSensitiveSubstrings) {
                  {u"", 10, true},     {u"", 12, true},      {u"", -1, false},
                  {u"", 0, false},     {u"", 1, false},      {u"Friends", 11, true}};
     for (const auto& c : cases) {
-        CallOption option = Option(CO_AllowCategoryNever, c.category);
+        CallOption option = MakeCallOption(CO_AllowCategoryNever, c.category);
         CallerInfo caller = Caller(c.oid);
         EXPECT_EQ(m_list.IsContactInCategory(&caller, &option), c.inCategory ? 1 : 0)
             << std::string(c.category, c.category + std::char_traits<char16_t>::length(c.category)) << " / "
@@ -141,57 +131,57 @@ TEST_F(CallOptionListTest, CategoriesMatchAsCaseSensitiveSubstrings) {
 }
 
 TEST_F(CallOptionListTest, RingerOffAddsItsBitOnlyInsideTheWindow) {
-    Fill({Option(CO_RingerOffTime, u"", 0, 22, 7)});
+    Fill({MakeCallOption(CO_RingerOffTime, u"", 0, 22, 7)});
     EXPECT_EQ(Apply(-1, 23), 3);
     EXPECT_EQ(Apply(-1, 7), 1);
 }
 
 TEST_F(CallOptionListTest, AddPlacesByKindAndRefusesDuplicates) {
-    CallOption kind3 = Option(CO_AllowCategoryNever, u"Work");
+    CallOption kind3 = MakeCallOption(CO_AllowCategoryNever, u"Work");
     ASSERT_EQ(m_list.Add(&kind3), 1);
-    CallOption kind0 = Option(CO_RingerOffTime, u"", 0, 22, 7);
+    CallOption kind0 = MakeCallOption(CO_RingerOffTime, u"", 0, 22, 7);
     ASSERT_EQ(m_list.Add(&kind0), 1);
     EXPECT_EQ(Kinds(), "03");
-    CallOption kind5 = Option(CO_AllowCategoryAlways, u"Friends");
+    CallOption kind5 = MakeCallOption(CO_AllowCategoryAlways, u"Friends");
     ASSERT_EQ(m_list.Add(&kind5), 1);
-    CallOption kind4 = Option(CO_AllowContactAlways, u"Ann", 42);
+    CallOption kind4 = MakeCallOption(CO_AllowContactAlways, u"Ann", 42);
     ASSERT_EQ(m_list.Add(&kind4), 1);
     EXPECT_EQ(Kinds(), "0345");
-    CallOption another3 = Option(CO_AllowCategoryNever, u"Family");
+    CallOption another3 = MakeCallOption(CO_AllowCategoryNever, u"Family");
     ASSERT_EQ(m_list.Add(&another3), 1);
     EXPECT_EQ(Kinds(), "03345");
     EXPECT_EQ(std::u16string(m_list.GetAt(2)->text), u"Family");
 
-    CallOption busy = Option(CO_VuzezOffBusy);
+    CallOption busy = MakeCallOption(CO_VuzezOffBusy);
     ASSERT_EQ(m_list.Add(&busy), 1);
-    CallOption secondBusy = Option(CO_VuzezOffBusy);
+    CallOption secondBusy = MakeCallOption(CO_VuzezOffBusy);
     EXPECT_EQ(m_list.Add(&secondBusy), 0);
-    CallOption sameHours = Option(CO_RingerOffTime, u"", 0, 22, 7);
+    CallOption sameHours = MakeCallOption(CO_RingerOffTime, u"", 0, 22, 7);
     EXPECT_EQ(m_list.Add(&sameHours), 0);
-    CallOption otherHours = Option(CO_RingerOffTime, u"", 0, 9, 17);
+    CallOption otherHours = MakeCallOption(CO_RingerOffTime, u"", 0, 9, 17);
     EXPECT_EQ(m_list.Add(&otherHours), 1);
-    CallOption sameContact = Option(CO_AllowContactAlways, u"Other name", 42);
+    CallOption sameContact = MakeCallOption(CO_AllowContactAlways, u"Other name", 42);
     EXPECT_EQ(m_list.Add(&sameContact), 0);
-    CallOption sameCategory = Option(CO_AllowCategoryAlways, u"Friends");
+    CallOption sameCategory = MakeCallOption(CO_AllowCategoryAlways, u"Friends");
     EXPECT_EQ(m_list.Add(&sameCategory), 0);
     EXPECT_EQ(listfiles::Size(kFile), m_list.GetCount() * 528);
 }
 
 TEST_F(CallOptionListTest, NewCategoryRuleGoesToTheFrontWithoutAlwaysContactRules) {
-    Fill({Option(CO_RingerOffTime, u"", 0, 1, 2), Option(CO_VuzezOffBusy)});
-    CallOption kind3 = Option(CO_AllowCategoryNever, u"Work");
+    Fill({MakeCallOption(CO_RingerOffTime, u"", 0, 1, 2), MakeCallOption(CO_VuzezOffBusy)});
+    CallOption kind3 = MakeCallOption(CO_AllowCategoryNever, u"Work");
     ASSERT_EQ(m_list.Add(&kind3), 1);
     EXPECT_EQ(Kinds(), "301");
 }
 
 TEST_F(CallOptionListTest, InsertAtAndRemove) {
     EXPECT_EQ(m_list.InsertAt(nullptr, 0), 0);
-    CallOption* option = new CallOption(Option(CO_VuzezOffBusy));
+    CallOption* option = new CallOption(MakeCallOption(CO_VuzezOffBusy));
     EXPECT_EQ(m_list.InsertAt(option, 1), 0);
     ASSERT_EQ(m_list.InsertAt(option, 0), 1);
     EXPECT_EQ(m_list.Remove(option), 1);
     EXPECT_EQ(m_list.GetCount(), 0);
-    CallOption stranger = Option(CO_VuzezOffBusy);
+    CallOption stranger = MakeCallOption(CO_VuzezOffBusy);
     EXPECT_EQ(m_list.Remove(&stranger), 0);
     EXPECT_EQ(m_list.GetAt(0), nullptr);
 }
@@ -220,7 +210,7 @@ TEST_F(CallOptionListTest, LoadKeepsFileOrderAndSaveBumpsTheCounter) {
 }
 
 TEST_F(CallOptionListTest, CopyCallOptionTerminatesTheText) {
-    CallOption source = Option(CO_AllowCategoryNever);
+    CallOption source = MakeCallOption(CO_AllowCategoryNever);
     for (WCHAR& ch : source.text) {
         ch = u'x';
     }
@@ -230,3 +220,28 @@ TEST_F(CallOptionListTest, CopyCallOptionTerminatesTheText) {
 }
 
 }  // namespace
+
+// A contact in many categories: one that stands past the first 255 characters of its list still matches,
+// for a single check and for the rules applied to a call.
+TEST_F(CallOptionListTest, ACategoryFarIntoALongListStillMatches) {
+    std::u16string categories;
+    for (int i = 0; i < 30; ++i) {
+        categories += u"Category " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                      std::u16string(1, static_cast<char16_t>(u'a' + i / 26)) + u", ";
+    }
+    categories += u"VIP";
+    ASSERT_GT(categories.size(), 256u);
+    m_list.SetCategoryReader([&](INT oid, LPWSTR buffer, int chars) {
+        if (oid != 20) {
+            return 0;
+        }
+        CVekString().Copy(buffer, chars, categories.c_str());
+        return 1;
+    });
+    CallOption vip = MakeCallOption(CO_AllowCategoryNever, u"VIP");
+    CallerInfo caller = Caller(20);
+    EXPECT_EQ(m_list.IsContactInCategory(&caller, &vip), 1);
+    Fill({vip});
+    EXPECT_EQ(Apply(20, 12), 0) << "the never rule for VIP ignores the call";
+    EXPECT_EQ(Apply(21, 12), RING_FLAG_RING);
+}

@@ -1,0 +1,461 @@
+// Ringrules' Calling Rules screen and its pickers on a device with Callwarden running: rules added and
+// removed by keys and taps, checked in the rules file and the change counter, and the calls that follow
+// them (silenced in the ringer-off window, ignored, let through), checked in the journal. Each screen is
+// also written to $RINGRULES_SHOTS when that is set.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+#include "SettingsDisplays.h"
+
+namespace {
+
+const char kSettingsKey[] = "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel";
+const char kRulesFile[] = "/windows/kest_calloptionlist.dat";
+constexpr size_t kRecordSize = 528;
+const char kDefaultRing[] = "ring \\windows\\Ring Classic.wav";
+
+using settings_e2e::Display;
+using settings_e2e::kDisplays;
+
+class CallingRulesFixture : public e2e::DeviceTest {
+  protected:
+    virtual const Display& Shown() const = 0;
+    // Sample contacts, calls and messages on the device.
+    virtual bool Seeded() const { return true; }
+
+    void SetUp() override {
+        e2e::DeviceTest::SetUp();
+        if (Seeded()) {
+            ASSERT_EQ(Handset({"seed"}).code, 0);
+        }
+    }
+
+    void StartCallwarden() {
+        StartProgram("callwarden");
+        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    }
+
+    void StartRingrules() {
+        StartProgram("ringrules");
+        ASSERT_NE(WaitWindow("CallClass", "Call Options"), 0u);
+        WaitStill();
+    }
+
+    void Key(const std::string& name) { ASSERT_EQ(Handset({"key", name}).code, 0) << name; }
+    void Keys(const std::string& name, int times) {
+        for (int i = 0; i < times; ++i)
+            Key(name);
+    }
+    void Tap(int x, int y) { ASSERT_EQ(Handset({"tap", std::to_string(x), std::to_string(y)}).code, 0); }
+
+    // The number of modal screens shown over the main screen.
+    int Screens() {
+        std::istringstream lines(Handset({"windows"}).out);
+        int count = 0;
+        for (std::string line; std::getline(lines, line);)
+            count +=
+                line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos;
+        return count;
+    }
+    void WaitScreens(int count) {
+        ASSERT_TRUE(WaitFor([&] { return Screens() == count; }))
+            << "screens: " << Screens() << ", not " << count;
+        WaitStill();
+    }
+    void WaitStill() {
+        e2e::Image last = Screen();
+        WaitFor([&] {
+            e2e::Image now = Screen();
+            const bool same = now.rgb == last.rgb;
+            last = std::move(now);
+            return same;
+        });
+    }
+    bool MenuOpen() { return !WindowsOf(u"ClassMenu").empty(); }
+
+    void KeepShot(const std::string& step) {
+        const char* dir = std::getenv("RINGRULES_SHOTS");
+        if (dir != nullptr) {
+            std::filesystem::create_directories(dir);
+            Shot(std::string(dir) + "/" + Shown().name + "-" + step + ".png");
+        }
+    }
+
+    // The buttons under the list, and the rows of the pickers' lists.
+    int ButtonY() const { return Shown().height - Shown().icon * 5 / 4; }
+    void TapAdd() { Tap(Shown().width / 4, ButtonY()); }
+    void TapRemove() { Tap(Shown().width * 3 / 4, ButtonY()); }
+    int RowY(int row) const {
+        const int margin = Shown().icon > 44 ? 10 : 5;
+        const int height = Shown().icon * 3 / 4;
+        return Shown().icon / 2 + margin + 1 + height * row + height / 2;
+    }
+
+    // The rules as the file holds them: "kind:text" for the text kinds, "0:start-end", "1".
+    std::string FileRules() {
+        std::ifstream file(Device() + kRulesFile, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        auto u32 = [&](size_t at) {
+            uint32_t v = 0;
+            for (int i = 3; i >= 0; --i)
+                v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+            return v;
+        };
+        std::string shown;
+        for (size_t at = 0; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+            const uint32_t kind = u32(at);
+            std::string rule = std::to_string(kind);
+            if (kind == 0) {
+                rule += ":" + std::to_string(u32(at + 520)) + "-" + std::to_string(u32(at + 524));
+            } else if (kind != 1) {
+                rule += ":";
+                for (size_t i = at + 4; i < at + 516 && (bytes[i] != 0 || bytes[i + 1] != 0); i += 2)
+                    rule += bytes[i];
+            }
+            shown += (shown.empty() ? "" : "|") + rule;
+        }
+        return shown;
+    }
+    int RuleCount() {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(Device() + kRulesFile, error);
+        return error ? 0 : static_cast<int>(size / kRecordSize);
+    }
+    bool WaitRules(const std::string& rules) {
+        return WaitFor([&] { return FileRules() == rules; });
+    }
+    uint32_t Counter() { return RegGetDword(kSettingsKey, "Ringruleschanged").value_or(0); }
+
+    // "Add". A tap within a second after a value list closed is swallowed: tap again once that is over.
+    void OpenRulePicker() {
+        ASSERT_TRUE(WaitFor([&] {
+            TapAdd();
+            return WaitFor([&] { return Screens() == 2; }, 1500);
+        })) << "no rule picker";
+        WaitStill();
+    }
+    // From the open Calling Rules screen: the rule picker, the kind at a row of its sorted list.
+    void OpenKind(int row) {
+        OpenRulePicker();
+        Keys("down", row);
+        Key("enter");
+    }
+    // An hour from the open hour list of the time-slot row: the list opens on the current hour.
+    void PickHour(int row, int steps) {
+        // A menu that closed a moment ago refuses to open: tap until it does.
+        ASSERT_TRUE(WaitFor([&] {
+            Tap(Shown().width / 3, RowY(row));
+            return WaitFor([&] { return MenuOpen(); }, 400);
+        })) << "no hour list";
+        Keys(steps >= 0 ? "down" : "up", steps >= 0 ? steps : -steps);
+        Key("enter");
+        ASSERT_TRUE(WaitFor([&] { return !MenuOpen(); }));
+    }
+    void AddRingerOff(int startSteps, int endSteps) {
+        OpenKind(5);
+        WaitScreens(3);
+        PickHour(0, startSteps);
+        PickHour(1, endSteps);
+        Key("softleft");
+        WaitScreens(1);
+    }
+    // The contact or category picker's item reached by keys from its first item.
+    void AddPicked(int kindRow, const std::string& key, int steps) {
+        OpenKind(kindRow);
+        WaitScreens(3);
+        Keys(key, steps);
+        Key("enter");
+        WaitScreens(1);
+    }
+};
+
+class CallingRulesTest : public CallingRulesFixture, public ::testing::WithParamInterface<Display> {
+  protected:
+    const Display& Shown() const override { return GetParam(); }
+    std::vector<std::string> InitArgs() const override { return {"--display", GetParam().size}; }
+};
+
+// Every screen and picker, with a rule of each kind added through them and removed again.
+TEST_P(CallingRulesTest, AddsARuleOfEachKindThroughThePickersAndRemovesThem) {
+    StartCallwarden();
+    StartRingrules();
+    Key("2");
+    WaitScreens(1);
+    KeepShot("calling-rules-empty");
+
+    OpenRulePicker();
+    KeepShot("select-calling-rule");
+    // "Turn ringer off during time..." is the last kind: up wraps to it.
+    Key("up");
+    Key("enter");
+    WaitScreens(3);
+    KeepShot("select-time-slot");
+    Tap(Shown().width / 3, RowY(0));
+    ASSERT_TRUE(WaitFor([&] { return MenuOpen(); }));
+    WaitStill();
+    KeepShot("select-time-slot-hours");
+    Keys("up", 2);
+    Key("enter");
+    ASSERT_TRUE(WaitFor([&] { return !MenuOpen(); }));
+    PickHour(1, 7);
+    WaitStill();
+    KeepShot("select-time-slot-10pm-7am");
+    Key("softleft");
+    WaitScreens(1);
+    EXPECT_TRUE(WaitRules("0:22-7"));
+    KeepShot("calling-rules-ringer-off");
+
+    // "Never allow calls from category...": the seeded categories, Family second.
+    OpenKind(3);
+    WaitScreens(3);
+    KeepShot("select-category");
+    Key("down");
+    Key("enter");
+    WaitScreens(1);
+    EXPECT_TRUE(WaitRules("3:Family|0:22-7"));
+
+    // "Always allow calls from contact...": the picker's first contact.
+    OpenKind(1);
+    WaitScreens(3);
+    KeepShot("select-contact");
+    Key("enter");
+    WaitScreens(1);
+    // Without an "always category" rule it goes to the front.
+    const std::string rules = FileRules();
+    EXPECT_EQ(rules.substr(0, 2), "4:") << rules;
+    EXPECT_EQ(rules.substr(rules.find('|')), "|3:Family|0:22-7") << rules;
+
+    // "Ignore calls during appointments with busy status" (to the front, with no "never contact" rule),
+    // and a second one refused.
+    OpenKind(2);
+    WaitScreens(1);
+    EXPECT_TRUE(WaitRules("1|" + rules));
+    const uint32_t counter = Counter();
+    OpenKind(2);
+    WaitScreens(1);
+    EXPECT_EQ(Counter(), counter) << "the duplicate is not stored";
+    KeepShot("calling-rules-four");
+
+    // Remove from the selection (the last row) until nothing is left; then Remove does nothing.
+    for (int left = 3; left >= 0; --left) {
+        TapRemove();
+        ASSERT_TRUE(WaitFor([&] { return RuleCount() == left; })) << FileRules();
+    }
+    WaitStill();
+    KeepShot("calling-rules-emptied");
+    const uint32_t emptied = Counter();
+    TapRemove();
+    EXPECT_FALSE(WaitFor([&] { return Counter() != emptied; }, 500)) << "nothing to remove";
+
+    Key("softleft");
+    WaitScreens(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, CallingRulesTest, ::testing::ValuesIn(kDisplays),
+                         [](const ::testing::TestParamInfo<Display>& info) { return info.param.name; });
+
+class CallingRulesPortraitTest : public CallingRulesFixture {
+  protected:
+    const Display& Shown() const override { return kDisplays[0]; }
+
+    // Adds a contact from outside; its identifier.
+    std::string AddContact(const std::vector<std::string>& fields) {
+        std::vector<std::string> args = {"phone", "contact", "add"};
+        args.insert(args.end(), fields.begin(), fields.end());
+        e2e::HandsetResult added = Handset(args);
+        EXPECT_EQ(added.code, 0) << added.err;
+        return added.out.substr(0, added.out.find_first_of("\r\n"));
+    }
+
+    // A call from a number: "ring FILE" with the sound the server rang with, or "ignored" when the
+    // server rejected it with End. The call is ended either way.
+    std::string CallFrom(const std::string& number) {
+        const uint64_t from = ReadJournal().size();
+        EXPECT_EQ(Handset({"call", number}).code, 0);
+        std::string result;
+        EXPECT_TRUE(WaitFor([&] {
+            for (const e2e::JournalLine& j : ReadJournal(from)) {
+                if (j.kind == "key" && j.text == "end down")
+                    result = "ignored";
+                else if (j.kind == "sound" && j.text.rfind("start RingToneKest ", 0) == 0 && result.empty())
+                    result = "ring " + j.text.substr(19, j.text.rfind(' ') - 19);
+            }
+            return !result.empty();
+        })) << number;
+        if (result != "ignored") {
+            EXPECT_EQ(Handset({"hangup"}).code, 0);
+        }
+        EXPECT_TRUE(WaitFor([&] {
+            for (const e2e::JournalLine& j : ReadJournal(from))
+                if (j.kind == "phone" && (j.text.rfind("missed", 0) == 0 || j.text.rfind("rejected", 0) == 0))
+                    return true;
+            return false;
+        })) << number;
+        EXPECT_TRUE(WaitFor([&] { return WindowsOf(u"ClassCheekGuard").empty() || !GuardVisible(); }));
+        return result;
+    }
+    bool GuardVisible() { return Handset({"windows"}).out.find("\tCheek Guard\t1\t") != std::string::npos; }
+    void SetClock(const std::string& when) { ASSERT_EQ(Handset({"clock", "--set", when}).code, 0); }
+
+    // The profile through General Options: its row's value list, the choice steps down from Normal.
+    void ChooseProfile(int steps, uint32_t profile) {
+        Key("1");
+        WaitScreens(1);
+        Keys("down", 4);
+        WaitStill();
+        Key("enter");
+        ASSERT_TRUE(WaitFor([&] { return MenuOpen(); }));
+        Keys("down", steps);
+        Key("enter");
+        ASSERT_TRUE(WaitFor([&] { return RegGetDword(kSettingsKey, "VuzezProfile") == profile; }));
+        Key("softleft");
+        WaitScreens(0);
+    }
+};
+
+// The rules reach the call server at once: the ringer-off window keeps a contact's own ring tone from
+// sounding, "never" rules ignore their callers, "always" rules let theirs through a never-category
+// rule and a silent profile, the busy rule ignores callers while an appointment is busy; once the rules
+// are removed every caller rings again.
+TEST_F(CallingRulesPortraitTest, TheRulesAddedDecideTheCallsAndRemovingThemLetsEveryCallerRing) {
+    // The post-call screen would come up over Ringrules after every call.
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "GeneralOptions", 0xD));
+    AddContact({"first", "Alma", "last", "Zzyzx", "mobile", "2065550122"});
+    AddContact({"first", "Cara", "last", "Zzyzx", "mobile", "2065550144", "categories", "Quiet"});
+    AddContact({"first", "Nina", "last", "Zzyzx", "mobile", "2065550133"});
+    AddContact({"first", "Vera", "last", "Zzyzx", "mobile", "2065550155", "categories", "Quiet, VIP",
+                "ringtone", "\\windows\\Ring Chime.wav"});
+    StartCallwarden();
+    StartRingrules();
+    Key("2");
+    WaitScreens(1);
+
+    // Kinds in the picker: always category, always contact, busy, never category, never contact, ringer
+    // off. Contacts: the four Zzyzx are the last, Vera last of all. Categories: Business, Family,
+    // Friends, Personal, Quiet, VIP, Work.
+    AddRingerOff(-2, 7);
+    AddPicked(4, "up", 2);    // never: Nina
+    AddPicked(1, "up", 4);    // always: Alma
+    AddPicked(3, "down", 4);  // never: Quiet
+    AddPicked(0, "down", 5);  // always: VIP
+    OpenKind(2);              // busy
+    WaitScreens(1);
+    ASSERT_TRUE(WaitRules("3:Quiet|4:Zzyzx, Alma|1|2:Zzyzx, Nina|0:22-7|5:VIP"));
+    KeepShot("calling-rules-six");
+
+    // 11:30 pm: inside the window Vera's own tone stays silent; at noon it sounds.
+    SetClock("2026-12-16 23:30");
+    EXPECT_EQ(CallFrom("2065550155"), "ring ");
+    SetClock("2026-12-16 12:00");
+    EXPECT_EQ(CallFrom("2065550155"), "ring \\windows\\Ring Chime.wav");
+    EXPECT_EQ(CallFrom("2065550133"), "ignored") << "never: Nina";
+    EXPECT_EQ(CallFrom("2065550144"), "ignored") << "never: Quiet";
+    EXPECT_EQ(CallFrom("2065550199"), kDefaultRing) << "a stranger";
+
+    // A busy appointment ignores every caller no later rule lets through.
+    ASSERT_EQ(Handset({"appointment", "busy"}).code, 0);
+    EXPECT_EQ(CallFrom("2065550199"), "ignored");
+    EXPECT_EQ(CallFrom("2065550155"), "ring \\windows\\Ring Chime.wav") << "always: VIP comes after busy";
+    ASSERT_EQ(Handset({"appointment", "free"}).code, 0);
+
+    // Silent: the call from the "always" contact still comes through (silently); Nina's is still ignored.
+    Key("softleft");
+    WaitScreens(0);
+    ChooseProfile(3, 4);
+    EXPECT_EQ(CallFrom("2065550122"), "ring *none*");
+    EXPECT_EQ(CallFrom("2065550133"), "ignored");
+    ChooseProfile(0, 0);
+
+    // Every rule removed: every caller rings.
+    Key("2");
+    WaitScreens(1);
+    for (int left = 6; left > 0; --left)
+        TapRemove();
+    ASSERT_TRUE(WaitRules(""));
+    EXPECT_EQ(CallFrom("2065550133"), kDefaultRing);
+    EXPECT_EQ(CallFrom("2065550144"), kDefaultRing);
+}
+
+// Cancelling leaves the file alone: the rule picker, a detail picker (the rule picker comes back), and
+// an empty time slot, which "Ok" refuses like a cancel.
+TEST_F(CallingRulesPortraitTest, CancellingAnyPickerLeavesTheFileAlone) {
+    StartCallwarden();
+    StartRingrules();
+    Key("2");
+    WaitScreens(1);
+    AddPicked(3, "down", 0);
+    ASSERT_TRUE(WaitRules("3:Business"));
+    const uint32_t counter = Counter();
+
+    // The rule picker.
+    OpenRulePicker();
+    Key("softright");
+    WaitScreens(1);
+    // The category and contact pickers: the rule picker comes back with its rows, then it is cancelled.
+    for (int kindRow : {3, 1}) {
+        OpenKind(kindRow);
+        WaitScreens(3);
+        Key("softright");
+        WaitScreens(2);
+        KeepShot("select-calling-rule-again");
+        Key("softright");
+        WaitScreens(1);
+    }
+    // An empty period: "Ok" on 12 am - 12 am counts as a cancel.
+    OpenKind(5);
+    WaitScreens(3);
+    Key("softleft");
+    WaitScreens(2);
+    Key("softright");
+    WaitScreens(1);
+    EXPECT_EQ(Counter(), counter);
+    EXPECT_EQ(FileRules(), "3:Business");
+}
+
+class CallingRulesWithoutContactsTest : public CallingRulesFixture {
+  protected:
+    const Display& Shown() const override { return kDisplays[0]; }
+    bool Seeded() const override { return false; }
+};
+
+// "Ok" on a contact picker without contacts chooses nobody: no rule is stored (a "never" rule for no
+// contact would ignore every caller the phone cannot name), the rule picker comes back.
+TEST_F(CallingRulesWithoutContactsTest, OkOnAnEmptyContactPickerStoresNoRule) {
+    StartCallwarden();
+    StartRingrules();
+    Key("2");
+    WaitScreens(1);
+    for (int kindRow : {4, 1}) {
+        OpenKind(kindRow);
+        WaitScreens(3);
+        KeepShot("select-contact-empty");
+        Key("softleft");
+        WaitScreens(2);
+        Key("softright");
+        WaitScreens(1);
+    }
+    EXPECT_EQ(RuleCount(), 0) << FileRules();
+    EXPECT_FALSE(RegGetDword(kSettingsKey, "Ringruleschanged").has_value());
+    // And a stranger still rings.
+    const uint64_t from = ReadJournal().size();
+    ASSERT_EQ(Handset({"call", "2065550199"}).code, 0);
+    EXPECT_TRUE(WaitJournal("sound", "start RingToneKest"));
+    EXPECT_FALSE(WaitFor(
+        [&] {
+            for (const e2e::JournalLine& j : ReadJournal(from))
+                if (j.kind == "key" && j.text == "end down")
+                    return true;
+            return false;
+        },
+        1000));
+}
+
+}  // namespace
