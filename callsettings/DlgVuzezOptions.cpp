@@ -2,6 +2,7 @@
 
 #include <platform/ShellUi.h>
 
+#include "callsettings/DlgBlockList.h"
 #include "callsettings/DlgGeneralOptions.h"
 #include "callsettings/SettingsShared.h"
 #include "common/data/VekHelpers.h"
@@ -169,6 +170,11 @@ void CDlgVuzezOptions::OpenScreen(int row, int selection) {
     switch (row) {
         case kRowGeneralOptions: {
             CDlgGeneralOptions screen;
+            screen.DoModal(m_window, m_instance, TRUE);
+            break;
+        }
+        case kRowBlockList: {
+            CDlgBlockList screen;
             screen.DoModal(m_window, m_instance, TRUE);
             break;
         }
