@@ -35,6 +35,8 @@ class CDlgAddNumber : public CDlgSettingsBase {
     void OnRightSoftKey() override { EndModalCancel(); }
 
     void FillList();
+    // The list, the panel and the buttons in the content rectangle, below the kind rows.
+    void LayOutControls();
     void AppendDigit(int digit);
     void ClearDigits();
     void ChooseKind();
@@ -57,7 +59,6 @@ class CDlgAddNumber : public CDlgSettingsBase {
     virtual void ShowRefusal(LPCWSTR text);
 
   private:
-    void LayOutControls();
     void InvalidateContent();
 
     BlockListItem m_entry;
