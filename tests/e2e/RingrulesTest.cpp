@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "RingrulesDisplays.h"
 
 namespace {
 
@@ -22,39 +23,11 @@ const char kPhoneTone[] = "HKCU\\ControlPanel\\Sounds\\RingTone0";
 const char kOwnTone[] = "HKCU\\ControlPanel\\Sounds\\RingToneKest";
 const char kDefaultSound[] = "\\windows\\Ring Classic.wav";
 
-struct Display {
-    const char* name;
-    const char* size;
-    int width, height, icon;
-};
-
-const Display kDisplays[] = {
-    {"Portrait240x320", "240x320", 240, 320, 32},
-    {"Landscape320x240", "320x240", 320, 240, 32},
-    {"HiRes480x640", "480x640", 480, 640, 64},
-};
-
-void PrintTo(const Display& display, std::ostream* out) {
-    *out << display.name;
-}
-
-bool Green(uint32_t rgb) {
-    int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return g > r + 25 && g > b + 25;
-}
-
-bool Bright(uint32_t rgb) {
-    return (rgb >> 16) > 150 && ((rgb >> 8) & 0xFF) > 150 && (rgb & 0xFF) > 150;
-}
-
-// Whether any pixel of a rectangle passes the test.
-bool AnyIn(const e2e::Image& image, int left, int top, int right, int bottom, bool (*test)(uint32_t)) {
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            if (test(image.Pixel(x, y)))
-                return true;
-    return false;
-}
+using e2e::AnyIn;
+using e2e::Bright;
+using e2e::Display;
+using e2e::Green;
+using e2e::kDisplays;
 
 class RingrulesFixture : public e2e::DeviceTest {
   protected:
@@ -174,7 +147,8 @@ class RingrulesFixture : public e2e::DeviceTest {
     // After a call the post-call window comes up over Ringrules; a tap on its Quit soft key puts it away
     // (its hardware soft keys do nothing).
     void DismissPostCall() {
-        ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassPostCall", "PostCall"); })) << "no post-call window";
+        ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassPostCall", "PostCall"); }))
+            << "no post-call window";
         Tap(Shown().width / 4, Shown().height - Shown().icon / 4);
         ASSERT_TRUE(WaitFor([&] { return !WindowVisible("ClassPostCall", "PostCall"); }));
     }
