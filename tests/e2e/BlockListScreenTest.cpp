@@ -371,6 +371,26 @@ TEST_F(BlockListPortraitTest, AnEntryTheServerAddsMeanwhileIsKeptByTheNextChange
     ExpectRejected("+44 20 7946 0000");
 }
 
+// The same contact a second time: one beep, no second entry or row; "Back" returns to the main screen.
+TEST_F(BlockListPortraitTest, BlockingTheSameContactTwiceBeepsOnceAndAddsNothing) {
+    StartCallwarden();
+    StartRingrules();
+    OpenBlockList();
+    for (size_t attempt = 0; attempt < 2; ++attempt) {
+        const size_t beeps = Count("beep", "16");
+        Tap(Places().ButtonX(1), Places().ButtonY());
+        ASSERT_TRUE(WaitFor([&] { return Screens() == 2; })) << "the picker did not open";
+        Key("softleft");
+        ASSERT_TRUE(WaitFor([&] { return Screens() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return FileEntries().size() == 1; }));
+        EXPECT_TRUE(WaitFor([&] { return Count("beep", "16") == beeps + attempt; }, 3000)) << attempt;
+    }
+    EXPECT_EQ(Counter(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return RowHasText(0) && !RowHasText(1); }));
+    Key("softleft");
+    EXPECT_TRUE(WaitFor([&] { return Screens() == 0; })) << "Back";
+}
+
 // A press the pen slides off is let go at once and posts nothing when the pen comes up elsewhere.
 TEST_F(BlockListPortraitTest, AButtonThePenSlidesOffIsLetGo) {
     StartCallwarden();
