@@ -3,11 +3,15 @@
 // icon 64), its server on a thread of this process, removed at exit.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace hs::bench {
+
+// Polls done every half millisecond until it holds (true) or the limit passes (false).
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 class BenchDevice {
   public:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "callsettings/ButtonGroup.h"
 #include "callsettings/SettingsShared.h"
 #include "common/gfx/VekDraw.h"
 #include "common/ui/VekColorScheme.h"
@@ -64,14 +65,24 @@ LRESULT CDlgSettingsBase::OnLButtonDown(HWND, POINT* point) {
     if (point == nullptr || Menu().IsActive(TRUE)) {
         return 1;
     }
-    return List().OnLButtonDown(*point) ? 1 : 0;
+    if (List().OnLButtonDown(*point)) {
+        return 1;
+    }
+    if (m_buttonGroup != nullptr) {
+        m_buttonGroup->OnLButtonDown(*point);
+    }
+    return 0;
 }
 
 LRESULT CDlgSettingsBase::OnMouseMove(HWND, POINT* point) {
     if (point == nullptr || Menu().IsActive(TRUE)) {
         return 1;
     }
-    return List().OnMouseMove(*point) ? 1 : 0;
+    const LRESULT taken = List().OnMouseMove(*point) ? 1 : 0;
+    if (m_buttonGroup != nullptr) {
+        m_buttonGroup->OnMouseMove(*point);
+    }
+    return taken;
 }
 
 LRESULT CDlgSettingsBase::OnLButtonUp(HWND, POINT* point) {
@@ -80,6 +91,10 @@ LRESULT CDlgSettingsBase::OnLButtonUp(HWND, POINT* point) {
     }
     if (List().OnLButtonUp(*point)) {
         return 1;
+    }
+    // A pressed button lets go wherever the pen comes up.
+    if (m_buttonGroup != nullptr && m_buttonGroup->OnLButtonUp(*point)) {
+        return 0;
     }
     const RECT& bar = m_softKeyRect;
     if (Inside(bar, *point)) {
@@ -146,9 +161,7 @@ BOOL CDlgSettingsBase::IsFullScreenClient(HWND window) {
     RECT client = {};
     GetClientRect(window, &client);
     return client.right - client.left == GetSystemMetrics(SM_CXSCREEN) &&
-                   client.bottom - client.top == GetSystemMetrics(SM_CYSCREEN)
-               ? 1
-               : 0;
+           client.bottom - client.top == GetSystemMetrics(SM_CYSCREEN);
 }
 
 int CDlgSettingsBase::PlaceListInContent(HWND window) {

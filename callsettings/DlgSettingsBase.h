@@ -16,6 +16,8 @@
 inline constexpr UINT kRowCommand = 5000;
 inline constexpr UINT kChoiceCommand = 5001;
 
+class CButtonGroup;
+
 // Frees the heap block a row owns (null is allowed).
 void FreeListRowData(void* data);
 
@@ -50,6 +52,11 @@ class CDlgSettingsBase : public CVekDlg {
     void EndModalCancel() { EndModal(kEndCancel); }
 
   protected:
+    // Push buttons that take the pen the shared list and the soft keys leave; pen moves reach them
+    // always, so that a button the pen slides off lets go. Not owned; null for none.
+    void SetButtons(CButtonGroup* buttons) { m_buttonGroup = buttons; }
+    // Whether the client rectangle is exactly the screen, the size at which screens lay out.
+    static BOOL IsFullScreenClient(HWND window);
     // The start of every filling: the shared list bound to this screen, emptied, with the row painter
     // (owner-drawn rows) and the selection image (0 for none).
     void BeginFill(VekDrawItemProc drawRow, UINT selectionImage);
@@ -64,4 +71,7 @@ class CDlgSettingsBase : public CVekDlg {
     void DrawListOrEmpty(CVekSurface* surface, RECT* client, RECT* clip, LPCWSTR emptyText);
     // Opens the popup menu on the value list the caller put into it, with the list style given.
     HRESULT PopupChoices(DWORD style = VLS_WRAP | VLS_SELECTION);
+
+  private:
+    CButtonGroup* m_buttonGroup = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <platform/ShellUi.h>
 
 #include "callsettings/DlgCallingRules.h"
+#include "callsettings/DlgBlockList.h"
 #include "callsettings/DlgGeneralOptions.h"
 #include "callsettings/SettingsShared.h"
 #include "common/data/VekHelpers.h"
@@ -178,8 +179,13 @@ void CDlgVuzezOptions::OpenScreen(int row, int selection) {
             screen.DoModal(m_window, m_instance, TRUE);
             break;
         }
+        case kRowBlockList: {
+            CDlgBlockList screen;
+            screen.DoModal(m_window, m_instance, TRUE);
+            break;
+        }
         default:
-            // FIXME: the block list and ring-tone screens are not there yet.
+            // FIXME: the ring-tone screens are not there yet.
             return;
     }
     FillList(selection);

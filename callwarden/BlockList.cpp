@@ -28,18 +28,13 @@ bool SameText(const WCHAR* a, const WCHAR* b) {
 }
 
 // A record that would block what its writer never meant: a contact record without a contact blocks
-// every unknown caller, a prefix without digits every caller. Adding either is refused, so one read
-// from a file is damage.
+// every unknown caller, a prefix without digits (or with a lone '1') every caller. Adding either is
+// refused, so one read from a file is damage.
 bool IsSoundRecord(const BlockListItem& item) {
     if (item.kind == BLOCK_CONTACT) {
         return IsContactOid(item.oid);
     }
-    if (item.kind == BLOCK_PREFIX || item.kind == BLOCK_AREA_CODE) {
-        WCHAR digits[kDigitChars];
-        CBlockList::DigitsOnly(digits, kDigitChars, item.text);
-        return digits[0] != 0;
-    }
-    return true;
+    return !CBlockList::MatchesEveryCaller(item.kind, item.text);
 }
 
 }  // namespace
@@ -124,11 +119,11 @@ BlockListItem* CBlockList::FindByOid(INT oid) const {
 }
 
 BOOL CBlockList::Add(BlockListItem* item) {
-    if (item == nullptr || (item->kind == BLOCK_CONTACT && !IsContactOid(item->oid))) {
+    if (item == nullptr) {
         return 0;
     }
     item->text[255] = 0;
-    if (m_string->IsEmpty(item->text)) {
+    if (m_string->IsEmpty(item->text) || !IsSoundRecord(*item)) {
         return 0;
     }
     for (int i = 0; i < m_items.m_count; ++i) {
@@ -249,6 +244,14 @@ BOOL CBlockList::MatchesPrefix(LPCWSTR callerNumber, LPCWSTR recordText) {
     CVekString text;
     int length = text.GetLength(record);
     return text.GetLength(caller) >= length && memcmp(caller, record, length * sizeof(WCHAR)) == 0;
+}
+
+BOOL CBlockList::MatchesEveryCaller(INT kind, LPCWSTR text) {
+    if (kind != BLOCK_PREFIX && kind != BLOCK_AREA_CODE) {
+        return 0;
+    }
+    WCHAR buffer[kDigitChars];
+    return ComparableDigits(buffer, text)[0] == 0;
 }
 
 void CBlockList::DigitsOnly(LPWSTR dst, int dstChars, LPCWSTR src) {

@@ -46,6 +46,9 @@ class CBlockList {
     static int CompareItems(const BlockListItem* a, const BlockListItem* b);
     static BOOL MatchesNumber(LPCWSTR callerNumber, LPCWSTR recordText);
     static BOOL MatchesPrefix(LPCWSTR callerNumber, LPCWSTR recordText);
+    // Whether a record of that kind and text would match every caller: a prefix or area code without a
+    // digit beyond a leading '1'.
+    static BOOL MatchesEveryCaller(INT kind, LPCWSTR text);
     // The characters of src that are digits, in order, into dst of dstChars characters.
     static void DigitsOnly(LPWSTR dst, int dstChars, LPCWSTR src);
 

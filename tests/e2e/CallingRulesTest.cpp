@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
-#include "SettingsDisplays.h"
+#include "RingrulesDisplays.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ const char kRulesFile[] = "/windows/kest_calloptionlist.dat";
 constexpr size_t kRecordSize = 528;
 const char kDefaultRing[] = "ring \\windows\\Ring Classic.wav";
 
-using settings_e2e::Display;
-using settings_e2e::kDisplays;
+using e2e::Display;
+using e2e::kDisplays;
 
 class CallingRulesFixture : public e2e::DeviceTest {
   protected:

@@ -357,6 +357,37 @@ TEST_F(PostCallTest, TheSliderBlocksAndUnblocksTheCallerAndTheNextCallIsRejected
     EXPECT_FALSE(WaitPostCall(true, 1000));
 }
 
+// Ringrules started after the slider blocked a caller reads the file the post-call window wrote.
+TEST_F(PostCallTest, ACallerTheSliderBlockedIsListedByRingrulesStartedAfterwards) {
+    StartCallwarden();
+    MissedCall(kForeign);
+    Slide(kTrackLeft + 10, kTrackRight + 20);
+    ASSERT_TRUE(WaitFor([&] { return BlockFile() == kForeign; }));
+    Tap(60, 310);
+    ASSERT_TRUE(WaitPostCall(false));
+
+    StartProgram("ringrules");
+    ASSERT_NE(WaitWindow("CallClass", "Call Options"), 0u);
+    // The start of a row's text at the list's left edge (content from y 22, rows 24 high), where the
+    // centred "No entries found" does not reach.
+    auto rowText = [&](int row) { return HasWhite(Screen(), 7, 22 + 24 * row + 2, 40, 22 + 24 * row + 22); };
+    // The light upper half of the grey "+ New" button.
+    auto blockListShown = [&] {
+        const uint32_t rgb = Screen().Pixel(9, 270);
+        return (rgb >> 16) > 130 && ((rgb >> 8) & 0xFF) > 130;
+    };
+    // Its main screen shows with the first row selected (green), then '3' opens the block list.
+    ASSERT_TRUE(WaitFor([&] {
+        const uint32_t rgb = Screen().Pixel(48, 48);
+        return ((rgb >> 8) & 0xFF) > (rgb >> 16) + 25;
+    }));
+    ASSERT_EQ(Handset({"key", "3"}).code, 0);
+    ASSERT_TRUE(WaitFor(blockListShown)) << "the block list did not open";
+    EXPECT_TRUE(WaitFor([&] { return rowText(0); })) << "the blocked caller is not listed";
+    EXPECT_FALSE(rowText(1));
+    Shot(Device() + "/postcall-ringrules-block-list.png");
+}
+
 TEST_F(PostCallTest, AContactWithoutPersonalNamesIsBlockedUnderTheNameTheCallShowed) {
     std::string mobile = ContactMobile();  // the first seeded contact is a company
     StartCallwarden();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
-#include "SettingsDisplays.h"
+#include "RingrulesDisplays.h"
 
 namespace {
 
@@ -23,26 +23,11 @@ const char kPhoneTone[] = "HKCU\\ControlPanel\\Sounds\\RingTone0";
 const char kOwnTone[] = "HKCU\\ControlPanel\\Sounds\\RingToneKest";
 const char kDefaultSound[] = "\\windows\\Ring Classic.wav";
 
-using settings_e2e::Display;
-using settings_e2e::kDisplays;
-
-bool Green(uint32_t rgb) {
-    int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return g > r + 25 && g > b + 25;
-}
-
-bool Bright(uint32_t rgb) {
-    return (rgb >> 16) > 150 && ((rgb >> 8) & 0xFF) > 150 && (rgb & 0xFF) > 150;
-}
-
-// Whether any pixel of a rectangle passes the test.
-bool AnyIn(const e2e::Image& image, int left, int top, int right, int bottom, bool (*test)(uint32_t)) {
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            if (test(image.Pixel(x, y)))
-                return true;
-    return false;
-}
+using e2e::AnyIn;
+using e2e::Bright;
+using e2e::Display;
+using e2e::Green;
+using e2e::kDisplays;
 
 class RingrulesFixture : public e2e::DeviceTest {
   protected:

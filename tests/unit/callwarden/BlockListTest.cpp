@@ -62,7 +62,11 @@ class BlockListMatchTest : public BlockListTest, public ::testing::WithParamInte
 TEST_P(BlockListMatchTest, Matches) {
     const MatchCase& c = GetParam();
     CBlockList list;
-    ASSERT_EQ(list.Add(NewItem(c.kind, c.text, c.recordOid)), 1);
+    BlockListItem* item = NewItem(c.kind, c.text, c.recordOid);
+    if (list.Add(item) == 0) {
+        delete item;
+        EXPECT_TRUE(CBlockList::MatchesEveryCaller(c.kind, c.text)) << "refused";
+    }
     CallerInfo caller = Caller(c.number, c.callerOid);
     EXPECT_EQ(list.Matches(&caller), c.matches ? 1 : 0);
 }
@@ -82,8 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         MatchCase{"prefix", BLOCK_PREFIX, u"#'s beginning with: 555", 0, u"5551234", -1, true},
         MatchCase{"prefix_short_caller", BLOCK_PREFIX, u"#'s beginning with: 5551", 0, u"555", -1, false},
-        MatchCase{"prefix_without_digits_any", BLOCK_PREFIX, u"anything", 0, u"2065550100", -1, true},
-        MatchCase{"prefix_without_digits_empty", BLOCK_AREA_CODE, u"none", 0, u"", -1, true},
+        // A prefix that would match every caller is refused, so it matches none.
+        MatchCase{"prefix_without_digits_any", BLOCK_PREFIX, u"anything", 0, u"2065550100", -1, false},
+        MatchCase{"prefix_without_digits_empty", BLOCK_AREA_CODE, u"none", 0, u"", -1, false},
+        MatchCase{"prefix_lone_one", BLOCK_PREFIX, u"#'s beginning with: +1", 0, u"2065550100", -1, false},
+        MatchCase{"prefix_one_and_digit", BLOCK_PREFIX, u"#'s beginning with: +1 (2", 0, u"2065550100", -1,
+                  true},
         MatchCase{"number_without_digits_empty", BLOCK_NUMBER, u"private", 0, u"", -1, true},
         MatchCase{"number_without_digits_one", BLOCK_NUMBER, u"private", 0, u"1", -1, true},
         MatchCase{"number_without_digits_real", BLOCK_NUMBER, u"private", 0, u"4255550100", -1, false},
@@ -101,7 +109,10 @@ TEST_F(BlockListTest, AddRefusesWhatCannotBeMatchedAndDuplicates) {
     } refused[] = {{BLOCK_CONTACT, u"Nobody", -1},
                    {BLOCK_CONTACT, u"Nobody", 0},
                    {BLOCK_CONTACT, u"Nobody", 1},
-                   {BLOCK_NUMBER, u"", 0}};
+                   {BLOCK_NUMBER, u"", 0},
+                   {BLOCK_PREFIX, u"#'s beginning with: ", 0},
+                   {BLOCK_PREFIX, u"#'s beginning with: +1", 0},
+                   {BLOCK_AREA_CODE, u"#'s with area code: ()", 0}};
     for (const auto& r : refused) {
         BlockListItem* item = NewItem(r.kind, r.text, r.oid);
         EXPECT_EQ(list.Add(item), 0);
@@ -176,8 +187,16 @@ TEST_F(BlockListTest, LoadKeepsTheWholeRecordsOfADamagedFile) {
 TEST_F(BlockListTest, LoadSkipsRecordsThatWouldBlockEveryone) {
     CBlockList writer;
     ASSERT_EQ(writer.Add(NewItem(BLOCK_NUMBER, u"4255550199")), 1);
-    ASSERT_EQ(writer.Add(NewItem(BLOCK_PREFIX, u"#'s beginning with: ")), 1);
-    ASSERT_EQ(writer.Add(NewItem(BLOCK_AREA_CODE, u"#'s with area code: ()")), 1);
+    // Written by another program: the list's own Add refuses these.
+    const char16_t* everyone[] = {u"#'s beginning with: ", u"#'s beginning with: +1"};
+    for (const char16_t* text : everyone) {
+        BlockListItem* prefix = NewItem(BLOCK_PREFIX, u"#'s beginning with: 9");
+        ASSERT_EQ(writer.Add(prefix), 1);
+        CVekString().Copy(prefix->text, text);
+    }
+    BlockListItem* area = NewItem(BLOCK_AREA_CODE, u"#'s with area code: (9)");
+    ASSERT_EQ(writer.Add(area), 1);
+    CVekString().Copy(area->text, u"#'s with area code: ()");
     BlockListItem* noContact = NewItem(BLOCK_NUMBER, u"Nobody", -1);
     ASSERT_EQ(writer.Add(noContact), 1);
     noContact->kind = BLOCK_CONTACT;  // as a damaged file could hold it

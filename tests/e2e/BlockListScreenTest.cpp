@@ -1,0 +1,417 @@
+// Ringrules' Vuzez Block List and Add Number screens on a device with Callwarden running: entries of each
+// kind added by keys and taps, checked through the list file, the change counter, the journal (the calls
+// the server rejects) and the screen; the refused catch-all prefix; the server's own additions kept; a
+// button the pen slides off. Each screen is also written to $RINGRULES_SHOTS when that is set.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+#include "RingrulesDisplays.h"
+
+namespace {
+
+using e2e::AnyIn;
+using e2e::Bright;
+using e2e::Display;
+
+const char kSettingsKey[] = "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel";
+const int64_t kPhoneProperties[] = {0x3A1C001F, 0x3A08001F, 0x3A09001F};  // mobile, business, home
+
+struct Entry {
+    int kind = -1;
+    std::string text;
+    int oid = 0;
+};
+
+bool Face(uint32_t rgb) {
+    const int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return r > 100 && std::abs(r - g) < 24 && std::abs(g - b) < 24;
+}
+
+// The places of both screens, as their layout computes them from the display.
+struct Layout {
+    explicit Layout(const Display& d)
+        : width(d.width), height(d.height), icon(d.icon), small(d.icon / 2), margin(d.icon > 44 ? 10 : 5) {
+        top = icon / 2 + margin + 1;
+        bottom = height - icon * 3 / 4 - 1;
+        left = margin;
+        right = width - margin;
+        row = icon * 3 / 4;
+    }
+    int RowY(int index) const { return top + row * index + row / 2; }
+    // "+ New", "+ Contact" and "Remove".
+    int ButtonY() const { return (bottom - icon + bottom - small / 8) / 2; }
+    int ButtonX(int index) const {
+        const int w = (right - small / 4 - left) / 3;
+        const int m = right - left - small / 4 - 2 * w;
+        const int xs[] = {left + w / 2, left + w + small / 8 + m / 2,
+                          (left + w + small / 8 + m + small / 8 + right) / 2};
+        return xs[index];
+    }
+    int ButtonLeft(int index) const {
+        const int w = (right - small / 4 - left) / 3;
+        const int m = right - left - small / 4 - 2 * w;
+        const int xs[] = {left, left + w + small / 8, left + w + small / 8 + m + small / 8};
+        return xs[index];
+    }
+    // Add Number: the digit pad under the panel.
+    int PanelTop() const { return top + 3 * row + 1; }
+    int DigitX(int digit) const {
+        const int w = (right - 2 * (small / 4) - left) / 5;
+        return left + small / 8 + (digit % 5) * (w + small / 8) + w / 2;
+    }
+    int DigitY(int digit) const {
+        const int g = small / 8;
+        return (digit < 5 ? PanelTop() + icon + g : PanelTop() + 2 * icon + 2 * g) + icon / 2;
+    }
+
+    int width, height, icon, small, margin;
+    int top, bottom, left, right, row;
+};
+
+class BlockListFixture : public e2e::DeviceTest {
+  protected:
+    virtual const Display& Shown() const = 0;
+    Layout Places() const { return Layout(Shown()); }
+
+    void SetUp() override {
+        e2e::DeviceTest::SetUp();
+        ASSERT_EQ(Handset({"seed"}).code, 0);
+    }
+
+    void StartCallwarden() {
+        StartProgram("callwarden");
+        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    }
+    void StartRingrules() {
+        StartProgram("ringrules");
+        ASSERT_NE(WaitWindow("CallClass", "Call Options"), 0u);
+        const int x = (Shown().width - 5 * Shown().icon) / 2 + Shown().icon / 4;
+        const int y = Shown().icon * 3 / 2;
+        ASSERT_TRUE(WaitFor([&] { return AnyIn(Screen(), x - 3, y - 3, x + 4, y + 4, e2e::Green); }))
+            << "the main screen never showed";
+    }
+
+    void Key(const std::string& name) { ASSERT_EQ(Handset({"key", name}).code, 0) << name; }
+    void Tap(int x, int y) { ASSERT_EQ(Handset({"tap", std::to_string(x), std::to_string(y)}).code, 0); }
+
+    // The classes of the visible windows, top of the z-order first.
+    std::vector<std::string> VisibleClasses() {
+        std::vector<std::string> classes;
+        std::istringstream lines(Handset({"windows"}).out);
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> fields;
+            std::istringstream columns(line);
+            for (std::string field; std::getline(columns, field, '\t');)
+                fields.push_back(field);
+            if (fields.size() > 4 && fields[4] == "1")
+                classes.push_back(fields[2]);
+        }
+        return classes;
+    }
+    // How many of Ringrules' screens are stacked over the main screen.
+    int Screens() {
+        const std::vector<std::string> classes = VisibleClasses();
+        return static_cast<int>(std::count(classes.begin(), classes.end(), "#32770"));
+    }
+    bool WindowVisible(const std::string& cls) {
+        const std::vector<std::string> classes = VisibleClasses();
+        return std::find(classes.begin(), classes.end(), cls) != classes.end();
+    }
+
+    bool BlockListShown() {
+        const Layout p = Places();
+        return Screens() == 1 && AnyIn(Screen(), p.ButtonLeft(0) + 2, p.ButtonY() - 2, p.ButtonLeft(0) + 6,
+                                       p.ButtonY() + 2, Face);
+    }
+    void OpenBlockList() {
+        Key("3");
+        ASSERT_TRUE(WaitFor([&] { return BlockListShown(); })) << "the block list did not open";
+    }
+    // The number panel's light fill, left of the digits.
+    bool AddNumberShown() {
+        const Layout p = Places();
+        const int x = p.left + p.small / 8 + 4, y = p.PanelTop() + p.icon / 2;
+        return Screens() == 2 && Screen().Near(x, y, 0xC8C8C8, 16);
+    }
+    void OpenAddNumber() {
+        Tap(Places().ButtonX(0), Places().ButtonY());
+        ASSERT_TRUE(WaitFor([&] { return AddNumberShown(); })) << "Add Number did not open";
+    }
+    void TapDigits(const std::string& digits) {
+        for (char c : digits)
+            Tap(Places().DigitX(c - '0'), Places().DigitY(c - '0'));
+    }
+    // "Ok" on Add Number, back on the block list.
+    void Confirm() {
+        Key("softleft");
+        ASSERT_TRUE(WaitFor([&] { return BlockListShown(); })) << "not back on the block list";
+    }
+
+    bool RowHasText(int index) {
+        const Layout p = Places();
+        const int top = p.top + p.row * index;
+        return AnyIn(Screen(), p.left + 2, top + 2, p.right - 2, top + p.row - 2, Bright);
+    }
+
+    std::vector<Entry> FileEntries() {
+        std::ifstream in(Device() + "/windows/kest_blocklist.dat", std::ios::binary);
+        std::vector<Entry> entries;
+        char record[520];
+        while (in.read(record, sizeof(record))) {
+            Entry entry;
+            entry.kind = *reinterpret_cast<int32_t*>(record);
+            for (int i = 4; i < 516 && (record[i] != 0 || record[i + 1] != 0); i += 2)
+                entry.text += record[i];
+            entry.oid = *reinterpret_cast<int32_t*>(record + 516);
+            entries.push_back(entry);
+        }
+        return entries;
+    }
+    std::vector<std::string> FileTexts() {
+        std::vector<std::string> texts;
+        for (const Entry& entry : FileEntries())
+            texts.push_back(entry.text);
+        return texts;
+    }
+    bool WaitFileTexts(const std::vector<std::string>& texts) {
+        return WaitFor([&] { return FileTexts() == texts; });
+    }
+    uint32_t Counter() { return RegGetDword(kSettingsKey, "Blocklistchanged").value_or(0); }
+
+    size_t Count(const std::string& kind, const std::string& part) {
+        size_t n = 0;
+        for (const e2e::JournalLine& j : ReadJournal())
+            n += j.kind == kind && j.text.find(part) != std::string::npos;
+        return n;
+    }
+    // A call from the number: rejected at once by the server with End, no post-call window after it.
+    void ExpectRejected(const std::string& number) {
+        const size_t rejected = Count("phone", "rejected");
+        const size_t ends = Count("key", "end down");
+        ASSERT_EQ(Handset({"call", number}).code, 0);
+        EXPECT_TRUE(WaitFor([&] { return Count("phone", "rejected") == rejected + 1; })) << number;
+        EXPECT_EQ(Count("key", "end down"), ends + 1) << number;
+    }
+    // A call from the number rings; the caller hangs up and the post-call window is put away.
+    void ExpectRings(const std::string& number) {
+        const size_t rejected = Count("phone", "rejected");
+        const size_t rings = Count("sound", "start ");
+        ASSERT_EQ(Handset({"call", number}).code, 0);
+        EXPECT_TRUE(WaitFor([&] { return Count("sound", "start ") > rings; })) << number << " never rang";
+        EXPECT_EQ(Count("phone", "rejected"), rejected);
+        ASSERT_EQ(Handset({"hangup"}).code, 0);
+        ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassPostCall"); })) << "no post-call window";
+        Tap(Shown().width / 4, Shown().height - Shown().icon / 4);
+        ASSERT_TRUE(WaitFor([&] { return !WindowVisible("ClassPostCall"); }));
+    }
+
+    // A phone number of a contact from the device's database.
+    std::string ContactNumber(int oid) {
+        sqlite3* db = nullptr;
+        std::string number;
+        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            for (int64_t property : kPhoneProperties) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db, "SELECT value FROM contact_props WHERE oid = ? AND prop = ?", -1,
+                                       &st, nullptr) == SQLITE_OK) {
+                    sqlite3_bind_int64(st, 1, oid);
+                    sqlite3_bind_int64(st, 2, property);
+                    if (sqlite3_step(st) == SQLITE_ROW && number.empty())
+                        number = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                }
+                sqlite3_finalize(st);
+            }
+        }
+        sqlite3_close(db);
+        return number;
+    }
+
+    void KeepShot(const std::string& step) {
+        const char* dir = std::getenv("RINGRULES_SHOTS");
+        if (dir != nullptr) {
+            std::filesystem::create_directories(dir);
+            Shot(std::string(dir) + "/" + Shown().name + "-" + step + ".png");
+        }
+    }
+};
+
+class BlockListScreenTest : public BlockListFixture, public ::testing::WithParamInterface<Display> {
+  protected:
+    const Display& Shown() const override { return GetParam(); }
+    std::vector<std::string> InitArgs() const override { return {"--display", GetParam().size}; }
+};
+
+TEST_P(BlockListScreenTest, EachKindOfEntryIsListedBlocksItsCallerAndRemovingOneLetsItRing) {
+    StartCallwarden();
+    StartRingrules();
+    OpenBlockList();
+    KeepShot("block-list-empty");
+    EXPECT_FALSE(RowHasText(1));
+    const uint32_t counter = Counter();
+
+    // A full number typed on the keyboard.
+    OpenAddNumber();
+    KeepShot("add-number");
+    ASSERT_EQ(Handset({"type", "4255550100"}).code, 0);
+    Confirm();
+    ASSERT_TRUE(WaitFileTexts({"(425) 555-0100"}));
+    EXPECT_EQ(Counter(), (counter + 1) & 15);
+
+    // A prefix on the digit pad, its row chosen by keys.
+    OpenAddNumber();
+    Key("down");
+    Key("enter");
+    TapDigits("206");
+    KeepShot("add-number-prefix");
+    Confirm();
+    ASSERT_TRUE(WaitFileTexts({"(425) 555-0100", "#'s beginning with: 206"}));
+
+    // An area code on the digit pad, its row tapped.
+    OpenAddNumber();
+    Tap(Shown().width / 2, Places().RowY(2));
+    TapDigits("1312");
+    KeepShot("add-number-area-code");
+    Confirm();
+    ASSERT_TRUE(WaitFileTexts({"#'s beginning with: 206", "(425) 555-0100", "#'s with area code: (312)"}));
+
+    // A contact through the picker: the first one.
+    Tap(Places().ButtonX(1), Places().ButtonY());
+    ASSERT_TRUE(WaitFor([&] { return Screens() == 2; })) << "the picker did not open";
+    WaitFor([&] { return !BlockListShown(); }, 3000);
+    Key("softleft");
+    ASSERT_TRUE(WaitFor([&] { return FileEntries().size() == 4; }));
+    const Entry contact = FileEntries().back();
+    EXPECT_EQ(contact.kind, 0);
+    EXPECT_FALSE(contact.text.empty());
+    EXPECT_EQ(Counter(), (counter + 4) & 15);
+    ASSERT_TRUE(WaitFor([&] { return BlockListShown() && RowHasText(3) && !RowHasText(4); })) << "four rows";
+    KeepShot("block-list-four");
+
+    ExpectRejected("+1 425 555 0100");
+    ExpectRejected("206-555-0123");
+    ExpectRejected("13125550000");
+    const std::string contactNumber = ContactNumber(contact.oid);
+    ASSERT_FALSE(contactNumber.empty()) << contact.text << " has no number";
+    ExpectRejected(contactNumber);
+
+    // Rows by text: "#'s beginning ...", "#'s with area ...", "(425) 555-0100", then the contact.
+    Tap(Shown().width / 2, Places().RowY(2));
+    Tap(Places().ButtonX(2), Places().ButtonY());
+    ASSERT_TRUE(WaitFor([&] { return FileEntries().size() == 3; }));
+    for (const Entry& entry : FileEntries())
+        EXPECT_NE(entry.text, "(425) 555-0100");
+    EXPECT_EQ(Counter(), (counter + 5) & 15);
+    EXPECT_TRUE(WaitFor([&] { return RowHasText(2) && !RowHasText(3); }));
+    ExpectRings("4255550100");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, BlockListScreenTest, ::testing::ValuesIn(e2e::kDisplays),
+                         [](const ::testing::TestParamInfo<Display>& info) { return info.param.name; });
+
+class BlockListPortraitTest : public BlockListFixture {
+  protected:
+    const Display& Shown() const override { return e2e::kDisplays[0]; }
+};
+
+// Without a digit beyond a leading 1 a prefix would block every caller: refused with a message and a
+// beep, and the screen stays for the digits.
+TEST_F(BlockListPortraitTest, APrefixWithoutDigitsIsRefusedWithAMessageAndABeep) {
+    StartCallwarden();
+    StartRingrules();
+    OpenBlockList();
+    OpenAddNumber();
+    Key("down");
+    Key("enter");
+    for (const char* digits : {"", "1"}) {
+        TapDigits(digits);
+        const size_t beeps = Count("beep", "16");
+        Key("softleft");
+        EXPECT_TRUE(WaitFor([&] { return Screens() == 3; })) << "no message for \"" << digits << "\"";
+        EXPECT_TRUE(WaitFor([&] { return Count("beep", "16") == beeps + 1; }));
+        KeepShot("add-number-refused");
+        Key("softleft");
+        ASSERT_TRUE(WaitFor([&] { return AddNumberShown(); }));
+    }
+    TapDigits("2");
+    Confirm();
+    EXPECT_TRUE(WaitFileTexts({"#'s beginning with: +12"}));
+    ExpectRejected("12065550100");
+    ExpectRings("3125550100");
+}
+
+// The post-call window blocks a caller while Ringrules shows the list; Ringrules' next change keeps it.
+TEST_F(BlockListPortraitTest, AnEntryTheServerAddsMeanwhileIsKeptByTheNextChange) {
+    StartCallwarden();
+    StartRingrules();
+    OpenBlockList();
+    ASSERT_EQ(Handset({"call", "+44 20 7946 0000"}).code, 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassCheekGuard"); }));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassPostCall"); }));
+    ASSERT_EQ(Handset({"drag", "18", "272", "252", "272"}).code, 0);
+    ASSERT_TRUE(WaitFileTexts({"+44 20 7946 0000"}));
+    Tap(60, 310);
+    ASSERT_TRUE(WaitFor([&] { return !WindowVisible("ClassPostCall"); }));
+
+    OpenAddNumber();
+    ASSERT_EQ(Handset({"type", "5550100"}).code, 0);
+    Confirm();
+    EXPECT_TRUE(WaitFileTexts({"+44 20 7946 0000", "555-0100"}));
+    EXPECT_TRUE(WaitFor([&] { return RowHasText(1) && !RowHasText(2); })) << "both rows";
+    ExpectRejected("+44 20 7946 0000");
+}
+
+// The same contact a second time: one beep, no second entry or row; "Back" returns to the main screen.
+TEST_F(BlockListPortraitTest, BlockingTheSameContactTwiceBeepsOnceAndAddsNothing) {
+    StartCallwarden();
+    StartRingrules();
+    OpenBlockList();
+    for (size_t attempt = 0; attempt < 2; ++attempt) {
+        const size_t beeps = Count("beep", "16");
+        Tap(Places().ButtonX(1), Places().ButtonY());
+        ASSERT_TRUE(WaitFor([&] { return Screens() == 2; })) << "the picker did not open";
+        Key("softleft");
+        ASSERT_TRUE(WaitFor([&] { return Screens() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return FileEntries().size() == 1; }));
+        EXPECT_TRUE(WaitFor([&] { return Count("beep", "16") == beeps + attempt; }, 3000)) << attempt;
+    }
+    EXPECT_EQ(Counter(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return RowHasText(0) && !RowHasText(1); }));
+    Key("softleft");
+    EXPECT_TRUE(WaitFor([&] { return Screens() == 0; })) << "Back";
+}
+
+// A press the pen slides off is let go at once and posts nothing when the pen comes up elsewhere.
+TEST_F(BlockListPortraitTest, AButtonThePenSlidesOffIsLetGo) {
+    StartCallwarden();
+    StartRingrules();
+    OpenBlockList();
+    const Layout p = Places();
+    const e2e::Image before = Screen();
+    const std::string x = std::to_string(p.ButtonX(0)), y = std::to_string(p.ButtonY());
+    ASSERT_EQ(Handset({"drag", "--hold", x, y, x, std::to_string(p.RowY(2))}).code, 0);
+    // The face as it was before the press: pressed, it is drawn from the other half of its picture.
+    auto sameFace = [&](const e2e::Image& now) {
+        for (int yy = p.bottom - p.icon + 2; yy < p.bottom - p.small / 8 - 2; ++yy)
+            for (int xx = p.ButtonLeft(0) + 2; xx < p.ButtonLeft(1) - 4; ++xx)
+                if (now.Pixel(xx, yy) != before.Pixel(xx, yy))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return sameFace(Screen()); }, 3000)) << "the button stays pressed";
+    ASSERT_EQ(Handset({"drag", "--held", x, std::to_string(p.RowY(2)), x, std::to_string(p.RowY(3))}).code,
+              0);
+    EXPECT_FALSE(WaitFor([&] { return Screens() == 2; }, 1000)) << "Add Number opened";
+}
+
+}  // namespace
