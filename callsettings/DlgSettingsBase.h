@@ -60,8 +60,6 @@ class CDlgSettingsBase : public CVekDlg {
     // The start of every filling: the shared list bound to this screen, emptied, with the row painter
     // (owner-drawn rows) and the selection image (0 for none).
     void BeginFill(VekDrawItemProc drawRow, UINT selectionImage);
-    // Whether the window's client is exactly the screen's size (the only size screens lay out at).
-    static BOOL IsFullScreenClient(HWND window);
     // The shared list in the content rectangle, at full-screen size only; 1 when it was placed.
     int PlaceListInContent(HWND window);
     // The title text as every screen draws it.

@@ -236,11 +236,16 @@ int CRingerControl::StartRing(CVuzezProfile* profile, LPCWSTR soundPath, int rin
             ringType = RING_NONE;
         }
     }
+    // Inside a ringer-off window nothing may sound; keeping the category's sound would play the
+    // previous caller's tone. A vibration is not the ringer and stays.
+    if (ringerOff && ringType != RING_VIBRATE) {
+        ringType = RING_NONE;
+    }
     HKEY key = OpenSoundKey(kOwnCategory, FALSE);
     if (key == nullptr) {
         return 0;
     }
-    bool keepSound = soundPath == nullptr || soundPath[0] == 0 || ringerOff;
+    bool keepSound = soundPath == nullptr || soundPath[0] == 0;
     return WriteCategory(key, soundPath, ringType, keepSound, silent, TRUE);
 }
 

@@ -132,7 +132,7 @@ TEST_F(RingerControlTest, WriterRefusesEmptyTexts) {
     EXPECT_EQ(ringer.OpenSoundKey(u"", TRUE), nullptr);
 }
 
-TEST_F(RingerControlTest, ARingNeedsItsCategoryAndKeepsTheSoundWhenTheRingerIsOff) {
+TEST_F(RingerControlTest, ARingNeedsItsCategoryAndTheRingerOffSoundsNothing) {
     CRingerControl ringer;
     ringer.DeleteSoundCategory();
     EXPECT_EQ(ringer.StartRing(nullptr, u"\\windows\\a.wav", RING_RING, 0, 0), 0);
@@ -140,9 +140,12 @@ TEST_F(RingerControlTest, ARingNeedsItsCategoryAndKeepsTheSoundWhenTheRingerIsOf
     EXPECT_EQ(Text(kOwnTone, u"Category"), u"Ring");
     ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\a.wav", RING_RING, 0, 0), 1);
     EXPECT_EQ(Text(kOwnTone, u"Sound"), u"\\windows\\a.wav");
+    // Inside a ringer-off window the last caller's sound must not play again; a vibration may.
     ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", RING_VIBRATE_THEN_RING, 1, 1), 1);
-    EXPECT_EQ(Text(kOwnTone, u"Sound"), u"\\windows\\a.wav");
-    EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15w3apw3r");
+    EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*none*");
+    EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15w3r");
+    ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", RING_VIBRATE, 1, 0), 1);
+    EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*vibrate*");
     ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", RING_NONE, 0, 0), 1);
     EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*none*");
     EXPECT_EQ(ringer.StopRing(), 1);
