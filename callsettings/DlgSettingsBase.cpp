@@ -142,11 +142,15 @@ void CDlgSettingsBase::BeginFill(VekDrawItemProc drawRow, UINT selectionImage) {
     list.RemoveAllItems();
 }
 
-int CDlgSettingsBase::PlaceListInContent(HWND window) {
+BOOL CDlgSettingsBase::IsFullScreen(HWND window) {
     RECT client = {};
     GetClientRect(window, &client);
-    if (client.right - client.left != GetSystemMetrics(SM_CXSCREEN) ||
-        client.bottom - client.top != GetSystemMetrics(SM_CYSCREEN)) {
+    return client.right - client.left == GetSystemMetrics(SM_CXSCREEN) &&
+           client.bottom - client.top == GetSystemMetrics(SM_CYSCREEN);
+}
+
+int CDlgSettingsBase::PlaceListInContent(HWND window) {
+    if (!IsFullScreen(window)) {
         return 0;
     }
     List().SetRect(m_contentRect.left, m_contentRect.top, m_contentRect.right - m_contentRect.left,
@@ -204,11 +208,10 @@ void CDlgSettingsBase::DrawListOrEmpty(CVekSurface* surface, RECT* client, RECT*
     DrawTextShadow(surface->m_dc, emptyText, &rect, DT_CENTER, m_titleFont, kWhite, kBlack, TRANSPARENT);
 }
 
-HRESULT CDlgSettingsBase::PopupChoices() {
+HRESULT CDlgSettingsBase::PopupChoices(DWORD listStyle) {
     RECT client = {};
     GetClientRect(m_window, &client);
     const int width = client.right - client.left;
-    return Menu().Popup(m_window, m_instance, VLS_WRAP | VLS_SELECTION, width / 4, m_titleRect.bottom,
-                        width * 3 / 4, m_contentRect.bottom - m_contentRect.top, 0, 0, 0, 0,
-                        VEK_MENU_FIT_BOTTOM);
+    return Menu().Popup(m_window, m_instance, listStyle, width / 4, m_titleRect.bottom, width * 3 / 4,
+                        m_contentRect.bottom - m_contentRect.top, 0, 0, 0, 0, VEK_MENU_FIT_BOTTOM);
 }

@@ -53,6 +53,8 @@ class CDlgSettingsBase : public CVekDlg {
     // The start of every filling: the shared list bound to this screen, emptied, with the row painter
     // (owner-drawn rows) and the selection image (0 for none).
     void BeginFill(VekDrawItemProc drawRow, UINT selectionImage);
+    // Whether the window's client area is the whole screen: screens lay out only at that size.
+    static BOOL IsFullScreen(HWND window);
     // The shared list in the content rectangle, at full-screen size only; 1 when it was placed.
     int PlaceListInContent(HWND window);
     // The title text as every screen draws it.
@@ -60,6 +62,6 @@ class CDlgSettingsBase : public CVekDlg {
     void DrawSoftKeys(CVekSurface* surface, RECT* client, RECT* clip, SoftKeys kind);
     // The shared list, or the empty text when it holds no item.
     void DrawListOrEmpty(CVekSurface* surface, RECT* client, RECT* clip, LPCWSTR emptyText);
-    // Opens the popup menu on the value list the caller put into it.
-    HRESULT PopupChoices();
+    // Opens the popup menu on the value list the caller put into it, with the menu list's style.
+    HRESULT PopupChoices(DWORD listStyle = VLS_WRAP | VLS_SELECTION);
 };

@@ -3,6 +3,7 @@
 #include <platform/ShellUi.h>
 
 #include "callsettings/DlgGeneralOptions.h"
+#include "callsettings/DlgRingtones.h"
 #include "callsettings/SettingsShared.h"
 #include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
@@ -172,8 +173,13 @@ void CDlgVuzezOptions::OpenScreen(int row, int selection) {
             screen.DoModal(m_window, m_instance, TRUE);
             break;
         }
+        case kRowRingtones: {
+            CDlgRingtones screen;
+            screen.DoModal(m_window, m_instance, TRUE);
+            break;
+        }
         default:
-            // FIXME: the block list, calling rules and ring-tone screens are not there yet.
+            // FIXME: the block list and calling rules screens are not there yet.
             return;
     }
     FillList(selection);
