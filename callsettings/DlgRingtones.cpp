@@ -310,7 +310,7 @@ RingtoneRule* CDlgRingtones::FindSameRule(const RingtoneRule& rule) const {
     return nullptr;
 }
 
-BOOL CDlgRingtones::StoreNewRule(const RingtoneRule& rule) {
+BOOL CDlgRingtones::StoreNewRule(RingtoneRule rule) {
     // The rows point into the list that the reload replaces.
     List().RemoveAllItems();
     m_rules.Load();
@@ -326,7 +326,7 @@ BOOL CDlgRingtones::StoreNewRule(const RingtoneRule& rule) {
     return TRUE;
 }
 
-BOOL CDlgRingtones::StoreEditedRule(const RingtoneRule& original, const RingtoneRule& edited) {
+BOOL CDlgRingtones::StoreEditedRule(RingtoneRule original, RingtoneRule edited) {
     List().RemoveAllItems();
     m_rules.Load();
     RingtoneRule* target = FindSameRule(original);
@@ -347,7 +347,7 @@ BOOL CDlgRingtones::StoreEditedRule(const RingtoneRule& original, const Ringtone
     return saved;
 }
 
-BOOL CDlgRingtones::RemoveRule(const RingtoneRule& rule) {
+BOOL CDlgRingtones::RemoveRule(RingtoneRule rule) {
     List().RemoveAllItems();
     m_rules.Load();
     RingtoneRule* target = FindSameRule(rule);

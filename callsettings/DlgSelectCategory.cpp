@@ -3,35 +3,15 @@
 #include <vector>
 
 #include "callsettings/SettingsShared.h"
+#include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
 #include "common/ui/VekColorScheme.h"
 
 namespace {
 
-// The folder's categories come as one text; it is read again with room to spare until it fits.
-constexpr int kFirstReadChars = 256;
-constexpr int kMostReadChars = 1 << 20;
-
 CVekKineticList& List() {
     return CSettingsShared::Get().m_list;
-}
-
-// The folder's categories, whole, as one text separated by ",".
-std::vector<WCHAR> ReadFolderCategories(CVekPoom* contacts) {
-    std::vector<WCHAR> text(kFirstReadChars, 0);
-    if (contacts == nullptr) {
-        return text;
-    }
-    for (;;) {
-        const int chars = static_cast<int>(text.size());
-        contacts->GetFolderCategories(text.data(), chars);
-        text[chars - 1] = 0;
-        if (CVekString::Instance()->GetLength(text.data()) < chars - 1 || chars >= kMostReadChars) {
-            return text;
-        }
-        text.assign(static_cast<size_t>(chars) * 4, 0);
-    }
 }
 
 }  // namespace
@@ -95,7 +75,12 @@ void CDlgSelectCategory::FillList() {
     CVekPoom* contacts = CVekPoom::GetInstance();
     BeginFill(nullptr, GetSchemeImageId(CSettingsShared::kImageSelectionBar));
     CVekKineticList& list = List();
-    std::vector<WCHAR> text = ReadFolderCategories(contacts);
+    // The whole text: a category past the first 256 characters is offered too.
+    std::vector<WCHAR> text = ReadWholeText([contacts](LPWSTR buffer, int chars) {
+        if (contacts != nullptr) {
+            contacts->GetFolderCategories(buffer, chars);
+        }
+    });
     for (LPWSTR piece = m_string->Tokenize(text.data(), u","); piece != nullptr;
          piece = m_string->Tokenize(nullptr, u",")) {
         m_string->Trim(piece);
