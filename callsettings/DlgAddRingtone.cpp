@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "callsettings/DlgSelectCategory.h"
-#include "callsettings/SettingsButtons.h"
 #include "callsettings/SettingsShared.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
@@ -60,6 +59,9 @@ CDlgAddRingtone::CDlgAddRingtone()
       m_editing(FALSE) {
     m_rule.kind = kRuleNotChosen;
     m_rule.ringType = kRingTypeNotChosen;
+    m_buttonGroup.Add(&m_playButton);
+    m_buttonGroup.Add(&m_stopButton);
+    SetButtons(&m_buttonGroup);
 }
 
 CDlgAddRingtone::~CDlgAddRingtone() {
@@ -93,7 +95,7 @@ LRESULT CDlgAddRingtone::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 int CDlgAddRingtone::PlaceListAndButtons(HWND window) {
-    if (!IsFullScreen(window)) {
+    if (!IsFullScreenClient(window)) {
         return 0;
     }
     const VekListItem* first = List().GetItem(0);
@@ -114,8 +116,8 @@ void CDlgAddRingtone::LayoutButtons(int y) {
     const RECT stop = {c.right - 2 * x, y, c.right, y + x};
     WCHAR stopCaption[16] = {};
     m_string->Format(stopCaption, 16, u"%s %s", u"\x1F", u"Stop");
-    CreateSettingsButton(&m_playButton, play, u"> Play", m_window, kPlayMessage);
-    CreateSettingsButton(&m_stopButton, stop, stopCaption, m_window, kStopMessage);
+    CButtonGroup::Place(&m_playButton, play, u"> Play", m_window, kPlayMessage);
+    CButtonGroup::Place(&m_stopButton, stop, stopCaption, m_window, kStopMessage);
 }
 
 LRESULT CDlgAddRingtone::OnUserMessage(HWND, UINT message, WPARAM, LPARAM) {
@@ -144,24 +146,6 @@ LRESULT CDlgAddRingtone::OnInitDialog(HWND, WPARAM, LPARAM) {
     return 1;
 }
 
-LRESULT CDlgAddRingtone::OnLButtonUp(HWND window, POINT* point) {
-    if (CDlgSettingsBase::OnLButtonUp(window, point) == 0 && point != nullptr) {
-        if (!m_playButton.OnLButtonUp(*point)) {
-            m_stopButton.OnLButtonUp(*point);
-        }
-    }
-    return kNotHandled;
-}
-
-LRESULT CDlgAddRingtone::OnLButtonDown(HWND window, POINT* point) {
-    if (CDlgSettingsBase::OnLButtonDown(window, point) == 0 && point != nullptr) {
-        if (!m_playButton.OnLButtonDown(*point)) {
-            m_stopButton.OnLButtonDown(*point);
-        }
-    }
-    return kNotHandled;
-}
-
 LRESULT CDlgAddRingtone::OnCommand(HWND, WPARAM wParam, LPARAM) {
     switch (LOWORD(wParam)) {
         case IDOK:
@@ -188,8 +172,7 @@ void CDlgAddRingtone::DrawBottomBar(CVekSurface* surface, RECT* client, RECT* cl
 
 int CDlgAddRingtone::DrawContent(CVekSurface* surface, RECT* client, RECT* clip) {
     DrawListOrEmpty(surface, client, clip, u"No entries found");
-    m_playButton.Draw(m_buttonFont, surface->m_dc);
-    m_stopButton.Draw(m_buttonFont, surface->m_dc);
+    m_buttonGroup.Draw(m_buttonFont, surface->m_dc);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <platform/ShellServices.h>
 
+#include "callsettings/ButtonGroup.h"
 #include "callsettings/DlgSettingsBase.h"
 #include "callsettings/VekButton.h"
 #include "callwarden/RingerControl.h"
@@ -32,8 +33,6 @@ class CDlgAddRingtone : public CDlgSettingsBase {
     LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnUserMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnInitDialog(HWND window, WPARAM wParam, LPARAM lParam) override;
-    LRESULT OnLButtonUp(HWND window, POINT* point) override;
-    LRESULT OnLButtonDown(HWND window, POINT* point) override;
     LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) override;
     void DrawTitle(CVekSurface* surface, RECT* client, RECT* clip) override;
     void DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip) override;
@@ -77,6 +76,7 @@ class CDlgAddRingtone : public CDlgSettingsBase {
     HFONT m_valueFont;
     CVekButton m_playButton;
     CVekButton m_stopButton;
+    CButtonGroup m_buttonGroup;
     SNDFILEINFO* m_sounds;
     int m_soundCount;
     CVuzezProfile m_profile;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "callsettings/ButtonRow.h"
 #include "callsettings/DlgAddRingtone.h"
-#include "callsettings/SettingsButtons.h"
 #include "callsettings/SettingsShared.h"
 #include "callwarden/GeneralOptions.h"
 #include "common/data/VekPoom.h"
@@ -62,7 +62,12 @@ bool IsRealContact(DWORD oid) {
 
 CDlgRingtones::CDlgRingtones()
     : m_buttonFont(MakeFont(GetSystemMetrics(SM_CXSMICON) * 14 / 16, 700, TRUE, u"Tahoma", 0, 0, 0)),
-      m_valueFont(MakeFont(GetSystemMetrics(SM_CXICON) * 3 / 7, 400, TRUE, u"Tahoma", 0, 0, 0)) {}
+      m_valueFont(MakeFont(GetSystemMetrics(SM_CXICON) * 3 / 7, 400, TRUE, u"Tahoma", 0, 0, 0)) {
+    for (CVekButton& button : m_buttons) {
+        m_buttonGroup.Add(&button);
+    }
+    SetButtons(&m_buttonGroup);
+}
 
 CDlgRingtones::~CDlgRingtones() {
     DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_buttonFont));
@@ -86,7 +91,7 @@ RingtoneRule* CDlgRingtones::GetSelectedRule() const {
 
 LRESULT CDlgRingtones::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
     CVekDlg::OnSize(window, wParam, lParam);
-    if (!IsFullScreen(window)) {
+    if (!IsFullScreenClient(window)) {
         return 0;
     }
     LayoutButtons();
@@ -121,28 +126,6 @@ LRESULT CDlgRingtones::OnInitDialog(HWND, WPARAM, LPARAM) {
     return 1;
 }
 
-LRESULT CDlgRingtones::OnLButtonUp(HWND window, POINT* point) {
-    if (CDlgSettingsBase::OnLButtonUp(window, point) == 0 && point != nullptr) {
-        for (CVekButton& button : m_buttons) {
-            if (button.OnLButtonUp(*point)) {
-                break;
-            }
-        }
-    }
-    return kNotHandled;
-}
-
-LRESULT CDlgRingtones::OnLButtonDown(HWND window, POINT* point) {
-    if (CDlgSettingsBase::OnLButtonDown(window, point) == 0 && point != nullptr) {
-        for (CVekButton& button : m_buttons) {
-            if (button.OnLButtonDown(*point)) {
-                break;
-            }
-        }
-    }
-    return kNotHandled;
-}
-
 LRESULT CDlgRingtones::OnCommand(HWND, WPARAM wParam, LPARAM) {
     return LOWORD(wParam) == IDOK ? 1 : kNotHandled;
 }
@@ -157,9 +140,7 @@ void CDlgRingtones::DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip
 
 int CDlgRingtones::DrawContent(CVekSurface* surface, RECT* client, RECT* clip) {
     DrawListOrEmpty(surface, client, clip, u"No entries found");
-    for (CVekButton& button : m_buttons) {
-        button.Draw(m_buttonFont, surface->m_dc);
-    }
+    m_buttonGroup.Draw(m_buttonFont, surface->m_dc);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 // offers to switch the call server's ring-tone handling on.
 #pragma once
 
+#include "callsettings/ButtonGroup.h"
 #include "callsettings/DlgSettingsBase.h"
 #include "callsettings/VekButton.h"
 #include "common/data/RingtoneRuleList.h"
@@ -21,8 +22,6 @@ class CDlgRingtones : public CDlgSettingsBase {
     LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnUserMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnInitDialog(HWND window, WPARAM wParam, LPARAM lParam) override;
-    LRESULT OnLButtonUp(HWND window, POINT* point) override;
-    LRESULT OnLButtonDown(HWND window, POINT* point) override;
     LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) override;
     void DrawTitle(CVekSurface* surface, RECT* client, RECT* clip) override;
     void DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip) override;
@@ -61,6 +60,7 @@ class CDlgRingtones : public CDlgSettingsBase {
     RingtoneRule* FindSameRule(const RingtoneRule& rule) const;
 
     CVekButton m_buttons[kButtonCount];
+    CButtonGroup m_buttonGroup;
     HFONT m_buttonFont;
     HFONT m_valueFont;
     CRingtoneRuleList m_rules;

@@ -3,9 +3,8 @@
 #include <vector>
 
 #include "callsettings/SettingsShared.h"
-#include "common/data/VekHelpers.h"
+#include "common/data/ReadWholeText.h"
 #include "common/data/VekPoom.h"
-#include "common/data/VekString.h"
 #include "common/ui/VekColorScheme.h"
 
 namespace {
@@ -16,7 +15,7 @@ CVekKineticList& List() {
 
 }  // namespace
 
-CDlgSelectCategory::CDlgSelectCategory() : m_category{} {}
+CDlgSelectCategory::CDlgSelectCategory() : m_category() {}
 
 CDlgSelectCategory::~CDlgSelectCategory() = default;
 
@@ -73,40 +72,49 @@ void CDlgSelectCategory::OnRightSoftKey() {
 void CDlgSelectCategory::FillList() {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     CVekPoom* contacts = CVekPoom::GetInstance();
+    // The whole list: a fixed buffer would cut the last category it holds.
+    std::vector<WCHAR> categories;
+    ReadWholeText(
+        [contacts](LPWSTR buffer, int chars) {
+            return contacts != nullptr && SUCCEEDED(contacts->GetFolderCategories(buffer, chars)) ? 1 : 0;
+        },
+        &categories);
+    FillFromText(categories.data());
+    SetCursor(previous);
+}
+
+void CDlgSelectCategory::FillFromText(LPWSTR categories) {
     BeginFill(nullptr, GetSchemeImageId(CSettingsShared::kImageSelectionBar));
     CVekKineticList& list = List();
-    // The whole text: a category past the first 256 characters is offered too.
-    std::vector<WCHAR> text = ReadWholeText([contacts](LPWSTR buffer, int chars) {
-        if (contacts != nullptr) {
-            contacts->GetFolderCategories(buffer, chars);
-        }
-    });
-    for (LPWSTR piece = m_string->Tokenize(text.data(), u","); piece != nullptr;
+    for (LPWSTR piece = m_string->Tokenize(categories, u","); piece != nullptr;
          piece = m_string->Tokenize(nullptr, u",")) {
-        m_string->Trim(piece);
-        // A cut name would never match the contacts' own categories: such a category is not offered.
-        if (m_string->GetLength(piece) < kCategoryChars) {
-            list.AddItem(piece, kRowCommand, 0, 0);
+        LPWSTR copy = m_string->Duplicate(piece);
+        if (copy == nullptr) {
+            continue;
         }
+        m_string->Trim(copy);
+        list.AddItem(copy, kRowCommand, 0, 0);
+        m_string->Free(&copy);
     }
     list.SortBy(CompareRows);
     list.SetSelection(0, TRUE);
-    SetCursor(previous);
+}
+
+BOOL CDlgSelectCategory::TakeSelection() {
+    CVekKineticList& list = List();
+    if (list.GetCount() == 0) {
+        return 0;
+    }
+    const VekListItem* item = list.GetItem(list.m_selection);
+    if (item == nullptr || item->text == nullptr || item->text[0] == 0) {
+        return 0;
+    }
+    m_string->Copy(m_category, item->text);
+    return 1;
 }
 
 int CDlgSelectCategory::CompareRows(const void* a, const void* b) {
     const VekListItem* first = *static_cast<VekListItem* const*>(a);
     const VekListItem* second = *static_cast<VekListItem* const*>(b);
     return CVekString::Instance()->Compare(first->text, second->text);
-}
-
-BOOL CDlgSelectCategory::TakeSelection() {
-    CVekKineticList& list = List();
-    const VekListItem* item = list.GetCount() > 0 ? list.GetItem(list.m_selection) : nullptr;
-    if (item == nullptr || item->text == nullptr || item->text[0] == 0 ||
-        m_string->GetLength(item->text) >= kCategoryChars) {
-        return 0;
-    }
-    m_string->Copy(m_category, kCategoryChars, item->text);
-    return 1;
 }

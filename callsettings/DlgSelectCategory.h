@@ -1,13 +1,12 @@
-// "Select Category": the contacts folder's categories as text rows, sorted; "Ok" takes the selected one.
-// Ends with 1 and the category, or with 2 (also when there is none to take).
+// "Select Category": the categories of the contacts folder as sorted text rows; "Ok" takes the selected
+// one and ends the screen with 1, or with 2 when there is none.
 #pragma once
 
 #include "callsettings/DlgSettingsBase.h"
 
 class CDlgSelectCategory : public CDlgSettingsBase {
   public:
-    // A category is kept whole or not at all: the rules store it in this many characters.
-    static constexpr int kCategoryChars = 256;
+    static constexpr int kNameChars = 256;
 
     CDlgSelectCategory();
     ~CDlgSelectCategory() override;
@@ -21,12 +20,16 @@ class CDlgSelectCategory : public CDlgSettingsBase {
     void OnLeftSoftKey() override;
     void OnRightSoftKey() override;
 
+    // The folder's categories read whole, one row each.
     void FillList();
+    // The rows of a comma-separated list of categories, trimmed and sorted; empty pieces give none.
+    void FillFromText(LPWSTR categories);
+    // 1 when a selected row with text was copied as the chosen name.
     BOOL TakeSelection();
-    static int CompareRows(const void* a, const void* b);
-
     LPCWSTR GetCategory() const { return m_category; }
 
+    static int CompareRows(const void* a, const void* b);
+
   private:
-    WCHAR m_category[kCategoryChars];
+    WCHAR m_category[kNameChars];
 };

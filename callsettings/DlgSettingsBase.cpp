@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "callsettings/ButtonGroup.h"
 #include "callsettings/SettingsShared.h"
 #include "common/gfx/VekDraw.h"
 #include "common/ui/VekColorScheme.h"
@@ -64,14 +65,24 @@ LRESULT CDlgSettingsBase::OnLButtonDown(HWND, POINT* point) {
     if (point == nullptr || Menu().IsActive(TRUE)) {
         return 1;
     }
-    return List().OnLButtonDown(*point) ? 1 : 0;
+    if (List().OnLButtonDown(*point)) {
+        return 1;
+    }
+    if (m_buttonGroup != nullptr) {
+        m_buttonGroup->OnLButtonDown(*point);
+    }
+    return 0;
 }
 
 LRESULT CDlgSettingsBase::OnMouseMove(HWND, POINT* point) {
     if (point == nullptr || Menu().IsActive(TRUE)) {
         return 1;
     }
-    return List().OnMouseMove(*point) ? 1 : 0;
+    const LRESULT taken = List().OnMouseMove(*point) ? 1 : 0;
+    if (m_buttonGroup != nullptr) {
+        m_buttonGroup->OnMouseMove(*point);
+    }
+    return taken;
 }
 
 LRESULT CDlgSettingsBase::OnLButtonUp(HWND, POINT* point) {
@@ -80,6 +91,10 @@ LRESULT CDlgSettingsBase::OnLButtonUp(HWND, POINT* point) {
     }
     if (List().OnLButtonUp(*point)) {
         return 1;
+    }
+    // A pressed button lets go wherever the pen comes up.
+    if (m_buttonGroup != nullptr && m_buttonGroup->OnLButtonUp(*point)) {
+        return 0;
     }
     const RECT& bar = m_softKeyRect;
     if (Inside(bar, *point)) {
@@ -142,7 +157,7 @@ void CDlgSettingsBase::BeginFill(VekDrawItemProc drawRow, UINT selectionImage) {
     list.RemoveAllItems();
 }
 
-BOOL CDlgSettingsBase::IsFullScreen(HWND window) {
+BOOL CDlgSettingsBase::IsFullScreenClient(HWND window) {
     RECT client = {};
     GetClientRect(window, &client);
     return client.right - client.left == GetSystemMetrics(SM_CXSCREEN) &&
@@ -150,7 +165,7 @@ BOOL CDlgSettingsBase::IsFullScreen(HWND window) {
 }
 
 int CDlgSettingsBase::PlaceListInContent(HWND window) {
-    if (!IsFullScreen(window)) {
+    if (!IsFullScreenClient(window)) {
         return 0;
     }
     List().SetRect(m_contentRect.left, m_contentRect.top, m_contentRect.right - m_contentRect.left,
@@ -208,10 +223,10 @@ void CDlgSettingsBase::DrawListOrEmpty(CVekSurface* surface, RECT* client, RECT*
     DrawTextShadow(surface->m_dc, emptyText, &rect, DT_CENTER, m_titleFont, kWhite, kBlack, TRANSPARENT);
 }
 
-HRESULT CDlgSettingsBase::PopupChoices(DWORD listStyle) {
+HRESULT CDlgSettingsBase::PopupChoices(DWORD style) {
     RECT client = {};
     GetClientRect(m_window, &client);
     const int width = client.right - client.left;
-    return Menu().Popup(m_window, m_instance, listStyle, width / 4, m_titleRect.bottom, width * 3 / 4,
+    return Menu().Popup(m_window, m_instance, style, width / 4, m_titleRect.bottom, width * 3 / 4,
                         m_contentRect.bottom - m_contentRect.top, 0, 0, 0, 0, VEK_MENU_FIT_BOTTOM);
 }

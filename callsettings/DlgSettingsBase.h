@@ -16,6 +16,8 @@
 inline constexpr UINT kRowCommand = 5000;
 inline constexpr UINT kChoiceCommand = 5001;
 
+class CButtonGroup;
+
 // Frees the heap block a row owns (null is allowed).
 void FreeListRowData(void* data);
 
@@ -50,11 +52,14 @@ class CDlgSettingsBase : public CVekDlg {
     void EndModalCancel() { EndModal(kEndCancel); }
 
   protected:
+    // Push buttons that take the pen the shared list and the soft keys leave; pen moves reach them
+    // always, so that a button the pen slides off lets go. Not owned; null for none.
+    void SetButtons(CButtonGroup* buttons) { m_buttonGroup = buttons; }
+    // Whether the client rectangle is exactly the screen, the size at which screens lay out.
+    static BOOL IsFullScreenClient(HWND window);
     // The start of every filling: the shared list bound to this screen, emptied, with the row painter
     // (owner-drawn rows) and the selection image (0 for none).
     void BeginFill(VekDrawItemProc drawRow, UINT selectionImage);
-    // Whether the window's client area is the whole screen: screens lay out only at that size.
-    static BOOL IsFullScreen(HWND window);
     // The shared list in the content rectangle, at full-screen size only; 1 when it was placed.
     int PlaceListInContent(HWND window);
     // The title text as every screen draws it.
@@ -62,6 +67,9 @@ class CDlgSettingsBase : public CVekDlg {
     void DrawSoftKeys(CVekSurface* surface, RECT* client, RECT* clip, SoftKeys kind);
     // The shared list, or the empty text when it holds no item.
     void DrawListOrEmpty(CVekSurface* surface, RECT* client, RECT* clip, LPCWSTR emptyText);
-    // Opens the popup menu on the value list the caller put into it, with the menu list's style.
-    HRESULT PopupChoices(DWORD listStyle = VLS_WRAP | VLS_SELECTION);
+    // Opens the popup menu on the value list the caller put into it, with the list style given.
+    HRESULT PopupChoices(DWORD style = VLS_WRAP | VLS_SELECTION);
+
+  private:
+    CButtonGroup* m_buttonGroup = nullptr;
 };

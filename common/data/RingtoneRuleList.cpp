@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/data/VekHelpers.h"
+#include "common/data/ReadWholeText.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
@@ -195,11 +195,12 @@ BOOL CRingtoneRuleList::FindCategoryRule(INT callerOid, RingtoneRule* rule, bool
         return 0;
     }
     // Whole: a category past the first 256 characters of the contact's list must match too.
-    std::vector<WCHAR> categories = ReadWholeText([contacts, callerOid](LPWSTR buffer, int chars) {
-        if (!contacts->GetContactCategories(static_cast<DWORD>(callerOid), buffer, chars)) {
-            buffer[0] = 0;
-        }
-    });
+    std::vector<WCHAR> categories;
+    ReadWholeText(
+        [contacts, callerOid](LPWSTR buffer, int chars) {
+            return contacts->GetContactCategories(static_cast<DWORD>(callerOid), buffer, chars);
+        },
+        &categories);
     WCHAR* next = nullptr;
     for (WCHAR* piece = wcstok(categories.data(), u",", &next); piece != nullptr;
          piece = wcstok(nullptr, u",", &next)) {

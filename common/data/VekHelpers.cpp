@@ -5,8 +5,6 @@
 namespace {
 const LONGLONG kEpochFileTime = 116444736000000000LL;
 const LONGLONG kTicksPerSecond = 10000000LL;
-const int kFirstTextChars = 256;
-const int kMostTextChars = 1 << 20;
 }  // namespace
 
 BOOL FileExists(LPCWSTR path) {
@@ -60,18 +58,4 @@ BOOL OpenHelpFile(LPCWSTR file) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return TRUE;
-}
-
-std::vector<WCHAR> ReadWholeText(const std::function<void(LPWSTR buffer, int chars)>& read) {
-    std::vector<WCHAR> text(kFirstTextChars, 0);
-    for (;;) {
-        const int chars = static_cast<int>(text.size());
-        read(text.data(), chars);
-        text[chars - 1] = 0;
-        // A text that leaves its last character free was not cut.
-        if (CVekString::Instance()->GetLength(text.data()) < chars - 1 || chars >= kMostTextChars) {
-            return text;
-        }
-        text.assign(static_cast<size_t>(chars) * 4, 0);
-    }
 }

@@ -2,9 +2,6 @@
 // the help viewer.
 #pragma once
 
-#include <functional>
-#include <vector>
-
 #include <platform/WideString.h>
 #include <platform/WinBase.h>
 #include <platform/WinError.h>
@@ -22,8 +19,3 @@ int SecondsToSystemTime(LONG seconds, SYSTEMTIME* time);
 BOOL RectsOverlap(RECT a, RECT b);
 // Starts the help viewer ("peghelp") on a help file without waiting for it; whether it started.
 BOOL OpenHelpFile(LPCWSTR file);
-
-// A text that its reader cuts at the buffer's size (such as a contact's categories), read whole: the
-// reader fills a buffer of the given characters, and is asked again with more room until the text fits.
-// The result is zero-terminated.
-std::vector<WCHAR> ReadWholeText(const std::function<void(LPWSTR buffer, int chars)>& read);

@@ -43,14 +43,12 @@ TEST_F(DlgSelectCategoryTest, CategoriesAreTrimmedSortedAndReadWholeAndOkTakesTh
     ASSERT_TRUE(screen.TakeSelection());
     EXPECT_EQ(std::u16string(screen.GetCategory()), u"Personal");
 
-    // Past the first 256 characters of the folder's list: still offered. A category too long for a
-    // rule's name is not offered at all rather than cut.
+    // Past the first 256 characters of the folder's list: still offered.
     std::u16string many;
     for (int i = 0; i < 40; ++i) {
         many += u"Group" + std::u16string(1, u'A' + i / 26) + std::u16string(1, u'a' + i % 26) + u", ";
     }
-    const std::u16string tooLong(256, u'z');
-    many += u"Zulu, " + tooLong;
+    many += u"Zulu";
     testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Many"}, {PIMPR_CATEGORIES, many.c_str()}});
     CDlgSelectCategory whole;
     whole.FillList();

@@ -1,22 +1,6 @@
-#include "callsettings/SettingsButtons.h"
+#include "callsettings/ButtonRow.h"
 
-namespace {
-
-constexpr COLORREF kFaceLight = 0xC3C3C3;
-constexpr COLORREF kFaceBase = 0x5C5D5C;
-constexpr COLORREF kFaceFrame = 0x121312;
-constexpr COLORREF kFaceShadow = 0x8A8C8A;
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-}  // namespace
-
-void CreateSettingsButton(CVekButton* button, const RECT& rect, LPCWSTR caption, HWND window, UINT message) {
-    button->SetColors(kFaceLight, kFaceBase, kFaceFrame, kFaceShadow, 0, 0, FALSE);
-    button->SetTextColors(kWhite, kBlack, FALSE);
-    button->Create(rect.left, rect.top, rect.right, rect.bottom, caption, window, message, 0, 0,
-                   CVekButton::kStyleGlossy, nullptr);
-}
+#include "callsettings/ButtonGroup.h"
 
 void LayoutButtonRow(CVekButton* buttons, const LPCWSTR* captions, const UINT* messages, const RECT& content,
                      HWND window) {
@@ -35,6 +19,6 @@ void LayoutButtonRow(CVekButton* buttons, const LPCWSTR* captions, const UINT* m
         {middleLeft + middle + s / 8, top, content.right, bottom},
     };
     for (int i = 0; i < 3; ++i) {
-        CreateSettingsButton(&buttons[i], rects[i], captions[i], window, messages[i]);
+        CButtonGroup::Place(&buttons[i], rects[i], captions[i], window, messages[i]);
     }
 }
