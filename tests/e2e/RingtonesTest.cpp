@@ -10,33 +10,21 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "RingrulesDisplays.h"
 
 namespace {
 
 const char kSettingsKey[] = "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel";
 const char kPhoneTone[] = "HKCU\\ControlPanel\\Sounds\\RingTone0";
 
-struct Display {
-    const char* name;
-    const char* size;
-    int width, height, icon;
-};
-
-const Display kDisplays[] = {
-    {"Portrait240x320", "240x320", 240, 320, 32},
-    {"Landscape320x240", "320x240", 320, 240, 32},
-    {"HiRes480x640", "480x640", 480, 640, 64},
-};
-
-void PrintTo(const Display& display, std::ostream* out) {
-    *out << display.name;
-}
+using e2e::Display;
+using e2e::Green;
+using e2e::kDisplays;
 
 // One record of the rule file, its texts narrowed to ASCII.
 struct StoredRule {
@@ -76,11 +64,6 @@ std::string ContactRecord(uint32_t oid, const std::string& name, const std::stri
         record[524 + 2 * i] = path[i];
     record[1564] = 1;
     return record;
-}
-
-bool Green(uint32_t rgb) {
-    int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return g > r + 25 && g > b + 25;
 }
 
 // The light grey at the top of a push button's face.
@@ -130,13 +113,9 @@ class RingtonesFixture : public e2e::DeviceTest {
     bool EditorShown() { return Pixel(Right() - 4, Top() + 3 * (Icon() * 3 / 4) + 4, ButtonGrey); }
     bool EditRowSelected(int row) { return Pixel(Left() + 6, EditRowY(row), Green); }
 
+    // Whether a pixel near the point passes the test.
     bool Pixel(int x, int y, bool (*test)(uint32_t)) {
-        const e2e::Image image = Screen();
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (test(image.Pixel(x + dx, y + dy)))
-                    return true;
-        return false;
+        return e2e::AnyIn(Screen(), x - 2, y - 2, x + 3, y + 3, test);
     }
 
     void Key(const std::string& name) { ASSERT_EQ(Handset({"key", name}).code, 0) << name; }

@@ -10,6 +10,7 @@
 
 #include "callsettings/SettingsShared.h"
 #include "common/ui/VekColorScheme.h"
+#include "unit/callsettings/MenuChoices.h"
 
 namespace {
 
@@ -32,22 +33,6 @@ void GiveSounds(CDlgAddRingtone& screen, const std::vector<SNDFILEINFO>& sounds)
     auto* block = static_cast<SNDFILEINFO*>(LocalAlloc(0, sounds.size() * sizeof(SNDFILEINFO)));
     memcpy(block, sounds.data(), sounds.size() * sizeof(SNDFILEINFO));
     screen.SetSoundList(block, static_cast<int>(sounds.size()));
-}
-
-// The menu's items after ShowChoices on a row: "[header]", then the choices, "*" marking the current one.
-std::u16string ChoicesOf(CDlgAddRingtone& screen, int row) {
-    CSettingsShared::Get().m_list.SetSelection(row, TRUE);
-    screen.ShowChoices();
-    CVekMenu& menu = CSettingsShared::Get().m_menu;
-    menu.Close();
-    std::u16string shown;
-    for (int i = 0; i < menu.GetCount(); ++i) {
-        const VekListItem* item = menu.GetItem(i);
-        shown +=
-            item->type == VLIT_HEADER ? u"[" + std::u16string(item->text) + u"]" : std::u16string(item->text);
-        shown += (item->flags & VLIF_CURRENT) ? u"* " : u" ";
-    }
-    return shown;
 }
 
 // Picks a choice of a row as the popup menu would.
