@@ -92,6 +92,8 @@ class DlgRingtonesTest : public ::testing::Test {
         std::filesystem::remove_all(RuleFile(), ignored);
         RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\windows\\phone.wav");
         RegWriteDword(kVekSettingsKey, u"Ringtonerulechanged", 3);
+        // The contacts access starts the component library that the test's own contacts are made with.
+        ASSERT_NE(CVekPoom::GetInstance(), nullptr);
     }
     void TearDown() override {
         CSettingsShared::Get().m_list.RemoveAllItems();

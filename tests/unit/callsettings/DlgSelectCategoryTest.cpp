@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "callsettings/SettingsShared.h"
+#include "common/data/VekPoom.h"
 #include "common/ui/VekColorScheme.h"
 #include "unit/common/support/TestContacts.h"
 
@@ -24,7 +25,11 @@ std::vector<std::u16string> Rows() {
 
 class DlgSelectCategoryTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetVekProgram(VEK_PROGRAM_RINGRULES); }
+    void SetUp() override {
+        SetVekProgram(VEK_PROGRAM_RINGRULES);
+        // The contacts access starts the component library that the test's own contacts are made with.
+        ASSERT_NE(CVekPoom::GetInstance(), nullptr);
+    }
     void TearDown() override { CSettingsShared::Get().m_list.RemoveAllItems(); }
 };
 
