@@ -5,6 +5,7 @@
 #include "callsettings/DlgCallingRules.h"
 #include "callsettings/DlgBlockList.h"
 #include "callsettings/DlgGeneralOptions.h"
+#include "callsettings/DlgRingtones.h"
 #include "callsettings/SettingsShared.h"
 #include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
@@ -184,8 +185,12 @@ void CDlgVuzezOptions::OpenScreen(int row, int selection) {
             screen.DoModal(m_window, m_instance, TRUE);
             break;
         }
+        case kRowRingtones: {
+            CDlgRingtones screen;
+            screen.DoModal(m_window, m_instance, TRUE);
+            break;
+        }
         default:
-            // FIXME: the ring-tone screens are not there yet.
             return;
     }
     FillList(selection);

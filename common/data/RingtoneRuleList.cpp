@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/data/ReadWholeText.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
@@ -193,13 +194,15 @@ BOOL CRingtoneRuleList::FindCategoryRule(INT callerOid, RingtoneRule* rule, bool
         *noContacts = true;
         return 0;
     }
-    WCHAR categories[256] = {};
-    if (!contacts->GetContactCategories(static_cast<DWORD>(callerOid), categories, 256)) {
-        categories[0] = 0;
-    }
-    categories[255] = 0;
+    // Whole: a category past the first 256 characters of the contact's list must match too.
+    std::vector<WCHAR> categories;
+    ReadWholeText(
+        [contacts, callerOid](LPWSTR buffer, int chars) {
+            return contacts->GetContactCategories(static_cast<DWORD>(callerOid), buffer, chars);
+        },
+        &categories);
     WCHAR* next = nullptr;
-    for (WCHAR* piece = wcstok(categories, u",", &next); piece != nullptr;
+    for (WCHAR* piece = wcstok(categories.data(), u",", &next); piece != nullptr;
          piece = wcstok(nullptr, u",", &next)) {
         m_string->Trim(piece);
         for (int i = 0; i < GetCount(); ++i) {

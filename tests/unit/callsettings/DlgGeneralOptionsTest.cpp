@@ -12,6 +12,7 @@
 #include "common/data/VekHelpers.h"
 #include "common/data/VekRegistry.h"
 #include "common/ui/VekColorScheme.h"
+#include "unit/callsettings/MenuChoices.h"
 #include "unit/common/support/RegistryReads.h"
 
 namespace {
@@ -159,22 +160,6 @@ TEST_F(DlgGeneralOptionsTest, ATimedSilenceShowsItsEndUntilItPasses) {
     later.GetEndTimeLine(line, 64);
     EXPECT_EQ(std::u16string(line), u"");
     EXPECT_EQ(regreads::Number(kVekSettingsKey, u"VuzezProfile"), DWORD(PROFILE_NORMAL));
-}
-
-// The menu's items after ShowChoices: the header, then the choices with the current one marked.
-std::u16string ChoicesOf(CDlgGeneralOptions& screen, int row) {
-    CSettingsShared::Get().m_list.SetSelection(row, TRUE);
-    screen.ShowChoices();
-    CVekMenu& menu = CSettingsShared::Get().m_menu;
-    menu.Close();
-    std::u16string shown;
-    for (int i = 0; i < menu.GetCount(); ++i) {
-        const VekListItem* item = menu.GetItem(i);
-        shown +=
-            item->type == VLIT_HEADER ? u"[" + std::u16string(item->text) + u"]" : std::u16string(item->text);
-        shown += (item->flags & VLIF_CURRENT) ? u"* " : u" ";
-    }
-    return shown;
 }
 
 TEST_F(DlgGeneralOptionsTest, TheValueListsMarkTheCurrentValueAndNeverOfferLoud) {

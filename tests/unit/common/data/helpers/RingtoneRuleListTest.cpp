@@ -8,6 +8,7 @@
 #include "common/data/RingtoneRuleList.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekRegistry.h"
+#include "unit/common/support/TestContacts.h"
 #include "unit/common/support/TestDevice.h"
 
 namespace {
@@ -128,6 +129,26 @@ TEST_F(RingtoneRuleListTest, FindRuleWithoutContactOrRuleGivesTheDefault) {
     EXPECT_EQ(std::u16string(found.sound.szPathName), u"\\windows\\ann.wav");
     ASSERT_EQ(list.FindRule(501, &found), 1);
     EXPECT_EQ(found.kind, static_cast<DWORD>(RULE_DEFAULT));
+}
+
+// A contact's categories are matched whole, however long their list.
+TEST_F(RingtoneRuleListTest, ACategoryPastTheFirst256CharactersOfAContactsListStillMatches) {
+    std::u16string categories;
+    for (int i = 0; i < 40; ++i) {
+        categories += u"Team" + std::u16string(1, u'a' + i % 26) + std::u16string(1, u'a' + i / 26) + u", ";
+    }
+    categories += u"Family";
+    ASSERT_GT(categories.size(), 256u);
+    ASSERT_NE(CVekPoom::GetInstance(), nullptr);  // starts the component library for the contact below
+    const CEOID oid =
+        testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Long"}, {PIMPR_CATEGORIES, categories.c_str()}});
+    CRingtoneRuleList list;
+    list.Load();
+    ASSERT_EQ(list.Add(NewRule(RULE_CATEGORY, u"Family", 0, u"\\windows\\family.wav"), TRUE), 1);
+    RingtoneRule found = {};
+    ASSERT_EQ(list.FindRule(static_cast<INT>(oid), &found), 1);
+    EXPECT_EQ(found.kind, static_cast<DWORD>(RULE_CATEGORY));
+    EXPECT_EQ(std::u16string(found.sound.szPathName), u"\\windows\\family.wav");
 }
 
 TEST_F(RingtoneRuleListTest, UnterminatedTextsStayInsideTheirFields) {
