@@ -49,39 +49,43 @@ BOOL CSystemIntegration::SetStringValue(HKEY key, LPCWSTR value, LPCWSTR text) {
     return result == ERROR_SUCCESS;
 }
 
-BOOL CSystemIntegration::BackupValue(HKEY key, LPCWSTR value, LPCWSTR backup) {
-    DWORD size = 0;
-    if (RegQueryValueExW(key, backup, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
-        return TRUE;
-    }
+BOOL CSystemIntegration::CopyValue(HKEY key, LPCWSTR from, LPCWSTR to) {
     // Sized by the value itself: a long command would not fit the string buffer and would be lost.
     DWORD type = 0;
-    size = 0;
-    if (RegQueryValueExW(key, value, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0) {
+    DWORD size = 0;
+    if (RegQueryValueExW(key, from, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0) {
         return FALSE;
     }
     auto* data = static_cast<BYTE*>(malloc(size));
     if (data == nullptr) {
         return FALSE;
     }
-    BOOL kept = FALSE;
-    if (RegQueryValueExW(key, value, nullptr, &type, data, &size) == ERROR_SUCCESS) {
+    BOOL copied = FALSE;
+    if (RegQueryValueExW(key, from, nullptr, &type, data, &size) == ERROR_SUCCESS) {
         const bool isString = type == REG_SZ || type == REG_EXPAND_SZ;
         const bool empty = isString && (size < sizeof(WCHAR) || reinterpret_cast<const WCHAR*>(data)[0] == 0);
         if (!empty) {
-            kept = RegSetValueExW(key, backup, 0, type, data, size) == ERROR_SUCCESS;
-            RegFlushKey(key);
+            copied = RegSetValueExW(key, to, 0, type, data, size) == ERROR_SUCCESS;
         }
     }
     free(data);
+    return copied;
+}
+
+BOOL CSystemIntegration::BackupValue(HKEY key, LPCWSTR value, LPCWSTR backup) {
+    DWORD size = 0;
+    if (RegQueryValueExW(key, backup, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+        return TRUE;
+    }
+    const BOOL kept = CopyValue(key, value, backup);
+    if (kept) {
+        RegFlushKey(key);
+    }
     return kept;
 }
 
 void CSystemIntegration::RestoreValue(HKEY key, LPCWSTR backup, LPCWSTR value) {
-    WCHAR text[kValueChars] = {};
-    if (GetStringValue(key, backup, text)) {
-        SetStringValue(key, value, text);
-    } else {
+    if (!CopyValue(key, backup, value)) {
         RegDeleteValueW(key, value);
     }
     RegDeleteValueW(key, backup);
@@ -108,12 +112,16 @@ BOOL CSystemIntegration::IsContactsAppReplaced() {
 }
 
 void CSystemIntegration::InstallTodayKey() {
+    // Once the entry is ours, what the key holds is no longer the shell's to keep.
+    const BOOL installed = IsTodayKeyInstalled();
     HKEY key = OpenKey(HKEY_CURRENT_USER, kTodayKeyPath, TRUE);
     if (key == nullptr) {
         return;
     }
-    BackupValue(key, u"", kBackupNameValue);
-    BackupValue(key, u"Open", kBackupLocationValue);
+    if (!installed) {
+        BackupValue(key, u"", kBackupNameValue);
+        BackupValue(key, u"Open", kBackupLocationValue);
+    }
     SetStringValue(key, u"", kTodayLabel);
     SetStringValue(key, u"Open", kTodayCommand);
     RegCloseKey(key);
@@ -128,25 +136,34 @@ void CSystemIntegration::UninstallTodayKey() {
     if (key == nullptr) {
         return;
     }
-    WCHAR name[kValueChars] = {};
-    WCHAR location[kValueChars] = {};
-    if (GetStringValue(key, kBackupNameValue, name) && GetStringValue(key, kBackupLocationValue, location)) {
+    DWORD nameSize = 0;
+    DWORD locationSize = 0;
+    if (RegQueryValueExW(key, kBackupNameValue, nullptr, nullptr, nullptr, &nameSize) == ERROR_SUCCESS &&
+        RegQueryValueExW(key, kBackupLocationValue, nullptr, nullptr, nullptr, &locationSize) ==
+            ERROR_SUCCESS) {
         RestoreValue(key, kBackupNameValue, u"");
         RestoreValue(key, kBackupLocationValue, u"Open");
     } else {
         SetStringValue(key, u"", kPlatformTodayLabel);
         SetStringValue(key, u"Open", kPlatformTodayCommand);
+        // A lone backup left here would be restored, out of its pair, by a later switch off.
+        RegDeleteValueW(key, kBackupNameValue);
+        RegDeleteValueW(key, kBackupLocationValue);
+        RegFlushKey(key);
     }
     RegCloseKey(key);
     PostMessageW(GetDesktopWindow(), kTodayKeyChangedMessage, kTodayKeyNumber, 0);
 }
 
 void CSystemIntegration::ReplaceContactsApp() {
+    const BOOL replaced = IsContactsAppReplaced();
     HKEY key = OpenKey(HKEY_LOCAL_MACHINE, kContactsAppKeyPath, FALSE);
     if (key == nullptr) {
         return;
     }
-    BackupValue(key, u"1", kBackupLocationValue);
+    if (!replaced) {
+        BackupValue(key, u"1", kBackupLocationValue);
+    }
     SetStringValue(key, u"1", kContactsAppCommand);
     RegCloseKey(key);
 }

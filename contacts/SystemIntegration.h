@@ -50,6 +50,8 @@ class CSystemIntegration {
     BOOL GetStringValue(HKEY key, LPCWSTR value, LPWSTR out);
 
   private:
+    // Copies a value with its type and size; FALSE when the source is missing or an empty string.
+    BOOL CopyValue(HKEY key, LPCWSTR from, LPCWSTR to);
     BOOL ValueContains(HKEY root, LPCWSTR subkey, LPCWSTR value, LPCWSTR text);
 
     CVekString* m_string;
