@@ -361,6 +361,7 @@ void CContactsWindow::ReloadSchemeImages() {
     m_historyPane.ReloadSchemeImages();
     m_tabBar.LoadSchemeImages(m_window, m_instance);
     m_currentPane->InvalidateAll();
+    InvalidateRect(m_window, nullptr, FALSE);
 }
 
 void CContactsWindow::ShowAbout() {

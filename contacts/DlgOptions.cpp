@@ -132,7 +132,7 @@ int* CDlgOptions::GetOptionValue(int option) {
 }
 
 void CDlgOptions::SkinFor(int scheme) {
-    const int own = GetColorScheme();
+    const int own = ::GetColorScheme();
     ::SetColorScheme(scheme);
     m_list.SetTextColors(kWhite, kWhite, GetSchemeColor());
     m_list.SetCheckImage(GetSchemeImageId(kStripImage));
@@ -242,6 +242,8 @@ void CDlgOptions::ShowValueChooser() {
     RECT client = {};
     GetClientRect(m_window, &client);
     const int width = client.right - client.left;
+    // Painted under the chooser's own loop: tinted, without "Ok".
+    InvalidateRect(m_window, nullptr, FALSE);
     m_chooser.Popup(m_window, m_instance, VLS_WRAP | VLS_SELECTION, width / 4, m_titleRect.bottom,
                     width * 3 / 4, m_contentRect.bottom - m_contentRect.top, 0, 0, 0, 0, VEK_MENU_FIT_BOTTOM);
     InvalidateRect(m_window, nullptr, FALSE);
