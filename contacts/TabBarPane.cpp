@@ -44,6 +44,8 @@ int CTabBarPane::Init(HWND window, HINSTANCE instance, CVekSurface* backBuffer, 
     CPane::Init(window, instance, backBuffer, paneBuffer, chrome, options);
     m_mainWindow = mainWindow;
     const BOOL hiRes = IsHiRes();
+    m_portraitTabImage.LoadImageResource(hiRes ? 132 : 130, window, instance, TRUE);
+    m_landscapeTabImage.LoadImageResource(hiRes ? 133 : 131, window, instance, TRUE);
     m_iconStrip.LoadImageResource(hiRes ? 135 : 134, window, instance, TRUE);
     LoadSchemeImages(window, instance);
     for (int i = 0; i < kTabCount; ++i) {
@@ -57,13 +59,6 @@ int CTabBarPane::Init(HWND window, HINSTANCE instance, CVekSurface* backBuffer, 
 }
 
 HRESULT CTabBarPane::LoadSchemeImages(HWND window, HINSTANCE instance) {
-    // The pieces are blended onto the tab images: a fresh copy each time, or the old scheme's piece
-    // shows through the new one's soft edges.
-    const BOOL hiRes = IsHiRes();
-    m_portraitTabImage.Release();
-    m_landscapeTabImage.Release();
-    m_portraitTabImage.LoadImageResource(hiRes ? 132 : 130, window, instance, TRUE);
-    m_landscapeTabImage.LoadImageResource(hiRes ? 133 : 131, window, instance, TRUE);
     CVekSurface portraitPiece;
     CVekSurface landscapePiece;
     portraitPiece.LoadImageResource(GetSchemeImageId(255), window, instance, TRUE);

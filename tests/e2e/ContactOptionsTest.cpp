@@ -36,6 +36,20 @@ int PinkPixels(const e2e::Image& image) {
     return count;
 }
 
+// Pixels of the green scheme's hue inside a rectangle.
+int GreenPixels(const e2e::Image& image, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+    int count = 0;
+    for (uint32_t y = top; y < bottom && y < image.height; ++y) {
+        for (uint32_t x = left; x < right && x < image.width; ++x) {
+            const uint32_t p = image.Pixel(x, y);
+            const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                      b = static_cast<int>(p & 0xFF);
+            count += g > r + 40 && g > b + 40;
+        }
+    }
+    return count;
+}
+
 class ContactOptionsTest : public e2e::DeviceTest {
   protected:
     virtual Size Display() const { return {"Portrait", "240x320"}; }
@@ -194,7 +208,11 @@ TEST_F(ContactOptionsTest, ASchemeIsPreviewedHereOnlyAndOkReskinsEveryProgram) {
     Ok(false);
     EXPECT_EQ(RegGetDword(kContactsKey, "ColorScheme"), 3u);
     WaitStill();
-    EXPECT_GT(PinkPixels(Screen()), 60) << "Peoplebook re-skinned at once: the tab's corner and glow";
+    const e2e::Image pink = Screen();
+    EXPECT_GT(PinkPixels(pink), 60) << "Peoplebook re-skinned at once: the tab's corner and glow";
+    // The Favorites tab's highlight, corner piece included, keeps nothing of the green skin.
+    ASSERT_GT(GreenPixels(green, 0, 260, 100, 320), 0);
+    EXPECT_EQ(GreenPixels(pink, 0, 260, 100, 320), 0);
     KeepShot("pink-favourites");
     for (const char* program : {"ringrules", "zonefinder"}) {
         SCOPED_TRACE(program);
