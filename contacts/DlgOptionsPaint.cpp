@@ -15,7 +15,6 @@ const int kArrowCellSelected = 2;
 const int kArrowCell = 3;
 const UINT kTintStrength = 150;
 const double kOpeningFadeMs = 900.0;
-const UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 }  // namespace
 
 void CDlgOptions::DrawRowCallback(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected,
@@ -65,14 +64,7 @@ void CDlgOptions::DrawTitle(CVekSurface* surface, RECT*, RECT*) {
 }
 
 void CDlgOptions::DrawBottomBar(CVekSurface* surface, RECT*, RECT*) {
-    RECT half = m_softKeyRect;
-    half.right = (m_softKeyRect.left + m_softKeyRect.right) / 2;
-    if (!m_chooser.IsActive(FALSE)) {
-        DrawTextShadow(surface->m_dc, u"Ok", &half, kCentred, m_titleFont, kWhite, kBlack, TRANSPARENT);
-    }
-    half.left = half.right;
-    half.right = m_softKeyRect.right;
-    DrawTextShadow(surface->m_dc, u"Cancel", &half, kCentred, m_titleFont, kWhite, kBlack, TRANSPARENT);
+    DrawSoftKeyLabels(surface, m_chooser.IsActive(FALSE) ? nullptr : u"Ok", u"Cancel");
 }
 
 int CDlgOptions::DrawContent(CVekSurface* surface, RECT* client, RECT* clip) {

@@ -66,17 +66,6 @@ class ContactListTest : public e2e::DeviceTest {
         ASSERT_TRUE(WaitFor([this] { return ListShown(); }, 10000)) << "the list is not painted";
     }
 
-    // Waits until two screens in a row are the same: a slide has ended.
-    void WaitStill() {
-        e2e::Image last = Screen();
-        WaitFor([&] {
-            e2e::Image now = Screen();
-            const bool same = now.rgb == last.rgb;
-            last = std::move(now);
-            return same;
-        });
-    }
-
     bool MainVisible() { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; }
 
     bool ScreenShown() {

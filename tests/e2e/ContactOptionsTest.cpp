@@ -88,16 +88,6 @@ class ContactOptionsTest : public e2e::DeviceTest {
         return count;
     }
 
-    void WaitStill() {
-        e2e::Image last = Screen();
-        WaitFor([&] {
-            e2e::Image now = Screen();
-            const bool same = now.rgb == last.rgb;
-            last = std::move(now);
-            return same;
-        });
-    }
-
     void Keys(std::initializer_list<const char*> keys) {
         for (const char* key : keys) {
             ASSERT_EQ(Handset({"key", key}).code, 0) << key;

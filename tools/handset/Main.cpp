@@ -22,9 +22,9 @@ const std::vector<CommandInfo>& Commands() {
          "which lies beneath the programs and shows the date, the time and the two soft keys named under\n"
          "HKCU Software\\Microsoft\\Today\\Keys (112 left, 113 right); a tap on a key's half of its bar,\n"
          "or softleft/softright while it is in front, starts what the key's \"Open\" value names (a shell\n"
-         "name such as :MSCONTACTS through HKLM Software\\Microsoft\\Shell\\Rai\\NAME \"1\"). It reads the keys\n"
-         "again when a program posts to the desktop window (GetDesktopWindow); every such post is\n"
-         "journaled as \"desktop\" \"MESSAGE WPARAM LPARAM\" (MESSAGE in hex)"},
+         "name such as :MSCONTACTS through HKLM Software\\Microsoft\\Shell\\Rai\\NAME \"1\").\n"
+         "It reads the keys again when a program posts to the desktop window (GetDesktopWindow);\n"
+         "every such post is journaled as \"desktop\" \"MESSAGE WPARAM LPARAM\" (MESSAGE in hex)"},
         {"stop", CmdStop, "PROGRAM", "stop every running instance of a program"},
         {"windows", CmdWindows, "", "list the windows, top of the z-order first",
          "one window a line, separated by tabs: HWND PID CLASS TITLE VISIBLE TOPMOST RECT FOREGROUND FOCUS;\n"
