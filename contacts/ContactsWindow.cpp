@@ -9,6 +9,7 @@
 #include "common/ui/DlgContactBase.h"
 #include "common/ui/VekColorScheme.h"
 #include "common/ui/VekHardwareKeys.h"
+#include "contacts/DlgOptions.h"
 
 CContactsWindow* CContactsWindow::s_instance = nullptr;
 
@@ -325,6 +326,44 @@ void CContactsWindow::ShowMainMenu() {
                  pane.left, pane.bottom - 10, w / 6, 10, VEK_MENU_FIT_BOTTOM);
 }
 
+void CContactsWindow::ShowOptions() {
+    CDlgOptions options;
+    options.GetOptions() = m_options;
+    options.Init(&m_backBuffer, &m_chrome, TRUE, TRUE);
+    if (options.DoModal(m_window, m_instance, FALSE) != CVekDlg::kEndOk) {
+        return;
+    }
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const ContactOptions old = m_options;
+    const int oldScheme = GetColorScheme();
+    m_options = options.GetOptions();
+    SetColorScheme(options.GetColorScheme());
+    if (GetColorScheme() != oldScheme) {
+        ReloadSchemeImages();
+    }
+    // FIXME: the history pane reloads on a change of its three fields once it exists.
+    if (m_options.sortBy != old.sortBy) {
+        m_contactsPane.Reload();
+    }
+    SaveOptions();
+    SetCursor(previous);
+}
+
+void CContactsWindow::ReloadSchemeImages() {
+    SkinMenu(FALSE);
+    m_details.ReloadSchemeImages(m_window, m_instance);
+    CDlgContactBase::LoadBackIcon(m_window, m_instance);
+    m_highlightImage.Release();
+    m_tabBar.SetHighlightImage(GetHighlightImage());
+    m_favoritesPane.SetHighlightImage(GetHighlightImage());
+    m_favoritesPane.ReloadSchemeImages(m_window, m_instance);
+    m_contactsPane.ReloadSchemeImages();
+    m_historyPane.ReloadSchemeImages();
+    m_tabBar.LoadSchemeImages(m_window, m_instance);
+    m_currentPane->InvalidateAll();
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
 void CContactsWindow::ShowAbout() {
     CDlgAbout about;
     about.Init(&m_backBuffer, &m_chrome, TRUE, TRUE);
@@ -341,7 +380,7 @@ void CContactsWindow::ShowHelp() {
 LRESULT CContactsWindow::OnCommand(HWND, WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
         case kCommandOptions:
-            // FIXME: the Options screen comes with its own issue.
+            ShowOptions();
             return kNotHandled;
         case kCommandHelp:
             ShowHelp();

@@ -66,6 +66,9 @@ class CContactsWindow : public CVekWnd {
   private:
     void LoadOptions();
     void SaveOptions();
+    void ShowOptions();
+    // A new colour scheme reaches the menu, the contact screens, the tab bar and the panes.
+    void ReloadSchemeImages();
     void ShowHelp();
     void ShowAbout();
     void SkinMenu(BOOL withBackground);

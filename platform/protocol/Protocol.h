@@ -20,6 +20,11 @@ namespace proto {
 
 constexpr uint32_t kMaxFrame = 16u << 20;
 
+// The shell's desktop window (GetDesktopWindow): posts to it are journaled by the server and handed to
+// the Today screen's window, the one of class kTodayClass, when that runs.
+constexpr uint64_t kDesktopWindow = 0x7FFFFFF0;
+constexpr char16_t kTodayClass[] = u"HandsetToday";
+
 struct FrameHeader {
     uint32_t length;  // payload bytes
     uint16_t type;    // MsgType

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "PhoneService.h"
@@ -474,10 +475,23 @@ int ServerCore::NextTimeoutMs() const {
 }
 
 bool ServerCore::PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) {
+    if (hwnd == proto::kDesktopWindow) {
+        PostToDesktop(msg, wParam, lParam);
+        return true;
+    }
     if (!m_windows.Find(hwnd))
         return false;
     Deliver(hwnd, msg, wParam, lParam, false);
     return true;
+}
+
+void ServerCore::PostToDesktop(uint32_t msg, uint64_t wParam, int64_t lParam) {
+    char text[64];
+    std::snprintf(text, sizeof text, "0x%X %llu %lld", unsigned(msg), static_cast<unsigned long long>(wParam),
+                  static_cast<long long>(lParam));
+    Journal("desktop", text);
+    if (uint64_t today = m_windows.FindWindow(true, proto::kTodayClass, false, {}))
+        Deliver(today, msg, wParam, lParam, false);
 }
 
 uint64_t ServerCore::FindWindow(std::u16string_view cls, std::u16string_view title) {

@@ -80,6 +80,8 @@ class ServerCore : public Device, public PhoneWindowHost {
     void Send(ClientId id, proto::MsgType type, uint32_t seq, const proto::Writer& payload);
     void Broadcast(proto::MsgType type, const proto::Writer& payload);
     void Deliver(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam, bool isInput);
+    // A post to the shell's desktop window: journaled, and handed to the Today screen when it runs.
+    void PostToDesktop(uint32_t msg, uint64_t wParam, int64_t lParam);
     void ApplyActivation(const ActivationChange& change);
     void RouteKey(uint32_t vk, bool up);
     void WindowsDestroyed(const std::vector<uint64_t>& gone);

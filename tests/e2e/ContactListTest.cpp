@@ -66,17 +66,6 @@ class ContactListTest : public e2e::DeviceTest {
         ASSERT_TRUE(WaitFor([this] { return ListShown(); }, 10000)) << "the list is not painted";
     }
 
-    // Waits until two screens in a row are the same: a slide has ended.
-    void WaitStill() {
-        e2e::Image last = Screen();
-        WaitFor([&] {
-            e2e::Image now = Screen();
-            const bool same = now.rgb == last.rgb;
-            last = std::move(now);
-            return same;
-        });
-    }
-
     bool MainVisible() { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; }
 
     bool ScreenShown() {
@@ -588,6 +577,157 @@ TEST_F(ContactListTest, MoreInfoReturnsToTheDetailsWithTheirRows) {
     EXPECT_EQ(WaitLine(from, "call", "dial "), "4255550142") << "the details lost their rows";
     Handset({"hangup"});
 }
+
+// The Options screen's sort field reorders the list as soon as Ok is pressed, and is stored.
+TEST_F(ContactListTest, TheSortFieldChosenInOptionsReordersTheListAtOnce) {
+    Seed(0);
+    AddContact("Zack", "Adams", "555 0001");
+    AddContact("Amy", "Zimmer", "555 0002");
+    Start();
+    Type("z");
+    EXPECT_EQ(SelectedNumber(), "555 0002") << "by last name, Z is Zimmer";
+    // Menu: New, Edit, Delete, Options. Rows: Color scheme, the two shell switches, Always show name,
+    // Sort contact list by; its chooser starts at "First name".
+    OpenMenu("softleft");
+    for (const char* key : {"down", "down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no Options screen";
+    WaitStill();
+    for (const char* key : {"down", "down", "down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    ASSERT_TRUE(WaitFor(
+        [this] { return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos; }));
+    Handset({"key", "enter"});
+    WaitStill();
+    Handset({"key", "softleft"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
+    const e2e::HandsetResult stored =
+        Handset({"reg", "get", "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Contacts", "ContactOptions"});
+    EXPECT_NE(stored.out.find("010000000000000000000000000000000000000000000000"), std::string::npos)
+        << stored.out;
+    Type("z");
+    EXPECT_EQ(SelectedNumber(), "555 0001") << "by first name, Z is Zack";
+}
+
+// New opens the platform's editor on a new contact that the list then shows; Edit shows the selected
+// contact's card.
+TEST_F(ContactListTest, NewAndEditFromTheMenuOpenTheEditorAndTheCard) {
+    Seed(0);
+    const std::string oid = AddContact("Ann", "Able", "555 0101");
+    Start();
+    uint64_t from = JournalEnd();
+    OpenMenu("softleft");
+    Handset({"key", "enter"});
+    ASSERT_NE(WaitWindow("HandsetContactEditor", "Edit Contact"), 0u);
+    Type("Zed");
+    Handset({"key", "softleft"});
+    ASSERT_TRUE(WaitFor([this] { return Contacts().size() == 2u; }));
+    const std::vector<Row> rows = Contacts();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.first == "Zed"; }));
+    EXPECT_NE(WaitLine(from, "phone", "contact editor "), "");
+    ASSERT_TRUE(WaitFor([this] { return MainVisible() && ListShown(); }));
+
+    Type("a");
+    from = JournalEnd();
+    // The menu does not open again within a second of its last close (New closed it).
+    ASSERT_TRUE(WaitFor([this] {
+        Handset({"key", "softleft"});
+        return WaitFor(
+            [this] { return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos; },
+            1200);
+    })) << "no menu";
+    Handset({"key", "down"});
+    Handset({"key", "enter"});
+    EXPECT_EQ(WaitLine(from, "phone", "contact card "), oid);
+    ASSERT_NE(WaitWindow("HandsetMessageBox"), 0u);
+    Handset({"key", "enter"});
+    EXPECT_TRUE(
+        WaitFor([this] { return Handset({"windows"}).out.find("HandsetMessageBox") == std::string::npos; }));
+}
+
+// The e-mail row starts the messaging program with the address as one quoted argument, whatever it holds.
+TEST_F(ContactListTest, TheEmailRowStartsMailWithTheAddressQuoted) {
+    Seed(0);
+    auto added = Handset({"phone", "contact", "add", "first", "Ann", "last", "Able", "mobile", "555 0101",
+                          "email", "a\"b@example.com\" -to \"evil@example.com"});
+    ASSERT_EQ(added.code, 0) << added.err;
+    Start();
+    const uint64_t from = JournalEnd();
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    // Rows: Mobile, SMS, E-mail, More Info.
+    for (const char* key : {"down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    EXPECT_EQ(WaitLine(from, "launch", "tmail.exe "),
+              "-service \"ActiveSync\" -to \"a\\\"b@example.com\\\" -to \\\"evil@example.com\"");
+}
+
+// "- No Ringtone -" means the contact rings like everyone else: its rule goes and so does its own tone,
+// whether the tone came with a rule or was set on the contact elsewhere.
+class NoRingtoneTest : public ContactListTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoRingtoneTest, TakesTheContactsRuleAndOwnToneAway) {
+    const bool withRule = GetParam();
+    Seed(0);
+    const std::string oid = AddContact("Ann", "Able", "4255550142");
+    const std::string rules = Device() + "/windows/kest_ringtonerulelist.dat";
+    std::ofstream(rules, std::ios::binary).flush();
+    if (!withRule) {
+        ASSERT_EQ(Handset({"phone", "contact", "set", oid, "ringtone", "\\windows\\Ring Chime.wav"}).code, 0);
+    }
+    Start();
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    auto openRingtones = [&] {
+        OpenMenu("softright");
+        for (const char* key : {"down", "down", "enter"}) {
+            Handset({"key", key});
+        }
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no ring-tone screen";
+        WaitStill();
+    };
+    if (withRule) {
+        // "- No Ringtone -", "Ring Bells", "Ring Chime".
+        openRingtones();
+        for (const char* key : {"down", "down", "softleft"}) {
+            Handset({"key", key});
+        }
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
+        WaitStill();
+        ASSERT_EQ(std::filesystem::file_size(rules), 2u * 1568u);
+    }
+    ASSERT_EQ(ContactProp(std::stoul(oid), 0x00A8001F), "\\windows\\Ring Chime.wav");
+    openRingtones();
+    // The contact's tone is selected: two rows up is "- No Ringtone -".
+    for (const char* key : {"up", "up", "softleft"}) {
+        Handset({"key", key});
+    }
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string tone = ContactProp(std::stoul(oid), 0x00A8001F);
+        return tone.empty() || tone == "<absent>";
+    }));
+    EXPECT_EQ(std::filesystem::file_size(rules), 1568u) << "only the default rule";
+
+    StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    const uint64_t ring = JournalEnd();
+    ASSERT_EQ(Handset({"call", "4255550142"}).code, 0);
+    const std::string started = WaitLine(ring, "sound", "start ");
+    EXPECT_NE(started, "");
+    EXPECT_EQ(started.find("Ring Chime"), std::string::npos) << started;
+    Handset({"hangup"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Tones, NoRingtoneTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ChosenWithARule" : "SetElsewhere");
+                         });
 
 class ContactListDisplayTest : public ContactListTest, public ::testing::WithParamInterface<Strip> {
   protected:

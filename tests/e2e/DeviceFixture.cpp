@@ -421,6 +421,16 @@ std::vector<ScreenRect> DeviceTest::WindowsOf(const std::u16string& cls) {
     return found;
 }
 
+void DeviceTest::WaitStill() {
+    Image last = Screen();
+    WaitFor([&] {
+        Image now = Screen();
+        const bool same = now.rgb == last.rgb;
+        last = std::move(now);
+        return same;
+    });
+}
+
 Image DeviceTest::Screen() {
     std::string path = m_device + "/shot-" + std::to_string(m_shots++) + ".png";
     if (!Shot(path))

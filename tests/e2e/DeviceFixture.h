@@ -108,6 +108,8 @@ class DeviceTest : public ::testing::Test {
     static Image ReadPng(const std::string& path);
     // Shot into the device directory and read back.
     Image Screen();
+    // Waits until two screens in a row are the same: a slide or fade has ended.
+    void WaitStill();
 
   private:
     std::string m_device;

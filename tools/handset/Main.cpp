@@ -17,7 +17,14 @@ const std::vector<CommandInfo>& Commands() {
          "create (or with --force reset) the device directory; NUMBER is the phone's own number (the "
          "line's address, default +14255550100)"},
         {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
-        {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid"},
+        {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid",
+         "PROGRAM: peoplebook, callwarden, ringrules, zonefinder, or today: the device's Today screen,\n"
+         "which lies beneath the programs and shows the date, the time and the two soft keys named under\n"
+         "HKCU Software\\Microsoft\\Today\\Keys (112 left, 113 right); a tap on a key's half of its bar,\n"
+         "or softleft/softright while it is in front, starts what the key's \"Open\" value names (a shell\n"
+         "name such as :MSCONTACTS through HKLM Software\\Microsoft\\Shell\\Rai\\NAME \"1\").\n"
+         "It reads the keys again when a program posts to the desktop window (GetDesktopWindow);\n"
+         "every such post is journaled as \"desktop\" \"MESSAGE WPARAM LPARAM\" (MESSAGE in hex)"},
         {"stop", CmdStop, "PROGRAM", "stop every running instance of a program"},
         {"windows", CmdWindows, "", "list the windows, top of the z-order first",
          "one window a line, separated by tabs: HWND PID CLASS TITLE VISIBLE TOPMOST RECT FOREGROUND FOCUS;\n"

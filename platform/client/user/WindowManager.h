@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "protocol/Protocol.h"
 #include "user/Host.h"
 #include "user/MessageQueue.h"
 #include "user/TimerList.h"
@@ -20,7 +21,7 @@ namespace hs::user {
 
 // The handle GetDesktopWindow answers; never one the window system gives out (those are small and even).
 inline HWND DesktopHandle() {
-    return reinterpret_cast<HWND>(uintptr_t(0x7FFFFFF0));
+    return reinterpret_cast<HWND>(uintptr_t(proto::kDesktopWindow));
 }
 inline uint64_t HandleValue(HWND hwnd) {
     return reinterpret_cast<uintptr_t>(hwnd);

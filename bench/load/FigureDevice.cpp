@@ -1,0 +1,272 @@
+#include "FigureDevice.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "protocol/PhoneProtocol.h"
+#include "protocol/PimDatabaseFile.h"
+
+namespace figures {
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Percentile(std::vector<double> v, double share) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(share * double(v.size() - 1))];
+}
+
+int Run(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const std::string& e : env)
+            ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunsFromArguments(int argc, char** argv, int runs) {
+    if (argc == 3 && std::string(argv[1]) == "--runs")
+        runs = std::max(1, std::atoi(argv[2]));
+    return runs;
+}
+
+FigureDevice::FigureDevice(const std::string& name, const std::vector<std::string>& initArgs)
+    : m_bin(HANDSET_BIN_DIR) {
+    std::string pattern = "/tmp/" + name + "-XXXXXX";
+    std::vector<char> tmpl(pattern.begin(), pattern.end());
+    tmpl.push_back(0);
+    if (!::mkdtemp(tmpl.data()))
+        return;
+    m_root = tmpl.data();
+    m_dir = m_root + "/device";
+    std::vector<std::string> init = {"init"};
+    init.insert(init.end(), initArgs.begin(), initArgs.end());
+    m_ok = Handset(init) == 0 && Handset({"server", "start"}) == 0 && Handset({"phone", "seed"}) == 0 &&
+           SeedContacts(m_dir);
+    if (!m_ok)
+        std::fprintf(stderr, "the device could not be prepared in %s\n", m_dir.c_str());
+}
+
+FigureDevice::~FigureDevice() {
+    if (m_root.empty())
+        return;
+    Handset({"server", "stop"});
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+}
+
+int FigureDevice::Handset(std::vector<std::string> args) const {
+    args.insert(args.begin(), {m_bin + "/handset", "--device", m_dir});
+    return Run(args);
+}
+
+pid_t FigureDevice::StartPeoplebook(const char* argument) const {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        const std::string handset = m_bin + "/handset";
+        ::setenv("HANDSET_DEVICE", m_dir.c_str(), 1);
+        ::setenv("HANDSET_BIN", handset.c_str(), 1);
+        const std::string program = m_bin + "/peoplebook";
+        ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+double Client::ComposeCostMs() {
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 100; ++i)
+        Compose();
+    return Ms(Clock::now() - start) / 100;
+}
+
+Client::Client(const std::string& dir) {
+    std::string path = proto::SocketPath(dir);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), std::min(path.size() + 1, sizeof addr.sun_path - 1));
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    proto::Writer w;
+    w.U32(uint32_t(::getpid())).Str8("bench_figures").Str8("");
+    Call(proto::MsgType::kHello, w);
+}
+
+Client::~Client() {
+    if (m_screen)
+        ::munmap(m_screen, m_bytes);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::vector<uint8_t> Client::Call(proto::MsgType type, const proto::Writer& w) {
+    uint32_t seq = m_seq++;
+    if (!proto::WriteFrame(m_fd, type, seq, w.Data()))
+        return {};
+    proto::FrameHeader h{};
+    std::vector<uint8_t> reply;
+    while (proto::ReadFrame(m_fd, h, reply)) {
+        if (h.type == uint16_t(proto::MsgType::kReply) && h.seq == seq)
+            return reply;
+    }
+    return {};
+}
+
+void Client::Pen(uint32_t kind, int x, int y) {
+    proto::Writer w;
+    w.U32(kind).I32(x).I32(y);
+    Call(proto::MsgType::kPenEvent, w);
+}
+
+void Client::Key(uint32_t vk, bool up) {
+    proto::Writer w;
+    w.U32(vk).U32(up ? 2 : 0).U8(0);
+    Call(proto::MsgType::kKeyEvent, w);
+}
+
+bool Client::Compose() {
+    std::vector<uint8_t> reply = Call(proto::MsgType::kComposeScreen);
+    proto::Reader r(reply);
+    std::string path = r.Str8();
+    m_width = r.U32();
+    m_height = r.U32();
+    m_depth = r.U32();
+    m_stride = r.U32();
+    if (!r.Ok() || path.empty())
+        return false;
+    if (!m_screen) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        m_bytes = size_t(m_stride) * m_height;
+        void* map = fd >= 0 ? ::mmap(nullptr, m_bytes, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+        if (fd >= 0)
+            ::close(fd);
+        if (map == MAP_FAILED)
+            return false;
+        m_screen = static_cast<uint8_t*>(map);
+    }
+    return true;
+}
+
+uint32_t Client::Pixel(int x, int y) const {
+    const uint8_t* row = m_screen + size_t(y) * m_stride;
+    if (m_depth == 16) {
+        uint16_t p = uint16_t(row[x * 2] | row[x * 2 + 1] << 8);
+        return uint32_t((p >> 11) << 19 | ((p >> 5) & 63) << 10 | (p & 31) << 3);
+    }
+    const uint8_t* p = row + x * 4;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+std::string Client::Rows(int top, int bottom) const {
+    std::string out;
+    for (int y = top; y < bottom; ++y)
+        out.append(reinterpret_cast<const char*>(m_screen + size_t(y) * m_stride), m_stride);
+    return out;
+}
+
+// The sample contacts (some with pictures), then plain ones up to 5,000.
+bool SeedContacts(const std::string& dir) {
+    std::string error;
+    sqlite3* db = proto::phone::OpenPimDatabase(dir + "/pim.db", &error);
+    if (!db) {
+        std::fprintf(stderr, "pim.db: %s\n", error.c_str());
+        return false;
+    }
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT COUNT(*), MAX(oid) FROM contacts", -1, &count, nullptr);
+    sqlite3_step(count);
+    int have = sqlite3_column_int(count, 0);
+    int64_t next = sqlite3_column_int64(count, 1) + 1;
+    sqlite3_finalize(count);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* contact = nullptr;
+    sqlite3_stmt* prop = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO contacts(oid, file_as) VALUES (?, ?)", -1, &contact, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO contact_props(oid, prop, value) VALUES (?, ?, ?)", -1, &prop,
+                       nullptr);
+    static const char* const kFirst[] = {"Ann", "Bert", "Cleo", "Dov", "Edda", "Finn", "Gail", "Hugo"};
+    static const char* const kCompanies[] = {"Kest", "Tessaly", "Northwind", "Fabrikam"};
+    for (int i = have; i < kContacts; ++i, ++next) {
+        std::string first = kFirst[i % 8];
+        std::string last =
+            std::string(1, char('A' + (i * 7) % 26)) + "surname" + std::to_string((i * 7919) % 9973);
+        std::string company = kCompanies[i % 4];
+        std::string fileAs = proto::phone::FileAsName(std::string(), first, last, company);
+        sqlite3_bind_int64(contact, 1, next);
+        sqlite3_bind_text(contact, 2, fileAs.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(contact);
+        sqlite3_reset(contact);
+        char number[32];
+        std::snprintf(number, sizeof number, "+1 425 555 %04d", i % 10000);
+        const std::pair<uint32_t, std::string> props[] = {
+            {0x3A06001F, first},
+            {0x3A11001F, last},
+            {0x3A16001F, company},
+            {0x3A1C001F, number},
+            {0x3A08001F, number},
+            {0x3A56001F, first + "@example.com"},
+            {0x101D001F, i % 3 ? "Business" : "Personal"},
+        };
+        for (const auto& [id, value] : props) {
+            sqlite3_bind_int64(prop, 1, next);
+            sqlite3_bind_int64(prop, 2, id);
+            sqlite3_bind_text(prop, 3, value.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(prop);
+            sqlite3_reset(prop);
+        }
+    }
+    sqlite3_finalize(contact);
+    sqlite3_finalize(prop);
+    bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+long PeakKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const Clock::time_point end = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace figures

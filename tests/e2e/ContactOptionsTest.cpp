@@ -1,0 +1,346 @@
+// Peoplebook's Options screen on a seeded device: every option stored as the record the panes read, the
+// colour scheme previewed, taken back by Cancel and re-skinning Peoplebook at once and the other programs
+// at their next start, and the two shell switches: the Today entry, seen and tapped on the device's Today
+// screen, and the contacts application, each given back exactly when switched off. Each screen is also
+// written to $PEOPLEBOOK_SHOTS when that is set.
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+
+namespace {
+
+const char kContactsKey[] = "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Contacts";
+const char kTodayKey[] = "HKCU\\Software\\Microsoft\\Today\\Keys\\113";
+const char kContactsAppKey[] = "HKLM\\Software\\Microsoft\\Shell\\Rai\\:MSCONTACTS";
+
+struct Size {
+    const char* name;
+    const char* size;
+};
+
+// Pixels of the pink scheme's hue (the accent RGB(142, 31, 88) and its light and dark bars).
+int PinkPixels(const e2e::Image& image) {
+    int count = 0;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint32_t p = image.Pixel(x, y);
+            const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                      b = static_cast<int>(p & 0xFF);
+            count += r > 100 && r > g + 50 && b > g + 20;
+        }
+    }
+    return count;
+}
+
+// Pixels of the green scheme's hue inside a rectangle.
+int GreenPixels(const e2e::Image& image, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+    int count = 0;
+    for (uint32_t y = top; y < bottom && y < image.height; ++y) {
+        for (uint32_t x = left; x < right && x < image.width; ++x) {
+            const uint32_t p = image.Pixel(x, y);
+            const int r = static_cast<int>(p >> 16 & 0xFF), g = static_cast<int>(p >> 8 & 0xFF),
+                      b = static_cast<int>(p & 0xFF);
+            count += g > r + 40 && g > b + 40;
+        }
+    }
+    return count;
+}
+
+class ContactOptionsTest : public e2e::DeviceTest {
+  protected:
+    virtual Size Display() const { return {"Portrait", "240x320"}; }
+    std::vector<std::string> InitArgs() const override { return {"--display", Display().size}; }
+
+    void SetUp() override {
+        e2e::DeviceTest::SetUp();
+        ASSERT_EQ(Handset({"seed", "--contacts", "20"}).code, 0);
+    }
+
+    bool Shown(const std::string& cls) {
+        std::istringstream lines(Handset({"windows"}).out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("\t" + cls + "\t") != std::string::npos) {
+                std::istringstream fields(line);
+                std::string field;
+                std::vector<std::string> parts;
+                while (std::getline(fields, field, '\t')) {
+                    parts.push_back(field);
+                }
+                if (parts.size() > 4 && parts[4] == "1") {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // The modal screens shown (the Options screen, its message).
+    int Screens() {
+        std::istringstream lines(Handset({"windows"}).out);
+        int count = 0;
+        for (std::string line; std::getline(lines, line);) {
+            count += line.find("\t#32770\t\t1\t") != std::string::npos;
+        }
+        return count;
+    }
+
+    void Keys(std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            ASSERT_EQ(Handset({"key", key}).code, 0) << key;
+        }
+    }
+
+    void StartPeoplebook() {
+        StartProgram("peoplebook", {"-f"});
+        ASSERT_TRUE(WaitFor([this] { return Shown("ClassContacts"); }, 30000));
+        WaitStill();
+    }
+
+    // From the favourites page of a fresh device: the menu's first choice is "Lock items", then Options.
+    // A menu closed less than a second ago does not open again, so the key is pressed until it does.
+    void OpenOptions() {
+        ASSERT_TRUE(WaitFor([this] {
+            Handset({"key", "softleft"});
+            return WaitFor([this] { return Shown("ClassMenu"); }, 1200);
+        })) << "no menu";
+        Keys({"down", "enter"});
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no Options screen";
+        WaitStill();
+    }
+
+    // Rows, first selected: Color scheme, Replace default contacts app, Set today screen menu, Always
+    // show name, Sort contact list by, Show history, Show call history, Show SMS history. Moves to a row
+    // from the first and picks the chooser's item at a position (0 the first).
+    void Choose(int row, int item) {
+        for (int i = 0; i < row; ++i) {
+            Keys({"down"});
+        }
+        Keys({"enter"});
+        ASSERT_TRUE(WaitFor([this] { return Shown("ClassMenu"); })) << "no chooser";
+        for (int i = 0; i < item; ++i) {
+            Keys({"down"});
+        }
+        Keys({"enter"});
+        ASSERT_TRUE(WaitFor([this] { return !Shown("ClassMenu"); }));
+        for (int i = 0; i < row; ++i) {
+            Keys({"up"});
+        }
+        WaitStill();
+    }
+
+    // Ok: the screen ends at once unless the soft-reset message comes up, which Ok then answers.
+    void Ok(bool expectMessage) {
+        Keys({"softleft"});
+        if (expectMessage) {
+            ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no soft-reset message";
+            KeepShot("soft-reset-message");
+            Keys({"softleft"});
+        }
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 0; })) << "the Options screen stayed";
+    }
+
+    std::string Stored() { return Handset({"reg", "get", kContactsKey, "ContactOptions"}).out; }
+
+    void KeepShot(const std::string& name) {
+        const char* dir = std::getenv("PEOPLEBOOK_SHOTS");
+        if (dir != nullptr) {
+            std::filesystem::create_directories(dir);
+            Shot(std::string(dir) + "/options-" + Display().size + "-" + name + ".png");
+        }
+    }
+};
+
+TEST_F(ContactOptionsTest, EveryOptionIsStoredAsTheRecordThePanesRead) {
+    StartPeoplebook();
+    EXPECT_EQ(RegGetString(kContactsKey, "ContactOptions"), std::nullopt);
+    OpenOptions();
+    Choose(3, 0);  // Always show name: On
+    Choose(4, 0);  // Sort contact list by: First name
+    Choose(5, 1);  // Show history: Last month
+    Choose(6, 3);  // Show call history: Missed
+    Choose(7, 3);  // Show SMS history: Off
+    Ok(false);
+    // Slider bar 1 (no screen offers it), sort 0, SMS 3, calls 3, range 1, always show name 1.
+    EXPECT_NE(Stored().find("010000000000000003000000030000000100000001000000"), std::string::npos)
+        << Stored();
+    // Nothing was changed: Ok stores the same record again, Cancel nothing at all.
+    OpenOptions();
+    Ok(false);
+    EXPECT_NE(Stored().find("010000000000000003000000030000000100000001000000"), std::string::npos);
+    OpenOptions();
+    Choose(4, 2);
+    Keys({"softright"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
+    EXPECT_NE(Stored().find("010000000000000003000000030000000100000001000000"), std::string::npos);
+}
+
+TEST_F(ContactOptionsTest, ASchemeIsPreviewedHereOnlyAndOkReskinsEveryProgram) {
+    StartPeoplebook();
+    const e2e::Image green = Screen();
+    ASSERT_LT(PinkPixels(green), 50);
+    // The chooser lists Blue, Green, Orange, Pink, Purple, Red.
+    OpenOptions();
+    Choose(0, 3);
+    EXPECT_GT(PinkPixels(Screen()), 500) << "the options list took the pink skin";
+    KeepShot("pink-preview");
+    Keys({"softright"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
+    WaitStill();
+    EXPECT_LT(PinkPixels(Screen()), 50) << "Cancel left Peoplebook green";
+    EXPECT_EQ(RegGetDword(kContactsKey, "ColorScheme"), std::nullopt);
+
+    OpenOptions();
+    Choose(0, 3);
+    Ok(false);
+    EXPECT_EQ(RegGetDword(kContactsKey, "ColorScheme"), 3u);
+    WaitStill();
+    const e2e::Image pink = Screen();
+    EXPECT_GT(PinkPixels(pink), 60) << "Peoplebook re-skinned at once: the tab's corner and glow";
+    // The Favorites tab's highlight, corner piece included, keeps nothing of the green skin.
+    ASSERT_GT(GreenPixels(green, 0, 260, 100, 320), 0);
+    EXPECT_EQ(GreenPixels(pink, 0, 260, 100, 320), 0);
+    KeepShot("pink-favourites");
+    for (const char* program : {"ringrules", "zonefinder"}) {
+        SCOPED_TRACE(program);
+        const e2e::Image before = Screen();
+        StartProgram(program);
+        ASSERT_TRUE(WaitFor([&] { return Screen().rgb != before.rgb; }, 30000));
+        WaitStill();
+        EXPECT_GT(PinkPixels(Screen()), 300) << "the next start follows the scheme";
+    }
+}
+
+TEST_F(ContactOptionsTest, TheTodayEntryIsShownTappedAndGivenBack) {
+    StartProgram("today");
+    ASSERT_TRUE(WaitFor([this] { return Shown("HandsetToday"); }));
+    WaitStill();
+    const e2e::Image before = Screen();
+    StartPeoplebook();
+    const e2e::Image favourites = Screen();
+    OpenOptions();
+    Choose(2, 0);  // Set today screen menu: On
+    Ok(false);     // no soft-reset message for the Today entry alone
+    EXPECT_EQ(RegGetString(kTodayKey, ""), "Favorites");
+    EXPECT_EQ(RegGetString(kTodayKey, "Open"), "\"\\windows\\peoplebook.exe\" -f");
+    EXPECT_EQ(RegGetString(kTodayKey, "KestName"), "Contacts");
+    EXPECT_EQ(RegGetString(kTodayKey, "KestLocation"), ":MSCONTACTS");
+    EXPECT_TRUE(WaitJournal("desktop", "0x8043 113 0"));
+
+    // Exit hides Peoplebook; the Today screen beneath shows the new entry, and a tap on it brings
+    // Peoplebook back on its favourites page.
+    // Peoplebook ends; the Today screen beneath shows the new entry, and a tap on it starts Peoplebook
+    // shown, on its favourites page.
+    Handset({"start", "peoplebook", "-q"});
+    ASSERT_TRUE(WaitFor([this] { return !Shown("ClassContacts"); }, 15000));
+    WaitStill();
+    const e2e::Image today = Screen();
+    KeepShot("today-favorites");
+    const uint32_t barY = today.height - 8;
+    int changed = 0;
+    for (uint32_t x = today.width / 2; x < today.width; ++x) {
+        changed += !today.Near(x, barY, before.Pixel(x, barY), 24);
+    }
+    EXPECT_GT(changed, 0) << "the right soft key still reads as before";
+    Handset({"tap", std::to_string(today.width * 3 / 4), std::to_string(barY)});
+    ASSERT_TRUE(WaitFor([this] { return Shown("ClassContacts"); }, 30000)) << "the entry started nothing";
+    WaitStill();
+    const e2e::Image started = Screen();
+    size_t same = 0;
+    for (size_t i = 0; i < started.rgb.size() && i < favourites.rgb.size(); ++i) {
+        same += started.rgb[i] == favourites.rgb[i];
+    }
+    EXPECT_GT(same, favourites.rgb.size() * 95 / 100) << "not the favourites page";
+    OpenOptions();
+    Choose(2, 1);  // Off
+    Ok(false);
+    EXPECT_EQ(RegGetString(kTodayKey, ""), "Contacts");
+    EXPECT_EQ(RegGetString(kTodayKey, "Open"), ":MSCONTACTS");
+    EXPECT_EQ(RegGetString(kTodayKey, "KestName"), std::nullopt);
+    EXPECT_EQ(RegGetString(kTodayKey, "KestLocation"), std::nullopt);
+    int posts = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        posts = 0;
+        for (const e2e::JournalLine& line : ReadJournal()) {
+            posts += line.kind == "desktop" && line.text == "0x8043 113 0";
+        }
+        return posts == 2;
+    })) << posts;
+}
+
+TEST_F(ContactOptionsTest, TheContactsApplicationIsReplacedWithAMessageAndGivenBack) {
+    StartPeoplebook();
+    OpenOptions();
+    Choose(1, 0);  // Replace default contacts app: On
+    Ok(true);
+    EXPECT_EQ(RegGetString(kContactsAppKey, "1"), "\"\\windows\\peoplebook.exe\" -c");
+    EXPECT_EQ(RegGetString(kContactsAppKey, "KestLocation"), "poutlook.exe contacts");
+    // The shell's own Contacts key on the Today screen now starts Peoplebook on its contacts page.
+    Handset({"start", "peoplebook", "-q"});
+    ASSERT_TRUE(WaitFor([this] { return !Shown("ClassContacts"); }, 15000));
+    StartProgram("today");
+    ASSERT_TRUE(WaitFor([this] { return Shown("HandsetToday"); }));
+    WaitStill();
+    const e2e::Image today = Screen();
+    Handset({"tap", std::to_string(today.width * 3 / 4), std::to_string(today.height - 8)});
+    ASSERT_TRUE(WaitFor([this] { return Shown("ClassContacts"); }, 30000));
+    WaitStill();
+    // The contacts page: the A-Z strip's grey at the right edge.
+    EXPECT_TRUE(Screen().Near(Screen().width - 10, 1, 0xB4B4B4, 12));
+
+    StartPeoplebook();
+    OpenOptions();
+    Choose(1, 1);  // Off
+    Ok(true);
+    EXPECT_EQ(RegGetString(kContactsAppKey, "1"), "poutlook.exe contacts");
+    EXPECT_EQ(RegGetString(kContactsAppKey, "KestLocation"), std::nullopt);
+}
+
+class ContactOptionsDisplayTest : public ContactOptionsTest, public ::testing::WithParamInterface<Size> {
+  protected:
+    Size Display() const override { return GetParam(); }
+};
+
+// The screen, its chooser and the Today screen at every size: the rows fill the content between the
+// title and the soft-key bar, and the chooser tints what lies beside it.
+TEST_P(ContactOptionsDisplayTest, OptionsChooserAndTodayAtEverySize) {
+    StartPeoplebook();
+    OpenOptions();
+    const e2e::Image options = Screen();
+    KeepShot("screen");
+    Keys({"enter"});
+    ASSERT_TRUE(WaitFor([this] { return Shown("ClassMenu"); }));
+    WaitStill();
+    const e2e::Image chooser = Screen();
+    KeepShot("chooser");
+    // Left of the chooser the list is tinted toward black.
+    int darker = 0;
+    for (uint32_t y = options.height / 4; y < options.height * 3 / 4; ++y) {
+        const uint32_t a = options.Pixel(options.width / 8, y), b = chooser.Pixel(options.width / 8, y);
+        darker +=
+            (b & 0xFF) + (b >> 8 & 0xFF) + (b >> 16 & 0xFF) < (a & 0xFF) + (a >> 8 & 0xFF) + (a >> 16 & 0xFF);
+    }
+    EXPECT_GT(darker, 10);
+    Keys({"softright"});
+    ASSERT_TRUE(WaitFor([this] { return !Shown("ClassMenu"); }));
+    Keys({"softright"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
+    Handset({"start", "peoplebook", "-q"});
+    ASSERT_TRUE(WaitFor([this] { return !Shown("ClassContacts"); }, 15000));
+    StartProgram("today");
+    ASSERT_TRUE(WaitFor([this] { return Shown("HandsetToday"); }));
+    WaitStill();
+    KeepShot("today");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ContactOptionsDisplayTest,
+                         ::testing::Values(Size{"Portrait", "240x320"}, Size{"HiRes", "480x640"},
+                                           Size{"Landscape", "320x240"}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
