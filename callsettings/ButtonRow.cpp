@@ -2,11 +2,11 @@
 
 #include "callsettings/ButtonGroup.h"
 
-void LayoutButtonRow(CVekButton* buttons, const LPCWSTR* captions, const UINT* messages, const RECT& content,
-                     HWND window) {
+void LayoutButtonRow(CVekButton* const* buttons, const LPCWSTR* captions, const UINT* messages,
+                     const RECT& content, HWND window) {
     const int s = GetSystemMetrics(SM_CXSMICON);
     for (int i = 0; i < 3; ++i) {
-        buttons[i].Release();
+        buttons[i]->Release();
     }
     const int width = (content.right - s / 4 - content.left) / 3;
     const int middle = content.right - content.left - s / 4 - 2 * width;
@@ -19,6 +19,6 @@ void LayoutButtonRow(CVekButton* buttons, const LPCWSTR* captions, const UINT* m
         {middleLeft + middle + s / 8, top, content.right, bottom},
     };
     for (int i = 0; i < 3; ++i) {
-        CButtonGroup::Place(&buttons[i], rects[i], captions[i], window, messages[i]);
+        CButtonGroup::Place(buttons[i], rects[i], captions[i], window, messages[i]);
     }
 }

@@ -6,5 +6,5 @@
 
 // The buttons are released and made again at their places; the middle one takes what the integer
 // division leaves over.
-void LayoutButtonRow(CVekButton* buttons, const LPCWSTR* captions, const UINT* messages, const RECT& content,
-                     HWND window);
+void LayoutButtonRow(CVekButton* const* buttons, const LPCWSTR* captions, const UINT* messages,
+                     const RECT& content, HWND window);

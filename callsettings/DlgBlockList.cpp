@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "callsettings/ButtonRow.h"
 #include "callsettings/DlgAddNumber.h"
 #include "callsettings/SettingsShared.h"
 #include "common/data/VekPoom.h"
@@ -63,21 +64,10 @@ LRESULT CDlgBlockList::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void CDlgBlockList::LayoutButtons() {
-    m_new.Release();
-    m_contact.Release();
-    m_remove.Release();
-    const RECT& c = m_contentRect;
-    const int s = GetSystemMetrics(SM_CXSMICON);
-    const int w = (c.right - s / 4 - c.left) / 3;
-    const int m = c.right - c.left - s / 4 - 2 * w;
-    const int top = c.bottom - GetSystemMetrics(SM_CYICON);
-    const int bottom = c.bottom - s / 8;
-    const RECT newRect = {c.left, top, c.left + w, bottom};
-    const RECT contactRect = {newRect.right + s / 8, top, newRect.right + s / 8 + m, bottom};
-    const RECT removeRect = {contactRect.right + s / 8, top, c.right, bottom};
-    CButtonGroup::Place(&m_new, newRect, u"+ New", m_window, kAddNumberMessage);
-    CButtonGroup::Place(&m_contact, contactRect, u"+ Contact", m_window, kAddContactMessage);
-    CButtonGroup::Place(&m_remove, removeRect, u"Remove", m_window, kRemoveMessage);
+    static const LPCWSTR kCaptions[] = {u"+ New", u"+ Contact", u"Remove"};
+    static const UINT kMessages[] = {kAddNumberMessage, kAddContactMessage, kRemoveMessage};
+    CVekButton* const buttons[] = {&m_new, &m_contact, &m_remove};
+    LayoutButtonRow(buttons, kCaptions, kMessages, m_contentRect, m_window);
 }
 
 LRESULT CDlgBlockList::OnUserMessage(HWND, UINT message, WPARAM, LPARAM) {

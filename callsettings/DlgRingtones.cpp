@@ -101,7 +101,8 @@ LRESULT CDlgRingtones::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void CDlgRingtones::LayoutButtons() {
-    LayoutButtonRow(m_buttons, kCaptions, kMessages, m_contentRect, m_window);
+    CVekButton* const buttons[] = {&m_buttons[0], &m_buttons[1], &m_buttons[2]};
+    LayoutButtonRow(buttons, kCaptions, kMessages, m_contentRect, m_window);
 }
 
 LRESULT CDlgRingtones::OnUserMessage(HWND, UINT message, WPARAM, LPARAM) {
