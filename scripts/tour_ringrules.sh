@@ -1,5 +1,5 @@
 # Sourced by scripts/tour.sh: Ringrules' main screen, General Options with a value list, the profile set
-# to a timed silence and back to Normal, then Exit. Keys only, so that any display works.
+# to a timed silence and back to Normal, a number added to the block list, the Ringtones screen, then Exit.
 if command -v ringrules >/dev/null; then
     handset start ringrules >/dev/null
     handset wait-window --class CallClass --title "Call Options" --timeout 5000 >/dev/null
@@ -25,6 +25,28 @@ if command -v ringrules >/dev/null; then
     sleep 0.5
     handset key enter  # Normal
     sleep 0.5
+    handset key softleft  # Back
+    sleep 1.5
+    # The block list: "+ New" is the first of the three buttons above the soft-key bar.
+    size=$(handset windows | awk -F'\t' '$3 == "Vuzez" { split($7, r, " "); print r[2] }')
+    width=${size%x*}
+    height=${size#*x}
+    handset key 3
+    sleep 1.5
+    shot ringrules-block-list
+    handset tap $((width / 6)) $((height - height * 83 / 640))
+    sleep 1.5
+    handset type 4255550123
+    sleep 0.5
+    shot ringrules-add-number
+    handset key softleft  # Ok
+    sleep 1.5
+    shot ringrules-block-list-entry
+    handset key softleft  # Back
+    sleep 1.5
+    handset key 4  # Ringtones
+    sleep 1.5
+    shot ringrules-ringtones
     handset key softleft  # Back
     sleep 1.5
     handset key softleft  # Exit
