@@ -13,6 +13,8 @@ handset init --display "${DISPLAY_SIZE:-480x640}" --force
 handset server start
 handset seed
 trap 'handset server stop >/dev/null 2>&1 || true' EXIT
+# The phone's Today screen beneath the programs: its soft keys start what the suite registers there.
+if [ -x "$bin/today" ]; then handset start today >/dev/null; fi
 if [ -x "$bin/callwarden" ]; then handset start callwarden >/dev/null; fi
 if [ -n "${DISPLAY:-}" ] && [ -z "${HANDSET_TOUR:-}" ]; then
     handset view
