@@ -140,7 +140,7 @@ LRESULT CContactsWindow::OnInitDialog(HWND window, WPARAM, LPARAM) {
     m_favoritesPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options);
     m_favoritesPane.SetMenu(&m_menu);
     m_favoritesPane.SetHighlightImage(GetHighlightImage());
-    m_historyPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options);
+    m_historyPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options, &m_details);
     m_historyPane.SetMenu(&m_menu);
     SkinMenu(TRUE);
     CVekHardwareKeys* keys = CVekHardwareKeys::Instance();

@@ -50,11 +50,15 @@ HRESULT CHistoryEntry::Draw(CVekSurface* target, CVekSurface* iconStrip, const R
         return E_INVALIDARG;
     }
     if (g_timeWidth < 0) {
+        // Measured in the font the time is drawn in.
+        HFONT font = CContactsWindow::GetNormalFont();
+        HGDIOBJ previous = font != nullptr ? SelectObject(target->m_dc, font) : nullptr;
         SIZE size = {};
-        g_timeWidth = GetTextExtentPoint32W(target->m_dc, kWidestTime,
-                                            CVekString::Instance()->GetLength(kWidestTime), &size)
-                          ? size.cx
-                          : 0;
+        const int length = CVekString::Instance()->GetLength(kWidestTime);
+        g_timeWidth = GetTextExtentPoint32W(target->m_dc, kWidestTime, length, &size) ? size.cx : 0;
+        if (font != nullptr) {
+            SelectObject(target->m_dc, previous);
+        }
     }
     const int cell = CellWidth(iconStrip);
     if (cell > 0) {
