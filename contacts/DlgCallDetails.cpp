@@ -144,11 +144,10 @@ void CDlgCallDetails::DrawHeaderExtra(CVekSurface* surface, int left, int top, i
 }
 
 void CDlgCallDetails::ShowMenu() {
-    CVekMenu* menu = GetMenu();
+    CVekMenu* menu = BeginMenu();
     if (menu == nullptr) {
         return;
     }
-    menu->RemoveAllItems();
     if (m_canAdd) {
         AddMenuItem(u"Add to contacts", kMenuAddContact, TRUE);
     }
@@ -159,10 +158,7 @@ void CDlgCallDetails::ShowMenu() {
 }
 
 void CDlgCallDetails::OnMenuCommand(int, VekListItem* item) {
-    if (item == nullptr || (item->flags & VLIF_DISABLED) != 0) {
-        return;
-    }
-    switch (item->value) {
+    switch (ChosenValue(item)) {
         case kMenuAddContact: {
             CVekPoom* contacts = CVekPoom::GetInstance();
             HWND parent = GetParent(m_window);
@@ -192,5 +188,3 @@ void CDlgCallDetails::OnMenuCommand(int, VekListItem* item) {
             break;
     }
 }
-
-void CDlgCallDetails::OnRowActivated(int, VekListItem*) {}

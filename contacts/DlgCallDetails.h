@@ -24,7 +24,6 @@ class CDlgCallDetails : public CDlgHistoryScreen {
     void DrawTitle(CVekSurface* surface, RECT* client, RECT* clip) override;
     void Populate() override;
     void OnMenuCommand(int index, VekListItem* item) override;
-    void OnRowActivated(int index, VekListItem* item) override;
     void ShowMenu() override;
     void DrawHeaderExtra(CVekSurface* surface, int left, int top, int right, int bottom) override;
 

@@ -329,14 +329,7 @@ void CDlgContactDetails::ActivateRow() {
 }
 
 void CDlgContactDetails::MakeCall(LPCWSTR number) {
-    if (number == nullptr || number[0] == 0) {
-        return;
-    }
-    PHONEMAKECALLINFO call = {};
-    call.cbSize = sizeof call;
-    call.dwFlags = PMCF_DEFAULT;
-    call.pszDestAddress = number;
-    VuzezMakeCall(&call);
+    DialNumber(number);
 }
 
 void CDlgContactDetails::HideWithParent(BOOL hide) {

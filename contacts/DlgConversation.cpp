@@ -8,6 +8,7 @@
 #include "contacts/ContactsWindow.h"
 #include "contacts/DlgCallDetails.h"
 #include "contacts/DlgSmsMessage.h"
+#include "contacts/HistoryPane.h"
 #include "contacts/SmsEntry.h"
 
 namespace {
@@ -107,7 +108,7 @@ void CDlgConversation::SetFromContact(const ContactSummary* summary, ContactOpti
 }
 
 const CVekKineticList* CDlgConversation::SharedHistoryRows() {
-    return nullptr;  // FIXME: the history pane's list, once the pane is built.
+    return CHistoryPane::GetSharedList();
 }
 
 BOOL CDlgConversation::Belongs(const CHistoryEntry* row) const {
@@ -273,11 +274,10 @@ void CDlgConversation::DrawHeaderExtra(CVekSurface* surface, int left, int top, 
 }
 
 void CDlgConversation::ShowMenu() {
-    CVekMenu* menu = GetMenu();
+    CVekMenu* menu = BeginMenu();
     if (menu == nullptr) {
         return;
     }
-    menu->RemoveAllItems();
     CVekKineticList& list = GetList();
     const VekListItem* item = list.GetItem(list.m_selection);
     const CHistoryEntry* row = item != nullptr ? static_cast<const CHistoryEntry*>(item->data) : nullptr;
@@ -292,11 +292,11 @@ void CDlgConversation::ShowMenu() {
 }
 
 void CDlgConversation::OnMenuCommand(int, VekListItem* item) {
-    if (item == nullptr || (item->flags & VLIF_DISABLED) != 0 || CVekString::Instance()->IsEmpty(m_number)) {
+    if (CVekString::Instance()->IsEmpty(m_number)) {
         return;
     }
     // A call without a number keeps a placeholder where the number stands: nothing to call or message.
-    switch (item->value) {
+    switch (ChosenValue(item)) {
         case kMenuCall:
             if (m_hasNumber) {
                 CallAndClose(m_number);
@@ -314,5 +314,3 @@ void CDlgConversation::OnMenuCommand(int, VekListItem* item) {
             break;
     }
 }
-
-void CDlgConversation::OnRowActivated(int, VekListItem*) {}

@@ -1,7 +1,6 @@
 #include "contacts/DlgHistoryScreen.h"
 
-#include <platform/Phone.h>
-
+#include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
 #include "contacts/CallLogEntry.h"
@@ -35,6 +34,18 @@ void CDlgHistoryScreen::ShowContactDetails() {
     }
 }
 
+CVekMenu* CDlgHistoryScreen::BeginMenu() {
+    CVekMenu* menu = GetMenu();
+    if (menu != nullptr) {
+        menu->RemoveAllItems();
+    }
+    return menu;
+}
+
+DWORD CDlgHistoryScreen::ChosenValue(const VekListItem* item) {
+    return item != nullptr && (item->flags & VLIF_DISABLED) == 0 ? item->value : 0;
+}
+
 void CDlgHistoryScreen::AddMenuItem(LPCWSTR text, DWORD value, BOOL enabled) {
     CVekMenu* menu = GetMenu();
     if (menu != nullptr) {
@@ -58,11 +69,7 @@ void CDlgHistoryScreen::CallAndClose(LPCWSTR number) {
     if (CVekString::Instance()->IsEmpty(number)) {
         return;
     }
-    PHONEMAKECALLINFO call = {};
-    call.cbSize = sizeof call;
-    call.dwFlags = PMCF_DEFAULT;
-    call.pszDestAddress = number;
-    VuzezMakeCall(&call);
+    DialNumber(number);
     Close(kEndAction);
 }
 

@@ -23,6 +23,10 @@ class CDlgHistoryScreen : public CDlgContactBase {
     // The details screen for this screen's contact with its "Conversation history" greyed; this screen
     // stays when the details end with 1 (Back) and is closed with 2 otherwise.
     void ShowContactDetails();
+    // The program's popup menu emptied for this screen's items, or null.
+    CVekMenu* BeginMenu();
+    // The value of a chosen menu item; 0 for none or a greyed one.
+    static DWORD ChosenValue(const VekListItem* item);
     // The program's popup menu (already filled) at the right three quarters of the screen.
     void PopupMenu();
     void AddMenuItem(LPCWSTR text, DWORD value, BOOL enabled);

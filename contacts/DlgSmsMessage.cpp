@@ -101,11 +101,10 @@ void CDlgSmsMessage::DrawHeaderExtra(CVekSurface* surface, int left, int top, in
 }
 
 void CDlgSmsMessage::ShowMenu() {
-    CVekMenu* menu = GetMenu();
+    CVekMenu* menu = BeginMenu();
     if (menu == nullptr) {
         return;
     }
-    menu->RemoveAllItems();
     AddMenuItem(u"SMS Reply", kMenuReply, TRUE);
     AddMenuItem(u"Call", kMenuCall, TRUE);
     menu->AddSeparator();
@@ -114,10 +113,7 @@ void CDlgSmsMessage::ShowMenu() {
 }
 
 void CDlgSmsMessage::OnMenuCommand(int, VekListItem* item) {
-    if (item == nullptr || (item->flags & VLIF_DISABLED) != 0) {
-        return;
-    }
-    switch (item->value) {
+    switch (ChosenValue(item)) {
         case kMenuCall:
             CallAndClose(ReplyAddress());
             break;
@@ -131,5 +127,3 @@ void CDlgSmsMessage::OnMenuCommand(int, VekListItem* item) {
             break;
     }
 }
-
-void CDlgSmsMessage::OnRowActivated(int, VekListItem*) {}
