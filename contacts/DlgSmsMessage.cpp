@@ -1,7 +1,10 @@
 #include "contacts/DlgSmsMessage.h"
 
+#include <new>
+
 #include "common/data/VekString.h"
 #include "common/gfx/VekDraw.h"
+#include "common/ui/CallDetailsRows.h"
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -38,7 +41,7 @@ void CDlgSmsMessage::Populate() {
     // Bound and emptied even for a message without text, so that no earlier screen's rows or owner stay.
     list.Initialize(m_window, m_window, m_instance, 0, FALSE);
     list.SetDrawItemCallback(DrawBody, this);
-    list.SetDeleteItemCallback(nullptr);
+    list.SetDeleteItemCallback(CCallDetailsRows::FreeRowData);
     list.SetSelectionImage(0);
     list.RemoveAllItems();
     CVekString* strings = CVekString::Instance();
@@ -53,7 +56,9 @@ void CDlgSmsMessage::Populate() {
     GetTextExtentPoint32W(dc, m_message.text, strings->GetLength(m_message.text), &size);
     SelectObject(dc, old);
     ReleaseDC(m_window, dc);
-    if (FAILED(list.AddOwnerDrawItem(nullptr, kBodyCommand, 0, 0))) {
+    int* code = new (std::nothrow) int(0);
+    if (code == nullptr || FAILED(list.AddOwnerDrawItem(code, kBodyCommand, 0, 0))) {
+        delete code;
         return;
     }
     const int lines = size.cx / GetSystemMetrics(SM_CXSCREEN) + 2;
