@@ -168,6 +168,7 @@ void CDlgConversation::Populate() {
                     list.GetCount() > kPlainListRows ? VLS_ARROWS | VLS_SCROLLBAR : 0, TRUE);
     const BOOL remembered = m_rememberedRow >= 0 && m_rememberedRow < list.GetCount();
     list.SetSelection(remembered ? m_rememberedRow : 0, TRUE);
+    list.EnsureSelectionVisible(FALSE);
     SetCursor(cursor);
 }
 
