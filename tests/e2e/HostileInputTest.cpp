@@ -131,8 +131,8 @@ TEST_F(HostileInputTest, PhoneHelpListsEveryVerbWithItsArgumentsAndOptions) {
             EXPECT_NE(r.out.find(std::string("\n  ") + s), std::string::npos) << command << ": " << s;
     }
     // Each usage the phone answers a wrong call with is one the help shows.
-    for (const char* verb :
-         {"signal", "operator", "appointment", "radio", "pick", "camera", "battery", "sms"}) {
+    for (const char* verb : {"signal", "operator", "appointment", "radio", "pick", "camera", "battery", "sms",
+                             "calllog", "fill", "call"}) {
         HandsetResult r = Handset({"phone", verb});
         ASSERT_EQ(r.code, 1) << verb;
         std::string usage = r.err.substr(r.err.find("usage: ") + 7);
