@@ -103,11 +103,15 @@ TEST_F(HostileInputTest, PicturePathsThatLeaveTheDeviceAreRefusedAsAccessDenied)
 
 TEST_F(HostileInputTest, PhoneHelpListsEveryVerbWithItsArgumentsAndOptions) {
     const char* synopses[] = {
-        "call NUMBER [--name TEXT] [--identify-after MS]",
+        "call NUMBER|--withheld|--unavailable [--name TEXT] [--identify-after MS]",
         "answer",
         "hangup",
         "reject",
-        "sms FROM TEXT",
+        "sms ADDRESS TEXT [--sent|--outbox] [--at \"YYYY-MM-DD HH:MM[:SS]\"|--ago SECONDS] [--read] [--count "
+        "N]",
+        "sms-read [ADDRESS]",
+        "calllog incoming|outgoing|missed NUMBER|--withheld|--unavailable",
+        "fill [--calls N] [--messages N]",
         "battery 0-100 [--charging]",
         "signal 0-100",
         "operator NAME",
