@@ -226,7 +226,9 @@ void CDlgConversation::ShowSmsMessage() {
     }
     CDlgSmsMessage screen(1, m_detailsScreen);
     screen.SetMessage(record);
-    screen.SetName(m_number);
+    // The message's own address, as the history passes it: the person's first number may be a landline
+    // the message never came from.
+    screen.SetName(record->name);
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, m_instance, TRUE);
     record->read = 1;

@@ -1,0 +1,251 @@
+// Peoplebook's screens of the history on a device with a contact, its calls and messages both ways: the
+// conversation opened from the contact's details, the message and the call details opened from it, what
+// their menus call and message (the journal names the number dialled and the messaging program's
+// command line), the message marked read in the store, and the three screens at every display size.
+// Shots go to $PEOPLEBOOK_SHOTS.
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+
+namespace {
+
+constexpr const char* kMobile = "+447700900123";
+constexpr const char* kHome = "4255550100";
+
+class HistoryScreensTest : public e2e::DeviceTest {
+  protected:
+    virtual std::string Size() const { return "240x320"; }
+    std::vector<std::string> InitArgs() const override { return {"--display", Size()}; }
+
+    void Phone(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"phone"};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto result = Handset(all);
+        ASSERT_EQ(result.code, 0) << result.err;
+    }
+
+    // Ann Able with a landline and a mobile; newest first: a message from her, one to her, a call from
+    // someone else, her call of 1 h 2 min 3 s, a call to her landline that was never answered.
+    void SeedAnn() {
+        Phone({"contact", "add", "first", "Ann", "last", "Able", "home", kHome, "mobile", kMobile, "company",
+               "Tailspin Toys"});
+        Phone({"calllog", "outgoing", kHome, "--ago", "7200", "--unanswered"});
+        Phone({"calllog", "incoming", kMobile, "--ago", "3800", "--seconds", "3723"});
+        Phone({"calllog", "incoming", "5550999", "--ago", "300"});
+        Phone({"sms", kMobile, "On my way, see you at the \"usual\" place", "--sent", "--ago", "200"});
+        Phone({"sms", kMobile, "Running late, start without me please, I will be there in twenty minutes",
+               "--ago", "100"});
+    }
+
+    void Start() {
+        StartProgram("peoplebook", {"-c"});
+        ASSERT_TRUE(WaitFor(
+            [this] { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; },
+            30000));
+        // The tab bar holds the keys at start; a key across the strip gives them to the list.
+        Handset({"key", Size() == "320x240" ? "right-arrow" : "down"});
+    }
+
+    // The modal screens shown.
+    int Screens() {
+        std::istringstream lines(Handset({"windows"}).out);
+        std::string line;
+        int count = 0;
+        while (std::getline(lines, line)) {
+            count +=
+                line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos;
+        }
+        return count;
+    }
+
+    void Keys(const std::vector<std::string>& keys) {
+        for (const std::string& key : keys) {
+            Handset({"key", key});
+        }
+    }
+
+    // Waits until two screens in a row are the same: a slide has ended.
+    void WaitStill() {
+        e2e::Image last = Screen();
+        WaitFor([&] {
+            e2e::Image now = Screen();
+            const bool same = now.rgb == last.rgb;
+            last = std::move(now);
+            return same;
+        });
+    }
+
+    bool MenuShown() { return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos; }
+
+    // The soft key opens no menu within a moment of the last one's close: pressed again until it does.
+    void OpenMenu() {
+        bool shown = false;
+        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+            Handset({"key", "softright"});
+            shown = WaitFor([this] { return MenuShown(); }, 1500);
+        }
+        ASSERT_TRUE(shown) << "no menu";
+    }
+
+    // From the contact list: the details, then their menu's "Conversation history".
+    void OpenConversation() {
+        Handset({"key", "enter"});
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no details";
+        WaitStill();
+        OpenMenu();
+        Keys({"down", "down", "down", "down", "enter"});
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no conversation";
+        WaitStill();
+    }
+
+    uint64_t JournalEnd() {
+        const auto lines = ReadJournal();
+        return lines.empty() ? 0 : lines.back().index + 1;
+    }
+
+    // The text after a prefix of the first journal line of a kind from an index on.
+    std::string WaitLine(uint64_t from, const std::string& kind, const std::string& prefix) {
+        std::string found = "<none>";
+        WaitFor([&] {
+            for (const auto& line : ReadJournal(from)) {
+                if (line.kind == kind && line.text.rfind(prefix, 0) == 0) {
+                    found = line.text.substr(prefix.size());
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+
+    // The read flag in the store of the received message.
+    int ReceivedFlags() {
+        int flags = -1;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT flags FROM sms WHERE subject LIKE 'Running late%'", -1, &st,
+                               nullptr);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                flags = sqlite3_column_int(st, 0);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return flags;
+    }
+
+    void KeepShot(const std::string& name) {
+        const char* dir = std::getenv("PEOPLEBOOK_SHOTS");
+        if (dir != nullptr) {
+            std::filesystem::create_directories(dir);
+            Shot(std::string(dir) + "/history-" + Size() + "-" + name + ".png");
+        }
+    }
+};
+
+TEST_F(HistoryScreensTest, TheMessageOpensReadAndItsReplyGoesToTheMobile) {
+    SeedAnn();
+    Start();
+    OpenConversation();
+    ASSERT_EQ(ReceivedFlags() & 1, 0);
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 3; })) << "no message";
+    EXPECT_TRUE(WaitFor([this] { return (ReceivedFlags() & 1) == 1; })) << "not marked read in the store";
+    WaitStill();
+    KeepShot("message");
+    const uint64_t from = JournalEnd();
+    OpenMenu();
+    Handset({"key", "enter"});  // SMS Reply
+    EXPECT_EQ(WaitLine(from, "launch", "tmail.exe "), "-service \"SMS\" -to \"+447700900123\"");
+    EXPECT_TRUE(WaitFor([this] { return Screens() == 2; })) << "the message stayed after the reply";
+}
+
+TEST_F(HistoryScreensTest, TheConversationRepliesOnTheMobileAndCallsTheFirstNumber) {
+    SeedAnn();
+    Start();
+    OpenConversation();
+    // Newest first: her message, the message to her, her call, the call to her landline.
+    uint64_t from = JournalEnd();
+    OpenMenu();
+    Handset({"key", "enter"});  // SMS Reply on her message
+    EXPECT_EQ(WaitLine(from, "launch", "tmail.exe "), "-service \"SMS\" -to \"+447700900123\"")
+        << "a landline before the mobile took the SMS";
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "the conversation stayed after the reply";
+    WaitStill();
+    OpenMenu();
+    Keys({"down", "down", "down", "down", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; }));
+    WaitStill();
+    from = JournalEnd();
+    OpenMenu();
+    Keys({"down", "enter"});  // Call
+    EXPECT_EQ(WaitLine(from, "call", "dial "), kHome);
+    Handset({"hangup"});
+}
+
+TEST_F(HistoryScreensTest, HerCallsDetailsCallBackWithThePlus) {
+    SeedAnn();
+    Start();
+    OpenConversation();
+    Keys({"down", "down", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 3; })) << "no call details";
+    WaitStill();
+    KeepShot("call-details");
+    const uint64_t from = JournalEnd();
+    OpenMenu();
+    Handset({"key", "enter"});  // Call (she is a contact: nothing to add)
+    EXPECT_EQ(WaitLine(from, "call", "dial "), kMobile);
+    EXPECT_TRUE(WaitFor([this] { return Screens() == 2; })) << "the details stayed after the call";
+    Handset({"hangup"});
+    // Back on the conversation, the call's row is still the one selected.
+    WaitStill();
+    Handset({"key", "enter"});
+    EXPECT_TRUE(WaitFor([this] { return Screens() == 3; }));
+    WaitStill();
+    const uint64_t again = JournalEnd();
+    OpenMenu();
+    Handset({"key", "enter"});
+    EXPECT_EQ(WaitLine(again, "call", "dial "), kMobile);
+    Handset({"hangup"});
+}
+
+class HistoryScreensDisplayTest : public HistoryScreensTest,
+                                  public ::testing::WithParamInterface<const char*> {
+  protected:
+    std::string Size() const override { return GetParam(); }
+};
+
+TEST_P(HistoryScreensDisplayTest, TheConversationTheMessageAndTheCallDetailsAtEverySize) {
+    SeedAnn();
+    Start();
+    OpenConversation();
+    KeepShot("conversation");
+    for (const std::vector<std::string>& row :
+         {std::vector<std::string>{"enter"}, std::vector<std::string>{"down", "down", "enter"}}) {
+        Keys(row);
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 3; }));
+        WaitStill();
+        KeepShot(row.size() == 1 ? "message" : "call-details");
+        Handset({"key", "softleft"});
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 2; }));
+        WaitStill();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, HistoryScreensDisplayTest,
+                         ::testing::Values("240x320", "480x640", "320x240"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "240x320"   ? "Portrait"
+                                    : std::string(info.param) == "480x640" ? "HiRes"
+                                                                           : "Landscape";
+                         });
+
+}  // namespace
