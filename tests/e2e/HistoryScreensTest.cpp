@@ -142,6 +142,17 @@ class HistoryScreensTest : public e2e::DeviceTest {
         return flags;
     }
 
+    // The header's name line on a 240 x 320 contact screen, as text to compare.
+    static std::string NameLine(const e2e::Image& image) {
+        std::string pixels;
+        for (uint32_t y = 23; y < 43; ++y) {
+            for (uint32_t x = 66; x < 230; ++x) {
+                pixels += std::to_string(image.Pixel(x, y)) + ",";
+            }
+        }
+        return pixels;
+    }
+
     void KeepShot(const std::string& name) {
         const char* dir = std::getenv("PEOPLEBOOK_SHOTS");
         if (dir != nullptr) {
@@ -156,10 +167,13 @@ TEST_F(HistoryScreensTest, TheMessageOpensReadAndItsReplyGoesToTheMobile) {
     Start();
     OpenConversation();
     ASSERT_EQ(ReceivedFlags() & 1, 0);
+    const std::string conversationName = NameLine(Screen());
     Handset({"key", "enter"});
     ASSERT_TRUE(WaitFor([this] { return Screens() == 3; })) << "no message";
     EXPECT_TRUE(WaitFor([this] { return (ReceivedFlags() & 1) == 1; })) << "not marked read in the store";
     WaitStill();
+    // Her message is headed by her name, as the conversation is, not by her landline.
+    EXPECT_EQ(NameLine(Screen()), conversationName);
     KeepShot("message");
     const uint64_t from = JournalEnd();
     OpenMenu();
