@@ -8,6 +8,9 @@
 #include "common/ui/VekColorScheme.h"
 #include "contacts/CallLogEntry.h"
 #include "contacts/ContactsWindow.h"
+#include "contacts/DlgCallDetails.h"
+#include "contacts/DlgConversation.h"
+#include "contacts/DlgSmsMessage.h"
 #include "contacts/MessagingCommand.h"
 #include "contacts/SmsEntry.h"
 #include "contacts/TabBarPane.h"
@@ -160,13 +163,43 @@ void CHistoryPane::AddSelectedToContacts() {
     ShowWindow(m_window, SW_SHOW);
 }
 
-// FIXME: the SMS Message, Call Details and Conversation History screens are not in yet; the rows and the
-// menu item do nothing.
-void CHistoryPane::ShowSmsMessage() {}
+void CHistoryPane::ShowSmsMessage() {
+    CHistoryEntry* entry = SelectedEntry();
+    SmsRecord* record =
+        entry != nullptr && entry->IsSms() ? static_cast<CSmsEntry*>(entry)->GetRecord() : nullptr;
+    if (record == nullptr) {
+        return;
+    }
+    CDlgSmsMessage screen(1, m_details);
+    screen.SetMessage(record);
+    screen.SetName(record->name);
+    screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    screen.DoModal(m_window, CPane::m_instance, TRUE);
+    record->read = 1;
+}
 
-void CHistoryPane::ShowCallDetails() {}
+void CHistoryPane::ShowCallDetails() {
+    const CHistoryEntry* entry = SelectedEntry();
+    if (entry == nullptr || !entry->IsCall()) {
+        return;
+    }
+    CDlgCallDetails screen(1, m_details);
+    screen.SetEntry(static_cast<const CCallLogEntry*>(entry));
+    screen.SetName(entry->GetName());
+    screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    screen.DoModal(m_window, CPane::m_instance, TRUE);
+}
 
-void CHistoryPane::ShowConversation() {}
+void CHistoryPane::ShowConversation() {
+    const CHistoryEntry* entry = SelectedEntry();
+    if (entry == nullptr) {
+        return;
+    }
+    CDlgConversation screen(1, m_details);
+    screen.SetFromEntry(entry, m_options);
+    screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    screen.DoModal(m_window, CPane::m_instance, TRUE);
+}
 
 void CHistoryPane::MarkAllAsRead() {
     if (m_options == nullptr) {
