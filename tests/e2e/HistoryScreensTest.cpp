@@ -43,8 +43,8 @@ class HistoryScreensTest : public e2e::DeviceTest {
                "--ago", "100"});
     }
 
-    void Start() {
-        StartProgram("peoplebook", {"-c"});
+    void Start(const std::string& page = "-c") {
+        StartProgram("peoplebook", {page});
         ASSERT_TRUE(WaitFor(
             [this] { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; },
             30000));
@@ -91,6 +91,19 @@ class HistoryScreensTest : public e2e::DeviceTest {
             shown = WaitFor([this] { return MenuShown(); }, 1500);
         }
         ASSERT_TRUE(shown) << "no menu";
+    }
+
+    // Back from a greyed menu item: the menu closes, then the screen (pressed again while a key falls in
+    // the menu's closing).
+    void BackTo(int screens) {
+        Handset({"key", "softleft"});
+        ASSERT_TRUE(WaitFor([this] { return !MenuShown(); })) << "the menu stayed";
+        bool back = false;
+        for (int attempt = 0; attempt < 5 && !back; ++attempt) {
+            Handset({"key", "softleft"});
+            back = WaitFor([&] { return Screens() == screens; }, 1500);
+        }
+        ASSERT_TRUE(back) << "still " << Screens() << " screens";
     }
 
     // From the contact list: the details, then their menu's "Conversation history".
@@ -151,6 +164,27 @@ class HistoryScreensTest : public e2e::DeviceTest {
             }
         }
         return pixels;
+    }
+
+    // The numbers dialled from an index on, up to and with a call placed from outside as a marker: what
+    // the screens dialled before it.
+    std::vector<std::string> DialledBeforeMarker(uint64_t from) {
+        Phone({"dial", "5550000"});
+        std::vector<std::string> dialled;
+        WaitFor([&] {
+            dialled.clear();
+            for (const auto& line : ReadJournal(from)) {
+                if (line.kind == "call" && line.text.rfind("dial ", 0) == 0) {
+                    if (line.text == "dial 5550000") {
+                        return true;
+                    }
+                    dialled.push_back(line.text.substr(5));
+                }
+            }
+            return false;
+        });
+        Handset({"hangup"});
+        return dialled;
     }
 
     void KeepShot(const std::string& name) {
@@ -229,6 +263,66 @@ TEST_F(HistoryScreensTest, HerCallsDetailsCallBackWithThePlus) {
     Handset({"key", "enter"});
     EXPECT_EQ(WaitLine(again, "call", "dial "), kMobile);
     Handset({"hangup"});
+}
+
+TEST_F(HistoryScreensTest, AWithheldCallHasNothingToCallBackFromItsDetailsOrItsConversation) {
+    Phone({"calllog", "missed", "--withheld", "--ago", "60"});
+    Start("-h");
+    Handset({"key", "down"});
+    const uint64_t from = JournalEnd();
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no call details";
+    WaitStill();
+    KeepShot("withheld-details");
+    OpenMenu();
+    Handset({"key", "enter"});  // Call, greyed
+    BackTo(0);
+    // The history's menu for a call without a number: Compose SMS, Conversation history ...
+    OpenMenu();
+    Keys({"down", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no conversation";
+    WaitStill();
+    KeepShot("withheld-conversation");
+    // SMS Reply, then Call, both greyed.
+    OpenMenu();
+    Handset({"key", "enter"});
+    Keys({"down", "enter"});
+    BackTo(0);
+    EXPECT_EQ(DialledBeforeMarker(from), std::vector<std::string>{});
+    for (const auto& line : ReadJournal(from)) {
+        EXPECT_NE(line.kind, "launch") << line.text;
+    }
+}
+
+TEST_F(HistoryScreensTest, AStrangersCallIsCalledBackWithThePlusAndOfferedToTheContacts) {
+    Phone({"calllog", "incoming", "+442071234567", "--ago", "60", "--seconds", "3600"});
+    Start("-h");
+    Handset({"key", "down"});
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no call details";
+    WaitStill();
+    KeepShot("stranger-details");
+    const uint64_t from = JournalEnd();
+    OpenMenu();
+    Keys({"down", "enter"});  // Add to contacts, Call
+    EXPECT_EQ(WaitLine(from, "call", "dial "), "+442071234567");
+    EXPECT_TRUE(WaitFor([this] { return Screens() == 0; })) << "the details stayed after the call";
+    Handset({"hangup"});
+}
+
+TEST_F(HistoryScreensTest, AStrangersMessageIsAnsweredOnItsAddressAsOneQuotedArgument) {
+    Phone({"sms", "Bob \"B\" <5550100>", "hello from Bob", "--ago", "60"});
+    Start("-h");
+    Handset({"key", "down"});
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no message";
+    WaitStill();
+    KeepShot("stranger-message");
+    const uint64_t from = JournalEnd();
+    OpenMenu();
+    Handset({"key", "enter"});  // SMS Reply
+    EXPECT_EQ(WaitLine(from, "launch", "tmail.exe "), "-service \"SMS\" -to \"Bob \\\"B\\\" <5550100>\"");
+    EXPECT_TRUE(WaitFor([this] { return Screens() == 0; })) << "the message stayed after the reply";
 }
 
 class HistoryScreensDisplayTest : public HistoryScreensTest,
