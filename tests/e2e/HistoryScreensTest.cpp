@@ -166,19 +166,22 @@ class HistoryScreensTest : public e2e::DeviceTest {
         return pixels;
     }
 
-    // The numbers dialled from an index on, up to and with a call placed from outside as a marker: what
-    // the screens dialled before it.
+    // The numbers dialled (or tried) from an index on, up to a call placed from outside as a marker:
+    // what the screens dialled before it.
     std::vector<std::string> DialledBeforeMarker(uint64_t from) {
         Phone({"dial", "5550000"});
         std::vector<std::string> dialled;
         WaitFor([&] {
             dialled.clear();
             for (const auto& line : ReadJournal(from)) {
-                if (line.kind == "call" && line.text.rfind("dial ", 0) == 0) {
-                    if (line.text == "dial 5550000") {
-                        return true;
+                if (line.kind == "call" && line.text == "dial 5550000") {
+                    return true;
+                }
+                // The phone refuses a number without digits, but journals the try.
+                for (const std::string prefix : {"dial ", "refused "}) {
+                    if (line.kind == "call" && line.text.rfind(prefix, 0) == 0) {
+                        dialled.push_back(line.text.substr(prefix.size()));
                     }
-                    dialled.push_back(line.text.substr(5));
                 }
             }
             return false;
