@@ -166,6 +166,24 @@ class HistoryScreensTest : public e2e::DeviceTest {
         return pixels;
     }
 
+    // Bright pixels in the lowest quarter of the open menu: an enabled last item is drawn white, a greyed
+    // one grey.
+    int BrightPixelsInTheMenusLastItem() {
+        const std::vector<e2e::ScreenRect> menus = WindowsOf(u"ClassMenu");
+        if (menus.empty()) {
+            return -1;
+        }
+        const e2e::ScreenRect& menu = menus.front();
+        const e2e::Image shown = Screen();
+        int bright = 0;
+        for (int y = menu.y + menu.cy * 3 / 4; y < menu.y + menu.cy; ++y) {
+            for (int x = menu.x; x < menu.x + menu.cx; ++x) {
+                bright += shown.Near(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0xFFFFFF, 40);
+            }
+        }
+        return bright;
+    }
+
     // The numbers dialled (or tried) from an index on, up to a call placed from outside as a marker:
     // what the screens dialled before it.
     std::vector<std::string> DialledBeforeMarker(uint64_t from) {
@@ -326,6 +344,44 @@ TEST_F(HistoryScreensTest, AStrangersMessageIsAnsweredOnItsAddressAsOneQuotedArg
     Handset({"key", "enter"});  // SMS Reply
     EXPECT_EQ(WaitLine(from, "launch", "tmail.exe "), "-service \"SMS\" -to \"Bob \\\"B\\\" <5550100>\"");
     EXPECT_TRUE(WaitFor([this] { return Screens() == 0; })) << "the message stayed after the reply";
+}
+
+TEST_F(HistoryScreensTest, ContactDetailsOpenFromTheHistorysScreensButNotOverTheDetailsBeneath) {
+    SeedAnn();
+    Start("-h");
+    Keys({"down", "up"});
+    // Her message is the newest row; the history's menu: SMS Reply, Call, Compose SMS, Conversation history.
+    OpenMenu();
+    Keys({"down", "down", "down", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no conversation";
+    WaitStill();
+    OpenMenu();
+    const int enabled = BrightPixelsInTheMenusLastItem();
+    KeepShot("conversation-menu");
+    Keys({"down", "down", "enter"});  // Contact details
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no contact details";
+    WaitStill();
+    const uint64_t from = JournalEnd();
+    Handset({"key", "enter"});  // her first row: the mobile
+    EXPECT_EQ(WaitLine(from, "call", "dial "), kMobile);
+    EXPECT_TRUE(WaitFor([this] { return Screens() == 0; }))
+        << "the call left the details and the conversation";
+    Handset({"hangup"});
+
+    // From the contact list the details lie beneath the conversation: they are not opened a second time.
+    StartProgram("peoplebook", {"-c"});
+    ASSERT_TRUE(WaitFor([this] { return Screen().Near(Size() == "240x320" ? 230 : 0, 1, 0xB4B4B4, 12); }));
+    OpenConversation();
+    OpenMenu();
+    const int greyed = BrightPixelsInTheMenusLastItem();
+    KeepShot("conversation-menu-over-details");
+    EXPECT_GT(enabled, 2 * greyed) << "enabled " << enabled << ", greyed " << greyed;
+    BackTo(1);
+    // The details beneath still act on their own rows.
+    const uint64_t again = JournalEnd();
+    Handset({"key", "enter"});
+    EXPECT_EQ(WaitLine(again, "call", "dial "), kMobile);
+    Handset({"hangup"});
 }
 
 class HistoryScreensDisplayTest : public HistoryScreensTest,

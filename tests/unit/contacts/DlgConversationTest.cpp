@@ -109,6 +109,27 @@ TEST_F(ConversationTest, AContactsConversationHoldsItsCallsAndMessagesBothWaysIn
                                                     u"call 4255550100"}));
 }
 
+TEST_F(ConversationTest, ASentMessagesConversationFindsTheContactByTheNameHerCallsGiveTheNumber) {
+    const DWORD oid = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Vera"},
+                                                  {PIMPR_LAST_NAME, u"Vance"},
+                                                  {PIMPR_MOBILE_TELEPHONE_NUMBER, u"+14255550166"}});
+    LPWSTR fileAs = CVekPoom::GetInstance()->GetFieldByOid(CF_FILEAS, oid);
+    ASSERT_NE(fileAs, nullptr);
+    const std::u16string name = fileAs;
+    CVekString::Instance()->Free(&fileAs);
+    Add(new CSmsEntry(Message(name.c_str(), u"received", true, true)));
+    Add(new CSmsEntry(Message(u"+14255550166", u"sent", false, true)));
+    Add(historyscreens::CallRow({IOM_INCOMING, u"+14255550166", name.c_str(), u"m"}));
+    Add(historyscreens::CallRow({IOM_INCOMING, u"5550999"}));
+    CSmsEntry sent(Message(u"+14255550166", u"sent", false, true));
+    CDlgConversation screen(1, nullptr);
+    screen.SetFromEntry(&sent, nullptr);
+    EXPECT_EQ(Text(screen.GetKey()), u"+14255550166");
+    Collect(screen);
+    EXPECT_EQ(Shown(),
+              (std::vector<std::u16string>{u"sms " + name, u"sms +14255550166", u"call +14255550166"}));
+}
+
 TEST_F(ConversationTest, AnUnknownNumbersConversationIsPickedByTheNumberAndCanBeRepliedTo) {
     Add(historyscreens::CallRow({IOM_INCOMING, u"5550123"}));
     Add(new CSmsEntry(Message(u"5550123", u"hello", true, true)));
