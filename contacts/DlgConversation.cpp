@@ -117,8 +117,12 @@ BOOL CDlgConversation::Belongs(const CHistoryEntry* row) const {
     if (row == nullptr) {
         return FALSE;
     }
+    // Without a key (a contact without a file-as name) the conversation stays empty.
     LPCWSTR key = GetKey();
-    if (key != nullptr && (Same(key, row->GetName()) || Same(key, row->GetNumber()))) {
+    if (key == nullptr) {
+        return FALSE;
+    }
+    if (Same(key, row->GetName()) || Same(key, row->GetNumber())) {
         return TRUE;
     }
     if (!IsRealContactOid(m_summary.m_oid)) {
