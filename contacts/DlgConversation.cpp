@@ -36,7 +36,8 @@ CDlgConversation::CDlgConversation(int detailsAllowed, CDlgContactDetails* detai
       m_rememberedRow(-1),
       m_smsNumber(nullptr),
       m_hasNumber(0),
-      m_iconStrip(nullptr) {}
+      m_iconStrip(nullptr),
+      m_contactName(nullptr) {}
 
 CDlgConversation::~CDlgConversation() {
     FreeTexts();
@@ -47,6 +48,7 @@ void CDlgConversation::FreeTexts() {
     strings->Free(&m_name);
     strings->Free(&m_number);
     strings->Free(&m_smsNumber);
+    strings->Free(&m_contactName);
     m_hasNumber = 0;
 }
 
@@ -119,7 +121,13 @@ BOOL CDlgConversation::Belongs(const CHistoryEntry* row) const {
     if (key != nullptr && (Same(key, row->GetName()) || Same(key, row->GetNumber()))) {
         return TRUE;
     }
-    if (!IsRealContactOid(m_summary.m_oid) || !row->HasNumber()) {
+    if (!IsRealContactOid(m_summary.m_oid)) {
+        return FALSE;
+    }
+    if (Same(m_contactName, row->GetName())) {
+        return TRUE;
+    }
+    if (!row->HasNumber()) {
         return FALSE;
     }
     for (int position : kPhonePositions) {
@@ -130,7 +138,27 @@ BOOL CDlgConversation::Belongs(const CHistoryEntry* row) const {
     return FALSE;
 }
 
+void CDlgConversation::FindContactOf(const CVekKineticList* source) {
+    CVekString* strings = CVekString::Instance();
+    const int count = source != nullptr ? source->GetCount() : 0;
+    for (int i = 0; i < count && m_contactIndex == -1 && m_hasNumber; ++i) {
+        const VekListItem* item = source->GetItem(i);
+        const CHistoryEntry* row = item != nullptr ? static_cast<const CHistoryEntry*>(item->data) : nullptr;
+        if (row != nullptr && row->HasNumber() && Same(row->GetNumber(), m_number)) {
+            FindContact(row->GetName());
+        }
+    }
+    CVekPoom* contacts = CVekPoom::GetInstance();
+    if (m_contactName == nullptr && contacts != nullptr && IsRealContactOid(m_summary.m_oid)) {
+        m_contactName = contacts->GetFieldByOid(CF_FILEAS, m_summary.m_oid);
+    }
+    if (m_contactName != nullptr && m_contactName[0] == 0) {
+        strings->Free(&m_contactName);
+    }
+}
+
 void CDlgConversation::CollectRows(const CVekKineticList* source) {
+    FindContactOf(source);
     CVekKineticList& list = GetList();
     const int count = source != nullptr ? source->GetCount() : 0;
     for (int i = 0; i < count; ++i) {
@@ -226,7 +254,9 @@ void CDlgConversation::ShowSmsMessage() {
     }
     CDlgSmsMessage screen(1, m_detailsScreen);
     screen.SetMessage(record);
-    screen.SetName(m_number);
+    // The message's own address, as the history passes it: the person's first number may be a landline
+    // the message never came from.
+    screen.SetName(record->name);
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, m_instance, TRUE);
     record->read = 1;

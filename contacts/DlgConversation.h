@@ -35,14 +35,18 @@ class CDlgConversation : public CDlgHistoryScreen {
 
     // Fills the shared list with copies of the source's rows that belong to the person, in its order.
     void CollectRows(const CVekKineticList* source);
-    // Whether a row is the person's: its name or number is the header's key, or its number is one of
-    // the contact's numbers (sent messages carry the recipient's number, not the name).
+    // Whether a row is the person's: its name or number is the header's key, or, once the contact is
+    // known, its name is the contact's file-as name or its number one of the contact's numbers (sent
+    // messages carry the recipient's number, not the name).
     BOOL Belongs(const CHistoryEntry* row) const;
     // The key the rows are picked by: the name unless empty or "Unknown", else the number.
     LPCWSTR GetKey() const;
     LPCWSTR GetNumber() const { return m_number; }
     // Where "SMS Reply" goes: the contact's mobile number before its other numbers.
     LPCWSTR GetSmsNumber() const;
+    // Without a contact yet, the contact whose number this is, by the name the history gives the number's
+    // other rows (a sent message names only the number); then the contact's file-as name to match by.
+    void FindContactOf(const CVekKineticList* source);
     // The history's rows, or null without a history.
     static const CVekKineticList* SharedHistoryRows();
 
@@ -62,4 +66,5 @@ class CDlgConversation : public CDlgHistoryScreen {
     LPWSTR m_smsNumber;  // null: the number
     int m_hasNumber;
     CVekSurface* m_iconStrip;
+    LPWSTR m_contactName;  // the found contact's file-as name, null before
 };

@@ -184,10 +184,14 @@ void PhoneCalls::Identify(uint32_t callId) {
 }
 
 std::string PhoneCalls::Dial(std::u16string_view number) {
-    if (!m_radioOn)
-        return "the radio is off";
-    if (NumberDigits(number).empty())
-        return "no number";
+    // A refused dial is journaled too: a test can then tell that a program tried.
+    const char* refusal = !m_radioOn                     ? "the radio is off"
+                          : NumberDigits(number).empty() ? "no number"
+                                                         : nullptr;
+    if (refusal) {
+        m_device.Journal("call", "refused " + Utf8(number) + " (" + refusal + ")");
+        return refusal;
+    }
     Call call;
     call.id = m_nextId++;
     call.incoming = false;

@@ -84,10 +84,7 @@ TEST_F(ConversationTest, AContactsConversationHoldsItsCallsAndMessagesBothWaysIn
                                                   {PIMPR_HOME_TELEPHONE_NUMBER, u"4255550100"},
                                                   {PIMPR_MOBILE_TELEPHONE_NUMBER, u"+14255550199"}});
     CVekPoom* contacts = CVekPoom::GetInstance();
-    LPWSTR fileAs = contacts->GetFieldByOid(CF_FILEAS, oid);
-    ASSERT_NE(fileAs, nullptr);
-    const std::u16string name = fileAs;
-    CVekString::Instance()->Free(&fileAs);
+    const std::u16string name = historyscreens::FileAsOf(oid);
     Add(historyscreens::CallRow({IOM_INCOMING, u"+14255550199", name.c_str(), u"m"}));
     Add(new CSmsEntry(Message(u"+14255550199", u"sent to the mobile", false, true)));
     Add(historyscreens::CallRow({IOM_OUTGOING, u"4255550777", u"Other, Oscar"}));
@@ -107,6 +104,24 @@ TEST_F(ConversationTest, AContactsConversationHoldsItsCallsAndMessagesBothWaysIn
     Collect(screen);
     EXPECT_EQ(Shown(), (std::vector<std::u16string>{u"call +14255550199", u"sms +14255550199", u"sms " + name,
                                                     u"call 4255550100"}));
+}
+
+TEST_F(ConversationTest, ASentMessagesConversationFindsTheContactByTheNameHerCallsGiveTheNumber) {
+    const DWORD oid = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Vera"},
+                                                  {PIMPR_LAST_NAME, u"Vance"},
+                                                  {PIMPR_MOBILE_TELEPHONE_NUMBER, u"+14255550166"}});
+    const std::u16string name = historyscreens::FileAsOf(oid);
+    Add(new CSmsEntry(Message(name.c_str(), u"received", true, true)));
+    Add(new CSmsEntry(Message(u"+14255550166", u"sent", false, true)));
+    Add(historyscreens::CallRow({IOM_INCOMING, u"+14255550166", name.c_str(), u"m"}));
+    Add(historyscreens::CallRow({IOM_INCOMING, u"5550999"}));
+    CSmsEntry sent(Message(u"+14255550166", u"sent", false, true));
+    CDlgConversation screen(1, nullptr);
+    screen.SetFromEntry(&sent, nullptr);
+    EXPECT_EQ(Text(screen.GetKey()), u"+14255550166");
+    Collect(screen);
+    EXPECT_EQ(Shown(),
+              (std::vector<std::u16string>{u"sms " + name, u"sms +14255550166", u"call +14255550166"}));
 }
 
 TEST_F(ConversationTest, AnUnknownNumbersConversationIsPickedByTheNumberAndCanBeRepliedTo) {

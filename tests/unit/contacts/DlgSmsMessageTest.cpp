@@ -87,10 +87,7 @@ TEST_F(SmsMessageTest, AContactsMessageIsAnsweredOnItsMobileAndAStrangersOnItsAd
     const DWORD oid = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Mia"},
                                                   {PIMPR_LAST_NAME, u"Marsh"},
                                                   {PIMPR_MOBILE_TELEPHONE_NUMBER, u"+447700900123"}});
-    LPWSTR fileAs = CVekPoom::GetInstance()->GetFieldByOid(CF_FILEAS, oid);
-    ASSERT_NE(fileAs, nullptr);
-    const std::u16string name = fileAs;
-    CVekString::Instance()->Free(&fileAs);
+    const std::u16string name = historyscreens::FileAsOf(oid);
     struct Case {
         std::u16string address;
         const char16_t* reply;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
 #include "contacts/CallLogEntry.h"
 #include "contacts/SmsEntry.h"
@@ -70,6 +71,14 @@ inline SmsRecord* Message(const char16_t* name, const char16_t* text, bool incom
     record->incoming = incoming ? 1 : 0;
     record->read = read ? 1 : 0;
     return record;
+}
+
+// A contact's file-as name as the contacts access gives it ("(none)" when it has none).
+inline std::u16string FileAsOf(DWORD oid) {
+    LPWSTR fileAs = CVekPoom::GetInstance()->GetFieldByOid(CF_FILEAS, oid);
+    const std::u16string name = fileAs != nullptr ? fileAs : u"(none)";
+    CVekString::Instance()->Free(&fileAs);
+    return name;
 }
 
 inline std::u16string Text(LPCWSTR text) {
