@@ -28,13 +28,15 @@
 #include <thread>
 #include <vector>
 
+#include "ScreenClient.h"
 #include "protocol/PhoneProtocol.h"
 #include "protocol/PimDatabaseFile.h"
 #include "protocol/Protocol.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace benchload;
+using Client = ScreenClient;
 
 constexpr int kContacts = 5000;
 constexpr int kColumns = 4, kRows = 4;  // the favourites grid at 240 x 320
@@ -43,126 +45,9 @@ constexpr int kGridLeft = 0, kGridTop = 38, kPitch = 59, kCell = 55;
 constexpr int kBusinessSideX = 200, kBusinessSideY = 19;
 constexpr int kSliderProbeX = 5, kSliderProbeY = 5;
 
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
+std::string Grid(const Client& c) {
+    return c.Rows(kGridTop, kGridTop + kRows * kPitch);
 }
-
-double Percentile(std::vector<double> v, double share) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[static_cast<size_t>(share * double(v.size() - 1))];
-}
-
-int Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        for (const std::string& e : env)
-            ::putenv(const_cast<char*>(e.c_str()));
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A raw connection to the device server.
-class Client {
-  public:
-    explicit Client(const std::string& dir) {
-        std::string path = proto::SocketPath(dir);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::memcpy(addr.sun_path, path.c_str(), std::min(path.size() + 1, sizeof addr.sun_path - 1));
-        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-            return;
-        }
-        proto::Writer w;
-        w.U32(uint32_t(::getpid())).Str8("bench_peoplebook").Str8("");
-        Call(proto::MsgType::kHello, w);
-    }
-    ~Client() {
-        if (m_screen)
-            ::munmap(m_screen, m_bytes);
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool Ok() const { return m_fd >= 0; }
-
-    std::vector<uint8_t> Call(proto::MsgType type, const proto::Writer& w = proto::Writer()) {
-        uint32_t seq = m_seq++;
-        if (!proto::WriteFrame(m_fd, type, seq, w.Data()))
-            return {};
-        proto::FrameHeader h{};
-        std::vector<uint8_t> reply;
-        while (proto::ReadFrame(m_fd, h, reply)) {
-            if (h.type == uint16_t(proto::MsgType::kReply) && h.seq == seq)
-                return reply;
-        }
-        return {};
-    }
-
-    void Pen(uint32_t kind, int x, int y) {
-        proto::Writer w;
-        w.U32(kind).I32(x).I32(y);
-        Call(proto::MsgType::kPenEvent, w);
-    }
-
-    // Composes the screen; false when the server could not.
-    bool Compose() {
-        std::vector<uint8_t> reply = Call(proto::MsgType::kComposeScreen);
-        proto::Reader r(reply);
-        std::string path = r.Str8();
-        m_width = r.U32();
-        m_height = r.U32();
-        m_depth = r.U32();
-        m_stride = r.U32();
-        if (!r.Ok() || path.empty())
-            return false;
-        if (!m_screen) {
-            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            m_bytes = size_t(m_stride) * m_height;
-            void* map = fd >= 0 ? ::mmap(nullptr, m_bytes, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
-            if (fd >= 0)
-                ::close(fd);
-            if (map == MAP_FAILED)
-                return false;
-            m_screen = static_cast<uint8_t*>(map);
-        }
-        return true;
-    }
-    // 0xRRGGBB of the last composed screen (16 or 32 bits a pixel).
-    uint32_t Pixel(int x, int y) const {
-        const uint8_t* row = m_screen + size_t(y) * m_stride;
-        if (m_depth == 16) {
-            uint16_t p = uint16_t(row[x * 2] | row[x * 2 + 1] << 8);
-            return uint32_t((p >> 11) << 19 | ((p >> 5) & 63) << 10 | (p & 31) << 3);
-        }
-        const uint8_t* p = row + x * 4;
-        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
-    std::string Grid() const {
-        std::string out;
-        for (int y = kGridTop; y < kGridTop + kRows * kPitch; ++y)
-            out.append(reinterpret_cast<const char*>(m_screen + size_t(y) * m_stride), m_stride);
-        return out;
-    }
-
-  private:
-    int m_fd = -1;
-    uint32_t m_seq = 1;
-    uint8_t* m_screen = nullptr;
-    size_t m_bytes = 0;
-    uint32_t m_width = 0, m_height = 0, m_depth = 0, m_stride = 0;
-};
 
 int Brightness(uint32_t rgb) {
     return int(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
@@ -274,41 +159,17 @@ std::vector<std::vector<std::string>> PlacementCommands(const std::string& dir) 
     return out;
 }
 
-long PeakKb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const Clock::time_point end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 5;
-    if (argc == 3 && std::string(argv[1]) == "--runs")
-        runs = std::max(1, std::atoi(argv[2]));
-    const std::string bin = HANDSET_BIN_DIR;
-    const std::string handset = bin + "/handset";
-    char tmpl[] = "/tmp/bench-peoplebook-XXXXXX";
-    if (!::mkdtemp(tmpl))
+    const WholeRun whole(argc, argv, "peoplebook");
+    if (!whole.Ok())
         return 1;
-    const std::string dir = std::string(tmpl) + "/device";
-    auto hs = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {handset, "--device", dir});
-        return Run(args);
-    };
+    const int runs = whole.runs;
+    const std::string& bin = whole.bin;
+    const std::string& handset = whole.handset;
+    const std::string& dir = whole.dir;
+    auto hs = [&](std::vector<std::string> args) { return whole.Handset(std::move(args)); };
     if (hs({"init"}) != 0 || hs({"server", "start"}) != 0 || hs({"phone", "seed"}) != 0 ||
         !SeedContacts(dir)) {
         std::fprintf(stderr, "the device could not be prepared in %s\n", dir.c_str());
@@ -318,7 +179,7 @@ int main(int argc, char** argv) {
         if (hs(cmd) != 0)
             return 1;
     }
-    Client client(dir);
+    Client client(dir, "bench_peoplebook");
     if (!client.Ok() || !client.Compose())
         return 1;
     Clock::time_point composeStart = Clock::now();
@@ -346,7 +207,7 @@ int main(int argc, char** argv) {
         startMs.push_back(Ms(Clock::now() - start));
 
         // A page switch: from the tap to the last frame that changes the grid (quiet for 300 ms after it).
-        std::string before = client.Grid();
+        std::string before = Grid(client);
         const Clock::time_point tap = Clock::now();
         client.Pen(0, kBusinessSideX, kBusinessSideY);
         client.Pen(2, kBusinessSideX, kBusinessSideY);
@@ -355,7 +216,7 @@ int main(int argc, char** argv) {
         while (Clock::now() - last < std::chrono::milliseconds(300) &&
                Clock::now() - tap < std::chrono::seconds(5)) {
             client.Compose();
-            std::string now = client.Grid();
+            std::string now = Grid(client);
             if (now != seen) {
                 last = Clock::now();
                 if (first == Clock::time_point{})
@@ -374,13 +235,12 @@ int main(int argc, char** argv) {
         client.Pen(0, x, y);
         for (int step = 0; step < 60; ++step) {
             client.Compose();
-            std::string was = client.Grid();
+            std::string was = Grid(client);
             x += step < 30 ? 3 : -3;
             y += 1;
             const Clock::time_point move = Clock::now();
             client.Pen(1, x, y);
-            if (WaitUntil([&] { return client.Compose() && client.Grid() != was; },
-                          std::chrono::seconds(1)) &&
+            if (WaitUntil([&] { return client.Compose() && Grid(client) != was; }, std::chrono::seconds(1)) &&
                 step > 0)
                 dragMs.push_back(Ms(Clock::now() - move));
         }
@@ -392,7 +252,7 @@ int main(int argc, char** argv) {
         ::waitpid(pid, &status, 0);
     }
     hs({"server", "stop"});
-    std::filesystem::remove_all(tmpl);
+    std::filesystem::remove_all(whole.root);
 
     std::printf("Peoplebook, 5,000 contacts, both favourites pages full, 240x320, %d runs\n", runs);
     std::printf("  compose request (each poll)    %8.2f ms\n", composeMs);

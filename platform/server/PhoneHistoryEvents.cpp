@@ -49,6 +49,63 @@ uint32_t Usage(std::string* message, const char* usage) {
 
 }  // namespace
 
+bool FillHistoryStores(sqlite3* db, int64_t calls, int64_t messages, int64_t nowMs, std::string* error) {
+    if (!db)
+        return false;
+    const int64_t now = nowMs;
+    auto number = [](int64_t i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "+1 206 555 %04d", int(i % 300));
+        return std::string(text);
+    };
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    bool ok = true;
+    {
+        SqlInsert call(
+            db,
+            "INSERT INTO calllog(start_time, end_time, iom, outgoing, connected, ended, roam, number) "
+            "VALUES (?,?,?,?,?,?,0,?)");
+        // Older than anything the phone logs next: one call every 7 minutes back from a minute ago.
+        for (int64_t i = 0; i < calls && ok; ++i) {
+            const int64_t start = now - kMinuteMs - i * 7 * kMinuteMs;
+            const int kind = static_cast<int>(i % 3);  // 0 missed, 1 incoming, 2 outgoing
+            ok = call.Int(1, proto::phone::UnixMsToFileTime(start))
+                     .Int(2, proto::phone::UnixMsToFileTime(start + (kind == 0 ? 20 : 30 + i % 600) * 1000))
+                     .Int(3, kind)
+                     .Int(4, kind == 2)
+                     .Int(5, kind != 0)
+                     .Int(6, kind != 0)
+                     .Text(7, number(i))
+                     .Run();
+        }
+        SqlInsert sms(
+            db,
+            "INSERT INTO sms(folder, sender, recipient, subject, delivery_time, flags) VALUES (?,?,?,?,?,?)");
+        for (int64_t i = 0; i < messages && ok; ++i) {
+            const int64_t time = now - kMinuteMs - i * 97 * 1000;
+            const int folder = i % 20 == 19 ? proto::phone::kSmsOutbox
+                               : i % 5 < 2  ? proto::phone::kSmsSent
+                                            : proto::phone::kSmsInbox;
+            const std::string text = "Message " + std::to_string(i) + " about the plans for the weekend";
+            sms.Int(1, folder);
+            if (folder == proto::phone::kSmsInbox)
+                sms.Text(2, number(i)).Null(3);
+            else
+                sms.Null(2).Text(3, number(i));
+            ok = sms.Text(4, text)
+                     .Int(5, proto::phone::UnixMsToFileTime(time))
+                     .Int(6, folder == proto::phone::kSmsInbox && i % 50 == 0 ? 0 : 1)
+                     .Run();
+        }
+    }
+    if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = sqlite3_errmsg(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}
+
 bool PhoneHistoryEvents::ParseWhen(const std::u16string& option, const std::u16string& value,
                                    int64_t* utcMs) const {
     if (option == u"--ago") {
@@ -245,60 +302,9 @@ uint32_t PhoneHistoryEvents::Fill(const std::vector<std::u16string>& args, std::
             return Usage(message, kFillUsage);
         }
     }
-    sqlite3* db = m_pim.Db();
-    if (!db)
-        return Result("the stores cannot be filled: " + m_pim.Error(), message);
-    const int64_t now = m_device.NowMs();
-    auto number = [](int64_t i) {
-        char text[32];
-        std::snprintf(text, sizeof text, "+1 206 555 %04d", int(i % 300));
-        return std::string(text);
-    };
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    bool ok = true;
-    {
-        SqlInsert call(
-            db,
-            "INSERT INTO calllog(start_time, end_time, iom, outgoing, connected, ended, roam, number) "
-            "VALUES (?,?,?,?,?,?,0,?)");
-        // Older than anything the phone logs next: one call every 7 minutes back from a minute ago.
-        for (int64_t i = 0; i < calls && ok; ++i) {
-            const int64_t start = now - kMinuteMs - i * 7 * kMinuteMs;
-            const int kind = static_cast<int>(i % 3);  // 0 missed, 1 incoming, 2 outgoing
-            ok = call.Int(1, proto::phone::UnixMsToFileTime(start))
-                     .Int(2, proto::phone::UnixMsToFileTime(start + (kind == 0 ? 20 : 30 + i % 600) * 1000))
-                     .Int(3, kind)
-                     .Int(4, kind == 2)
-                     .Int(5, kind != 0)
-                     .Int(6, kind != 0)
-                     .Text(7, number(i))
-                     .Run();
-        }
-        SqlInsert sms(
-            db,
-            "INSERT INTO sms(folder, sender, recipient, subject, delivery_time, flags) VALUES (?,?,?,?,?,?)");
-        for (int64_t i = 0; i < messages && ok; ++i) {
-            const int64_t time = now - kMinuteMs - i * 97 * 1000;
-            const int folder = i % 20 == 19 ? proto::phone::kSmsOutbox
-                               : i % 5 < 2  ? proto::phone::kSmsSent
-                                            : proto::phone::kSmsInbox;
-            const std::string text = "Message " + std::to_string(i) + " about the plans for the weekend";
-            sms.Int(1, folder);
-            if (folder == proto::phone::kSmsInbox)
-                sms.Text(2, number(i)).Null(3);
-            else
-                sms.Null(2).Text(3, number(i));
-            ok = sms.Text(4, text)
-                     .Int(5, proto::phone::UnixMsToFileTime(time))
-                     .Int(6, folder == proto::phone::kSmsInbox && i % 50 == 0 ? 0 : 1)
-                     .Run();
-        }
-    }
-    if (!ok || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::string error = sqlite3_errmsg(db);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return Result("the stores cannot be filled: " + error, message);
-    }
+    std::string error;
+    if (!FillHistoryStores(m_pim.Db(), calls, messages, m_device.NowMs(), &error))
+        return Result("the stores cannot be filled: " + (error.empty() ? m_pim.Error() : error), message);
     PublishUnread();
     *message = "filled " + std::to_string(calls) + " calls, " + std::to_string(messages) + " messages";
     m_device.Journal("phone", *message);

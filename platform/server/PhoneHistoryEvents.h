@@ -11,9 +11,15 @@
 #include "RegistryStore.h"
 #include "Service.h"
 
+struct sqlite3;
+
 namespace hs::server {
 
 class PhonePimStore;
+
+// Adds calls (one every 7 minutes back from a minute before nowMs) and messages (one every 97 seconds back;
+// received, sent and outbox) to pim.db in one transaction; false with the reason when it could not.
+bool FillHistoryStores(sqlite3* db, int64_t calls, int64_t messages, int64_t nowMs, std::string* error);
 
 class PhoneHistoryEvents {
   public:

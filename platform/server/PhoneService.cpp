@@ -105,6 +105,8 @@ class PhoneService : public Service {
     void ClientGone(ClientId client) override {
         std::erase_if(m_watchers, [&](const Watcher& w) { return w.client == client; });
     }
+    void ClockChanged() override { Tick(); }
+
     void WindowGone(uint64_t hwnd) override {
         std::erase_if(m_watchers, [&](const Watcher& w) { return w.hwnd == hwnd; });
     }
@@ -176,8 +178,10 @@ class PhoneService : public Service {
         DefaultString(kHklm, u"Software\\Microsoft\\Shell\\Rai\\:MSCONTACTS", u"1", u"poutlook.exe contacts");
     }
 
-    // "Time" and "Date" as FILETIMEs of local time (REG_BINARY, 8 bytes), the time to the minute.
+    // "Time" and "Date" as FILETIMEs of local time (REG_BINARY, 8 bytes), the time to the minute. A tick
+    // scheduled before the clock was set is left to lapse: the new one takes its place.
     void Tick() {
+        const uint64_t generation = ++m_tickGeneration;
         int64_t now = m_device.NowMs();
         int64_t local = now - static_cast<int64_t>(m_tzBiasMinutes) * kMinuteMs;
         int64_t minute = local - ((local % kMinuteMs) + kMinuteMs) % kMinuteMs;
@@ -193,7 +197,10 @@ class PhoneService : public Service {
         std::vector<uint8_t> old;
         if (m_registry.GetValue(kHklm, kDateTimeKey, kDate, nullptr, &old) != 0 || old != bytes(day))
             m_registry.SetValue(kHklm, kDateTimeKey, kDate, kRegBinary, bytes(day));
-        m_device.After(minute + kMinuteMs - local, [this] { Tick(); });
+        m_device.After(minute + kMinuteMs - local, [this, generation] {
+            if (generation == m_tickGeneration)
+                Tick();
+        });
     }
 
     bool HandleCommand(proto::Reader& request, proto::Writer& reply) {
@@ -440,6 +447,7 @@ class PhoneService : public Service {
                                      [this](uint32_t change, uint32_t oid) { Notify(0, change, oid); }};
     std::vector<Watcher> m_watchers;
     int m_tzBiasMinutes = 0;
+    uint64_t m_tickGeneration = 0;
 };
 
 }  // namespace
