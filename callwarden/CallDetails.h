@@ -7,8 +7,6 @@
 
 class CCallDetails : public CDlgContactBase {
   public:
-    static constexpr UINT kRowCommand = 5000;
-
     CCallDetails();
     ~CCallDetails() override;
     CCallDetails(const CCallDetails&) = delete;
@@ -27,8 +25,6 @@ class CCallDetails : public CDlgContactBase {
     void ShowMenu() override;
     void DrawHeaderExtra(CVekSurface* surface, int left, int top, int right, int bottom) override;
 
-    // The label of a number type code ("m" gives "Mobile"; an unknown code "Unknown").
-    static LPCWSTR NumberTypeLabel(LPCWSTR code);
     // Label and value of a row (0-4).
     void GetRowTexts(int row, LPCWSTR* label, LPWSTR value, int chars) const;
     // The start time as the header shows it: "h:mm AM - MM/DD/YYYY".
@@ -36,7 +32,6 @@ class CCallDetails : public CDlgContactBase {
 
     static void DrawRowCallback(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected,
                                 void* context);
-    static void FreeRowData(void* data);
     void DrawRow(CVekSurface* target, RECT* rect, VekListItem* item);
 
   private:

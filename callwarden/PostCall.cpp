@@ -5,7 +5,7 @@
 #include <platform/ShellServices.h>
 #include <platform/ShellUi.h>
 
-#include "callwarden/CallDuration.h"
+#include "common/data/CallDuration.h"
 #include "callwarden/CallerState.h"
 #include "callwarden/CheekGuardLayout.h"
 #include "common/data/VekPoom.h"

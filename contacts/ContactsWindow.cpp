@@ -141,7 +141,7 @@ LRESULT CContactsWindow::OnInitDialog(HWND window, WPARAM, LPARAM) {
     m_favoritesPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options);
     m_favoritesPane.SetMenu(&m_menu);
     m_favoritesPane.SetHighlightImage(GetHighlightImage());
-    m_historyPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options);
+    m_historyPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options, &m_details);
     m_historyPane.SetMenu(&m_menu);
     SkinMenu(TRUE);
     CVekHardwareKeys* keys = CVekHardwareKeys::Instance();
@@ -358,7 +358,7 @@ void CContactsWindow::ReloadSchemeImages() {
     m_favoritesPane.SetHighlightImage(GetHighlightImage());
     m_favoritesPane.ReloadSchemeImages(m_window, m_instance);
     m_contactsPane.ReloadSchemeImages();
-    m_historyPane.ReloadSchemeImages();
+    m_historyPane.ReloadSchemeImages(m_window, m_instance);
     m_tabBar.LoadSchemeImages(m_window, m_instance);
     m_currentPane->InvalidateAll();
     InvalidateRect(m_window, nullptr, FALSE);

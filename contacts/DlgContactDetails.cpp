@@ -11,7 +11,9 @@
 #include "common/gfx/VekFramedPicture.h"
 #include "common/ui/VekColorScheme.h"
 #include "contacts/ContactCamera.h"
+#include "contacts/ContactsWindow.h"
 #include "contacts/DlgContactRingtone.h"
+#include "contacts/DlgConversation.h"
 #include "contacts/DlgMoreInfo.h"
 #include "contacts/MessagingCommand.h"
 
@@ -327,14 +329,7 @@ void CDlgContactDetails::ActivateRow() {
 }
 
 void CDlgContactDetails::MakeCall(LPCWSTR number) {
-    if (number == nullptr || number[0] == 0) {
-        return;
-    }
-    PHONEMAKECALLINFO call = {};
-    call.cbSize = sizeof call;
-    call.dwFlags = PMCF_DEFAULT;
-    call.pszDestAddress = number;
-    VuzezMakeCall(&call);
+    DialNumber(number);
 }
 
 void CDlgContactDetails::HideWithParent(BOOL hide) {
@@ -365,7 +360,13 @@ void CDlgContactDetails::ShowRingtone() {
 }
 
 void CDlgContactDetails::ShowConversation() {
-    // FIXME: the conversation history comes with the history pane.
+    if (!m_conversationAllowed) {
+        return;
+    }
+    CDlgConversation screen(1, this);
+    screen.SetFromContact(&m_summary, CContactsWindow::GetOptions(), CContactsWindow::GetSharedIconStrip());
+    screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    screen.DoModal(m_window, m_instance, TRUE);
 }
 
 void CDlgContactDetails::EditContact() {

@@ -35,6 +35,7 @@ class CTabBarPane : public CPane {
     int OnDrag(POINT point);
     int GetHighlightDepth() const;
     static CTabBarPane* GetInstance() { return s_instance; }
+    CContactsWindow* GetMainWindow() const { return m_mainWindow; }
 
     BOOL IsDragging() const { return m_dragging; }
     // A stroke that began in the strip: the main window gives its moves and release to the tab bar.

@@ -171,9 +171,12 @@ bool CSmsStore::ForEachRow(IMAPIFolder* folder, const std::function<bool(const S
     SizedSSortOrderSet(1, order) = {1, 0, 0, {{PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_DESCEND}}};
     bool ok = SUCCEEDED(table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0)) &&
               SUCCEEDED(table->SortTable(reinterpret_cast<LPSSortOrderSet>(&order), 0));
+    // Most walks stop within the first rows (the newest message, the messages since a time): the batch
+    // starts small and grows.
+    LONG batch = 8;
     while (ok) {
         LPSRowSet rows = nullptr;
-        if (FAILED(table->QueryRows(64, 0, &rows)) || rows == nullptr || rows->cRows == 0) {
+        if (FAILED(table->QueryRows(batch, 0, &rows)) || rows == nullptr || rows->cRows == 0) {
             FreeProws(rows);
             break;
         }
@@ -185,6 +188,7 @@ bool CSmsStore::ForEachRow(IMAPIFolder* folder, const std::function<bool(const S
         if (!more) {
             break;
         }
+        batch = batch < 64 ? batch * 2 : 64;
     }
     table->Release();
     return ok;
@@ -330,10 +334,23 @@ int CSmsStore::SyncReadFlags(CVekVector* records) {
         return 0;
     }
     int marked = 0;
+    // The store is walked newest first: past the oldest record's time no row can match any more.
+    FILETIME oldest = {};
+    bool first = true;
+    for (int i = 0; i < records->GetCount(); ++i) {
+        const auto* record = static_cast<const SmsRecord*>(records->GetAt(i));
+        if (record != nullptr && (first || CompareFileTime(&record->deliveryTime, &oldest) < 0)) {
+            oldest = record->deliveryTime;
+            first = false;
+        }
+    }
     WithFolder(SMS_FOLDER_RECEIVED, [&](IMsgStore*, IMAPIFolder* contents) {
         return ForEachRow(contents, [&](const SRow& row) {
             const SPropValue* flags = Column(row, COL_FLAGS, PR_MESSAGE_FLAGS);
             const SPropValue* time = Column(row, COL_TIME, PR_MESSAGE_DELIVERY_TIME);
+            if (time != nullptr && !first && CompareFileTime(&time->Value.ft, &oldest) < 0) {
+                return false;
+            }
             if (flags == nullptr || !(flags->Value.ul & MSGFLAG_READ) || time == nullptr) {
                 return true;
             }

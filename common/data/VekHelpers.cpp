@@ -1,5 +1,7 @@
 #include "common/data/VekHelpers.h"
 
+#include <platform/Phone.h>
+
 #include "common/data/VekString.h"
 
 namespace {
@@ -58,4 +60,15 @@ BOOL OpenHelpFile(LPCWSTR file) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return TRUE;
+}
+
+BOOL DialNumber(LPCWSTR number) {
+    if (number == nullptr || number[0] == 0) {
+        return FALSE;
+    }
+    PHONEMAKECALLINFO call = {};
+    call.cbSize = sizeof call;
+    call.dwFlags = PMCF_DEFAULT;
+    call.pszDestAddress = number;
+    return VuzezMakeCall(&call) == 0;
 }

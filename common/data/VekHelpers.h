@@ -17,5 +17,8 @@ int SystemTimeToSeconds(SYSTEMTIME time, DWORD* seconds);
 // Seconds since 1970-01-01 00:00 UTC to local SYSTEMTIME; returns 0.
 int SecondsToSystemTime(LONG seconds, SYSTEMTIME* time);
 BOOL RectsOverlap(RECT a, RECT b);
+// Dials the number as it stands (a leading "+" kept) through the phone; FALSE for an empty number or
+// when the phone did not take the call.
+BOOL DialNumber(LPCWSTR number);
 // Starts the help viewer ("peghelp") on a help file without waiting for it; whether it started.
 BOOL OpenHelpFile(LPCWSTR file);

@@ -281,6 +281,16 @@ void CDlgContactBase::DrawSoftKey(CVekSurface* surface, const RECT& half, LPCWST
     }
 }
 
+void CDlgContactBase::DrawTitleText(CVekSurface* surface, RECT* clip, LPCWSTR text) {
+    RECT title = GetTitleRect();
+    if (surface == nullptr || !Meets(clip, title)) {
+        return;
+    }
+    title.left += GetSystemMetrics(SM_CXSMICON) / 4;
+    DrawTextEllipsis(surface->m_dc, text, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                     m_titleFont, RGB(51, 51, 51), TRANSPARENT);
+}
+
 void CDlgContactBase::DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip) {
     const RECT& bar = GetSoftKeyRect();
     RECT left = {bar.left, bar.top, client->right / 2, bar.bottom};

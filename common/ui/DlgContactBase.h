@@ -67,6 +67,8 @@ class CDlgContactBase : public CVekDlg {
     // The pen is kept from the list while the menu is open or has just closed.
     BOOL MenuHoldsThePen() const;
     void DrawSoftKey(CVekSurface* surface, const RECT& half, LPCWSTR text, BOOL withArrow);
+    // The screen's title in the title bar, a quarter of a small icon in from the left.
+    void DrawTitleText(CVekSurface* surface, RECT* clip, LPCWSTR text);
 
     CVekSurface m_picture;
     HFONT m_headerFont;

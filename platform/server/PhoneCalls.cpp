@@ -100,7 +100,10 @@ void PhoneCalls::UpdateWindows() {
 
 void PhoneCalls::WriteIncomingCaller(const Call& call) {
     // The identifier and the number type before the name: a reader woken by the name finds both.
-    m_registry.SetString(kHklm, kPhoneKey, kIncomingNumber, call.number);
+    if (call.number.empty())
+        m_registry.DeleteValue(kHklm, kPhoneKey, kIncomingNumber);
+    else
+        m_registry.SetString(kHklm, kPhoneKey, kIncomingNumber, call.number);
     m_registry.SetDword(kHklm, kPhoneKey, kIncomingOid, call.oid);
     if (call.nameType.empty())
         m_registry.DeleteValue(kHklm, kPhoneKey, kLastPropName);
@@ -113,7 +116,10 @@ void PhoneCalls::WriteIncomingCaller(const Call& call) {
 }
 
 void PhoneCalls::WriteCaller(const Call& call) {
-    m_registry.SetString(kHklm, kPhoneKey, kCallerNumber, call.number);
+    if (call.number.empty())
+        m_registry.DeleteValue(kHklm, kPhoneKey, kCallerNumber);
+    else
+        m_registry.SetString(kHklm, kPhoneKey, kCallerNumber, call.number);
     m_registry.SetDword(kHklm, kPhoneKey, kCallerOid, call.oid);
     if (call.name.empty())
         m_registry.DeleteValue(kHklm, kPhoneKey, kCallerName);
@@ -122,19 +128,23 @@ void PhoneCalls::WriteCaller(const Call& call) {
 }
 
 std::string PhoneCalls::Incoming(std::u16string_view number, std::u16string_view networkName,
-                                 int64_t identifyAfterMs) {
+                                 int64_t identifyAfterMs, int callerIdType) {
     if (!m_radioOn)
         return "the radio is off";
-    if (number.empty())
-        return "no number";
+    const bool withoutNumber = callerIdType == 0 || callerIdType == 1;
+    if (number.empty() != withoutNumber)
+        return withoutNumber ? "a withheld or unavailable number has no number" : "no number";
     Call call;
     call.id = m_nextId++;
     call.incoming = true;
     call.state = State::kRinging;
     call.number = number;
     call.name = networkName;
+    call.cidt = withoutNumber ? callerIdType : 2;
     call.startMs = m_device.NowMs();
-    m_device.Journal("phone", "incoming " + Utf8(number));
+    m_device.Journal("phone", "incoming " + (withoutNumber ? std::string(callerIdType == 1 ? "(withheld)"
+                                                                                           : "(unavailable)")
+                                                           : Utf8(number)));
     m_calls.push_back(call);
     if (identifyAfterMs <= 0) {
         Identify(call.id);
@@ -174,10 +184,14 @@ void PhoneCalls::Identify(uint32_t callId) {
 }
 
 std::string PhoneCalls::Dial(std::u16string_view number) {
-    if (!m_radioOn)
-        return "the radio is off";
-    if (NumberDigits(number).empty())
-        return "no number";
+    // A refused dial is journaled too: a test can then tell that a program tried.
+    const char* refusal = !m_radioOn                     ? "the radio is off"
+                          : NumberDigits(number).empty() ? "no number"
+                                                         : nullptr;
+    if (refusal) {
+        m_device.Journal("call", "refused " + Utf8(number) + " (" + refusal + ")");
+        return refusal;
+    }
     Call call;
     call.id = m_nextId++;
     call.incoming = false;
@@ -230,6 +244,7 @@ void PhoneCalls::End(uint32_t callId, EndKind kind) {
     r.number = call.number;
     r.name = call.name;
     r.nameType = call.nameType;
+    r.cidt = call.cidt;
     if (kind == EndKind::kRejected)
         r.note = u"rejected";
     m_pim.AddCallLog(r);

@@ -20,8 +20,9 @@ class PhoneCalls {
     PhoneCalls(Device& device, RegistryStore& registry, PhonePimStore& pim, PhoneWindowHost* windows);
 
     // Each returns an empty text on success, else what went wrong (for `handset`).
-    std::string Incoming(std::u16string_view number, std::u16string_view networkName,
-                         int64_t identifyAfterMs);
+    // callerIdType 0 (unavailable) or 1 (withheld) comes without a number.
+    std::string Incoming(std::u16string_view number, std::u16string_view networkName, int64_t identifyAfterMs,
+                         int callerIdType = 2);
     std::string Dial(std::u16string_view number);
     std::string Answer();  // the ringing call, or else the far end of a call being dialled picks up
     std::string Hangup();  // the far end hangs up the newest call
@@ -49,6 +50,7 @@ class PhoneCalls {
         State state = State::kRinging;
         std::u16string number, name, nameType;
         uint32_t oid = 0xFFFFFFFF;
+        int cidt = 2;
         bool identified = false;
         int64_t startMs = 0;
         int64_t connectedMs = 0;

@@ -144,7 +144,7 @@ bool PhonePimStore::AddCallLog(const CallLogRecord& r) {
     Statement st(
         m_db,
         "INSERT INTO calllog(start_time, end_time, iom, outgoing, connected, ended, roam, number, name, "
-        "name_type, note) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
+        "name_type, note, cidt) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
     if (!st)
         return false;
     st.Int(1, r.startTime);
@@ -158,6 +158,7 @@ bool PhonePimStore::AddCallLog(const CallLogRecord& r) {
     st.TextOrNull(9, r.name);
     st.TextOrNull(10, r.nameType);
     st.TextOrNull(11, r.note);
+    st.Int(12, r.cidt);
     return st.Step() == SQLITE_DONE;
 }
 
@@ -188,6 +189,22 @@ uint32_t PhonePimStore::UnreadSmsCount() {
     if (!st || st.Step() != SQLITE_ROW)
         return 0;
     return static_cast<uint32_t>(sqlite3_column_int64(st.get(), 0));
+}
+
+int PhonePimStore::MarkSmsRead(std::u16string_view sender) {
+    if (!Open())
+        return 0;
+    Statement st(m_db, sender.empty()
+                           ? "UPDATE sms SET flags = flags | 1 WHERE folder = 0 AND (flags & 1) = 0"
+                           : "UPDATE sms SET flags = flags | 1 WHERE folder = 0 AND (flags & 1) = 0 "
+                             "AND sender = ?");
+    if (!st)
+        return 0;
+    if (!sender.empty())
+        st.Text(1, sender);
+    if (st.Step() != SQLITE_DONE)
+        return 0;
+    return sqlite3_changes(m_db);
 }
 
 }  // namespace hs::server

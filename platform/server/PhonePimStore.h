@@ -24,6 +24,7 @@ struct CallLogRecord {
     bool connected = false;
     bool ended = false;
     bool roam = false;
+    int cidt = 2;  // CALLERIDTYPE_UNAVAILABLE 0, _BLOCKED 1, _AVAILABLE 2
     std::u16string number, name, nameType, note;
 };
 
@@ -45,6 +46,8 @@ class PhonePimStore {
     int64_t AddSms(int folder, std::u16string_view sender, std::u16string_view recipient,
                    std::u16string_view text, int64_t deliveryTime, bool read);
     uint32_t UnreadSmsCount();
+    // Marks the unread received messages of a sender (every sender when empty) read; how many it marked.
+    int MarkSmsRead(std::u16string_view sender);
     sqlite3* Db() { return Open() ? m_db : nullptr; }
 
   private:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PhoneMedia.h"
+#include "SqlInsert.h"
 #include "protocol/PhoneProtocol.h"
 
 namespace hs::server {
@@ -103,42 +104,7 @@ struct Db {
     }
 };
 
-class Insert {
-  public:
-    Insert(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
-    ~Insert() { sqlite3_finalize(m_stmt); }
-    Insert& Int(int i, int64_t v) {
-        sqlite3_bind_int64(m_stmt, i, v);
-        return *this;
-    }
-    Insert& Real(int i, double v) {
-        sqlite3_bind_double(m_stmt, i, v);
-        return *this;
-    }
-    Insert& Text(int i, const std::string& v) {
-        sqlite3_bind_text(m_stmt, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Insert& Blob(int i, const std::vector<uint8_t>& v) {
-        sqlite3_bind_blob(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Insert& Null(int i) {
-        sqlite3_bind_null(m_stmt, i);
-        return *this;
-    }
-    bool Run() {
-        if (!m_stmt)
-            return false;
-        bool ok = sqlite3_step(m_stmt) == SQLITE_DONE;
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-        return ok;
-    }
-
-  private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
+using Insert = SqlInsert;
 
 struct SeedContact {
     uint32_t oid;

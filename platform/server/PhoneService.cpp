@@ -11,6 +11,7 @@
 
 #include "PhoneCalls.h"
 #include "PhoneContactEdits.h"
+#include "PhoneHistoryEvents.h"
 #include "PhonePimStore.h"
 #include "PhoneSeed.h"
 #include "PhoneStateKeys.h"
@@ -84,6 +85,7 @@ class PhoneService : public Service {
           m_pim(device.DeviceDir() + "/pim.db"),
           m_calls(device, registry, m_pim, dynamic_cast<PhoneWindowHost*>(&device)) {
         ReadDeviceConf();
+        m_history.SetTimeZoneBias(m_tzBiasMinutes);
         WriteDefaults();
         m_calls.Publish();
         m_registry.SetDword(kHkcu, kUnreadSmsKey, kCount, m_pim.UnreadSmsCount());
@@ -103,6 +105,8 @@ class PhoneService : public Service {
     void ClientGone(ClientId client) override {
         std::erase_if(m_watchers, [&](const Watcher& w) { return w.client == client; });
     }
+    void ClockChanged() override { Tick(); }
+
     void WindowGone(uint64_t hwnd) override {
         std::erase_if(m_watchers, [&](const Watcher& w) { return w.hwnd == hwnd; });
     }
@@ -174,8 +178,10 @@ class PhoneService : public Service {
         DefaultString(kHklm, u"Software\\Microsoft\\Shell\\Rai\\:MSCONTACTS", u"1", u"poutlook.exe contacts");
     }
 
-    // "Time" and "Date" as FILETIMEs of local time (REG_BINARY, 8 bytes), the time to the minute.
+    // "Time" and "Date" as FILETIMEs of local time (REG_BINARY, 8 bytes), the time to the minute. A tick
+    // scheduled before the clock was set is left to lapse: the new one takes its place.
     void Tick() {
+        const uint64_t generation = ++m_tickGeneration;
         int64_t now = m_device.NowMs();
         int64_t local = now - static_cast<int64_t>(m_tzBiasMinutes) * kMinuteMs;
         int64_t minute = local - ((local % kMinuteMs) + kMinuteMs) % kMinuteMs;
@@ -191,7 +197,10 @@ class PhoneService : public Service {
         std::vector<uint8_t> old;
         if (m_registry.GetValue(kHklm, kDateTimeKey, kDate, nullptr, &old) != 0 || old != bytes(day))
             m_registry.SetValue(kHklm, kDateTimeKey, kDate, kRegBinary, bytes(day));
-        m_device.After(minute + kMinuteMs - local, [this] { Tick(); });
+        m_device.After(minute + kMinuteMs - local, [this, generation] {
+            if (generation == m_tickGeneration)
+                Tick();
+        });
     }
 
     bool HandleCommand(proto::Reader& request, proto::Writer& reply) {
@@ -234,7 +243,13 @@ class PhoneService : public Service {
         if (verb == "reject" && args.empty())
             return Result(m_calls.Reject(), message);
         if (verb == "sms")
-            return SmsCommand(args, message);
+            return m_history.Sms(args, message);
+        if (verb == "sms-read")
+            return m_history.SmsRead(args, message);
+        if (verb == "calllog")
+            return m_history.CallLog(args, message);
+        if (verb == "fill")
+            return m_history.Fill(args, message);
         if (verb == "battery")
             return BatteryCommand(args, message);
         int64_t n = 0;
@@ -301,10 +316,16 @@ class PhoneService : public Service {
     }
 
     uint32_t CallCommand(const std::vector<std::u16string>& args, std::string* message) {
-        const char* usage = "call NUMBER [--name TEXT] [--identify-after MS]";
+        const char* usage = "call NUMBER|--withheld|--unavailable [--name TEXT] [--identify-after MS]";
         if (args.empty())
             return Usage(message, usage);
         std::u16string number = args[0], name;
+        // A caller who withholds the number, or whose number the network does not give.
+        const int callerIdType = number == u"--withheld" ? 1 : number == u"--unavailable" ? 0 : 2;
+        if (callerIdType != 2)
+            number.clear();
+        else if (number.empty() || number[0] == u'-')
+            return Usage(message, usage);
         int64_t after = 0;
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == u"--name" && i + 1 < args.size()) {
@@ -316,20 +337,7 @@ class PhoneService : public Service {
                 return Usage(message, usage);
             }
         }
-        return Result(m_calls.Incoming(number, name, after), message);
-    }
-
-    uint32_t SmsCommand(const std::vector<std::u16string>& args, std::string* message) {
-        if (args.size() != 2 || args[0].empty())
-            return Usage(message, "sms FROM TEXT");
-        CallerMatch match = m_pim.Identify(args[0]);
-        std::u16string sender = match.oid ? match.name : args[0];
-        if (!m_pim.AddSms(proto::phone::kSmsInbox, sender, u"", args[1],
-                          proto::phone::UnixMsToFileTime(m_device.NowMs()), false))
-            return Result("the message cannot be stored: " + m_pim.Error(), message);
-        m_device.Journal("phone", "sms from " + Utf8(args[0]));
-        m_registry.SetDword(kHkcu, kUnreadSmsKey, kCount, m_pim.UnreadSmsCount());
-        return kOk;
+        return Result(m_calls.Incoming(number, name, after, callerIdType), message);
     }
 
     uint32_t BatteryCommand(const std::vector<std::u16string>& args, std::string* message) {
@@ -434,10 +442,12 @@ class PhoneService : public Service {
     RegistryStore& m_registry;
     PhonePimStore m_pim;
     PhoneCalls m_calls;
+    PhoneHistoryEvents m_history{m_device, m_registry, m_pim};
     PhoneContactEdits m_contactEdits{m_pim,
                                      [this](uint32_t change, uint32_t oid) { Notify(0, change, oid); }};
     std::vector<Watcher> m_watchers;
     int m_tzBiasMinutes = 0;
+    uint64_t m_tickGeneration = 0;
 };
 
 }  // namespace

@@ -372,6 +372,8 @@ bool ServerCore::HandleDevice(ClientId, MsgType type, proto::Reader& in, proto::
             proto::Writer event;
             event.I64(offset);
             Broadcast(MsgType::kEventClock, event);
+            for (auto& s : m_services)
+                s->ClockChanged();
             return true;
         }
         case MsgType::kComposeScreen: {

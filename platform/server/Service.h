@@ -40,6 +40,8 @@ public:
     virtual bool Handle(ClientId client, proto::MsgType type, proto::Reader& request, proto::Writer& reply) = 0;
     virtual void ClientGone(ClientId) {}
     virtual void WindowGone(uint64_t /*hwnd*/) {}
+    // The device clock was set: values that show the time are written again at once.
+    virtual void ClockChanged() {}
     // A key the window table saw before routing it; return true to swallow it (the phone's Talk/End).
     virtual bool KeyPressed(uint32_t /*vk*/, bool /*up*/) { return false; }
 };

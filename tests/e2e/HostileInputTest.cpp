@@ -103,11 +103,15 @@ TEST_F(HostileInputTest, PicturePathsThatLeaveTheDeviceAreRefusedAsAccessDenied)
 
 TEST_F(HostileInputTest, PhoneHelpListsEveryVerbWithItsArgumentsAndOptions) {
     const char* synopses[] = {
-        "call NUMBER [--name TEXT] [--identify-after MS]",
+        "call NUMBER|--withheld|--unavailable [--name TEXT] [--identify-after MS]",
         "answer",
         "hangup",
         "reject",
-        "sms FROM TEXT",
+        "sms ADDRESS TEXT [--sent|--outbox] [--at \"YYYY-MM-DD HH:MM[:SS]\"|--ago SECONDS] [--read] [--count "
+        "N]",
+        "sms-read [ADDRESS]",
+        "calllog incoming|outgoing|missed NUMBER|--withheld|--unavailable",
+        "fill [--calls N] [--messages N]",
         "battery 0-100 [--charging]",
         "signal 0-100",
         "operator NAME",
@@ -131,8 +135,8 @@ TEST_F(HostileInputTest, PhoneHelpListsEveryVerbWithItsArgumentsAndOptions) {
             EXPECT_NE(r.out.find(std::string("\n  ") + s), std::string::npos) << command << ": " << s;
     }
     // Each usage the phone answers a wrong call with is one the help shows.
-    for (const char* verb :
-         {"signal", "operator", "appointment", "radio", "pick", "camera", "battery", "sms"}) {
+    for (const char* verb : {"signal", "operator", "appointment", "radio", "pick", "camera", "battery", "sms",
+                             "calllog", "fill", "call"}) {
         HandsetResult r = Handset({"phone", verb});
         ASSERT_EQ(r.code, 1) << verb;
         std::string usage = r.err.substr(r.err.find("usage: ") + 7);

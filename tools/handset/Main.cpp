@@ -53,15 +53,34 @@ const std::vector<CommandInfo>& Commands() {
         {"phone", CmdPhone, "VERB [ARGS...]",
          "send an event to the phone (call, dial, answer, hangup, sms ...)",
          "verbs (each also a command of its own: handset call ..., handset sms ...):\n"
-         "  call NUMBER [--name TEXT] [--identify-after MS]\n"
-         "      a call comes in from NUMBER; --name: the network's caller name; --identify-after:\n"
-         "      the caller is identified from the contacts only after MS milliseconds\n"
+         "  call NUMBER|--withheld|--unavailable [--name TEXT] [--identify-after MS]\n"
+         "      a call comes in from NUMBER (--withheld: the caller withholds the number;\n"
+         "      --unavailable: the network gives none); --name: the network's caller name;\n"
+         "      --identify-after: the caller is identified from the contacts only after MS milliseconds\n"
          "  dial NUMBER                the phone dials NUMBER (an outgoing call)\n"
          "  answer                     answer the ringing call (or the far end of a call being\n"
          "                             dialled picks up)\n"
          "  hangup                     the far end hangs up the newest call\n"
          "  reject                     reject the ringing call\n"
-         "  sms FROM TEXT              a text message arrives from FROM\n"
+         "  sms ADDRESS TEXT [--sent|--outbox] [--at \"YYYY-MM-DD HH:MM[:SS]\"|--ago SECONDS] [--read] "
+         "[--count N]\n"
+         "      a text message arrives from ADDRESS, unread (--sent: the phone sent it to ADDRESS;\n"
+         "      --outbox: it waits in the outbox for ADDRESS); --at: delivered at that device-local\n"
+         "      time, --ago: that many seconds ago (default now); --read: already read; --count: N\n"
+         "      messages at once (texts numbered 1..N), in one change of the unread count\n"
+         "  sms-read [ADDRESS]\n"
+         "      another program reads the unread messages from ADDRESS (every unread message\n"
+         "      without it)\n"
+         "  calllog incoming|outgoing|missed NUMBER|--withheld|--unavailable [--at \"YYYY-MM-DD "
+         "HH:MM[:SS]\"|--ago SECONDS] [--seconds N] [--name TEXT] [--name-type CODE] [--roam] [--dropped] "
+         "[--unanswered]\n"
+         "      a finished call is written to the call log, started at that time (default now),\n"
+         "      lasting N seconds (60; missed calls 0); the caller is identified from the contacts\n"
+         "      unless --name is given; --dropped: connected but not ended normally; --unanswered:\n"
+         "      never connected; a missed call adds one to the missed-call count\n"
+         "  fill [--calls N] [--messages N]\n"
+         "      add N calls to the call log (one every 7 minutes back from a minute ago) and N\n"
+         "      messages (one every 97 seconds back; received, sent and outbox), for benchmarks\n"
          "  battery 0-100 [--charging] set the battery level\n"
          "  signal 0-100               set the signal strength\n"
          "  operator NAME              set the operator's name\n"
@@ -93,18 +112,21 @@ const std::vector<CommandInfo>& Commands() {
 
 namespace {
 
-const char* const kPhoneAliases[] = {"call",    "dial",   "answer",   "hangup",      "reject", "sms",
-                                     "battery", "signal", "operator", "appointment", "radio",  "seed"};
+const char* const kPhoneAliases[] = {"call",     "dial",        "answer",  "hangup",  "reject",
+                                     "sms",      "sms-read",    "calllog", "battery", "signal",
+                                     "operator", "appointment", "radio",   "seed",    "fill"};
 
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: handset [--device DIR] COMMAND [ARGS...]\n\ncommands:\n");
     for (const CommandInfo& c : Commands())
         std::fprintf(out, "  %-12s %s\n", c.name, c.help);
-    std::fprintf(out,
-                 "  call dial answer hangup reject sms battery signal operator appointment radio seed: "
-                 "the same as phone VERB\n  (dial NUMBER places an outgoing call; answer connects it, hangup "
-                 "ends it)\n\nThe device is --device DIR, else $HANDSET_DEVICE, else ./device.\n"
-                 "Each command takes --help.\n");
+    std::fprintf(
+        out,
+        "  call dial answer hangup reject sms sms-read calllog battery signal operator appointment radio "
+        "seed fill:\n  the same as phone VERB\n  (dial NUMBER places an outgoing call; answer connects it, "
+        "hangup "
+        "ends it)\n\nThe device is --device DIR, else $HANDSET_DEVICE, else ./device.\n"
+        "Each command takes --help.\n");
 }
 
 void PrintCommandUsage(FILE* out, const CommandInfo& c) {

@@ -1,6 +1,8 @@
 // The messaging store over pim.db: the session, the one store "SMS", its three folders and their
 // messages. Everything is read when asked; a message's read flag is written at SetProps.
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -60,22 +62,103 @@ sqlite3* Db() {
     return db ? db->Db() : nullptr;
 }
 
+// The message columns sender, recipient, subject, delivery time and flags, from column first on.
+void FillMessage(const PimStatement& st, int first, int64_t id, MapiProps* props) {
+    (*props)[PR_ENTRYID] = MapiValue::Binary(EntryId(kMessageKind, id));
+    if (!st.IsNull(first))
+        (*props)[PR_SENDER_NAME] = MapiValue::Text(st.ColumnText(first));
+    if (!st.IsNull(first + 2))
+        (*props)[PR_SUBJECT] = MapiValue::Text(st.ColumnText(first + 2));
+    (*props)[PR_MESSAGE_DELIVERY_TIME] = MapiValue::Time(st.ColumnInt(first + 3));
+    (*props)[PR_MESSAGE_FLAGS] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(first + 4)));
+}
+
 bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
     PimStatement st(Db(), "SELECT sender, recipient, subject, delivery_time, flags FROM sms WHERE id = ?");
     st.Int(1, id);
     if (st.Step() != SQLITE_ROW)
         return false;
-    (*props)[PR_ENTRYID] = MapiValue::Binary(EntryId(kMessageKind, id));
-    if (!st.IsNull(0))
-        (*props)[PR_SENDER_NAME] = MapiValue::Text(st.ColumnText(0));
-    if (!st.IsNull(2))
-        (*props)[PR_SUBJECT] = MapiValue::Text(st.ColumnText(2));
-    (*props)[PR_MESSAGE_DELIVERY_TIME] = MapiValue::Time(st.ColumnInt(3));
-    (*props)[PR_MESSAGE_FLAGS] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(4)));
+    FillMessage(st, 0, id, props);
     if (recipient)
         *recipient = st.IsNull(1) ? std::u16string() : st.ColumnText(1);
     return true;
 }
+
+// The messages of one folder's contents table in the table's order, read a page at a time: a walk that
+// stops after the newest few reads no more of a large folder. Each page goes on from the last row read,
+// by its (time, id) or id, so rows neither repeat nor go missing between pages.
+class FolderRows {
+  public:
+    explicit FolderRows(int folder) : m_folder(folder) {}
+
+    void Order(bool byTime, bool descending) {
+        m_byTime = byTime;
+        m_descending = descending;
+        Restart();
+    }
+
+    bool Row(size_t index, MapiProps* props) {
+        if (index < m_pageStart)
+            Restart();
+        while (index >= m_pageStart + m_page.size() && !m_done)
+            NextPage();
+        if (index < m_pageStart || index >= m_pageStart + m_page.size())
+            return false;
+        *props = m_page[index - m_pageStart];
+        return true;
+    }
+
+  private:
+    void Restart() {
+        m_page.clear();
+        m_pageStart = 0;
+        m_pageSize = 16;
+        m_done = false;
+        m_lastTime = m_descending ? INT64_MAX : INT64_MIN;
+        m_lastId = m_descending ? INT64_MAX : INT64_MIN;
+    }
+
+    void NextPage() {
+        m_pageStart += m_page.size();
+        m_page.clear();
+        const char* sql =
+            !m_byTime
+                ? "SELECT id, sender, recipient, subject, delivery_time, flags FROM sms WHERE folder = ? "
+                  "AND id > ?3 ORDER BY id LIMIT ?4"
+            : m_descending
+                ? "SELECT id, sender, recipient, subject, delivery_time, flags FROM sms WHERE folder = ? AND "
+                  "(delivery_time < ?2 OR (delivery_time = ?2 AND id < ?3)) ORDER BY delivery_time DESC, id "
+                  "DESC "
+                  "LIMIT ?4"
+                : "SELECT id, sender, recipient, subject, delivery_time, flags FROM sms WHERE folder = ? AND "
+                  "(delivery_time > ?2 OR (delivery_time = ?2 AND id > ?3)) ORDER BY delivery_time, id LIMIT "
+                  "?4";
+        PimStatement st(Db(), sql);
+        st.Int(1, m_folder);
+        if (m_byTime)
+            st.Int(2, m_lastTime);
+        st.Int(3, m_lastId).Int(4, static_cast<int64_t>(m_pageSize));
+        while (st.Step() == SQLITE_ROW) {
+            MapiProps props;
+            m_lastId = st.ColumnInt(0);
+            m_lastTime = st.ColumnInt(4);
+            FillMessage(st, 1, m_lastId, &props);
+            m_page.push_back(std::move(props));
+        }
+        m_done = m_page.size() < m_pageSize;
+        m_pageSize = std::min<size_t>(m_pageSize * 4, 1024);
+    }
+
+    int m_folder;
+    bool m_byTime = false;
+    bool m_descending = false;
+    std::vector<MapiProps> m_page;
+    size_t m_pageStart = 0;
+    size_t m_pageSize = 16;
+    bool m_done = false;
+    int64_t m_lastTime = INT64_MIN;
+    int64_t m_lastId = INT64_MIN;
+};
 
 template <typename Interface>
 class Unknown : public Interface {
@@ -193,26 +276,16 @@ class Folder final : public Unknown<IMAPIFolder> {
     HRESULT STDMETHODCALLTYPE GetContentsTable(ULONG, IMAPITable** table) override {
         if (!table)
             return MAPI_E_INVALID_PARAMETER;
-        auto ids = std::make_shared<std::vector<int64_t>>();
-        int folder = m_folder;
-        auto load = [ids, folder](bool byTime, bool descending) {
-            ids->clear();
-            const char* sql = !byTime ? "SELECT id FROM sms WHERE folder = ? ORDER BY id"
-                              : descending
-                                  ? "SELECT id FROM sms WHERE folder = ? ORDER BY delivery_time DESC, id DESC"
-                                  : "SELECT id FROM sms WHERE folder = ? ORDER BY delivery_time, id";
-            PimStatement st(Db(), sql);
-            st.Int(1, folder);
-            while (st.Step() == SQLITE_ROW)
-                ids->push_back(st.ColumnInt(0));
-        };
-        load(false, false);
+        PimStatement count(Db(), "SELECT COUNT(*) FROM sms WHERE folder = ?");
+        count.Int(1, m_folder);
+        const size_t rows = count.Step() == SQLITE_ROW ? static_cast<size_t>(count.ColumnInt(0)) : 0;
+        auto source = std::make_shared<FolderRows>(m_folder);
         auto* t = new MapiTable(
-            {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS}, ids->size(),
-            [ids](size_t row, MapiProps* props) {
-                return row < ids->size() && LoadMessage((*ids)[row], props, nullptr);
-            },
-            [load](ULONG tag, bool descending) { load(tag == PR_MESSAGE_DELIVERY_TIME, descending); });
+            {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS}, rows,
+            [source](size_t row, MapiProps* props) { return source->Row(row, props); },
+            [source](ULONG tag, bool descending) {
+                source->Order(tag == PR_MESSAGE_DELIVERY_TIME, descending);
+            });
         *table = t;
         return S_OK;
     }

@@ -9,6 +9,7 @@
 #include "callwarden/CallDetails.h"
 #include "callwarden/PostCall.h"
 #include "common/data/VekRegistry.h"
+#include "common/ui/CallDetailsRows.h"
 
 namespace {
 
@@ -191,9 +192,9 @@ TEST(CallDetailsTest, RowsShowHoursAndNoStatusForACallNeverConnected) {
         details.FormatStartTime(when, 64);
         EXPECT_EQ(std::u16string(when), u"12:05 AM - 03/07/2026");
     }
-    EXPECT_EQ(std::u16string(CCallDetails::NumberTypeLabel(u"wfx")), u"Work Fax");
-    EXPECT_EQ(std::u16string(CCallDetails::NumberTypeLabel(u"M")), u"Unknown");
-    EXPECT_EQ(std::u16string(CCallDetails::NumberTypeLabel(nullptr)), u"Unknown");
+    EXPECT_EQ(std::u16string(CCallDetailsRows::NumberTypeLabel(u"wfx")), u"Work Fax");
+    EXPECT_EQ(std::u16string(CCallDetailsRows::NumberTypeLabel(u"M")), u"Unknown");
+    EXPECT_EQ(std::u16string(CCallDetailsRows::NumberTypeLabel(nullptr)), u"Unknown");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "callwarden/CallDuration.h"
+#include "common/data/CallDuration.h"
 
 #include "common/data/VekString.h"
 

@@ -1,4 +1,4 @@
-// The length of a call as the call server's screens write it.
+// The length of a call as the call screens write it.
 #pragma once
 
 #include <platform/WinTypes.h>

@@ -1,0 +1,188 @@
+// bench_history: Peoplebook's History page on a device with 10,000 calls and 40,000 messages, timed as
+// the user sees it on the composed screen (240 x 320):
+//   start       the program started with -h until the history's first row is painted (the full load);
+//   tab tap     from a tap on the History tab (the favourites shown) to the history's first frame;
+//               the tab highlight's slide comes first, so its length and the time from its last
+//               frame to the history are printed beside it;
+//   new message from the store holding a new message (handset sms returned) to the frame that shows it;
+//   flick frame a pen move on the list until the screen shows it;
+//   peak        the program's peak memory (VmHWM) over the run.
+//   bench_history [--runs N]
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ScreenClient.h"
+
+namespace {
+
+using namespace benchload;
+
+constexpr int kCalls = 10000, kMessages = 40000;
+// The portrait layout at 240 x 320: the list from (6, 3), icons of 16, the tab strip from y = 280.
+constexpr int kIconLeft = 6, kIconTop = 3, kIcon = 16;
+constexpr int kListBottom = 280;
+constexpr int kHistoryTabX = 150, kFavouritesTabX = 30, kTabY = 300;
+constexpr int kSliderProbeX = 5, kSliderProbeY = 5;
+
+int Brightness(uint32_t rgb) {
+    return int(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+}
+
+// The first row's icon is painted: its cell holds the mark's strong colour.
+bool HistoryShown(const ScreenClient& c) {
+    int marked = 0;
+    for (int y = kIconTop; y < kIconTop + kIcon; ++y) {
+        for (int x = kIconLeft; x < kIconLeft + kIcon; ++x) {
+            const uint32_t p = c.Pixel(x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            marked += std::max({r, g, b}) - std::min({r, g, b}) > 90 ? 1 : 0;
+        }
+    }
+    return marked > 3;
+}
+
+bool FavouritesShown(const ScreenClient& c) {
+    return Brightness(c.Pixel(kSliderProbeX, kSliderProbeY)) > 150 && !HistoryShown(c);
+}
+
+pid_t StartPeoplebook(const std::string& bin, const std::string& dir, const char* page) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("HANDSET_DEVICE", dir.c_str(), 1);
+        ::setenv("HANDSET_BIN", (bin + "/handset").c_str(), 1);
+        const std::string program = bin + "/peoplebook";
+        ::execl(program.c_str(), program.c_str(), page, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const WholeRun whole(argc, argv, "history");
+    if (!whole.Ok())
+        return 1;
+    const int runs = whole.runs;
+    const std::string& bin = whole.bin;
+    const std::string& dir = whole.dir;
+    auto hs = [&](std::vector<std::string> args) { return whole.Handset(std::move(args)); };
+    if (hs({"init"}) != 0 || hs({"server", "start"}) != 0 ||
+        hs({"phone", "fill", "--calls", std::to_string(kCalls), "--messages", std::to_string(kMessages)}) !=
+            0) {
+        std::fprintf(stderr, "the device could not be prepared in %s\n", dir.c_str());
+        return 1;
+    }
+    ScreenClient client(dir, "bench_history");
+    if (!client.Ok() || !client.Compose())
+        return 1;
+
+    std::vector<double> startMs, tapMs, slideMs, afterSlideMs, messageMs, flickMs;
+    long peakKb = 0;
+    auto fail = [&](const char* what, pid_t pid) {
+        std::fprintf(stderr, "%s\n", what);
+        Stop(pid);
+        hs({"server", "stop"});
+        return 1;
+    };
+    for (int run = 0; run < runs; ++run) {
+        // The full load at start.
+        Clock::time_point start = Clock::now();
+        pid_t pid = StartPeoplebook(bin, dir, "-h");
+        if (!WaitUntil([&] { return client.Compose() && HistoryShown(client); }, std::chrono::seconds(30)))
+            return fail("the history never showed", pid);
+        startMs.push_back(Ms(Clock::now() - start));
+
+        // To the favourites and back by the tabs.
+        client.Pen(0, kFavouritesTabX, kTabY);
+        client.Pen(2, kFavouritesTabX, kTabY);
+        if (!WaitUntil([&] { return client.Compose() && FavouritesShown(client); }, std::chrono::seconds(10)))
+            return fail("the favourites never showed", pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        client.Compose();
+        std::string tabs = client.Rows(kListBottom, kListBottom + 40);
+        const Clock::time_point tap = Clock::now();
+        client.Pen(0, kHistoryTabX, kTabY);
+        client.Pen(2, kHistoryTabX, kTabY);
+        // The highlight slides first (its length is the tab bar's); the page follows its last frame.
+        Clock::time_point slideLast = tap;
+        while (!(client.Compose() && HistoryShown(client))) {
+            std::string now = client.Rows(kListBottom, kListBottom + 40);
+            if (now != tabs) {
+                slideLast = Clock::now();
+                tabs = std::move(now);
+            }
+            if (Clock::now() - tap > std::chrono::seconds(10))
+                return fail("the history never came back", pid);
+        }
+        const Clock::time_point shown = Clock::now();
+        tapMs.push_back(Ms(shown - tap));
+        slideMs.push_back(Ms(slideLast - tap));
+        afterSlideMs.push_back(Ms(shown - slideLast));
+
+        // One new message while the page is shown.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        client.Compose();
+        const std::string before = client.Rows(0, kListBottom);
+        if (hs({"sms", "+12065550999", "A new message " + std::to_string(run)}) != 0)
+            return fail("the message could not be sent", pid);
+        const Clock::time_point stored = Clock::now();
+        if (!WaitUntil([&] { return client.Compose() && client.Rows(0, kListBottom) != before; },
+                       std::chrono::seconds(10)))
+            return fail("the new message never showed", pid);
+        messageMs.push_back(Ms(Clock::now() - stored));
+
+        // A slow drag up the list: each move until the screen shows it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int y = 240;
+        client.Pen(0, 120, y);
+        for (int step = 0; step < 40; ++step) {
+            client.Compose();
+            const std::string was = client.Rows(0, kListBottom);
+            y -= 4;
+            const Clock::time_point move = Clock::now();
+            client.Pen(1, 120, y);
+            if (WaitUntil([&] { return client.Compose() && client.Rows(0, kListBottom) != was; },
+                          std::chrono::seconds(1)) &&
+                step > 1)
+                flickMs.push_back(Ms(Clock::now() - move));
+        }
+        client.Pen(2, 120, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        peakKb = std::max(peakKb, PeakKb(pid));
+        Stop(pid);
+    }
+    hs({"server", "stop"});
+    std::filesystem::remove_all(whole.root);
+
+    std::printf("Peoplebook's history, %d calls and %d messages, 240x320, %d runs\n", kCalls, kMessages,
+                runs);
+    std::printf("  start -h to first history frame    p50 %8.1f ms   max %8.1f ms\n",
+                Percentile(startMs, 0.5), Percentile(startMs, 1.0));
+    std::printf("  tab tap to first history frame     p50 %8.1f ms   max %8.1f ms\n", Percentile(tapMs, 0.5),
+                Percentile(tapMs, 1.0));
+    std::printf("    the tab highlight's slide        p50 %8.1f ms\n", Percentile(slideMs, 0.5));
+    std::printf("    its last frame to the history    p50 %8.1f ms   max %8.1f ms\n",
+                Percentile(afterSlideMs, 0.5), Percentile(afterSlideMs, 1.0));
+    std::printf("  new message to its frame           p50 %8.1f ms   max %8.1f ms\n",
+                Percentile(messageMs, 0.5), Percentile(messageMs, 1.0));
+    std::printf(
+        "  flick frame (move to screen)       p50 %8.2f ms   p90 %8.2f ms   max %8.2f ms (%zu frames)\n",
+        Percentile(flickMs, 0.5), Percentile(flickMs, 0.9), Percentile(flickMs, 1.0), flickMs.size());
+    std::printf("  peak memory (VmHWM)                %8.1f MB\n", double(peakKb) / 1024.0);
+    return 0;
+}
