@@ -117,8 +117,12 @@ BOOL CDlgConversation::Belongs(const CHistoryEntry* row) const {
     if (row == nullptr) {
         return FALSE;
     }
+    // Without a key (a contact without a file-as name) the conversation stays empty.
     LPCWSTR key = GetKey();
-    if (key != nullptr && (Same(key, row->GetName()) || Same(key, row->GetNumber()))) {
+    if (key == nullptr) {
+        return FALSE;
+    }
+    if (Same(key, row->GetName()) || Same(key, row->GetNumber())) {
         return TRUE;
     }
     if (!IsRealContactOid(m_summary.m_oid)) {
@@ -252,15 +256,18 @@ void CDlgConversation::ShowSmsMessage() {
     if (record == nullptr) {
         return;
     }
+    // The row lives in the shared list, which the message screen empties: what is needed afterwards is
+    // copied first.
+    SmsRecord shown;
+    shown.CopyFrom(*record);
     CDlgSmsMessage screen(1, m_detailsScreen);
-    screen.SetMessage(record);
+    screen.SetMessage(&shown);
     // The message's own address, as the history passes it: the person's first number may be a landline
     // the message never came from.
-    screen.SetName(record->name);
+    screen.SetName(shown.name);
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, m_instance, TRUE);
-    record->read = 1;
-    // The history's own row of the message is read too: the list is rebuilt from it.
+    // The history's own row of the message is read now: the list is rebuilt from it.
     const CVekKineticList* source = SharedHistoryRows();
     for (int i = 0; source != nullptr && i < source->GetCount(); ++i) {
         const VekListItem* other = source->GetItem(i);
@@ -268,9 +275,8 @@ void CDlgConversation::ShowSmsMessage() {
             other != nullptr ? static_cast<const CHistoryEntry*>(other->data) : nullptr;
         SmsRecord* same =
             entry != nullptr && entry->IsSms() ? static_cast<const CSmsEntry*>(entry)->GetRecord() : nullptr;
-        if (same != nullptr && same->deliveryTime.dwLowDateTime == record->deliveryTime.dwLowDateTime &&
-            same->deliveryTime.dwHighDateTime == record->deliveryTime.dwHighDateTime &&
-            Same(same->name, record->name)) {
+        if (same != nullptr && CompareFileTime(&same->deliveryTime, &shown.deliveryTime) == 0 &&
+            Same(same->name, shown.name)) {
             same->read = 1;
         }
     }

@@ -164,7 +164,7 @@ TEST_F(ConversationTest, AWithheldCallersConversationOffersNeitherCallNorReply) 
     CDlgContactBase::GetList().RemoveAllItems();
 }
 
-TEST_F(ConversationTest, AContactWithoutAFileAsNameHasNoKey) {
+TEST_F(ConversationTest, AContactWithoutAFileAsNameHasNoKeyAndAnEmptyConversation) {
     const DWORD oid = testdevice::AddTestContact({{PIMPR_MOBILE_TELEPHONE_NUMBER, u"4255550155"}});
     CVekPoom* contacts = CVekPoom::GetInstance();
     ContactSummary summary;
@@ -176,6 +176,8 @@ TEST_F(ConversationTest, AContactWithoutAFileAsNameHasNoKey) {
     screen.SetFromContact(&summary, nullptr, nullptr);
     EXPECT_EQ(screen.GetKey(), nullptr);
     EXPECT_EQ(screen.GetNumber(), nullptr);
+    Collect(screen);
+    EXPECT_EQ(Shown(), std::vector<std::u16string>{}) << "her number does not make up for the name";
 }
 
 }  // namespace
