@@ -339,8 +339,9 @@ TEST_F(PeoplebookTest, TabBarSwitchesPagesByTapKeysAndDragAndExitOnlyHides) {
     Key("enter");
     EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 1; })) << "right and Enter to Contacts";
 
-    Tap(TabCentre(2));
-    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 2 && !FavouritesShown(); })) << "tap on History";
+    // A tap within the tab bar's guard after the slide is not taken: tapped again until it is.
+    EXPECT_TRUE(TapUntil(TabCentre(2), [this] { return HighlightedTab() == 2 && !FavouritesShown(); }))
+        << "tap on History";
 
     // The highlight dragged from the current tab into the middle of another slides on and switches.
     Drag(TabCentre(2), Point{TabCentre(0).x - 10, TabCentre(0).y});
