@@ -309,7 +309,8 @@ class PeoplebookTest : public e2e::DeviceTest {
 TEST_F(PeoplebookTest, StartsHiddenAndLaterStartsShowThePageTheyName) {
     const pid_t first = StartPeoplebook({});
     // The window is made visible and hidden by the start's own show command before the loop runs.
-    EXPECT_TRUE(WaitFor([this] { return MainWindowVisible() == 0; })) << "a start without arguments stays hidden";
+    EXPECT_TRUE(WaitFor([this] { return MainWindowVisible() == 0; }))
+        << "a start without arguments stays hidden";
 
     StartAgain({"-h"});
     ASSERT_TRUE(WaitFor([this] { return MainWindowVisible() == 1; }))
@@ -332,16 +333,18 @@ TEST_F(PeoplebookTest, TabBarSwitchesPagesByTapKeysAndDragAndExitOnlyHides) {
     const pid_t pid = StartPeoplebook({"-f"});
     ASSERT_TRUE(WaitFor([this] { return FavouritesShown(); }));
 
-    Tap(TabCentre(2));
-    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 2 && !FavouritesShown(); })) << "tap on History";
-
-    // Keys move the keyboard selection along the strip; Enter switches.
-    Key("left-arrow");
+    // Keys the page leaves (the favourites without a selected cell) move the keyboard selection along the
+    // strip; Enter switches. The contact list and the history take the keys for their rows.
+    Key("right-arrow");
     Key("enter");
-    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 1; })) << "left and Enter to Contacts";
+    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 1; })) << "right and Enter to Contacts";
+
+    // A tap within the tab bar's guard after the slide is not taken: tapped again until it is.
+    EXPECT_TRUE(TapUntil(TabCentre(2), [this] { return HighlightedTab() == 2 && !FavouritesShown(); }))
+        << "tap on History";
 
     // The highlight dragged from the current tab into the middle of another slides on and switches.
-    Drag(TabCentre(1), Point{TabCentre(0).x - 10, TabCentre(0).y});
+    Drag(TabCentre(2), Point{TabCentre(0).x - 10, TabCentre(0).y});
     EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 0 && FavouritesShown(); }))
         << "drag to Favorites";
 

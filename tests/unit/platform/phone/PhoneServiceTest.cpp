@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -475,6 +477,179 @@ TEST_F(PhoneServiceTest, SeedIsDeterministic) {
     EXPECT_TRUE(std::filesystem::exists(Dir() + "/windows/Ring Bells.wav"));
     EXPECT_TRUE(std::filesystem::exists(Dir() + "/camera/IMG_0001.png"));
     EXPECT_GT(m_registry.Dword(HKCU, u"System\\State\\Messages\\SMS\\Unread", u"Count"), 0u);
+}
+
+// The rows of pim.db's messages: folder, sender, recipient, text, delivery time, flags; oldest id first.
+struct StoredSms {
+    int folder;
+    std::string sender, recipient, text;
+    int64_t time;
+    int flags;
+    bool operator==(const StoredSms&) const = default;
+};
+
+std::vector<StoredSms> StoredMessages(const std::string& dir) {
+    std::vector<StoredSms> out;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT folder, IFNULL(sender, ''), IFNULL(recipient, ''), subject, delivery_time, flags "
+        "FROM sms ORDER BY id",
+        -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        auto text = [&](int i) {
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+        };
+        out.push_back({sqlite3_column_int(st, 0), text(1), text(2), text(3), sqlite3_column_int64(st, 4),
+                       sqlite3_column_int(st, 5)});
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// The device five hours west of UTC.
+class PhoneHistoryEventsTest : public PhoneServiceTest {
+  protected:
+    void SetUp() override {
+        PhoneServiceTest::SetUp();
+        WriteFile("device.conf", "tz_bias=300\n");
+        m_service = hs::server::MakePhoneService(*m_device, m_registry);
+        m_device->now = proto::phone::FileTimeToUnixMs(kNoon);
+    }
+    // 2009-03-02 12:00 UTC.
+    static constexpr int64_t kNoon = 128804688000000000LL;
+    static constexpr int64_t kMinute = 600000000LL;
+};
+
+TEST_F(PhoneHistoryEventsTest, MessagesGoToTheirFolderAtTheirTimeAndReadState) {
+    AddContact(u"Ann", u"Able", u"(425) 555-0100");
+    ASSERT_EQ(Command("sms", {"+14255550100", "from a contact"}), "");
+    ASSERT_EQ(Command("sms", {"+15555550123", "sent", "--sent", "--ago", "60"}), "");
+    ASSERT_EQ(Command("sms", {"+15555550124", "waiting", "--outbox", "--read"}), "");
+    // Device-local 2009-03-02 08:30 is 13:30 UTC.
+    ASSERT_EQ(Command("sms", {"+15555550125", "dated", "--at", "2009-03-02 08:30", "--read"}), "");
+    ASSERT_EQ(Command("sms", {"+15555550126", "twin", "--count", "2", "--at", "2009-03-02 07:00:30"}), "");
+    const std::vector<StoredSms> expected = {
+        {0, "Able, Ann", "", "from a contact", kNoon, 0},
+        {2, "", "+15555550123", "sent", kNoon - kMinute, 1},
+        {1, "", "+15555550124", "waiting", kNoon, 1},
+        {0, "+15555550125", "", "dated", kNoon + 90 * kMinute, 1},
+        {0, "+15555550126", "", "twin 1", kNoon + 30 * 10000000LL, 0},
+        {0, "+15555550126", "", "twin 2", kNoon + 30 * 10000000LL, 0},
+    };
+    EXPECT_EQ(StoredMessages(Dir()), expected);
+    EXPECT_EQ(m_registry.Dword(HKCU, u"System\\State\\Messages\\SMS\\Unread", u"Count"), 3u);
+
+    for (std::vector<std::string> wrong :
+         std::vector<std::vector<std::string>>{{"x"},
+                                               {"", "text"},
+                                               {"1", "t", "--at", "2009-02-30x"},
+                                               {"1", "t", "--at", "2009-13-01 00:00"},
+                                               {"1", "t", "--count", "0"},
+                                               {"1", "t", "--ago", "-5"},
+                                               {"1", "t", "--flag"}}) {
+        EXPECT_NE(Command("sms", wrong).find("usage: sms ADDRESS TEXT"), std::string::npos) << wrong[0];
+    }
+    EXPECT_EQ(StoredMessages(Dir()).size(), expected.size());
+}
+
+TEST_F(PhoneHistoryEventsTest, AMessageReadFromOutsideIsCountedRead) {
+    AddContact(u"Ann", u"Able", u"(425) 555-0100");
+    ASSERT_EQ(Command("sms", {"+14255550100", "one"}), "");
+    ASSERT_EQ(Command("sms", {"+15555550123", "two", "--count", "2"}), "");
+    ASSERT_EQ(Command("sms-read", {"(425) 555-0100"}), "");
+    EXPECT_EQ(m_registry.Dword(HKCU, u"System\\State\\Messages\\SMS\\Unread", u"Count"), 2u);
+    ASSERT_EQ(Command("sms-read"), "");
+    EXPECT_EQ(m_registry.Dword(HKCU, u"System\\State\\Messages\\SMS\\Unread", u"Count"), 0u);
+}
+
+TEST_F(PhoneHistoryEventsTest, CallLogEntriesAreDatedFlaggedAndIdentified) {
+    AddContact(u"Ann", u"Able", u"(425) 555-0100");
+    ASSERT_EQ(Command("calllog", {"incoming", "4255550100", "--at", "2009-03-02 08:07", "--seconds", "3723"}),
+              "");
+    ASSERT_EQ(Command("calllog", {"outgoing", "5550123", "--dropped", "--name", "Bob", "--roam"}), "");
+    ASSERT_EQ(Command("calllog", {"outgoing", "5550124", "--unanswered"}), "");
+    ASSERT_EQ(Command("calllog", {"missed", "--withheld", "--ago", "30"}), "");
+    EXPECT_EQ(m_registry.Dword(HKCU, kPhone, u"Missed Call Count"), 1u);
+    const std::vector<LogEntry> log = CallLog();
+    ASSERT_EQ(log.size(), 4u);
+    // Newest first: the three at noon, then the dated one at 13:07 UTC is the newest of all.
+    EXPECT_EQ(log[0].number, u"4255550100");
+    EXPECT_EQ(log[0].name, u"Able, Ann");
+    EXPECT_EQ(log[0].nameType, u"m");
+    EXPECT_TRUE(log[0].connected && log[0].ended);
+    HANDLE h = nullptr;
+    ASSERT_EQ(VuzezOpenCallLog(&h), S_OK);
+    CALLLOGENTRY e = {};
+    e.cbSize = sizeof e;
+    ASSERT_EQ(VuzezGetCallLogEntry(h, &e), S_OK);
+    const int64_t start =
+        (static_cast<int64_t>(e.ftStartTime.dwHighDateTime) << 32) | e.ftStartTime.dwLowDateTime;
+    const int64_t end = (static_cast<int64_t>(e.ftEndTime.dwHighDateTime) << 32) | e.ftEndTime.dwLowDateTime;
+    EXPECT_EQ(start, kNoon + 67 * kMinute);
+    EXPECT_EQ(end - start, 3723 * 10000000LL);
+    for (LPWSTR text : {e.pszNumber, e.pszName, e.pszNameType, e.pszNote})
+        LocalFree(text);
+    VuzezCloseCallLog(h);
+    struct Flags {
+        int iom;
+        bool outgoing, connected, ended;
+        std::u16string number, name;
+    };
+    const std::vector<Flags> rest = {{IOM_OUTGOING, true, true, false, u"5550123", u"Bob"},
+                                     {IOM_OUTGOING, true, false, false, u"5550124", u""},
+                                     {IOM_MISSED, false, false, false, u"", u""}};
+    // The three undated ones share noon but for the missed call 30 s before; the log lists equal times
+    // newest id first.
+    const std::vector<LogEntry> undated(log.begin() + 1, log.end());
+    ASSERT_EQ(undated.size(), rest.size());
+    for (size_t i = 0; i < rest.size(); ++i) {
+        SCOPED_TRACE(i);
+        const LogEntry& got = undated[i == 0 ? 1 : i == 1 ? 0 : 2];
+        EXPECT_EQ(got.iom, rest[i].iom);
+        EXPECT_EQ(got.outgoing, rest[i].outgoing);
+        EXPECT_EQ(got.connected, rest[i].connected);
+        EXPECT_EQ(got.ended, rest[i].ended);
+        EXPECT_EQ(got.number, rest[i].number);
+        EXPECT_EQ(got.name, rest[i].name);
+    }
+    EXPECT_NE(Command("calllog", {"unknown", "1"}).find("usage: calllog"), std::string::npos);
+    EXPECT_NE(Command("calllog", {"missed", "--name"}).find("usage: calllog"), std::string::npos);
+}
+
+TEST_F(PhoneHistoryEventsTest, AWithheldCallRingsWithoutANumberAndIsLoggedWithout) {
+    ASSERT_EQ(Command("call", {"--withheld"}), "");
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Incoming Caller Number"), u"<absent>");
+    ASSERT_EQ(Command("hangup"), "");
+    ASSERT_EQ(Command("call", {"--unavailable", "--name", "Caller"}), "");
+    ASSERT_EQ(Command("answer"), "");
+    ASSERT_EQ(Command("hangup"), "");
+    const std::vector<LogEntry> log = CallLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].iom, IOM_MISSED);
+    EXPECT_EQ(log[1].number, u"");
+    EXPECT_EQ(log[0].iom, IOM_INCOMING);
+    EXPECT_EQ(log[0].name, u"Caller");
+    EXPECT_NE(Command("call", {"--bogus"}).find("usage: call"), std::string::npos);
+}
+
+TEST_F(PhoneHistoryEventsTest, FillAddsCallsAndMessagesBeforeNow) {
+    ASSERT_EQ(Command("fill", {"--calls", "30", "--messages", "100"}), "");
+    EXPECT_EQ(CallLog().size(), 30u);
+    const std::vector<StoredSms> messages = StoredMessages(Dir());
+    ASSERT_EQ(messages.size(), 100u);
+    int folders[3] = {};
+    for (const StoredSms& m : messages) {
+        ++folders[m.folder];
+        EXPECT_LT(m.time, kNoon);
+    }
+    EXPECT_EQ(folders[0] + folders[1] + folders[2], 100);
+    EXPECT_GT(folders[1], 0);
+    EXPECT_GT(folders[2], 0);
+    EXPECT_NE(Command("fill").find("usage: fill"), std::string::npos);
 }
 
 }  // namespace
