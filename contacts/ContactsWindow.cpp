@@ -341,7 +341,10 @@ void CContactsWindow::ShowOptions() {
     if (GetColorScheme() != oldScheme) {
         ReloadSchemeImages();
     }
-    // FIXME: the history pane reloads on a change of its three fields once it exists.
+    if (m_options.smsHistory != old.smsHistory || m_options.callHistory != old.callHistory ||
+        m_options.historyRange != old.historyRange) {
+        m_historyPane.ReloadAll();
+    }
     if (m_options.sortBy != old.sortBy) {
         m_contactsPane.Reload();
     }

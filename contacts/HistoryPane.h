@@ -54,7 +54,6 @@ class CHistoryPane : public CPane, public CVekKineticList {
                CVekChrome* chrome, ContactOptions* options, CDlgContactDetails* details);
     void ReloadSchemeImages(HWND window, HINSTANCE instance);
     // The same for the pane's own window and module, after a colour-scheme change.
-    void ReloadSchemeImages() { ReloadSchemeImages(m_window, CPane::m_instance); }
     // After a change of the SMS-history, call-history or range option.
     void ReloadAll();
     void Reload();
