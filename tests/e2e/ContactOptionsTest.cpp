@@ -3,7 +3,9 @@
 // at their next start, and the two shell switches: the Today entry, seen and tapped on the device's Today
 // screen, and the contacts application, each given back exactly when switched off. Each screen is also
 // written to $PEOPLEBOOK_SHOTS when that is set.
+#include <sys/wait.h>
 #include <cstdlib>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -119,8 +121,11 @@ class ContactOptionsTest : public e2e::DeviceTest {
         for (int i = 0; i < row; ++i) {
             Keys({"down"});
         }
-        Keys({"enter"});
-        ASSERT_TRUE(WaitFor([this] { return Shown("ClassMenu"); })) << "no chooser";
+        // As for the main menu: a menu closed less than a second ago does not open again.
+        ASSERT_TRUE(WaitFor([this] {
+            Keys({"enter"});
+            return WaitFor([this] { return Shown("ClassMenu"); }, 1200);
+        })) << "no chooser";
         for (int i = 0; i < item; ++i) {
             Keys({"down"});
         }
@@ -297,6 +302,40 @@ TEST_F(ContactOptionsTest, TheContactsApplicationIsReplacedWithAMessageAndGivenB
     Ok(true);
     EXPECT_EQ(RegGetString(kContactsAppKey, "1"), "poutlook.exe contacts");
     EXPECT_EQ(RegGetString(kContactsAppKey, "KestLocation"), std::nullopt);
+}
+
+// The history's filters changed here reload the history at once: with calls and messages both
+// switched off the page shows what a fresh start with those options shows.
+TEST_F(ContactOptionsTest, HistoryOptionsReloadTheHistoryAtOnce) {
+    StartPeoplebook();
+    auto page = [this](const char* which) {
+        const pid_t later = StartProgram("peoplebook", {which});
+        int status = 0;
+        ASSERT_TRUE(WaitFor([&] { return ::waitpid(later, &status, WNOHANG) == later; }));
+        WaitStill();
+    };
+    page("-h");
+    // The page above the tab strip, whose keyboard ring stays where the keys left it.
+    auto pane = [this] {
+        e2e::Image shot = Screen();
+        shot.rgb.resize(static_cast<size_t>(shot.width) * (shot.height * 3 / 4) * 3);
+        return shot.rgb;
+    };
+    const std::vector<uint8_t> seeded = pane();
+    page("-f");
+    OpenOptions();
+    Choose(6, 4);  // Show call history: Off
+    Choose(7, 3);  // Show SMS history: Off
+    Ok(false);
+    page("-h");
+    const std::vector<uint8_t> reloaded = pane();
+    EXPECT_NE(reloaded, seeded) << "the history kept its rows";
+    ASSERT_EQ(Handset({"stop", "peoplebook"}).code, 0);
+    ASSERT_TRUE(WaitFor([this] { return !Shown("ClassContacts"); }));
+    StartProgram("peoplebook", {"-h"});
+    ASSERT_TRUE(WaitFor([this] { return Shown("ClassContacts"); }, 30000));
+    WaitStill();
+    EXPECT_EQ(pane(), reloaded) << "the reload differs from a fresh load";
 }
 
 class ContactOptionsDisplayTest : public ContactOptionsTest, public ::testing::WithParamInterface<Size> {
