@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "ScreenClient.h"
+#include "FigureDevice.h"
 
 namespace {
 
-using namespace benchload;
+using namespace figures;
 
 constexpr int kCalls = 10000, kMessages = 40000;
 // The portrait layout at 240 x 320: the list from (6, 3), icons of 16, the tab strip from y = 280.
@@ -37,7 +37,7 @@ int Brightness(uint32_t rgb) {
 }
 
 // The first row's icon is painted: its cell holds the mark's strong colour.
-bool HistoryShown(const ScreenClient& c) {
+bool HistoryShown(const Client& c) {
     int marked = 0;
     for (int y = kIconTop; y < kIconTop + kIcon; ++y) {
         for (int x = kIconLeft; x < kIconLeft + kIcon; ++x) {
@@ -49,20 +49,8 @@ bool HistoryShown(const ScreenClient& c) {
     return marked > 3;
 }
 
-bool FavouritesShown(const ScreenClient& c) {
+bool FavouritesShown(const Client& c) {
     return Brightness(c.Pixel(kSliderProbeX, kSliderProbeY)) > 150 && !HistoryShown(c);
-}
-
-pid_t StartPeoplebook(const std::string& bin, const std::string& dir, const char* page) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("HANDSET_DEVICE", dir.c_str(), 1);
-        ::setenv("HANDSET_BIN", (bin + "/handset").c_str(), 1);
-        const std::string program = bin + "/peoplebook";
-        ::execl(program.c_str(), program.c_str(), page, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return pid;
 }
 
 void Stop(pid_t pid) {
@@ -74,20 +62,16 @@ void Stop(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const WholeRun whole(argc, argv, "history");
-    if (!whole.Ok())
+    const int runs = RunsFromArguments(argc, argv, 5);
+    FigureDevice device("bench-history", {});
+    if (!device.Ok())
         return 1;
-    const int runs = whole.runs;
-    const std::string& bin = whole.bin;
-    const std::string& dir = whole.dir;
-    auto hs = [&](std::vector<std::string> args) { return whole.Handset(std::move(args)); };
-    if (hs({"init"}) != 0 || hs({"server", "start"}) != 0 ||
-        hs({"phone", "fill", "--calls", std::to_string(kCalls), "--messages", std::to_string(kMessages)}) !=
-            0) {
-        std::fprintf(stderr, "the device could not be prepared in %s\n", dir.c_str());
+    auto hs = [&](std::vector<std::string> args) { return device.Handset(std::move(args)); };
+    if (hs({"phone", "fill", "--calls", std::to_string(kCalls), "--messages", std::to_string(kMessages)}) != 0) {
+        std::fprintf(stderr, "the device could not be filled in %s\n", device.Dir().c_str());
         return 1;
     }
-    ScreenClient client(dir, "bench_history");
+    Client client(device.Dir());
     if (!client.Ok() || !client.Compose())
         return 1;
 
@@ -96,13 +80,12 @@ int main(int argc, char** argv) {
     auto fail = [&](const char* what, pid_t pid) {
         std::fprintf(stderr, "%s\n", what);
         Stop(pid);
-        hs({"server", "stop"});
         return 1;
     };
     for (int run = 0; run < runs; ++run) {
         // The full load at start.
         Clock::time_point start = Clock::now();
-        pid_t pid = StartPeoplebook(bin, dir, "-h");
+        pid_t pid = device.StartPeoplebook("-h");
         if (!WaitUntil([&] { return client.Compose() && HistoryShown(client); }, std::chrono::seconds(30)))
             return fail("the history never showed", pid);
         startMs.push_back(Ms(Clock::now() - start));
@@ -166,8 +149,6 @@ int main(int argc, char** argv) {
         peakKb = std::max(peakKb, PeakKb(pid));
         Stop(pid);
     }
-    hs({"server", "stop"});
-    std::filesystem::remove_all(whole.root);
 
     std::printf("Peoplebook's history, %d calls and %d messages, 240x320, %d runs\n", kCalls, kMessages,
                 runs);
