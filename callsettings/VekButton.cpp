@@ -188,13 +188,12 @@ void CVekButton::RenderFace() {
         case 5:
         case 8:
         case 10:
+        case 11:
             for (int half = 0; half < 2; ++half) {
                 RenderRounded(RECT{half * width, 0, (half + 1) * width, height}, half == 1);
             }
             break;
         default:
-            // FIXME: the glass face (11) is not made yet; it gets the plain framed face, as unknown
-            // styles do. No screen of the program uses it.
             RenderFramed(width, height, m_colors[0], m_colors[1]);
             break;
     }
@@ -272,6 +271,14 @@ void CVekButton::RenderRounded(const RECT& half, bool pressed) {
             const int drop = pressed ? icon / 30 : 0;
             RECT gloss{half.left + 2, 2 + drop, half.right - 2, 2 + drop + (h - 4) * 2 / 3};
             m_face.FillRoundRectGradient(&gloss, VEK_COLOR_NONE, icon / 15, icon / 15, c2, c1);
+            break;
+        }
+        case 11: {
+            // Glass: the outer gradient turns over when pressed, the inner pane stays.
+            m_face.FillRoundRectGradient(&half, VEK_COLOR_NONE, icon / 6, icon / 6, pressed ? c3 : c4,
+                                         pressed ? c4 : c3);
+            RECT pane{half.left + 2, 2, half.right - 2, h - 2};
+            m_face.FillRoundRectGradient(&pane, VEK_COLOR_NONE, icon / 12, icon / 12, c1, c2);
             break;
         }
         default:

@@ -166,6 +166,26 @@ TEST_F(VekButtonTest, EveryStyleFillsTheMiddleOfBothHalves) {
     }
 }
 
+// Glass: an outer gradient from the fourth colour down to the third (turned over when pressed) and,
+// two pixels inside it, a pane from the first colour down to the second in both halves.
+TEST_F(VekButtonTest, TheGlassFaceTurnsItsOuterGradientOverWhenPressed) {
+    CVekButton button;
+    button.SetColors(kC1, kC2, kC3, kC4, 0, 0, FALSE);
+    ASSERT_EQ(button.Create(0, 0, 80, 30, u"Go", m_owner.GetWindow(), kMessage, 0, 0, 11, nullptr), S_OK);
+    const CVekSurface& face = button.GetFace();
+    const struct {
+        int x, y;
+        COLORREF colour;
+    } probes[] = {
+        {40, 0, kC4}, {40, 28, kC3}, {120, 0, kC3}, {120, 28, kC4},  // outer, normal and pressed
+        {40, 2, kC1}, {40, 26, kC2}, {120, 2, kC1}, {120, 26, kC2},  // the pane
+    };
+    for (const auto& p : probes) {
+        EXPECT_TRUE(NearColour(face.GetPixel(p.x, p.y), p.colour, 24))
+            << p.x << "," << p.y << ": " << std::hex << face.GetPixel(p.x, p.y);
+    }
+}
+
 TEST_F(VekButtonTest, BandedFaceWithEqualColoursLightensTheFirstByThreeQuarters) {
     CVekButton button;
     button.SetColors(kC2, kC2, kC3, kC4, 0, 0, FALSE);
