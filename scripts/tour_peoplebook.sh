@@ -1,6 +1,8 @@
 # Part of scripts/tour.sh: Peoplebook opens on its favourites with placed tiles, a tile is dragged to
-# another cell, the tab bar switches to the other pages and back, and the contact list shows its strip's
-# bubble and a contact's details.
+# another cell, the tab bar switches to the other pages and back, the contact list shows its strip's
+# bubble and a contact's details, Options puts the "Favorites" entry on the Today screen, the history
+# takes a new message and opens the conversation with its sender. A menu closed less than a second ago
+# does not open again, hence the pauses before the menu key.
 if command -v peoplebook >/dev/null; then
     favs='HKCU\SOFTWARE\Tessaly\VuzezOstrel\Favs'
     # Seeded contacts 0x10001, 0x10004 ... (every tenth with a picture), as OID, column, row.
@@ -44,5 +46,43 @@ if command -v peoplebook >/dev/null; then
     shot peoplebook-contact-details
     handset key softleft >/dev/null
     sleep 1.5
+    # Options, from the favourites' menu; "Set today screen menu" to On.
+    handset start peoplebook -f >/dev/null
+    sleep 1.5
+    handset key softleft
+    sleep 1
+    handset key down
+    handset key enter
+    sleep 1.5
+    shot peoplebook-options
+    handset key down
+    handset key down
+    sleep 1.2
+    handset key enter
+    sleep 1
+    handset key enter  # On
+    sleep 1.2
+    handset key softleft  # Ok
+    sleep 1.5
+    # The history: a message from the first seeded contact arrives, then the conversation with him.
+    handset start peoplebook -h >/dev/null
+    sleep 1.5
+    shot peoplebook-history
+    handset sms "+1 512 894 4100" "Running late, see you at eight" >/dev/null
+    sleep 1.2
+    shot peoplebook-history-new-message
+    handset key softleft
+    sleep 1
+    for i in 1 2 3; do handset key down; done
+    handset key enter  # Conversation history
+    sleep 1.5
+    shot peoplebook-conversation
+    handset key softleft  # Back
+    sleep 1.5
     handset start peoplebook -q >/dev/null
+    sleep 1
+    # The Today screen beneath, with the entry Options put there.
+    if handset windows | grep -q HandsetToday; then
+        shot today-favorites
+    fi
 fi
