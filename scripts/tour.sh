@@ -56,7 +56,9 @@ block_record() {
 }
 if [ -n "$blocked" ]; then
     block_record "$blocked" > "$HANDSET_DEVICE/windows/kest_blocklist.dat"
-    handset reg set 'HKCU\SOFTWARE\Tessaly\VuzezOstrel' Blocklistchanged --dword 1 >/dev/null
+    # The server reloads on a change of the counter, which the slider above has already bumped.
+    count=$(handset reg get 'HKCU\SOFTWARE\Tessaly\VuzezOstrel' Blocklistchanged 2>/dev/null || echo 0)
+    handset reg set 'HKCU\SOFTWARE\Tessaly\VuzezOstrel' Blocklistchanged --dword $((count + 1)) >/dev/null
     sleep 0.3
     handset call "$blocked" >/dev/null
     sleep 1

@@ -81,7 +81,9 @@ if command -v peoplebook >/dev/null; then
     sleep 1.5
     handset start peoplebook -q >/dev/null
     sleep 1
-    # The Today screen beneath, with the entry Options put there.
+    # The Today screen beneath, with the entry Options put there, once Zonefinder is closed too.
+    handset stop zonefinder >/dev/null 2>&1 || true
+    sleep 0.5
     if handset windows | grep -q HandsetToday; then
         shot today-favorites
     fi
