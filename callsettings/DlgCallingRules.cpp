@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kHourChars = 16;
 constexpr int kRecordTextChars = 256;
 
@@ -31,7 +29,11 @@ void AppendRecordText(LPWSTR out, int chars, const CallOption* option) {
 CDlgCallingRules::CDlgCallingRules()
     : m_buttonFont(MakeFont(GetSystemMetrics(SM_CXSMICON) * 14 / 16, 700, TRUE, u"Tahoma", 0, 0, 0)),
       m_addRect(),
-      m_removeRect() {}
+      m_removeRect() {
+    SetButtons(&m_buttonGroup);
+    m_buttonGroup.Add(&m_addButton);
+    m_buttonGroup.Add(&m_removeButton);
+}
 
 CDlgCallingRules::~CDlgCallingRules() {
     DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_buttonFont));
@@ -53,21 +55,8 @@ LRESULT CDlgCallingRules::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void CDlgCallingRules::LayoutButtons() {
-    struct {
-        CVekButton* button;
-        const RECT* rect;
-        LPCWSTR caption;
-        UINT message;
-    } const buttons[] = {
-        {&m_addButton, &m_addRect, u"Add", kAddMessage},
-        {&m_removeButton, &m_removeRect, u"Remove", kRemoveMessage},
-    };
-    for (const auto& b : buttons) {
-        b.button->SetColors(0xC3C3C3, 0x5C5D5C, 0x121312, 0x8A8C8A, 0, 0, FALSE);
-        b.button->SetTextColors(kWhite, kBlack, FALSE);
-        b.button->Create(b.rect->left, b.rect->top, b.rect->right, b.rect->bottom, b.caption, m_window,
-                         b.message, 0, 0, CVekButton::kStyleGlossy, nullptr);
-    }
+    CButtonGroup::Place(&m_addButton, m_addRect, u"Add", m_window, kAddMessage);
+    CButtonGroup::Place(&m_removeButton, m_removeRect, u"Remove", m_window, kRemoveMessage);
 }
 
 LRESULT CDlgCallingRules::OnUserMessage(HWND, UINT message, WPARAM, LPARAM) {
@@ -89,20 +78,6 @@ LRESULT CDlgCallingRules::OnInitDialog(HWND, WPARAM, LPARAM) {
     return 1;
 }
 
-LRESULT CDlgCallingRules::OnLButtonUp(HWND window, POINT* point) {
-    if (CDlgSettingsBase::OnLButtonUp(window, point) == 0 && !m_addButton.OnLButtonUp(*point)) {
-        m_removeButton.OnLButtonUp(*point);
-    }
-    return kNotHandled;
-}
-
-LRESULT CDlgCallingRules::OnLButtonDown(HWND window, POINT* point) {
-    if (CDlgSettingsBase::OnLButtonDown(window, point) == 0 && !m_addButton.OnLButtonDown(*point)) {
-        m_removeButton.OnLButtonDown(*point);
-    }
-    return kNotHandled;
-}
-
 LRESULT CDlgCallingRules::OnCommand(HWND, WPARAM, LPARAM) {
     return kNotHandled;
 }
@@ -117,8 +92,7 @@ void CDlgCallingRules::DrawBottomBar(CVekSurface* surface, RECT* client, RECT* c
 
 int CDlgCallingRules::DrawContent(CVekSurface* surface, RECT* client, RECT* clip) {
     DrawListOrEmpty(surface, client, clip, u"No entries found");
-    m_addButton.Draw(m_buttonFont, surface->m_dc);
-    m_removeButton.Draw(m_buttonFont, surface->m_dc);
+    m_buttonGroup.Draw(m_buttonFont, surface->m_dc);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // another program stored meanwhile is kept, then rewrites it and tells the call server.
 #pragma once
 
+#include "callsettings/ButtonGroup.h"
 #include "callsettings/DlgSettingsBase.h"
 #include "callsettings/VekButton.h"
 #include "callwarden/CallOptionList.h"
@@ -20,8 +21,6 @@ class CDlgCallingRules : public CDlgSettingsBase {
     LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnUserMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnInitDialog(HWND window, WPARAM wParam, LPARAM lParam) override;
-    LRESULT OnLButtonUp(HWND window, POINT* point) override;
-    LRESULT OnLButtonDown(HWND window, POINT* point) override;
     LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) override;
     void DrawTitle(CVekSurface* surface, RECT* client, RECT* clip) override;
     void DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip) override;
@@ -48,6 +47,8 @@ class CDlgCallingRules : public CDlgSettingsBase {
   private:
     CVekButton m_addButton;
     CVekButton m_removeButton;
+    // Both buttons, handed to the base so that they get the pen and its moves.
+    CButtonGroup m_buttonGroup;
     HFONT m_buttonFont;
     CCallOptionList m_rules;
     RECT m_addRect;
