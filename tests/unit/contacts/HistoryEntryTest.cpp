@@ -4,24 +4,12 @@
 
 #include <string>
 
+#include "HistoryScreensSupport.h"
 #include "common/data/VekString.h"
 #include "contacts/CallLogEntry.h"
 #include "contacts/SmsEntry.h"
 
 namespace {
-
-FILETIME FileTimeOf(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
-    SYSTEMTIME local = {};
-    local.wYear = year;
-    local.wMonth = month;
-    local.wDay = day;
-    local.wHour = hour;
-    local.wMinute = minute;
-    FILETIME localTime = {}, utc = {};
-    SystemTimeToFileTime(&local, &localTime);
-    LocalFileTimeToFileTime(&localTime, &utc);
-    return utc;
-}
 
 CALLLOGENTRY Entry(IOM iom, bool outgoing, LPWSTR number, LPWSTR name, LPWSTR nameType) {
     CALLLOGENTRY entry = {};
@@ -33,8 +21,8 @@ CALLLOGENTRY Entry(IOM iom, bool outgoing, LPWSTR number, LPWSTR name, LPWSTR na
     entry.pszNumber = number;
     entry.pszName = name;
     entry.pszNameType = nameType;
-    entry.ftStartTime = FileTimeOf(2009, 3, 2, 13, 7);
-    entry.ftEndTime = FileTimeOf(2009, 3, 2, 13, 9);
+    entry.ftStartTime = historyscreens::Utc(2009, 3, 2, 13, 7);
+    entry.ftEndTime = historyscreens::Utc(2009, 3, 2, 13, 9);
     return entry;
 }
 
@@ -43,7 +31,7 @@ SmsRecord* Message(const char16_t* name, const char16_t* text, bool incoming, bo
     CVekString* strings = CVekString::Instance();
     record->name = name != nullptr ? strings->Duplicate(name) : nullptr;
     record->text = text != nullptr ? strings->Duplicate(text) : nullptr;
-    record->deliveryTime = FileTimeOf(2009, 1, 3, 0, 5);
+    record->deliveryTime = historyscreens::Utc(2009, 1, 3, 0, 5);
     record->incoming = incoming ? 1 : 0;
     record->read = read ? 1 : 0;
     return record;
@@ -143,7 +131,7 @@ TEST(HistoryEntryTest, TheTimeTextUsesATwelveHourClockAndTheMonthFirst) {
         {7, 14, 11, 59, u"11:59a 07/14"}, {7, 14, 23, 9, u"11:09p 07/14"},
     };
     for (const Case& c : cases) {
-        const FILETIME utc = FileTimeOf(2009, c.month, c.day, c.hour, c.minute);
+        const FILETIME utc = historyscreens::Utc(2009, c.month, c.day, c.hour, c.minute);
         WCHAR text[CHistoryEntry::kTimeChars];
         CHistoryEntry::FormatTime(&utc, text, CHistoryEntry::kTimeChars);
         EXPECT_EQ(std::u16string(text), c.text);
