@@ -117,11 +117,6 @@ class BlockListFixture : public e2e::DeviceTest {
         }
         return classes;
     }
-    // How many of Ringrules' screens are stacked over the main screen.
-    int Screens() {
-        const std::vector<std::string> classes = VisibleClasses();
-        return static_cast<int>(std::count(classes.begin(), classes.end(), "#32770"));
-    }
     bool WindowVisible(const std::string& cls) {
         const std::vector<std::string> classes = VisibleClasses();
         return std::find(classes.begin(), classes.end(), cls) != classes.end();

@@ -56,28 +56,10 @@ class CallingRulesFixture : public e2e::DeviceTest {
     }
     void Tap(int x, int y) { ASSERT_EQ(Handset({"tap", std::to_string(x), std::to_string(y)}).code, 0); }
 
-    // The number of modal screens shown over the main screen.
-    int Screens() {
-        std::istringstream lines(Handset({"windows"}).out);
-        int count = 0;
-        for (std::string line; std::getline(lines, line);)
-            count +=
-                line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos;
-        return count;
-    }
     void WaitScreens(int count) {
         ASSERT_TRUE(WaitFor([&] { return Screens() == count; }))
             << "screens: " << Screens() << ", not " << count;
         WaitStill();
-    }
-    void WaitStill() {
-        e2e::Image last = Screen();
-        WaitFor([&] {
-            e2e::Image now = Screen();
-            const bool same = now.rgb == last.rgb;
-            last = std::move(now);
-            return same;
-        });
     }
     bool MenuOpen() { return !WindowsOf(u"ClassMenu").empty(); }
 

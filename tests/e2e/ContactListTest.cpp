@@ -124,18 +124,6 @@ class ContactListTest : public e2e::DeviceTest {
         })) << "no menu";
     }
 
-    // The modal screens shown.
-    int Screens() {
-        std::istringstream lines(Handset({"windows"}).out);
-        std::string line;
-        int count = 0;
-        while (std::getline(lines, line)) {
-            count +=
-                line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos;
-        }
-        return count;
-    }
-
     std::string ContactProp(uint32_t oid, uint32_t prop) {
         std::string out = "<absent>";
         sqlite3* db = nullptr;

@@ -80,16 +80,6 @@ class ContactOptionsTest : public e2e::DeviceTest {
         return false;
     }
 
-    // The modal screens shown (the Options screen, its message).
-    int Screens() {
-        std::istringstream lines(Handset({"windows"}).out);
-        int count = 0;
-        for (std::string line; std::getline(lines, line);) {
-            count += line.find("\t#32770\t\t1\t") != std::string::npos;
-        }
-        return count;
-    }
-
     void Keys(std::initializer_list<const char*> keys) {
         for (const char* key : keys) {
             ASSERT_EQ(Handset({"key", key}).code, 0) << key;

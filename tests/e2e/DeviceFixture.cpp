@@ -431,6 +431,15 @@ void DeviceTest::WaitStill() {
     });
 }
 
+int DeviceTest::Screens() {
+    std::istringstream lines(Handset({"windows"}).out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        count += line.find("\t#32770\t\t1\t") != std::string::npos;
+    }
+    return count;
+}
+
 Image DeviceTest::Screen() {
     std::string path = m_device + "/shot-" + std::to_string(m_shots++) + ".png";
     if (!Shot(path))

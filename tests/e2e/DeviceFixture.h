@@ -110,6 +110,8 @@ class DeviceTest : public ::testing::Test {
     Image Screen();
     // Waits until two screens in a row are the same: a slide or fade has ended.
     void WaitStill();
+    // The modal screens shown (visible windows of the dialog class).
+    int Screens();
 
   private:
     std::string m_device;

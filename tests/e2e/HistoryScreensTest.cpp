@@ -52,33 +52,10 @@ class HistoryScreensTest : public e2e::DeviceTest {
         Handset({"key", Size() == "320x240" ? "right-arrow" : "down"});
     }
 
-    // The modal screens shown.
-    int Screens() {
-        std::istringstream lines(Handset({"windows"}).out);
-        std::string line;
-        int count = 0;
-        while (std::getline(lines, line)) {
-            count +=
-                line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos;
-        }
-        return count;
-    }
-
     void Keys(const std::vector<std::string>& keys) {
         for (const std::string& key : keys) {
             Handset({"key", key});
         }
-    }
-
-    // Waits until two screens in a row are the same: a slide has ended.
-    void WaitStill() {
-        e2e::Image last = Screen();
-        WaitFor([&] {
-            e2e::Image now = Screen();
-            const bool same = now.rgb == last.rgb;
-            last = std::move(now);
-            return same;
-        });
     }
 
     bool MenuShown() { return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos; }
