@@ -84,21 +84,6 @@ class ContactListTest : public e2e::DeviceTest {
         return lines.empty() ? 0 : lines.back().index + 1;
     }
 
-    // The text of the first journal line of a kind from an index on whose text starts with a prefix.
-    std::string WaitLine(uint64_t from, const std::string& kind, const std::string& prefix) {
-        std::string found;
-        WaitFor([&] {
-            for (const auto& line : ReadJournal(from)) {
-                if (line.kind == kind && line.text.rfind(prefix, 0) == 0) {
-                    found = line.text.substr(prefix.size());
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-
     // Opens the selected contact's details, calls its first number and comes back: the number.
     std::string SelectedNumber() {
         const uint64_t from = JournalEnd();

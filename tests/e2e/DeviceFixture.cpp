@@ -431,6 +431,20 @@ void DeviceTest::WaitStill() {
     });
 }
 
+std::string DeviceTest::WaitLine(uint64_t from, const std::string& kind, const std::string& prefix) {
+    std::string found;
+    WaitFor([&] {
+        for (const auto& line : ReadJournal(from)) {
+            if (line.kind == kind && line.text.rfind(prefix, 0) == 0) {
+                found = line.text.substr(prefix.size());
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
 int DeviceTest::Screens() {
     std::istringstream lines(Handset({"windows"}).out);
     int count = 0;

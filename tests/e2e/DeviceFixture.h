@@ -93,6 +93,9 @@ class DeviceTest : public ::testing::Test {
     std::vector<JournalLine> ReadJournal(uint64_t fromIndex = 0);
     // Waits for a journal entry of a kind whose text contains a part.
     bool WaitJournal(const std::string& kind, const std::string& textPart, int timeoutMs = 10000);
+    // The rest of the first journal line of a kind from an index on whose text starts with a prefix;
+    // empty when none came.
+    std::string WaitLine(uint64_t from, const std::string& kind, const std::string& prefix);
     // A window's handle through `handset wait-window` (0 when none within the time).
     uint64_t WaitWindow(const std::string& cls, const std::string& title = "", int timeoutMs = 10000);
     // The rectangles of the windows of a class, from the server's list, top of the z-order first.

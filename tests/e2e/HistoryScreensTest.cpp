@@ -99,21 +99,6 @@ class HistoryScreensTest : public e2e::DeviceTest {
         return lines.empty() ? 0 : lines.back().index + 1;
     }
 
-    // The text after a prefix of the first journal line of a kind from an index on.
-    std::string WaitLine(uint64_t from, const std::string& kind, const std::string& prefix) {
-        std::string found = "<none>";
-        WaitFor([&] {
-            for (const auto& line : ReadJournal(from)) {
-                if (line.kind == kind && line.text.rfind(prefix, 0) == 0) {
-                    found = line.text.substr(prefix.size());
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
-    }
-
     // The read flag in the store of the received message.
     int ReceivedFlags() {
         int flags = -1;
