@@ -79,11 +79,6 @@ class ContactListTest : public e2e::DeviceTest {
         return false;
     }
 
-    uint64_t JournalEnd() {
-        const auto lines = ReadJournal();
-        return lines.empty() ? 0 : lines.back().index + 1;
-    }
-
     // Opens the selected contact's details, calls its first number and comes back: the number.
     std::string SelectedNumber() {
         const uint64_t from = JournalEnd();
@@ -100,14 +95,6 @@ class ContactListTest : public e2e::DeviceTest {
 
     // The contact list is the page shown: the A-Z strip's grey above its letters.
     bool ListShown() { return Screen().Near(static_cast<uint32_t>(Display().x), 1, 0xB4B4B4, 12); }
-
-    // Presses the key that opens a menu and waits for the menu.
-    void OpenMenu(const char* key) {
-        Handset({"key", key});
-        ASSERT_TRUE(WaitFor([this] {
-            return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos;
-        })) << "no menu";
-    }
 
     std::string ContactProp(uint32_t oid, uint32_t prop) {
         std::string out = "<absent>";
@@ -406,7 +393,7 @@ TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
     Handset({"key", "enter"});
     ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
     WaitStill();
-    OpenMenu("softright");
+    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
     for (const char* key : {"down", "down", "enter"}) {
         Handset({"key", key});
     }
@@ -489,7 +476,7 @@ TEST_F(ContactListTest, PicturesFromTheCameraAndAFileShowOnTheDetailsAndTheTile)
     WaitStill();
     const std::string defaultPicture = picture(Screen());
     ASSERT_EQ(Handset({"phone", "camera", "\\camera\\IMG_0002.png"}).code, 0);
-    OpenMenu("softright");
+    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
     for (const char* key : {"down", "down", "down", "enter"}) {
         Handset({"key", key});
     }
@@ -499,7 +486,7 @@ TEST_F(ContactListTest, PicturesFromTheCameraAndAFileShowOnTheDetailsAndTheTile)
     const std::string cameraPicture = picture(Screen());
     EXPECT_NE(ContactProp(std::stoul(oid), 0x00FF0064), "<absent>");
     ASSERT_EQ(Handset({"phone", "pick", "\\camera\\IMG_0001.png"}).code, 0);
-    OpenMenu("softright");
+    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
     for (const char* key : {"down", "enter"}) {
         Handset({"key", key});
     }
@@ -516,6 +503,7 @@ TEST_F(ContactListTest, PicturesFromTheCameraAndAFileShowOnTheDetailsAndTheTile)
     KeepShot("tile-picture");
     // A tap on the tile opens the same contact's details.
     const uint64_t from = JournalEnd();
+    WaitCloseGuard();
     Handset({"tap", "27", "65"});
     ASSERT_TRUE(WaitFor([this] { return ScreenShown(); })) << "the tile opened no details";
     WaitStill();
@@ -561,7 +549,7 @@ TEST_F(ContactListTest, TheSortFieldChosenInOptionsReordersTheListAtOnce) {
     EXPECT_EQ(SelectedNumber(), "555 0002") << "by last name, Z is Zimmer";
     // Menu: New, Edit, Delete, Options. Rows: Color scheme, the two shell switches, Always show name,
     // Sort contact list by; its chooser starts at "First name".
-    OpenMenu("softleft");
+    ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
     for (const char* key : {"down", "down", "down", "enter"}) {
         Handset({"key", key});
     }
@@ -570,8 +558,7 @@ TEST_F(ContactListTest, TheSortFieldChosenInOptionsReordersTheListAtOnce) {
     for (const char* key : {"down", "down", "down", "down", "enter"}) {
         Handset({"key", key});
     }
-    ASSERT_TRUE(WaitFor(
-        [this] { return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos; }));
+    ASSERT_TRUE(WaitFor([this] { return MenuShown(); }));
     Handset({"key", "enter"});
     WaitStill();
     Handset({"key", "softleft"});
@@ -591,26 +578,23 @@ TEST_F(ContactListTest, NewAndEditFromTheMenuOpenTheEditorAndTheCard) {
     const std::string oid = AddContact("Ann", "Able", "555 0101");
     Start();
     uint64_t from = JournalEnd();
-    OpenMenu("softleft");
+    ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
     Handset({"key", "enter"});
     ASSERT_NE(WaitWindow("HandsetContactEditor", "Edit Contact"), 0u);
     Type("Zed");
     Handset({"key", "softleft"});
-    ASSERT_TRUE(WaitFor([this] { return Contacts().size() == 2u; }));
-    const std::vector<Row> rows = Contacts();
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.first == "Zed"; }));
+    // The contact is stored from New on; the editor writes the name when it closes.
+    EXPECT_TRUE(WaitFor([this] {
+        const std::vector<Row> rows = Contacts();
+        return rows.size() == 2u &&
+               std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.first == "Zed"; });
+    }));
     EXPECT_NE(WaitLine(from, "phone", "contact editor "), "");
     ASSERT_TRUE(WaitFor([this] { return MainVisible() && ListShown(); }));
 
     Type("a");
     from = JournalEnd();
-    // The menu does not open again within a second of its last close (New closed it).
-    ASSERT_TRUE(WaitFor([this] {
-        Handset({"key", "softleft"});
-        return WaitFor(
-            [this] { return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos; },
-            1200);
-    })) << "no menu";
+    ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
     Handset({"key", "down"});
     Handset({"key", "enter"});
     EXPECT_EQ(WaitLine(from, "phone", "contact card "), oid);
@@ -657,7 +641,7 @@ TEST_P(NoRingtoneTest, TakesTheContactsRuleAndOwnToneAway) {
     ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
     WaitStill();
     auto openRingtones = [&] {
-        OpenMenu("softright");
+        ASSERT_TRUE(OpenMenu("softright")) << "no menu";
         for (const char* key : {"down", "down", "enter"}) {
             Handset({"key", key});
         }

@@ -31,6 +31,10 @@ bool WaitChild(pid_t pid, int timeoutMs, int* status) {
     return false;
 }
 
+// After a menu closes, the menu refuses to open again for 500 ms, and for 1000 ms a screen ignores the
+// pen and Peoplebook's main window its menu key: the longest, with a margin for the program's clock.
+constexpr int kMenuCloseGuardMs = 1000 + 100;
+
 }  // namespace
 
 uint32_t Image::Pixel(uint32_t x, uint32_t y) const {
@@ -459,6 +463,46 @@ Image DeviceTest::Screen() {
     if (!Shot(path))
         return {};
     return ReadPng(path);
+}
+
+uint64_t DeviceTest::JournalEnd() {
+    const auto lines = ReadJournal();
+    return lines.empty() ? 0 : lines.back().index + 1;
+}
+
+bool DeviceTest::MenuShown() {
+    const bool shown = Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos;
+    if (shown) {
+        m_menuOpenSeen = true;
+    } else if (m_menuOpenSeen) {
+        // The close happened at or before this look: timing from here waits at least as long as the rule.
+        m_menuOpenSeen = false;
+        m_menuClosedSeen = std::chrono::steady_clock::now();
+    }
+    return shown;
+}
+
+void DeviceTest::WaitCloseGuard() {
+    MenuShown();
+    if (m_menuOpenSeen)
+        return;
+    std::this_thread::sleep_until(m_menuClosedSeen + std::chrono::milliseconds(kMenuCloseGuardMs));
+}
+
+bool DeviceTest::OpenMenu(const std::string& key) {
+    if (MenuShown() && !WaitMenuClosed())
+        return false;
+    WaitCloseGuard();
+    for (int press = 0; press < 3; ++press) {
+        Handset({"key", key});
+        if (WaitFor([this] { return MenuShown(); }, 3000))
+            return true;
+    }
+    return false;
+}
+
+bool DeviceTest::WaitMenuClosed(int timeoutMs) {
+    return WaitFor([this] { return !MenuShown(); }, timeoutMs);
 }
 
 }  // namespace e2e

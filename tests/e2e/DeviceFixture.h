@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -115,11 +116,27 @@ class DeviceTest : public ::testing::Test {
     void WaitStill();
     // The modal screens shown (visible windows of the dialog class).
     int Screens();
+    // The index the next journal line will have.
+    uint64_t JournalEnd();
+
+    // Menus. After a menu closes, a menu refuses to open again and screens ignore the pen for a while:
+    // the fixture notes when it first saw a menu gone and waits those rules out here, nowhere else.
+    bool MenuShown();
+    // Waits out the close guard, presses the key and waits for the menu. A press eaten by a close the
+    // fixture never saw is pressed again, a few times at most.
+    bool OpenMenu(const std::string& key);
+    // Waits until no menu is shown, noting the close.
+    bool WaitMenuClosed(int timeoutMs = 10000);
+    // Returns once menus and the pen are taken again after the last menu close seen (at once when no
+    // menu was seen).
+    void WaitCloseGuard();
 
   private:
     std::string m_device;
     std::vector<pid_t> m_programs;
     int m_shots = 0;
+    bool m_menuOpenSeen = false;  // a menu was seen and its close not yet
+    std::chrono::steady_clock::time_point m_menuClosedSeen{};
 };
 
 }  // namespace e2e

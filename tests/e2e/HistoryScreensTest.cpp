@@ -58,29 +58,15 @@ class HistoryScreensTest : public e2e::DeviceTest {
         }
     }
 
-    bool MenuShown() { return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos; }
+    void OpenMenu() { ASSERT_TRUE(DeviceTest::OpenMenu("softright")) << "no menu"; }
 
-    // The soft key opens no menu within a moment of the last one's close: pressed again until it does.
-    void OpenMenu() {
-        bool shown = false;
-        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-            Handset({"key", "softright"});
-            shown = WaitFor([this] { return MenuShown(); }, 1500);
-        }
-        ASSERT_TRUE(shown) << "no menu";
-    }
-
-    // Back from a greyed menu item: the menu closes, then the screen (pressed again while a key falls in
-    // the menu's closing).
+    // Back from a greyed menu item: the menu closes, then the screen.
     void BackTo(int screens) {
         Handset({"key", "softleft"});
-        ASSERT_TRUE(WaitFor([this] { return !MenuShown(); })) << "the menu stayed";
-        bool back = false;
-        for (int attempt = 0; attempt < 5 && !back; ++attempt) {
-            Handset({"key", "softleft"});
-            back = WaitFor([&] { return Screens() == screens; }, 1500);
-        }
-        ASSERT_TRUE(back) << "still " << Screens() << " screens";
+        ASSERT_TRUE(WaitMenuClosed()) << "the menu stayed";
+        WaitCloseGuard();
+        Handset({"key", "softleft"});
+        ASSERT_TRUE(WaitFor([&] { return Screens() == screens; })) << "still " << Screens() << " screens";
     }
 
     // From the contact list: the details, then their menu's "Conversation history".
@@ -92,11 +78,6 @@ class HistoryScreensTest : public e2e::DeviceTest {
         Keys({"down", "down", "down", "down", "enter"});
         ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no conversation";
         WaitStill();
-    }
-
-    uint64_t JournalEnd() {
-        const auto lines = ReadJournal();
-        return lines.empty() ? 0 : lines.back().index + 1;
     }
 
     // The read flag in the store of the received message.

@@ -239,10 +239,6 @@ class RingtonesFixture : public e2e::DeviceTest {
             return false;
         });
     }
-    uint64_t JournalEnd() {
-        const std::vector<e2e::JournalLine> lines = ReadJournal();
-        return lines.empty() ? 0 : lines.back().index + 1;
-    }
 
     void KeepShot(const std::string& step) {
         const char* dir = std::getenv("RINGRULES_SHOTS");
