@@ -90,6 +90,12 @@ BOOL CDlgContactDetails::IsRealContact() const {
     return IsRealContactOid(m_summary.m_oid);
 }
 
+int CDlgContactDetails::ShownContactIndex() const {
+    // Contacts added or deleted elsewhere since the opening move the index the screen was given.
+    CVekPoom* poom = CVekPoom::GetInstance();
+    return poom != nullptr ? poom->IndexFromOid(m_summary.m_oid) : -1;
+}
+
 LRESULT CDlgContactDetails::OnInitDialog(HWND, WPARAM, LPARAM) {
     if (LoadContact()) {
         FillList();
@@ -345,7 +351,7 @@ void CDlgContactDetails::ShowMoreInfo() {
     if (!IsRealContact()) {
         return;
     }
-    CDlgMoreInfo screen(m_contactIndex);
+    CDlgMoreInfo screen(ShownContactIndex());
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, m_instance, TRUE);
 }
@@ -354,7 +360,7 @@ void CDlgContactDetails::ShowRingtone() {
     if (!IsRealContact()) {
         return;
     }
-    CDlgContactRingtone screen(m_contactIndex);
+    CDlgContactRingtone screen(ShownContactIndex());
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, m_instance, FALSE);
 }
@@ -387,6 +393,7 @@ void CDlgContactDetails::SetPicture() {
     HideWithParent(TRUE);
     poom->SetPictureFromFile(m_summary.m_oid);
     HideWithParent(FALSE);
+    m_contactIndex = ShownContactIndex();
     LoadContact();
 }
 
@@ -396,6 +403,7 @@ void CDlgContactDetails::TakePicture() {
     }
     // Taken now: the summary may be reloaded before the camera returns.
     if (CContactCamera::Capture(m_window, m_summary.m_oid)) {
+        m_contactIndex = ShownContactIndex();
         LoadContact();
     }
 }

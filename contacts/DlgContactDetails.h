@@ -76,6 +76,8 @@ class CDlgContactDetails : public CVekDlg {
   private:
     BOOL MenuHoldsThePen() const;
     BOOL IsRealContact() const;
+    // The index of the contact shown, as it stands now.
+    int ShownContactIndex() const;
     void DrawPicture(CVekSurface* surface, RECT* clip);
     void DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected);
     static void DrawRowCallback(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected,

@@ -32,7 +32,9 @@ CDlgContactRingtone::CDlgContactRingtone(int contactIndex)
       m_toneCount(0),
       m_hasRuleFile(FALSE),
       m_lastPreviewed(-1),
-      m_playing(FALSE) {
+      m_playing(FALSE),
+      m_oid(0),
+      m_openedRow(-1) {
     SetContactIndex(contactIndex);
 }
 
@@ -58,6 +60,8 @@ LRESULT CDlgContactRingtone::OnInitDialog(HWND window, WPARAM wParam, LPARAM lPa
     CVekPoom* poom = CVekPoom::GetInstance();
     IContact* contact = poom != nullptr ? poom->GetItem(m_contactIndex) : nullptr;
     if (contact != nullptr) {
+        // The index names another contact once one is added or deleted elsewhere: Ok goes by identifier.
+        contact->get_Oid(&m_oid);
         if (!poom->GetRingtone(contact, &m_current) ||
             CVekString::Instance()->Compare(m_current.szPathName, u"*none*") == 0) {
             m_current = SNDFILEINFO{};
@@ -92,6 +96,7 @@ void CDlgContactRingtone::Populate() {
         }
     }
     list.SetSelection(selected, TRUE);
+    m_openedRow = selected;
 }
 
 const SNDFILEINFO* CDlgContactRingtone::SelectedTone() const {
@@ -160,14 +165,16 @@ RingtoneRule* CDlgContactRingtone::FindContactRule(DWORD oid) const {
 
 void CDlgContactRingtone::SaveChoice() {
     CVekPoom* poom = CVekPoom::GetInstance();
-    IContact* contact = poom != nullptr ? poom->GetItem(m_contactIndex) : nullptr;
+    IContact* contact = poom != nullptr && m_oid != 0 ? poom->GetContact(m_oid) : nullptr;
     if (contact == nullptr) {
         return;
     }
-    CEOID oid = 0;
-    contact->get_Oid(&oid);
+    const CEOID oid = m_oid;
     const SNDFILEINFO* tone = SelectedTone();
+    // Ringrules and Callwarden may have written the file while this screen was open.
+    m_hasRuleFile = GetFileAttributesW(kRingtoneRuleListPath) != INVALID_FILE_ATTRIBUTES;
     if (m_hasRuleFile) {
+        m_rules.Load();
         if (RingtoneRule* old = FindContactRule(oid)) {
             m_rules.Remove(old);
         }
@@ -199,7 +206,8 @@ void CDlgContactRingtone::SaveChoice() {
 
 void CDlgContactRingtone::OnLeftSoftKey() {
     StopPreview();
-    if (GetList().m_selection >= 0) {
+    // The row shown at opening may stand for a tone the list does not hold: keeping it changes nothing.
+    if (GetList().m_selection >= 0 && GetList().m_selection != m_openedRow) {
         SaveChoice();
     }
     Close(kEndOk);

@@ -45,4 +45,6 @@ class CDlgContactRingtone : public CDlgContactBase {
     BOOL m_hasRuleFile;
     int m_lastPreviewed;
     BOOL m_playing;
+    CEOID m_oid;
+    int m_openedRow;
 };

@@ -775,4 +775,31 @@ TEST_F(ContactListTest, ACallerAddedFromThePostCallWindowIsListedAtOnce) {
     EXPECT_EQ(SelectedNumber(), caller);
 }
 
+// Another program adds a contact that sorts before the one whose details are open: the ring-tone screen
+// opened from those details still sets the tone of the contact shown.
+TEST_F(ContactListTest, TheDetailsSetTheRingToneOfTheirContactAfterOneIsAddedBeforeIt) {
+    Seed(0);
+    const std::string bob = AddContact("Bob", "Brown", "4255550142");
+    Start();
+    Handset({"key", "enter"});
+    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
+    WaitStill();
+    const std::string aaron = AddContact("Aaron", "Able", "4255550143");
+    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
+    for (const char* key : {"down", "down", "enter"}) {
+        Handset({"key", key});
+    }
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no ring-tone screen";
+    WaitStill();
+    // "- No Ringtone -", "Ring Bells", "Ring Chime".
+    for (const char* key : {"down", "down", "softleft"}) {
+        Handset({"key", key});
+    }
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return ContactProp(std::stoul(bob), 0x00A8001F) == "\\windows\\Ring Chime.wav";
+    })) << ContactProp(std::stoul(bob), 0x00A8001F);
+    EXPECT_EQ(ContactProp(std::stoul(aaron), 0x00A8001F), "<absent>");
+}
+
 }  // namespace
