@@ -31,6 +31,8 @@ struct SharedContactScreens {
     CVekSurface* backBuffer = nullptr;
     CVekMenu* menu = nullptr;
     CVekKineticList list;
+    // The screen whose rows the list holds; null once that screen has closed.
+    CDlgContactBase* listOwner = nullptr;
     CVekNineGrid headerBackground;
     CVekNineGrid maskFrame;
     CVekNineGrid frameOverlay;
@@ -59,10 +61,11 @@ CDlgContactBase::CDlgContactBase()
       m_nameOverride(nullptr),
       m_pictureRect(),
       m_headerRect(),
-      m_contactIndex(-1) {}
+      m_contactIndex(-1),
+      m_closed(FALSE) {}
 
 CDlgContactBase::~CDlgContactBase() {
-    Shared().list.RemoveAllItems();
+    ReleaseList();
     m_picture.Release();
     CVekString::Instance()->Free(&m_nameOverride);
     DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_headerFont));
@@ -115,6 +118,7 @@ CVekMenu* CDlgContactBase::GetMenu() {
 void CDlgContactBase::ReleaseShared() {
     SharedContactScreens& shared = Shared();
     shared.list.RemoveAllItems();
+    shared.listOwner = nullptr;
     shared.headerBackground.Release();
     shared.maskFrame.Release();
     shared.frameOverlay.Release();
@@ -202,11 +206,42 @@ int CDlgContactBase::LayOutContact(const RECT& client) {
     return 1;
 }
 
+BOOL CDlgContactBase::OwnsList() {
+    SharedContactScreens& shared = Shared();
+    if (shared.listOwner == this) {
+        return TRUE;
+    }
+    // A screen opened over this one emptied the list when it closed; one still open keeps it.
+    if (shared.listOwner != nullptr || m_closed) {
+        return FALSE;
+    }
+    shared.listOwner = this;
+    if (shared.list.GetCount() == 0) {
+        Populate();
+    }
+    return TRUE;
+}
+
+void CDlgContactBase::ReleaseList() {
+    SharedContactScreens& shared = Shared();
+    if (shared.listOwner != this) {
+        return;
+    }
+    shared.list.RemoveAllItems();
+    shared.list.SetDrawItemCallback(nullptr, nullptr);
+    shared.listOwner = nullptr;
+}
+
 LRESULT CDlgContactBase::OnKeyDown(HWND, WPARAM wParam, LPARAM) {
+    if (!OwnsList()) {
+        return 1;
+    }
     return Shared().list.OnKeyDown(static_cast<UINT>(wParam));
 }
 
 LRESULT CDlgContactBase::OnInitDialog(HWND, WPARAM, LPARAM) {
+    m_closed = FALSE;
+    Shared().listOwner = this;
     LoadPicture();
     Populate();
     return 1;
@@ -218,7 +253,7 @@ BOOL CDlgContactBase::MenuHoldsThePen() const {
 }
 
 LRESULT CDlgContactBase::OnLButtonUp(HWND window, POINT* point) {
-    if (point == nullptr || MenuHoldsThePen()) {
+    if (point == nullptr || MenuHoldsThePen() || !OwnsList()) {
         return 1;
     }
     if (Shared().list.OnLButtonUp(*point) == 0) {
@@ -228,26 +263,33 @@ LRESULT CDlgContactBase::OnLButtonUp(HWND window, POINT* point) {
 }
 
 LRESULT CDlgContactBase::OnLButtonDown(HWND, POINT* point) {
-    if (point != nullptr && !MenuHoldsThePen()) {
+    if (point != nullptr && !MenuHoldsThePen() && OwnsList()) {
         Shared().list.OnLButtonDown(*point);
     }
     return 1;
 }
 
 LRESULT CDlgContactBase::OnMouseMove(HWND, POINT* point) {
-    if (point != nullptr) {
+    if (point != nullptr && OwnsList()) {
         Shared().list.OnMouseMove(*point);
     }
     return 1;
 }
 
 LRESULT CDlgContactBase::OnTimer(HWND, WPARAM wParam, LPARAM) {
+    if (!OwnsList()) {
+        return 1;
+    }
     return Shared().list.OnTimer(static_cast<UINT_PTR>(wParam));
 }
 
 LRESULT CDlgContactBase::OnCommand(HWND, WPARAM wParam, LPARAM) {
     CVekKineticList& list = Shared().list;
-    switch (LOWORD(wParam)) {
+    const UINT command = LOWORD(wParam);
+    if ((command == 1 || command == kRowCommand) && !OwnsList()) {
+        return 1;
+    }
+    switch (command) {
         case 1:
             list.OnKeyDown(VK_RETURN);
             return 1;
@@ -329,6 +371,9 @@ int CDlgContactBase::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {
                        RGB(255, 255, 255), RGB(0, 0, 0), TRANSPARENT);
         DrawHeaderExtra(surface, name.left, name.bottom, name.right, m_headerRect.bottom);
     }
+    if (!OwnsList()) {
+        return 1;
+    }
     if (shared.list.GetCount() > 0) {
         RECT listClient = GetContentRect();
         shared.list.Draw(surface, &listClient, clip);
@@ -354,7 +399,8 @@ void CDlgContactBase::Close(INT_PTR code) {
     if (menu != nullptr) {
         menu->RemoveAllItems();
     }
-    Shared().list.RemoveAllItems();
+    ReleaseList();
+    m_closed = TRUE;
     m_picture.Release();
     CVekString::Instance()->Free(&m_nameOverride);
     EndModal(code);

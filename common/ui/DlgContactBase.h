@@ -64,6 +64,11 @@ class CDlgContactBase : public CVekDlg {
     virtual void DrawHeaderExtra(CVekSurface* surface, int left, int top, int right, int bottom);
 
   protected:
+    // Whether the shared list holds this screen's rows; a screen come back to after the one opened over
+    // it has closed takes the list again and fills it. 0 while another screen holds it.
+    BOOL OwnsList();
+    // Empties the list and forgets this screen's painter, when the list is this screen's.
+    void ReleaseList();
     // The pen is kept from the list while the menu is open or has just closed.
     BOOL MenuHoldsThePen() const;
     void DrawSoftKey(CVekSurface* surface, const RECT& half, LPCWSTR text, BOOL withArrow);
@@ -77,4 +82,5 @@ class CDlgContactBase : public CVekDlg {
     RECT m_headerRect;
     ContactSummary m_summary;
     int m_contactIndex;
+    BOOL m_closed;
 };

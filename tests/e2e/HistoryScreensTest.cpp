@@ -350,6 +350,59 @@ TEST_P(HistoryScreensDisplayTest, TheConversationTheMessageAndTheCallDetailsAtEv
     }
 }
 
+// The screens of a contact stack over the call's details: whichever the user goes through, back on the
+// call's details its rows are there again, as they were.
+TEST_F(HistoryScreensTest, TheCallsDetailsShowTheirRowsAgainAfterTheScreensOpenedOverThem) {
+    struct Path {
+        const char* what;
+        std::vector<std::string> open;  // from the contact's details
+        bool fromMenu;
+        std::string back;  // the key that leaves the screen opened from the details
+    };
+    const Path paths[] = {
+        {"More Info", {"down", "down", "down", "enter"}, false, "softleft"},
+        {"the ring-tone screen", {"down", "down", "enter"}, true, "softright"},
+    };
+    Phone({"contact", "add", "first", "Ann", "last", "Able", "home", kHome, "mobile", kMobile});
+    Phone({"calllog", "incoming", kMobile, "--ago", "3800", "--seconds", "3723"});
+    Start("-h");
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        Handset({"key", "enter"});
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no call details";
+        WaitStill();
+        const e2e::Image before = Screen();
+        OpenMenu();
+        Keys({"down", "enter"});  // Call, Contact details
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no contact details";
+        WaitStill();
+        if (path.fromMenu) {
+            OpenMenu();
+        }
+        Keys(path.open);
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 3; }));
+        WaitStill();
+        Handset({"key", path.back});
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 2; }));
+        WaitStill();
+        Handset({"key", "softleft"});
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
+        WaitStill();
+        const e2e::Image after = Screen();
+        KeepShot("call-details-again");
+        int changed = 0;
+        for (uint32_t y = 0; y < before.height; ++y) {
+            for (uint32_t x = 0; x < before.width; ++x) {
+                changed += after.Pixel(x, y) != before.Pixel(x, y);
+            }
+        }
+        EXPECT_EQ(changed, 0) << "the call's details are not shown as they were";
+        Handset({"key", "softleft"});
+        ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
+        WaitStill();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, HistoryScreensDisplayTest,
                          ::testing::Values("240x320", "480x640", "320x240"),
                          [](const ::testing::TestParamInfo<const char*>& info) {

@@ -85,3 +85,81 @@ TEST_F(ContactScreenTest, CommandsReachTheRowAndMenuCallsOnlyWithASelection) {
 }
 
 }  // namespace
+
+// A screen that fills the shared list with its own owner-drawn rows and paints them itself.
+class RowsScreen : public CDlgContactBase {
+  public:
+    explicit RowsScreen(std::vector<std::u16string> rows) : m_rows(std::move(rows)) {}
+    void Populate() override {
+        CVekKineticList& list = GetList();
+        list.SetDrawItemCallback(PaintRow, this);
+        list.SetDeleteItemCallback([](void*) {});  // the rows are the screen's
+        list.RemoveAllItems();
+        for (std::u16string& row : m_rows) {
+            list.AddOwnerDrawItem(&row, kRowCommand, 0, 0);
+        }
+        ++populated;
+    }
+    static void PaintRow(CVekSurface*, RECT*, VekListItem* item, BOOL, void* context) {
+        auto* screen = static_cast<RowsScreen*>(context);
+        screen->painted.push_back(*static_cast<std::u16string*>(item->data));
+    }
+    std::vector<std::u16string> m_rows;
+    std::vector<std::u16string> painted;
+    int populated = 0;
+};
+
+// What the shared list holds, as its rows' texts.
+std::vector<std::u16string> SharedRows() {
+    std::vector<std::u16string> rows;
+    CVekKineticList& list = CDlgContactBase::GetList();
+    for (int i = 0; i < list.GetCount(); ++i) {
+        rows.push_back(*static_cast<std::u16string*>(list.GetItem(i)->data));
+    }
+    return rows;
+}
+
+// Screens stack: one opened over another takes the shared list, and when it has gone the screen beneath
+// shows its own rows again, painted by itself, whatever the user does first there.
+TEST_F(ContactScreenTest, AScreenComeBackToTakesTheSharedListAgain) {
+    CVekSurface surface;
+    ASSERT_TRUE(SUCCEEDED(surface.CreateWithSize(nullptr, 240, 320, FALSE, TRUE, TRUE, 16)));
+    RECT client = {0, 0, 240, 320};
+    struct Return {
+        const char* what;
+        void (*act)(RowsScreen& screen, CVekSurface* surface, RECT* client);
+    };
+    const Return returns[] = {
+        {"a paint",
+         [](RowsScreen& s, CVekSurface* target, RECT* area) { s.DrawContent(target, area, area); }},
+        {"a key", [](RowsScreen& s, CVekSurface*, RECT*) { s.OnKeyDown(nullptr, VK_DOWN, 0); }},
+        {"a pen-down",
+         [](RowsScreen& s, CVekSurface*, RECT*) {
+             POINT point = {100, 100};
+             s.OnLButtonDown(nullptr, &point);
+         }},
+        {"Enter", [](RowsScreen& s, CVekSurface*, RECT*) { s.OnCommand(nullptr, 1, 0); }},
+    };
+    for (const Return& back : returns) {
+        SCOPED_TRACE(back.what);
+        RowsScreen beneath({u"call", u"details"});
+        ASSERT_EQ(beneath.Init(&m_backBuffer, &m_chrome, TRUE, TRUE), 1);
+        beneath.LayOut(client);
+        beneath.LayOutContact(client);
+        beneath.OnInitDialog(nullptr, 0, 0);
+        {
+            RowsScreen over({u"more", u"info", u"rows"});
+            over.OnInitDialog(nullptr, 0, 0);
+            EXPECT_EQ(SharedRows(), (std::vector<std::u16string>{u"more", u"info", u"rows"}));
+            over.Close(1);
+            EXPECT_NE(CDlgContactBase::GetList().m_drawContext, &over) << "the list kept a closed painter";
+        }
+        back.act(beneath, &surface, &client);
+        EXPECT_EQ(SharedRows(), (std::vector<std::u16string>{u"call", u"details"}));
+        EXPECT_EQ(beneath.populated, 2);
+        beneath.painted.clear();
+        beneath.DrawContent(&surface, &client, &client);
+        EXPECT_EQ(beneath.painted, (std::vector<std::u16string>{u"call", u"details"}));
+        beneath.Close(1);
+    }
+}
