@@ -431,13 +431,33 @@ HRESULT CVekPoom::NewContact(HWND window, LPCWSTR mobileNumber) {
     if (!IsEmptyText(mobileNumber))
         contact->put_MobileTelephoneNumber(mobileNumber);
     hr = contact->Save();
+    CEOID oid = 0;
+    contact->get_Oid(&oid);
+    HRESULT edited = E_FAIL;
     IItem* item = nullptr;
     if (SUCCEEDED(contact->QueryInterface(IID_IItem, reinterpret_cast<void**>(&item))) && item) {
-        item->Edit(window);
+        edited = item->Edit(window);
         item->Release();
     }
     contact->Release();
+    // The contact had to exist for the editor; left empty with Cancel, it would stay as a nameless row.
+    if (edited == S_FALSE && SUCCEEDED(hr) && IsEmptyContact(oid))
+        DeleteContact(oid);
     return hr;
+}
+
+BOOL CVekPoom::IsEmptyContact(DWORD oid) {
+    IContact* contact = GetContact(oid);
+    if (!contact)
+        return FALSE;
+    BOOL empty = TRUE;
+    for (int code = 0; code <= CF_LAST_FIELD && empty; ++code) {
+        LPWSTR text = GetField(code, contact);
+        empty = text == nullptr;
+        Strings()->Free(&text);
+    }
+    contact->Release();
+    return empty;
 }
 
 int CVekPoom::DisplayItem(int index) {

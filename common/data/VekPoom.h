@@ -85,7 +85,10 @@ class CVekPoom {
                     COLORREF background);
 
     // Changes.
+    // A contact left empty in the editor with Cancel is deleted again.
     HRESULT NewContact(HWND window, LPCWSTR mobileNumber);
+    // Whether every field of the contact is empty.
+    BOOL IsEmptyContact(DWORD oid);
     int DisplayItem(int index);
     int DisplayContact(DWORD oid);
     HRESULT DeleteContact(DWORD oid);

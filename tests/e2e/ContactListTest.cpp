@@ -802,4 +802,18 @@ TEST_F(ContactListTest, TheDetailsSetTheRingToneOfTheirContactAfterOneIsAddedBef
     EXPECT_EQ(ContactProp(std::stoul(aaron), 0x00A8001F), "<absent>");
 }
 
+// A contact begun from the list's menu and left in the editor with Cancel, nothing entered, is not kept
+// (a caller's number taken into a new contact is, see above).
+TEST_F(ContactListTest, ANewContactLeftEmptyWithCancelIsNotKept) {
+    Seed(0);
+    AddContact("Al", "Adams", "4255550142");
+    Start();
+    ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
+    Handset({"key", "enter"});  // New contact
+    ASSERT_NE(WaitWindow("HandsetContactEditor", "Edit Contact"), 0u);
+    ASSERT_EQ(Contacts().size(), 2u) << "the editor opens a saved contact";
+    Handset({"key", "softright"});
+    EXPECT_TRUE(WaitFor([this] { return Contacts().size() == 1; })) << "the empty contact stayed";
+}
+
 }  // namespace
