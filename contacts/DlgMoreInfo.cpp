@@ -13,6 +13,7 @@ const COLORREF kTitleColour = RGB(51, 51, 51);
 const UINT kSelectionImage = 162;
 const UINT kRowCommand = 5000;
 const UINT kEllipsis = 0x8000;
+const int kPieceChars = 256;
 
 struct InfoRow {
     int code;
@@ -141,21 +142,54 @@ void CDlgMoreInfo::DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, B
     }
     const int code = *static_cast<const int*>(item->data);
     const int side = Icon32(3) + GetSystemMetrics(SM_CXSMICON) / 8;
+    const int line = Icon32(14);
     RECT r = {rect->left + side, rect->top + Icon32(3), rect->right - side, rect->bottom - Icon32(3)};
+    RECT value = r;
     for (const InfoRow& row : kInfoRows) {
         if (row.code == code && row.label != nullptr) {
             RECT label = r;
             DrawTextShadow(target->m_dc, row.label, &label, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX,
                            m_titleFont, kWhite, kBlack, TRANSPARENT);
+            // A one-line value keeps to the right of its label.
+            value.left += LabelWidth(target->m_dc, row.label) + GetSystemMetrics(SM_CXSMICON) / 4;
         }
     }
-    RECT value = r;
     if (code == CF_HOMEADDRESS || code == CF_BUSINESSADDRESS) {
-        value.top += Icon32(14);
+        value.left = r.left;
+        value.top += line;
     }
     LPCWSTR text = ValueOf(code);
-    DrawTextShadow(target->m_dc, text != nullptr ? text : u"", &value, DT_RIGHT | DT_WORDBREAK | DT_NOPREFIX,
-                   m_titleFont, kWhite, kBlack, TRANSPARENT);
+    if (text == nullptr) {
+        return;
+    }
+    // Each line of the value on a line of its own, cut with "..." when too long; a break at the very start
+    // is not a line.
+    if (text[0] == u'\n') {
+        ++text;
+    }
+    const int lines = line > 0 ? (r.bottom - value.top) / line : 0;
+    for (int shown = 0; shown < lines && text != nullptr && text[0] != 0; ++shown) {
+        int length = 0;
+        while (text[length] != 0 && text[length] != u'\n') {
+            ++length;
+        }
+        WCHAR piece[kPieceChars] = {};
+        CVekString::Instance()->Left(piece, kPieceChars, text,
+                                     length < kPieceChars ? length : kPieceChars - 1);
+        RECT place = {value.left, value.top + shown * line, value.right, value.top + (shown + 1) * line};
+        DrawTextShadow(target->m_dc, piece, &place,
+                       DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | kEllipsis, m_titleFont, kWhite,
+                       kBlack, TRANSPARENT);
+        text = text[length] == u'\n' ? text + length + 1 : nullptr;
+    }
+}
+
+int CDlgMoreInfo::LabelWidth(HDC dc, LPCWSTR label) const {
+    HGDIOBJ previous = SelectObject(dc, m_titleFont);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, label, CVekString::Instance()->GetLength(label), &size);
+    SelectObject(dc, previous);
+    return size.cx;
 }
 
 void CDlgMoreInfo::DrawHeaderExtra(CVekSurface* surface, int left, int top, int right, int bottom) {

@@ -23,6 +23,7 @@ class CDlgMoreInfo : public CDlgContactBase {
 
   private:
     void DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected);
+    int LabelWidth(HDC dc, LPCWSTR label) const;
     static void DrawRowCallback(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected,
                                 void* context);
     static void DeleteRowCallback(void* data);
