@@ -240,7 +240,9 @@ HRESULT CContactListPane::OnContactChanged(DWORD oid) {
     auto replace = [&](int position) {
         LPWSTR& old = row->m_texts[position];
         const LPCWSTR now = fresh.m_texts[position];
-        if (old != nullptr && now != nullptr && m_string->Compare(old, now) == 0) {
+        // Two absent texts are the same: a contact without the sort field must not re-sort the list.
+        if ((old == nullptr && now == nullptr) ||
+            (old != nullptr && now != nullptr && m_string->Compare(old, now) == 0)) {
             return false;
         }
         m_string->Free(&old);
@@ -257,10 +259,18 @@ HRESULT CContactListPane::OnContactChanged(DWORD oid) {
         replace(position);
     }
     if (resort) {
-        AddSectionHeader(row);
+        // The selection stays on its contact, wherever the sort puts it.
+        const ContactSummary* selected = SelectedContact();
+        const DWORD selectedOid = selected != nullptr ? selected->m_oid : 0;
         const int previous = m_selection;
+        AddSectionHeader(row);
         SortRows();
-        SetSelection(GetNextItem(previous, FALSE), TRUE);
+        int index = -1;
+        if (selected != nullptr && FindRowByOid(selectedOid, &index) != nullptr) {
+            SetSelection(index, TRUE);
+        } else {
+            SetSelection(GetNextItem(previous, FALSE), TRUE);
+        }
     } else {
         Refresh();
     }
