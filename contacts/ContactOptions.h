@@ -17,3 +17,7 @@ struct ContactOptions {
 static_assert(sizeof(ContactOptions) == 24, "the stored record is 24 bytes");
 
 inline constexpr const WCHAR* kContactOptionsValue = u"ContactOptions";
+inline constexpr ContactOptions kDefaultContactOptions = {1, 1, 0, 0, 0, 0};
+
+// The stored record, or the defaults when it cannot be read as 24 bytes.
+ContactOptions ReadContactOptions();

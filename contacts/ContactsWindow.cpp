@@ -103,9 +103,7 @@ void CContactsWindow::CancelPaneInput(int flag) {
 }
 
 void CContactsWindow::LoadOptions() {
-    if (FAILED(RegReadBinary(kVekContactsKey, kContactOptionsValue, &m_options, sizeof m_options))) {
-        m_options = ContactOptions{1, 1, 0, 0, 0, 0};
-    }
+    m_options = ReadContactOptions();
     ReadColorScheme();
 }
 
