@@ -262,7 +262,7 @@ void CDlgOptions::ApplyValue() {
     InvalidateRect(m_window, nullptr, FALSE);
 }
 
-void CDlgOptions::OnLeftSoftKey() {
+BOOL CDlgOptions::ApplySystemIntegration() {
     const BOOL wasReplaced = m_integration.IsContactsAppReplaced();
     if (m_replaceContactsApp) {
         m_integration.ReplaceContactsApp();
@@ -274,7 +274,12 @@ void CDlgOptions::OnLeftSoftKey() {
     } else {
         m_integration.UninstallTodayKey();
     }
-    if ((m_replaceContactsApp != 0) != (wasReplaced != 0)) {
+    // Without the shell's key nothing was replaced or given back, whatever the switch says.
+    return (m_integration.IsContactsAppReplaced() != 0) != (wasReplaced != 0);
+}
+
+void CDlgOptions::OnLeftSoftKey() {
+    if (ApplySystemIntegration()) {
         CDlgMessage message;
         message.Init(m_backBuffer, m_chrome, TRUE, TRUE);
         message.Show(

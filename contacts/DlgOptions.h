@@ -40,6 +40,9 @@ class CDlgOptions : public CVekDlg {
     void DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip) override;
     int DrawContent(CVekSurface* surface, RECT* client, RECT* clip) override;
     void OnLeftSoftKey() override;
+    // Writes the Today entry and the contacts-application setting; 1 when the replacement changed and
+    // the soft-reset message is due.
+    BOOL ApplySystemIntegration();
     void OnRightSoftKey() override;
 
     static void GetOptionLabel(int option, LPWSTR out, int chars);

@@ -1,9 +1,11 @@
-// The Options screen's texts and the values its rows hold.
+// The Options screen's texts, the values its rows hold, and when its Ok asks for a soft reset.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "contacts/DlgOptions.h"
+#include "contacts/SystemIntegration.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -73,6 +75,47 @@ TEST(DlgOptionsTest, RowsChangeTheCopiesOfTheRecordAndTheScheme) {
     EXPECT_EQ(options.GetColorScheme(), 4);
     EXPECT_EQ(options.GetOptionValue(0), nullptr);
     EXPECT_EQ(options.GetOptionValue(9), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Ok asks for a soft reset only when the contacts application was really replaced or given back: a
+// phone without the shell's key replaces nothing.
+TEST(DlgOptionsTest, TheSoftResetMessageFollowsWhatTheReplacementChanged) {
+    const struct {
+        const char* what;
+        bool shellKey;
+        bool replacedBefore;
+        int option;
+        BOOL message;
+    } cases[] = {
+        {"switched on", true, false, 1, TRUE},
+        {"switched off", true, true, 0, TRUE},
+        {"kept on", true, true, 1, FALSE},
+        {"switched on without the shell's key", false, false, 1, FALSE},
+        {"kept off without the shell's key", false, false, 0, FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kContactsAppKeyPath);
+        if (c.shellKey) {
+            ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, kContactsAppKeyPath, u"1", u"poutlook.exe"),
+                      S_OK);
+        }
+        CSystemIntegration integration;
+        if (c.replacedBefore) {
+            integration.ReplaceContactsApp();
+        }
+        ASSERT_EQ(integration.IsContactsAppReplaced(), c.replacedBefore);
+        CDlgOptions options;
+        *options.GetOptionValue(CDlgOptions::kOptionReplaceContactsApp) = c.option;
+        *options.GetOptionValue(CDlgOptions::kOptionTodayKey) = 0;
+        EXPECT_EQ(options.ApplySystemIntegration(), c.message);
+        EXPECT_EQ(integration.IsContactsAppReplaced(), c.shellKey && c.option == 1);
+    }
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kContactsAppKeyPath);
 }
 
 }  // namespace
