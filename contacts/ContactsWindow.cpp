@@ -406,6 +406,7 @@ LRESULT CContactsWindow::OnUserMessage(HWND window, UINT message, WPARAM wParam,
             } else if (wParam == 3) {
                 ShowWindow(window, SW_HIDE);
             }
+            m_tabBar.FollowPage(GetCurrentPaneIndex());
             m_currentPane->InvalidateAll();
             break;
         case WM_STATE_TIME:

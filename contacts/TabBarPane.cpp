@@ -170,6 +170,19 @@ void CTabBarPane::SetKeyboardHighlight(int on) {
     m_keyboardFocus = on;
 }
 
+void CTabBarPane::FollowPage(int page) {
+    if (page < 0 || page >= kTabCount || page == m_selectedTab) {
+        return;
+    }
+    // A page shown from outside (a later start): the selection moves as if the tab had been chosen with
+    // Enter, so that the keys reach the page shown.
+    InvalidateTabs(m_selectedTab, m_selectedTab);
+    m_selectedTab = page;
+    m_highlightPosition = page * m_tabLength;
+    m_keyboardFocus = page == 0 ? 1 : 0;
+    InvalidateTabs(page, page);
+}
+
 void CTabBarPane::CancelInput(int) {
     if (!m_keyboardFocus) {
         return;

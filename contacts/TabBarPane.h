@@ -32,6 +32,8 @@ class CTabBarPane : public CPane {
     void DrawHighlight(CVekSurface* target, const RECT* reference, const RECT* clip, int flag);
     void SetKeyboardHighlight(int on);
     void SelectTab(int tab);
+    // The page the main window shows now, whoever chose it.
+    void FollowPage(int page);
     int OnDrag(POINT point);
     int GetHighlightDepth() const;
     static CTabBarPane* GetInstance() { return s_instance; }

@@ -562,4 +562,28 @@ TEST_P(PeoplebookDisplayTest, TilesPaintPicturesDefaultImageAndEmptyCells) {
 INSTANTIATE_TEST_SUITE_P(Displays, PeoplebookDisplayTest, ::testing::Values(kPortrait, kLandscape, kHiRes),
                          [](const ::testing::TestParamInfo<Display>& info) { return info.param.name; });
 
+// Shown on the favourites, then a later start with "-c" or "-h": the tab bar follows the page shown, so
+// Enter opens the highlighted row rather than sliding back to the favourites.
+TEST_F(PeoplebookTest, AfterALaterStartEnterOpensTheRowOfThePageShown) {
+    const struct {
+        const char* page;
+        int tab;
+    } pages[] = {{"-c", 1}, {"-h", 2}};
+    StartPeoplebook({"-f"});
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        StartAgain({"-f"});
+        ASSERT_TRUE(WaitFor([this] { return HighlightedTab() == 0 && FavouritesShown(); }));
+        StartAgain({page.page});
+        ASSERT_TRUE(WaitFor([&] { return HighlightedTab() == page.tab; }));
+        WaitStill();
+        Key("enter");
+        EXPECT_TRUE(WaitFor([this] { return ScreenShown(); })) << "Enter opened nothing";
+        Key("softleft");
+        ASSERT_TRUE(WaitFor([this] { return !ScreenShown(); }));
+        WaitStill();
+        EXPECT_EQ(HighlightedTab(), page.tab);
+    }
+}
+
 }  // namespace
