@@ -22,7 +22,12 @@ const UINT kMenuBackgroundImage = 175;
 }  // namespace
 
 CContactsWindow::CContactsWindow(int startPage)
-    : m_currentPane(nullptr), m_options{}, m_normalFont(nullptr), m_boldFont(nullptr), m_lastClientRect{} {
+    : m_currentPane(nullptr),
+      m_options{},
+      m_normalFont(nullptr),
+      m_boldFont(nullptr),
+      m_lastClientRect{},
+      m_strokeOwner(nullptr) {
     s_instance = this;
     m_currentPane = startPage == 1   ? static_cast<CPane*>(&m_contactsPane)
                     : startPage == 2 ? static_cast<CPane*>(&m_historyPane)
@@ -224,24 +229,33 @@ BOOL CContactsWindow::MenuRecentlyActive() const {
 }
 
 LRESULT CContactsWindow::OnLButtonDown(HWND, POINT* point) {
+    m_strokeOwner = nullptr;
     if (MenuRecentlyActive()) {
         return 1;
     }
+    m_strokeOwner = m_currentPane;
     if (m_currentPane->OnLButtonDown(point->x, point->y)) {
         m_tabBar.CancelInput(1);
     } else {
         m_tabBar.OnLButtonDown(point->x, point->y);
+        if (m_tabBar.IsPenDown()) {
+            m_strokeOwner = &m_tabBar;
+        }
     }
     return 1;
 }
 
 LRESULT CContactsWindow::OnLButtonUp(HWND, POINT* point) {
+    CPane* owner = m_strokeOwner;
+    m_strokeOwner = nullptr;
     if (MenuRecentlyActive()) {
         return 1;
     }
-    // A stroke that began on the strip ends there, wherever the pen is lifted.
-    if (m_tabBar.IsPenDown() || m_tabBar.IsDragging() || !m_currentPane->OnLButtonUp(point->x, point->y)) {
+    // A stroke ends where it began, wherever the pen is lifted; a release without a press seen is no one's.
+    if (owner == &m_tabBar || m_tabBar.IsDragging()) {
         m_tabBar.OnLButtonUp(point->x, point->y);
+    } else if (owner != nullptr) {
+        owner->OnLButtonUp(point->x, point->y);
     }
     return 1;
 }
@@ -250,8 +264,10 @@ LRESULT CContactsWindow::OnMouseMove(HWND, POINT* point) {
     if (MenuRecentlyActive()) {
         return 1;
     }
-    if (m_tabBar.IsPenDown() || !m_currentPane->OnMouseMove(point->x, point->y)) {
+    if (m_strokeOwner == &m_tabBar) {
         m_tabBar.OnDrag(*point);
+    } else if (m_strokeOwner != nullptr) {
+        m_strokeOwner->OnMouseMove(point->x, point->y);
     }
     return 1;
 }

@@ -91,6 +91,9 @@ class CContactsWindow : public CVekWnd {
     HFONT m_boldFont;
     CVekMenu m_menu;
     RECT m_lastClientRect;
+    // Where the pen stroke in progress began (a pane or the tab bar): it gets the moves and the release
+    // wherever the pen goes; null between strokes.
+    CPane* m_strokeOwner;
 
     static CContactsWindow* s_instance;
 };

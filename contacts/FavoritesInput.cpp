@@ -203,7 +203,8 @@ void CFavoritesPane::AddDragDirt(RECT* dirty, POINT dragPoint) {
 
 int CFavoritesPane::OnMouseMove(int x, int y) {
     POINT point = {x, y};
-    if (!PtInRect(&m_paneRect, point)) {
+    // A stroke begun here goes on outside the pane: a dragged tile stays clamped to the grid.
+    if (!PtInRect(&m_paneRect, point) && !m_penDown) {
         return 0;
     }
     if (m_sliderDragged) {
@@ -243,11 +244,19 @@ int CFavoritesPane::OnMouseMove(int x, int y) {
 
 int CFavoritesPane::OnLButtonUp(int x, int y) {
     POINT point = {x, y};
-    if (!PtInRect(&m_paneRect, point) && m_inputState != kMoved) {
+    const BOOL inside = PtInRect(&m_paneRect, point);
+    if (!inside && !m_penDown) {
         return 0;
     }
     m_penDown = FALSE;
     if (m_sliderDragged || InStrip(x, y)) {
+        return ReleaseSlider(x, y);
+    }
+    if (!inside) {
+        // Lifted outside the pane: the stroke ends as one released over the strip does, changing nothing.
+        if (m_inputState == kPressed) {
+            m_inputState = kMoved;
+        }
         return ReleaseSlider(x, y);
     }
     const POINT previous = m_selectedCell;

@@ -265,8 +265,9 @@ int CTabBarPane::OnDrag(POINT point) {
 
 int CTabBarPane::OnLButtonUp(int x, int y) {
     POINT point = {x, y};
-    // A drag ends wherever the pen is lifted: left dragging, the main window would never paint again.
-    if (!PtInRect(&m_paneRect, point) && !m_dragging && !m_penDown) {
+    // A drag ends wherever the pen is lifted: left dragging, the main window would never paint again. A
+    // release without a press here ends a stroke begun elsewhere.
+    if (!m_dragging && !m_penDown) {
         return 0;
     }
     const BOOL wasPenDown = m_penDown;

@@ -586,4 +586,38 @@ TEST_F(PeoplebookTest, AfterALaterStartEnterOpensTheRowOfThePageShown) {
     }
 }
 
+// A stroke begun on the favourites ends there wherever the pen is lifted: released over the tab bar it
+// switches no tab, the dragged tile stays in its cell, and the next tap on a tile opens it.
+TEST_F(PeoplebookTest, AStrokeBegunOnTheFavouritesEndsThereWhenLiftedOverTheTabBar) {
+    StartWithFavourites();
+    const struct {
+        const char* what;
+        Point from;
+        bool business;  // the page shown afterwards
+    } strokes[] = {
+        {"a tile dragged", CellCentre(0, 0), false},
+        {"a press on an empty cell", CellCentre(3, 3), false},
+        {"the knob dragged past the middle", Layout().personalEnd, true},
+    };
+    for (const auto& stroke : strokes) {
+        SCOPED_TRACE(stroke.what);
+        Drag(stroke.from, TabCentre(2));
+        WaitStill();
+        EXPECT_EQ(HighlightedTab(), 0);
+        EXPECT_FALSE(ScreenShown()) << "the stroke opened a screen";
+        const Point tile = stroke.business ? CellCentre(3, 2) : CellCentre(0, 0);
+        EXPECT_TRUE(WaitFor([&] {
+            return FavouritesShown() &&
+                   (stroke.business ? Look(3, 2) == Cell::kDefault && Look(0, 0) == Cell::kEmpty
+                                    : Look(0, 0) == Cell::kPicture);
+        })) << "not the page expected, or the tile left its cell";
+        EXPECT_EQ(Stored(kPersonalKey, kWithPicture), "0,0");
+        Tap(tile);
+        EXPECT_TRUE(WaitFor([this] { return ScreenShown(); })) << "the next tap on a tile opened nothing";
+        Key("softleft");
+        ASSERT_TRUE(WaitFor([this] { return !ScreenShown(); }));
+        WaitStill();
+    }
+}
+
 }  // namespace

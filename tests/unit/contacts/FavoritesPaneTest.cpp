@@ -227,4 +227,29 @@ TEST_F(FavoritesPaneTest, UnplacedTilesTakeTheFirstFreeCellsRowByRow) {
     EXPECT_EQ(Stored(kFavoritesPersonalKey, m_oids[2]), std::make_pair(2, 0));
 }
 
+// The main window gives a stroke's release to the pane it began in, wherever the pen is lifted: below the
+// pane, over the tab bar, the stroke ends and a dragged tile stays in its cell. (The knob's strokes need
+// the program's images: the end-to-end tests drag it.)
+TEST_F(FavoritesPaneTest, AStrokeLiftedOutsideThePaneEnds) {
+    Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
+    const struct {
+        const char* what;
+        int column, row;
+    } strokes[] = {{"a tile dragged", 0, 0}, {"a press on an empty cell", 3, 3}};
+    for (const auto& stroke : strokes) {
+        SCOPED_TRACE(stroke.what);
+        CFavoritesPane pane;
+        Open(pane);
+        const POINT from = Centre(stroke.column, stroke.row);
+        pane.OnLButtonDown(from.x, from.y);
+        pane.OnMouseMove(from.x + 40, from.y + 40);
+        pane.OnMouseMove(from.x + 40, 600);
+        pane.OnLButtonUp(from.x + 40, 600);
+        EXPECT_EQ(pane.GetInputState(), CFavoritesPane::kIdle);
+        EXPECT_EQ(OidAt(pane, 0, 0), m_oids[0]);
+        EXPECT_EQ(pane.GetPage(0)->GetCount(), 1);
+        EXPECT_EQ(Stored(kFavoritesPersonalKey, m_oids[0]), std::make_pair(0, 0));
+    }
+}
+
 }  // namespace
