@@ -13,6 +13,7 @@
 #include "contacts/ContactsWindow.h"
 #include "contacts/DlgContactRingtone.h"
 #include "contacts/FavoritesPicker.h"
+#include "contacts/FavoritesSave.h"
 
 CFavoritesPane::CFavoritesPane()
     : m_personalMatrix(nullptr),
@@ -102,9 +103,19 @@ void CFavoritesPane::LoadPage(int page) {
         FavoritePlacement placement = {0, 0, 0};
         DWORD size = sizeof placement;
         DWORD type = 0;
-        if (RegEnumValueW(key, index, name, &nameChars, nullptr, &type, reinterpret_cast<BYTE*>(&placement),
-                          &size) != ERROR_SUCCESS) {
+        const LONG read = RegEnumValueW(key, index, name, &nameChars, nullptr, &type,
+                                        reinterpret_cast<BYTE*>(&placement), &size);
+        // A value that is not a placement is skipped, not the end of the page: the page is rewritten from
+        // its tiles at the next save, so whatever was not read would be lost then.
+        if (read == ERROR_MORE_DATA) {
+            continue;
+        }
+        if (read != ERROR_SUCCESS) {
             break;
+        }
+        const BOOL noCell = placement.column == -1 && placement.row == -1;
+        if (!noCell && (placement.column < 0 || placement.row < 0)) {
+            continue;
         }
         auto* tile = new CFavoriteTile();
         // A contact that is gone is skipped; the values after it are still read.
@@ -122,26 +133,12 @@ void CFavoritesPane::LoadPage(int page) {
 }
 
 LONG CFavoritesPane::SaveFavorites(int) {
-    const WCHAR* path = PageKey(m_currentPage);
-    RegDeleteKeyTree(HKEY_CURRENT_USER, path);
-    HKEY key = nullptr;
-    DWORD disposition = 0;
-    LONG result =
-        RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, &disposition);
-    if (result != ERROR_SUCCESS) {
-        return result;
-    }
-    CVekVector* tiles = GetPage(m_currentPage);
-    for (int i = 0; i < tiles->GetCount(); ++i) {
+    std::vector<FavoritePlacement> placements;
+    for (int i = 0; i < GetPage(m_currentPage)->GetCount(); ++i) {
         const CFavoriteTile* tile = TileAt(m_currentPage, i);
-        FavoritePlacement placement = {tile->m_summary.m_oid, tile->m_column, tile->m_row};
-        WCHAR name[16];
-        m_string->Format(name, 16, u"c%X", placement.oid);
-        result = RegSetValueExW(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&placement),
-                                sizeof placement);
+        placements.push_back({tile->m_summary.m_oid, tile->m_column, tile->m_row});
     }
-    RegCloseKey(key);
-    return result;
+    return CFavoritesSave(PageKey(m_currentPage), placements).Run();
 }
 
 void CFavoritesPane::AddFavorite() {

@@ -8,17 +8,10 @@
 #include "common/data/VekVector.h"
 #include "common/gfx/VekNineGrid.h"
 #include "common/gfx/VekSurface.h"
+#include "contacts/FavoritePlacement.h"
 #include "contacts/FavoriteTile.h"
 #include "contacts/FavoritesGeometry.h"
 #include "contacts/Pane.h"
-
-// Stored placement of one tile: REG_BINARY value "c%X" (the OID) under the page's key.
-struct FavoritePlacement {
-    uint32_t oid;
-    int32_t column;
-    int32_t row;
-};
-static_assert(sizeof(FavoritePlacement) == 12, "the stored placement is 12 bytes");
 
 inline constexpr const WCHAR* kFavoritesPersonalKey = u"SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\Personal";
 inline constexpr const WCHAR* kFavoritesBusinessKey = u"SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\Business";

@@ -48,6 +48,34 @@ int Run(const std::vector<std::string>& argv, const std::vector<std::string>& en
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::vector<std::vector<std::string>> FavouritePlacementCommands(const std::string& dir, int count) {
+    std::vector<std::vector<std::string>> out;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT oid FROM contacts ORDER BY oid LIMIT ?", -1, &st, nullptr);
+    sqlite3_bind_int(st, 1, count);
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        auto oid = static_cast<uint32_t>(sqlite3_column_int64(st, 0));
+        const int cell = n % 16;
+        const char* page = n < 16 ? "Personal" : "Business";
+        char name[16], hex[32];
+        std::snprintf(name, sizeof name, "c%X", oid);
+        const uint32_t fields[] = {oid, uint32_t(cell % 4), uint32_t(cell / 4)};
+        for (int f = 0; f < 3; ++f) {
+            for (int b = 0; b < 4; ++b)
+                std::snprintf(hex + f * 8 + b * 2, 3, "%02x", (fields[f] >> (8 * b)) & 0xFF);
+        }
+        out.push_back({"reg", "set", std::string("HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\") + page, name,
+                       "--binary", hex});
+        ++n;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
 int RunsFromArguments(int argc, char** argv, int runs) {
     if (argc == 3 && std::string(argv[1]) == "--runs")
         runs = std::max(1, std::atoi(argv[2]));

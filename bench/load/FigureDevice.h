@@ -30,6 +30,10 @@ long PeakKb(pid_t pid);
 // Spins until done holds; false after the limit.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
+// handset commands that place the first contacts in oid order as favourites on the 4 x 4 grid of 240 x 320,
+// cell by cell: the first 16 on Personal, the next 16 on Business.
+std::vector<std::vector<std::string>> FavouritePlacementCommands(const std::string& dir, int count);
+
 // "--runs N" from the command line, else the default.
 int RunsFromArguments(int argc, char** argv, int runs);
 

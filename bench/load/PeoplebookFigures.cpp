@@ -64,34 +64,6 @@ bool FullPageShown(const Client& c) {
     return true;
 }
 
-// The first 32 contacts in oid order fill Personal and Business, 16 each.
-std::vector<std::vector<std::string>> PlacementCommands(const std::string& dir) {
-    std::vector<std::vector<std::string>> out;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2((dir + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT oid FROM contacts ORDER BY oid LIMIT 32", -1, &st, nullptr);
-    int n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        auto oid = static_cast<uint32_t>(sqlite3_column_int64(st, 0));
-        const int cell = n % 16;
-        const char* page = n < 16 ? "Personal" : "Business";
-        char name[16], hex[32];
-        std::snprintf(name, sizeof name, "c%X", oid);
-        const uint32_t fields[] = {oid, uint32_t(cell % kColumns), uint32_t(cell / kColumns)};
-        for (int f = 0; f < 3; ++f) {
-            for (int b = 0; b < 4; ++b)
-                std::snprintf(hex + f * 8 + b * 2, 3, "%02x", (fields[f] >> (8 * b)) & 0xFF);
-        }
-        out.push_back({"reg", "set", std::string("HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\") + page, name,
-                       "--binary", hex});
-        ++n;
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,7 +72,7 @@ int main(int argc, char** argv) {
     if (!device.Ok())
         return 1;
     const std::string& dir = device.Dir();
-    for (const auto& cmd : PlacementCommands(dir)) {
+    for (const auto& cmd : FavouritePlacementCommands(dir, 32)) {
         if (device.Handset(cmd) != 0)
             return 1;
     }

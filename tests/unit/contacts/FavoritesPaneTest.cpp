@@ -2,12 +2,14 @@
 // moved, swapped and removed by the pen and the menu, and contacts that go away.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/data/VekPoom.h"
 #include "common/data/VekRegistry.h"
 #include "contacts/FavoritesPane.h"
+#include "contacts/FavoritesSave.h"
 #include "platform/Platform.h"
 #include "unit/common/support/TestContacts.h"
 
@@ -249,6 +251,112 @@ TEST_F(FavoritesPaneTest, AStrokeLiftedOutsideThePaneEnds) {
         EXPECT_EQ(OidAt(pane, 0, 0), m_oids[0]);
         EXPECT_EQ(pane.GetPage(0)->GetCount(), 1);
         EXPECT_EQ(Stored(kFavoritesPersonalKey, m_oids[0]), std::make_pair(0, 0));
+    }
+}
+
+// A kill may stop a save after any of its steps. Whatever had been written by then, the page loads with
+// every tile that the old and the new placements share, each in its old or its new cell, and with no
+// tile of neither; once every step has run, the page is the new one.
+TEST_F(FavoritesPaneTest, ASaveStoppedAfterAnyStepKeepsEveryTile) {
+    const struct {
+        const char* what;
+        void (*apply)(CFavoritesPane& pane);
+    } changes[] = {
+        {"a tile moved", [](CFavoritesPane& pane) { Stroke(pane, 0, 0, 3, 3); }},
+        {"two tiles swapped", [](CFavoritesPane& pane) { Stroke(pane, 0, 0, 1, 0); }},
+        {"a tile removed", [](CFavoritesPane& pane) { pane.RemoveItem(1); }},
+    };
+    typedef std::map<DWORD, std::pair<int, int>> Cells;
+    auto cellsOf = [](CFavoritesPane& pane) {
+        Cells cells;
+        for (int i = 0; i < pane.GetPage(0)->GetCount(); ++i) {
+            const auto* tile = static_cast<CFavoriteTile*>(pane.GetPage(0)->GetAt(i));
+            cells[tile->m_summary.m_oid] = {tile->m_column, tile->m_row};
+        }
+        return cells;
+    };
+    auto storeOld = [this] {
+        RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
+        for (int i = 0; i < 4; ++i) {
+            Store(kFavoritesPersonalKey, m_oids[static_cast<size_t>(i)], i, 0);
+        }
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        storeOld();
+        std::vector<FavoritePlacement> placements;
+        Cells before, after;
+        {
+            CFavoritesPane pane;
+            Open(pane);
+            before = cellsOf(pane);
+            change.apply(pane);
+            after = cellsOf(pane);
+            for (const auto& [oid, cell] : after) {
+                placements.push_back({oid, cell.first, cell.second});
+            }
+        }
+        storeOld();  // the pane saved the change as it went
+        const int steps = CFavoritesSave(kFavoritesPersonalKey, placements).GetStepCount();
+        for (int done = 0; done <= steps; ++done) {
+            SCOPED_TRACE(done);
+            storeOld();
+            CFavoritesSave(kFavoritesPersonalKey, placements).Run(done);
+            CFavoritesPane pane;
+            Open(pane);
+            const Cells loaded = cellsOf(pane);
+            for (const auto& [oid, cell] : before) {
+                if (after.count(oid) != 0) {
+                    ASSERT_EQ(loaded.count(oid), 1u) << "a tile was lost";
+                    EXPECT_TRUE(loaded.at(oid) == cell || loaded.at(oid) == after.at(oid));
+                } else if (loaded.count(oid) != 0) {
+                    EXPECT_EQ(loaded.at(oid), cell);
+                }
+            }
+            for (const auto& [oid, cell] : loaded) {
+                EXPECT_TRUE(before.count(oid) != 0 || after.count(oid) != 0);
+            }
+            if (done == steps) {
+                EXPECT_EQ(loaded, after);
+            }
+        }
+    }
+}
+
+// A stored value that is not a placement is skipped: the values around it load, the contact it names is
+// no tile (the picker offers it again), and the next save keeps the good values.
+TEST_F(FavoritesPaneTest, ABadStoredValueIsSkippedAndTheRestKept) {
+    const struct {
+        const char* what;
+        std::vector<int32_t> data;  // the bad value's 32-bit fields
+    } bad[] = {
+        {"a negative column", {0, -2, 1}},
+        {"a negative row", {0, 1, -7}},
+        {"a column of -1 with a row", {0, -1, 2}},
+        {"longer than a placement", {0, 1, 1, 0}},
+    };
+    for (const auto& value : bad) {
+        SCOPED_TRACE(value.what);
+        RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
+        Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
+        std::vector<int32_t> data = value.data;
+        data[0] = static_cast<int32_t>(m_oids[1]);
+        ASSERT_EQ(RegWriteBinary(kFavoritesPersonalKey, ValueName(m_oids[1]).c_str(), data.data(),
+                                 static_cast<DWORD>(data.size() * sizeof(int32_t))),
+                  S_OK);
+        Store(kFavoritesPersonalKey, m_oids[2], 2, 2);
+        {
+            CFavoritesPane pane;
+            Open(pane);
+            EXPECT_EQ(pane.GetPage(0)->GetCount(), 2);
+            EXPECT_EQ(OidAt(pane, 0, 0), m_oids[0]);
+            EXPECT_EQ(OidAt(pane, 2, 2), m_oids[2]);
+            int index = -1;
+            EXPECT_EQ(pane.FindTileByOid(m_oids[1], &index, 0), nullptr);
+            EXPECT_EQ(pane.SaveFavorites(-1), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(Stored(kFavoritesPersonalKey, m_oids[0]), std::make_pair(0, 0));
+        EXPECT_EQ(Stored(kFavoritesPersonalKey, m_oids[2]), std::make_pair(2, 2));
     }
 }
 
