@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,9 +103,12 @@ class PeoplebookTest : public e2e::DeviceTest {
     virtual const Display& Layout() const { return kPortrait; }
     std::vector<std::string> InitArgs() const override { return {"--display", Layout().size}; }
 
+    // The sample contacts, calls and messages.
+    virtual std::vector<std::string> Seed() const { return {"seed"}; }
+
     void SetUp() override {
         e2e::DeviceTest::SetUp();
-        ASSERT_EQ(Handset({"seed"}).code, 0);
+        ASSERT_EQ(Handset(Seed()).code, 0);
     }
 
     void Place(const char* key, uint32_t oid, int column, int row) {
@@ -148,16 +150,7 @@ class PeoplebookTest : public e2e::DeviceTest {
     }
 
     // Whether a modal screen (the contact picker) is up.
-    bool ScreenShown() {
-        std::istringstream lines(Handset({"windows"}).out);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool ScreenShown() { return Screens() > 0; }
 
     // The OIDs stored on a page.
     std::vector<std::string> StoredNames(const char* key) {
@@ -257,15 +250,13 @@ class PeoplebookTest : public e2e::DeviceTest {
     }
 
     void Tap(Point p) { ASSERT_EQ(Handset({"tap", std::to_string(p.x), std::to_string(p.y)}).code, 0); }
-    // The tab bar ignores taps for 300 ms after a slide: tap again until one counts.
-    bool TapUntil(Point p, const std::function<bool()>& done) {
-        return WaitFor([&] {
-            Tap(p);
-            return WaitFor(done, 500);
-        });
+    // A tap on a tab once the tab bar takes taps again after the last slide.
+    void TapTab(int tab) {
+        WaitTabGuard();
+        Tap(TabCentre(tab));
     }
     void Key(const std::string& name) { ASSERT_EQ(Handset({"key", name}).code, 0) << name; }
-    // Long enough that the release falls after the tab bar's 300 ms guard that follows a slide.
+    // Slow enough that the favourites take it as a drag.
     void Drag(Point from, Point to, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"drag",
                                          std::to_string(from.x),
@@ -339,26 +330,48 @@ TEST_F(PeoplebookTest, TabBarSwitchesPagesByTapKeysAndDragAndExitOnlyHides) {
     Key("enter");
     EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 1; })) << "right and Enter to Contacts";
 
-    // A tap within the tab bar's guard after the slide is not taken: tapped again until it is.
-    EXPECT_TRUE(TapUntil(TabCentre(2), [this] { return HighlightedTab() == 2 && !FavouritesShown(); }))
-        << "tap on History";
+    TapTab(2);
+    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 2 && !FavouritesShown(); })) << "tap on History";
 
     // The highlight dragged from the current tab into the middle of another slides on and switches.
+    WaitTabGuard();
     Drag(TabCentre(2), Point{TabCentre(0).x - 10, TabCentre(0).y});
     EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 0 && FavouritesShown(); }))
         << "drag to Favorites";
 
     // A drag released far above the strip still ends: the window paints again afterwards.
+    WaitTabGuard();
     Drag(TabCentre(0), Point{TabCentre(2).x, 100});
     EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 2; }))
         << "drag released above the strip: the highlight is on " << HighlightedTab();
-    EXPECT_TRUE(TapUntil(TabCentre(0), [this] { return HighlightedTab() == 0 && FavouritesShown(); }))
+    TapTab(0);
+    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 0 && FavouritesShown(); }))
         << "nothing paints after a drag released outside the strip";
 
-    EXPECT_TRUE(TapUntil(TabCentre(3), [this] { return MainWindowVisible() == 0; })) << "Exit did not hide";
+    TapTab(3);
+    EXPECT_TRUE(WaitFor([this] { return MainWindowVisible() == 0; })) << "Exit did not hide";
     EXPECT_FALSE(Exited(pid)) << "Exit ended the program";
     StartAgain({});
     EXPECT_TRUE(WaitFor([this] { return MainWindowVisible() == 1 && FavouritesShown(); }));
+}
+
+// After a slide the tab bar takes no release for 300 ms: a second tap that arrives while the highlight
+// still slides is dropped (on the tab it slid to it would open the main menu), one after the guard counts.
+TEST_F(PeoplebookTest, TheTabBarIgnoresATapRightAfterASlideAndTakesOneAfterIt) {
+    StartPeoplebook({"-f"});
+    ASSERT_TRUE(WaitFor([this] { return FavouritesShown(); }));
+    WaitTabGuard();
+    const Point history = TabCentre(2);
+    const std::string x = std::to_string(history.x), y = std::to_string(history.y);
+    ASSERT_EQ(Handset({"tap", x, y, x, y}).code, 0);
+    ASSERT_TRUE(WaitFor([this] { return HighlightedTab() == 2 && !FavouritesShown(); })) << "tap on History";
+    WaitTabGuard();
+    EXPECT_FALSE(MenuShown()) << "the tap inside the guard opened the main menu";
+    Tap(history);
+    EXPECT_TRUE(WaitFor([this] { return MenuShown(); })) << "the tap after the guard was not taken";
+    KeepShot("main-menu");
+    Key("softleft");
+    EXPECT_TRUE(WaitMenuClosed());
 }
 
 TEST_F(PeoplebookTest, TilesMoveSwapAndGoAndEveryPageKeepsItsPlacements) {
@@ -388,7 +401,7 @@ TEST_F(PeoplebookTest, TilesMoveSwapAndGoAndEveryPageKeepsItsPlacements) {
     EXPECT_EQ(Look(2, 1), Cell::kEmpty);
 
     // Remove from the menu: the drop selected the tile's cell; the soft key opens the menu on it.
-    Key("softleft");
+    ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
     KeepShot("menu");
     Key("enter");
     ASSERT_TRUE(WaitLook(1, 2, Cell::kEmpty)) << "Remove contact did not remove the tile";
@@ -519,9 +532,7 @@ TEST_F(PeoplebookTest, TakePictureOfContactPutsTheCameraPictureOnTheTile) {
     ASSERT_TRUE(WaitFor([this] { return ScreenShown(); })) << "the tile opened no details";
     Key("softleft");
     ASSERT_TRUE(WaitFor([this] { return !ScreenShown(); }));
-    Key("softleft");
-    ASSERT_TRUE(WaitFor(
-        [this] { return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos; }));
+    ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
     for (int i = 0; i < 3; ++i) {
         Key("down");  // Remove, Set picture, Set ringtone, Take picture
     }
@@ -561,5 +572,20 @@ TEST_P(PeoplebookDisplayTest, TilesPaintPicturesDefaultImageAndEmptyCells) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, PeoplebookDisplayTest, ::testing::Values(kPortrait, kLandscape, kHiRes),
                          [](const ::testing::TestParamInfo<Display>& info) { return info.param.name; });
+
+// A later start that comes while the first is still starting (here: loading many contacts) is not lost
+// to the first start's own hiding of its window.
+class PeoplebookSlowStartTest : public PeoplebookTest {
+  protected:
+    std::vector<std::string> Seed() const override { return {"seed", "--contacts", "5000"}; }
+};
+
+TEST_F(PeoplebookSlowStartTest, ALaterStartDuringTheFirstStartShowsThePageItNames) {
+    StartPeoplebook({});
+    StartAgain({"-h"});
+    EXPECT_TRUE(WaitFor([this] { return MainWindowVisible() == 1; }))
+        << "the hand-over did not show the window";
+    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 2; })) << "-h did not show the history";
+}
 
 }  // namespace
