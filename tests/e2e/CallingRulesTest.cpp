@@ -56,12 +56,11 @@ class CallingRulesFixture : public e2e::DeviceTest {
     }
     void Tap(int x, int y) { ASSERT_EQ(Handset({"tap", std::to_string(x), std::to_string(y)}).code, 0); }
 
+    // The screens shown and done with their slide.
     void WaitScreens(int count) {
-        ASSERT_TRUE(WaitFor([&] { return Screens() == count; }))
-            << "screens: " << Screens() << ", not " << count;
+        ASSERT_TRUE(DeviceTest::WaitScreens(count)) << "screens: " << Screens() << ", not " << count;
         WaitStill();
     }
-    bool MenuOpen() { return !WindowsOf(u"ClassMenu").empty(); }
 
     void KeepShot(const std::string& step) {
         const char* dir = std::getenv("RINGRULES_SHOTS");
@@ -116,13 +115,11 @@ class CallingRulesFixture : public e2e::DeviceTest {
     }
     uint32_t Counter() { return RegGetDword(kSettingsKey, "Ringruleschanged").value_or(0); }
 
-    // "Add". A tap within a second after a value list closed is swallowed: tap again once that is over.
+    // "Add", once the screen takes the pen again after the last value list closed.
     void OpenRulePicker() {
-        ASSERT_TRUE(WaitFor([&] {
-            TapAdd();
-            return WaitFor([&] { return Screens() == 2; }, 1500);
-        })) << "no rule picker";
-        WaitStill();
+        WaitCloseGuard();
+        TapAdd();
+        WaitScreens(2);
     }
     // From the open Calling Rules screen: the rule picker, the kind at a row of its sorted list.
     void OpenKind(int row) {
@@ -132,14 +129,11 @@ class CallingRulesFixture : public e2e::DeviceTest {
     }
     // An hour from the open hour list of the time-slot row: the list opens on the current hour.
     void PickHour(int row, int steps) {
-        // A menu that closed a moment ago refuses to open: tap until it does.
-        ASSERT_TRUE(WaitFor([&] {
-            Tap(Shown().width / 3, RowY(row));
-            return WaitFor([&] { return MenuOpen(); }, 400);
-        })) << "no hour list";
+        ASSERT_TRUE(OpenMenuBy({"tap", std::to_string(Shown().width / 3), std::to_string(RowY(row))}))
+            << "no hour list";
         Keys(steps >= 0 ? "down" : "up", steps >= 0 ? steps : -steps);
         Key("enter");
-        ASSERT_TRUE(WaitFor([&] { return !MenuOpen(); }));
+        ASSERT_TRUE(WaitMenuClosed());
     }
     void AddRingerOff(int startSteps, int endSteps) {
         OpenKind(5);
@@ -180,13 +174,13 @@ TEST_P(CallingRulesTest, AddsARuleOfEachKindThroughThePickersAndRemovesThem) {
     Key("enter");
     WaitScreens(3);
     KeepShot("select-time-slot");
-    Tap(Shown().width / 3, RowY(0));
-    ASSERT_TRUE(WaitFor([&] { return MenuOpen(); }));
+    ASSERT_TRUE(OpenMenuBy({"tap", std::to_string(Shown().width / 3), std::to_string(RowY(0))}))
+        << "no hour list";
     WaitStill();
     KeepShot("select-time-slot-hours");
     Keys("up", 2);
     Key("enter");
-    ASSERT_TRUE(WaitFor([&] { return !MenuOpen(); }));
+    ASSERT_TRUE(WaitMenuClosed());
     PickHour(1, 7);
     WaitStill();
     KeepShot("select-time-slot-10pm-7am");
@@ -260,7 +254,7 @@ class CallingRulesPortraitTest : public CallingRulesFixture {
     // A call from a number: "ring FILE" with the sound the server rang with, or "ignored" when the
     // server rejected it with End. The call is ended either way.
     std::string CallFrom(const std::string& number) {
-        const uint64_t from = ReadJournal().size();
+        const uint64_t from = JournalEnd();
         EXPECT_EQ(Handset({"call", number}).code, 0);
         std::string result;
         EXPECT_TRUE(WaitFor([&] {
@@ -281,10 +275,9 @@ class CallingRulesPortraitTest : public CallingRulesFixture {
                     return true;
             return false;
         })) << number;
-        EXPECT_TRUE(WaitFor([&] { return WindowsOf(u"ClassCheekGuard").empty() || !GuardVisible(); }));
+        EXPECT_TRUE(WaitShown("ClassCheekGuard", false));
         return result;
     }
-    bool GuardVisible() { return Handset({"windows"}).out.find("\tCheek Guard\t1\t") != std::string::npos; }
     void SetClock(const std::string& when) { ASSERT_EQ(Handset({"clock", "--set", when}).code, 0); }
 
     // The profile through General Options: its row's value list, the choice steps down from Normal.
@@ -293,8 +286,7 @@ class CallingRulesPortraitTest : public CallingRulesFixture {
         WaitScreens(1);
         Keys("down", 4);
         WaitStill();
-        Key("enter");
-        ASSERT_TRUE(WaitFor([&] { return MenuOpen(); }));
+        ASSERT_TRUE(OpenMenuBy({"key", "enter"})) << "no profile list";
         Keys("down", steps);
         Key("enter");
         ASSERT_TRUE(WaitFor([&] { return RegGetDword(kSettingsKey, "VuzezProfile") == profile; }));
@@ -363,6 +355,7 @@ TEST_F(CallingRulesPortraitTest, TheRulesAddedDecideTheCallsAndRemovingThemLetsE
     // Every rule removed: every caller rings.
     Key("2");
     WaitScreens(1);
+    WaitCloseGuard();
     for (int left = 6; left > 0; --left)
         TapRemove();
     ASSERT_TRUE(WaitRules(""));
@@ -431,17 +424,10 @@ TEST_F(CallingRulesWithoutContactsTest, OkOnAnEmptyContactPickerStoresNoRule) {
     EXPECT_EQ(RuleCount(), 0) << FileRules();
     EXPECT_FALSE(RegGetDword(kSettingsKey, "Ringruleschanged").has_value());
     // And a stranger still rings.
-    const uint64_t from = ReadJournal().size();
+    const uint64_t from = JournalEnd();
     ASSERT_EQ(Handset({"call", "2065550199"}).code, 0);
-    EXPECT_TRUE(WaitJournal("sound", "start RingToneKest"));
-    EXPECT_FALSE(WaitFor(
-        [&] {
-            for (const e2e::JournalLine& j : ReadJournal(from))
-                if (j.kind == "key" && j.text == "end down")
-                    return true;
-            return false;
-        },
-        1000));
+    EXPECT_TRUE(WaitJournalFrom(from, "sound", "start RingToneKest"));
+    EXPECT_FALSE(WaitJournalFrom(from, "key", "end down", 1000));
 }
 
 }  // namespace
