@@ -22,6 +22,13 @@ inline std::string MakeTempDir(const std::string& prefix) {
     return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
+// A path under the temporary directory that nothing makes (for a device that must not exist).
+inline std::string TempPath(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    return error ? name : (base / name).string();
+}
+
 // Removes a scratch directory, unless what used it failed and E2E_KEEP_FAILED asks to keep it.
 inline void RemoveTempDir(const std::string& dir, bool failed) {
     if (dir.empty()) {
