@@ -145,7 +145,7 @@ class DeviceTest : public ::testing::Test {
     void WaitCloseGuard();
 
     // Peoplebook's tab bar ignores releases for 300 ms after its highlight slid: waits until the screen
-    // has been still for longer than that, which no slide or repaint allows.
+    // has stayed the same for longer than that (a slide and the repaint after it keep changing it).
     void WaitTabGuard();
 
   private:
