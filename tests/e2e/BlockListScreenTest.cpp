@@ -4,6 +4,7 @@
 // button the pen slides off. Each screen is also written to $RINGRULES_SHOTS when that is set.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -259,10 +260,13 @@ TEST_P(BlockListScreenTest, EachKindOfEntryIsListedBlocksItsCallerAndRemovingOne
     ASSERT_TRUE(WaitScreens(2)) << "the picker did not open";
     WaitStill();
     Key("softleft");
-    ASSERT_TRUE(WaitFor([&] { return FileEntries().size() == 4; }));
-    const Entry contact = FileEntries().back();
-    EXPECT_EQ(contact.kind, 0);
-    EXPECT_FALSE(contact.text.empty());
+    std::vector<Entry> entries;
+    ASSERT_TRUE(WaitFor([&] {
+        entries = FileEntries();
+        return entries.size() == 4 && entries.back().kind == 0 && !entries.back().text.empty();
+    })) << entries.size()
+        << " entries, the last not a contact";
+    const Entry contact = entries.back();
     EXPECT_TRUE(WaitCounter((counter + 4) & 15)) << Counter();
     ASSERT_TRUE(WaitFor([&] { return BlockListShown() && RowHasText(3) && !RowHasText(4); })) << "four rows";
     KeepShot("block-list-four");
@@ -277,9 +281,12 @@ TEST_P(BlockListScreenTest, EachKindOfEntryIsListedBlocksItsCallerAndRemovingOne
     // Rows by text: "#'s beginning ...", "#'s with area ...", "(425) 555-0100", then the contact.
     Tap(Shown().width / 2, Places().RowY(2));
     Tap(Places().ButtonX(2), Places().ButtonY());
-    ASSERT_TRUE(WaitFor([&] { return FileEntries().size() == 3; }));
-    for (const Entry& entry : FileEntries())
-        EXPECT_NE(entry.text, "(425) 555-0100");
+    ASSERT_TRUE(WaitFor([&] {
+        entries = FileEntries();
+        return entries.size() == 3 && std::none_of(entries.begin(), entries.end(), [](const Entry& entry) {
+                   return entry.text == "(425) 555-0100";
+               });
+    })) << "the selected row was not the one removed";
     EXPECT_TRUE(WaitCounter((counter + 5) & 15)) << Counter();
     EXPECT_TRUE(WaitFor([&] { return RowHasText(2) && !RowHasText(3); }));
     ExpectRings("4255550100");
@@ -299,6 +306,7 @@ TEST_F(BlockListPortraitTest, APrefixWithoutDigitsIsRefusedWithAMessageAndABeep)
     StartCallwarden();
     StartRingrules();
     OpenBlockList();
+    const uint32_t counter = Counter();
     OpenAddNumber();
     Key("down");
     Key("enter");
@@ -315,6 +323,8 @@ TEST_F(BlockListPortraitTest, APrefixWithoutDigitsIsRefusedWithAMessageAndABeep)
     TapDigits("2");
     Confirm();
     EXPECT_TRUE(WaitFileTexts({"#'s beginning with: +12"}));
+    // The server reloads the list on the counter, before the calls that come after it.
+    EXPECT_TRUE(WaitCounter((counter + 1) & 15)) << Counter();
     ExpectRejected("12065550100");
     ExpectRings("3125550100");
 }

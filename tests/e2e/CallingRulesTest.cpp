@@ -114,6 +114,11 @@ class CallingRulesFixture : public e2e::DeviceTest {
         return WaitFor([&] { return FileRules() == rules; });
     }
     uint32_t Counter() { return RegGetDword(kSettingsKey, "Ringruleschanged").value_or(0); }
+    // The screen writes the file and then bumps the counter the call server reloads on: a save is done
+    // once the counter is that many saves on from where it was.
+    bool WaitSaves(uint32_t from, int saves) {
+        return WaitFor([&] { return Counter() == ((from + static_cast<uint32_t>(saves)) & 15); });
+    }
 
     // "Add", once the screen takes the pen again after the last value list closed.
     void OpenRulePicker() {
@@ -166,6 +171,7 @@ TEST_P(CallingRulesTest, AddsARuleOfEachKindThroughThePickersAndRemovesThem) {
     Key("2");
     WaitScreens(1);
     KeepShot("calling-rules-empty");
+    const uint32_t start = Counter();
 
     OpenRulePicker();
     KeepShot("select-calling-rule");
@@ -187,6 +193,7 @@ TEST_P(CallingRulesTest, AddsARuleOfEachKindThroughThePickersAndRemovesThem) {
     Key("softleft");
     WaitScreens(1);
     EXPECT_TRUE(WaitRules("0:22-7"));
+    EXPECT_TRUE(WaitSaves(start, 1)) << Counter();
     KeepShot("calling-rules-ringer-off");
 
     // "Never allow calls from category...": the seeded categories, Family second.
@@ -197,6 +204,7 @@ TEST_P(CallingRulesTest, AddsARuleOfEachKindThroughThePickersAndRemovesThem) {
     Key("enter");
     WaitScreens(1);
     EXPECT_TRUE(WaitRules("3:Family|0:22-7"));
+    EXPECT_TRUE(WaitSaves(start, 2)) << Counter();
 
     // "Always allow calls from contact...": the picker's first contact.
     OpenKind(1);
@@ -205,34 +213,39 @@ TEST_P(CallingRulesTest, AddsARuleOfEachKindThroughThePickersAndRemovesThem) {
     Key("enter");
     WaitScreens(1);
     // Without an "always category" rule it goes to the front.
-    const std::string rules = FileRules();
-    EXPECT_EQ(rules.substr(0, 2), "4:") << rules;
-    EXPECT_EQ(rules.substr(rules.find('|')), "|3:Family|0:22-7") << rules;
+    const std::string older = "|3:Family|0:22-7";
+    std::string rules;
+    EXPECT_TRUE(WaitFor([&] {
+        rules = FileRules();
+        return rules.rfind("4:", 0) == 0 && rules.size() > older.size() + 2 &&
+               rules.compare(rules.size() - older.size(), older.size(), older) == 0;
+    })) << rules;
+    EXPECT_TRUE(WaitSaves(start, 3)) << Counter();
 
     // "Ignore calls during appointments with busy status" (to the front, with no "never contact" rule),
     // and a second one refused.
     OpenKind(2);
     WaitScreens(1);
     EXPECT_TRUE(WaitRules("1|" + rules));
-    const uint32_t counter = Counter();
+    EXPECT_TRUE(WaitSaves(start, 4)) << Counter();
+    // A stored duplicate would be a fifth rule: the first removal below would leave four.
     OpenKind(2);
     WaitScreens(1);
-    EXPECT_EQ(Counter(), counter) << "the duplicate is not stored";
     KeepShot("calling-rules-four");
 
     // Remove from the selection (the last row) until nothing is left; then Remove does nothing.
     for (int left = 3; left >= 0; --left) {
         TapRemove();
         ASSERT_TRUE(WaitFor([&] { return RuleCount() == left; })) << FileRules();
+        ASSERT_TRUE(WaitSaves(start, 8 - left)) << Counter();
     }
     WaitStill();
     KeepShot("calling-rules-emptied");
-    const uint32_t emptied = Counter();
     TapRemove();
-    EXPECT_FALSE(WaitFor([&] { return Counter() != emptied; }, 500)) << "nothing to remove";
-
+    // Back is taken once the screen is done with that tap.
     Key("softleft");
     WaitScreens(0);
+    EXPECT_EQ(Counter(), (start + 8) & 15) << "nothing to remove";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, CallingRulesTest, ::testing::ValuesIn(kDisplays),
@@ -311,6 +324,7 @@ TEST_F(CallingRulesPortraitTest, TheRulesAddedDecideTheCallsAndRemovingThemLetsE
     StartRingrules();
     Key("2");
     WaitScreens(1);
+    const uint32_t start = Counter();
 
     // Kinds in the picker: always category, always contact, busy, never category, never contact, ringer
     // off. Contacts: the four Zzyzx are the last, Vera last of all. Categories: Business, Family,
@@ -323,6 +337,8 @@ TEST_F(CallingRulesPortraitTest, TheRulesAddedDecideTheCallsAndRemovingThemLetsE
     OpenKind(2);              // busy
     WaitScreens(1);
     ASSERT_TRUE(WaitRules("3:Quiet|4:Zzyzx, Alma|1|2:Zzyzx, Nina|0:22-7|5:VIP"));
+    // The server reloads the rules on the counter, before the calls that come after it.
+    ASSERT_TRUE(WaitSaves(start, 6)) << Counter();
     KeepShot("calling-rules-six");
 
     // 11:30 pm: inside the window Vera's own tone stays silent; at noon it sounds; and inside the
@@ -359,6 +375,7 @@ TEST_F(CallingRulesPortraitTest, TheRulesAddedDecideTheCallsAndRemovingThemLetsE
     for (int left = 6; left > 0; --left)
         TapRemove();
     ASSERT_TRUE(WaitRules(""));
+    ASSERT_TRUE(WaitSaves(start, 12)) << Counter();
     EXPECT_EQ(CallFrom("2065550133"), kDefaultRing);
     EXPECT_EQ(CallFrom("2065550144"), kDefaultRing);
 }
@@ -370,8 +387,10 @@ TEST_F(CallingRulesPortraitTest, CancellingAnyPickerLeavesTheFileAlone) {
     StartRingrules();
     Key("2");
     WaitScreens(1);
+    const uint32_t start = Counter();
     AddPicked(3, "down", 0);
     ASSERT_TRUE(WaitRules("3:Business"));
+    ASSERT_TRUE(WaitSaves(start, 1)) << Counter();
     const uint32_t counter = Counter();
 
     // The rule picker.
@@ -395,6 +414,9 @@ TEST_F(CallingRulesPortraitTest, CancellingAnyPickerLeavesTheFileAlone) {
     WaitScreens(2);
     Key("softright");
     WaitScreens(1);
+    // Back is taken once the screen is done with the last cancel.
+    Key("softleft");
+    WaitScreens(0);
     EXPECT_EQ(Counter(), counter);
     EXPECT_EQ(FileRules(), "3:Business");
 }
@@ -421,6 +443,9 @@ TEST_F(CallingRulesWithoutContactsTest, OkOnAnEmptyContactPickerStoresNoRule) {
         Key("softright");
         WaitScreens(1);
     }
+    // Back is taken once the screen is done with the last picker.
+    Key("softleft");
+    WaitScreens(0);
     EXPECT_EQ(RuleCount(), 0) << FileRules();
     EXPECT_FALSE(RegGetDword(kSettingsKey, "Ringruleschanged").has_value());
     // And a stranger still rings.

@@ -145,7 +145,8 @@ TEST_F(ContactEditorTest, AServerShutdownEndsTheEditorWithoutSaving) {
     std::string result;
     EXPECT_TRUE(WaitFor([&] {
         std::ifstream out(Device() + "/contactedit.out");
-        return bool(std::getline(out, result));
+        // The whole line: the program may be writing it still.
+        return std::getline(out, result) && result.size() == 8;
     }));
     EXPECT_EQ(result, "00000001");  // S_FALSE
     EXPECT_EQ(Prop(oid, kFirstName), first);

@@ -403,9 +403,6 @@ TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
         return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     };
     std::string rules;
-    EXPECT_TRUE(WaitFor([&] { return (rules = read()).size() == 2u * 1568u; }))
-        << "the default rule and the contact's: " << rules.size() << " bytes";
-    ASSERT_EQ(rules.size(), 2u * 1568u);
     auto u32 = [&](size_t at) {
         uint32_t v = 0;
         for (int i = 3; i >= 0; --i) {
@@ -420,7 +417,15 @@ TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
         }
         return text;
     };
-    const size_t contactRule = u32(0) == 1 ? 0 : 1568;
+    // Both rules, the contact's with its tone: the file's size alone may come before its records.
+    auto contactRuleAt = [&] { return u32(0) == 1 ? size_t{0} : size_t{1568}; };
+    EXPECT_TRUE(WaitFor([&] {
+        rules = read();
+        return rules.size() == 2u * 1568u && wide(contactRuleAt() + 524) == "\\windows\\Ring Chime.wav";
+    })) << "the default rule and the contact's: "
+        << rules.size() << " bytes";
+    ASSERT_EQ(rules.size(), 2u * 1568u);
+    const size_t contactRule = contactRuleAt();
     EXPECT_EQ(u32(contactRule), 1u);
     EXPECT_EQ(u32(contactRule + 4), 4u) << "ring type";
     EXPECT_EQ(std::to_string(u32(contactRule + 8)), oid);

@@ -203,10 +203,14 @@ TEST_F(ContactOptionsTest, TheTodayEntryIsShownTappedAndGivenBack) {
     OpenOptions();
     Choose(2, 0);  // Set today screen menu: On
     Ok(false);     // no soft-reset message for the Today entry alone
-    EXPECT_EQ(RegGetString(kTodayKey, ""), "Favorites");
-    EXPECT_EQ(RegGetString(kTodayKey, "Open"), "\"\\windows\\peoplebook.exe\" -f");
-    EXPECT_EQ(RegGetString(kTodayKey, "KestName"), "Contacts");
-    EXPECT_EQ(RegGetString(kTodayKey, "KestLocation"), ":MSCONTACTS");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "", "Favorites"))
+        << RegGetString(kTodayKey, "").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "Open", "\"\\windows\\peoplebook.exe\" -f"))
+        << RegGetString(kTodayKey, "Open").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "KestName", "Contacts"))
+        << RegGetString(kTodayKey, "KestName").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "KestLocation", ":MSCONTACTS"))
+        << RegGetString(kTodayKey, "KestLocation").value_or("<absent>");
     EXPECT_TRUE(WaitJournalFrom(installed, "desktop", "0x8043 113 0"));
 
     // Exit hides Peoplebook; the Today screen beneath shows the new entry, and a tap on it brings
@@ -237,10 +241,13 @@ TEST_F(ContactOptionsTest, TheTodayEntryIsShownTappedAndGivenBack) {
     OpenOptions();
     Choose(2, 1);  // Off
     Ok(false);
-    EXPECT_EQ(RegGetString(kTodayKey, ""), "Contacts");
-    EXPECT_EQ(RegGetString(kTodayKey, "Open"), ":MSCONTACTS");
-    EXPECT_EQ(RegGetString(kTodayKey, "KestName"), std::nullopt);
-    EXPECT_EQ(RegGetString(kTodayKey, "KestLocation"), std::nullopt);
+    EXPECT_TRUE(WaitRegString(kTodayKey, "", "Contacts")) << RegGetString(kTodayKey, "").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "Open", ":MSCONTACTS"))
+        << RegGetString(kTodayKey, "Open").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "KestName", std::nullopt))
+        << RegGetString(kTodayKey, "KestName").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "KestLocation", std::nullopt))
+        << RegGetString(kTodayKey, "KestLocation").value_or("<absent>");
     EXPECT_TRUE(WaitJournalFrom(uninstalled, "desktop", "0x8043 113 0")) << "the Today screen was not told";
 }
 
@@ -249,8 +256,10 @@ TEST_F(ContactOptionsTest, TheContactsApplicationIsReplacedWithAMessageAndGivenB
     OpenOptions();
     Choose(1, 0);  // Replace default contacts app: On
     Ok(true);
-    EXPECT_EQ(RegGetString(kContactsAppKey, "1"), "\"\\windows\\peoplebook.exe\" -c");
-    EXPECT_EQ(RegGetString(kContactsAppKey, "KestLocation"), "poutlook.exe contacts");
+    EXPECT_TRUE(WaitRegString(kContactsAppKey, "1", "\"\\windows\\peoplebook.exe\" -c"))
+        << RegGetString(kContactsAppKey, "1").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kContactsAppKey, "KestLocation", "poutlook.exe contacts"))
+        << RegGetString(kContactsAppKey, "KestLocation").value_or("<absent>");
     // The shell's own Contacts key on the Today screen now starts Peoplebook on its contacts page.
     Handset({"start", "peoplebook", "-q"});
     ASSERT_TRUE(WaitFor([this] { return !Shown("ClassContacts"); }, 15000));
@@ -268,8 +277,10 @@ TEST_F(ContactOptionsTest, TheContactsApplicationIsReplacedWithAMessageAndGivenB
     OpenOptions();
     Choose(1, 1);  // Off
     Ok(true);
-    EXPECT_EQ(RegGetString(kContactsAppKey, "1"), "poutlook.exe contacts");
-    EXPECT_EQ(RegGetString(kContactsAppKey, "KestLocation"), std::nullopt);
+    EXPECT_TRUE(WaitRegString(kContactsAppKey, "1", "poutlook.exe contacts"))
+        << RegGetString(kContactsAppKey, "1").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kContactsAppKey, "KestLocation", std::nullopt))
+        << RegGetString(kContactsAppKey, "KestLocation").value_or("<absent>");
 }
 
 // The history's filters changed here reload the history at once: with calls and messages both
@@ -295,6 +306,8 @@ TEST_F(ContactOptionsTest, HistoryOptionsReloadTheHistoryAtOnce) {
     Choose(6, 4);  // Show call history: Off
     Choose(7, 3);  // Show SMS history: Off
     Ok(false);
+    // The history reloads before the options are stored: once they are, a later start shows the reload.
+    ASSERT_TRUE(WaitFor([this] { return RegGetString(kContactsKey, "ContactOptions").has_value(); }));
     page("-h");
     const std::vector<uint8_t> reloaded = pane();
     EXPECT_NE(reloaded, seeded) << "the history kept its rows";

@@ -392,6 +392,16 @@ std::optional<std::string> DeviceTest::RegGetString(const std::string& key, cons
     return r.out;
 }
 
+bool DeviceTest::WaitRegDword(const std::string& key, const std::string& name, std::optional<uint32_t> want,
+                              int timeoutMs) {
+    return WaitFor([&] { return RegGetDword(key, name) == want; }, timeoutMs);
+}
+
+bool DeviceTest::WaitRegString(const std::string& key, const std::string& name,
+                               std::optional<std::string> want, int timeoutMs) {
+    return WaitFor([&] { return RegGetString(key, name) == want; }, timeoutMs);
+}
+
 bool DeviceTest::RegSetDword(const std::string& key, const std::string& name, uint32_t value) {
     return Handset({"reg", "set", key, name, "--dword", std::to_string(value)}).code == 0;
 }

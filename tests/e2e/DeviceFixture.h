@@ -113,6 +113,11 @@ class DeviceTest : public ::testing::Test {
     // Registry values through `handset reg get` ("HKCU\\Software\\..."); nullopt when absent.
     std::optional<uint32_t> RegGetDword(const std::string& key, const std::string& name);
     std::optional<std::string> RegGetString(const std::string& key, const std::string& name);
+    // Wait until a value is the one given (nullopt: until it is gone), for values another program writes.
+    bool WaitRegDword(const std::string& key, const std::string& name, std::optional<uint32_t> want,
+                      int timeoutMs = 10000);
+    bool WaitRegString(const std::string& key, const std::string& name, std::optional<std::string> want,
+                       int timeoutMs = 10000);
     bool RegSetDword(const std::string& key, const std::string& name, uint32_t value);
     bool RegSetString(const std::string& key, const std::string& name, const std::string& value);
     // `handset shot path`; false when it fails.

@@ -137,6 +137,11 @@ class PeoplebookTest : public e2e::DeviceTest {
         return "";
     }
 
+    // The pane stores the placements after it moved the tiles: waits for a contact's to be the one given.
+    bool WaitStored(const char* key, uint32_t oid, const std::string& want) {
+        return WaitFor([&] { return Stored(key, oid) == want; });
+    }
+
     // The main window's line of `handset windows`: visible flag, or -1 without a window.
     int MainWindowVisible() {
         std::istringstream lines(Handset({"windows"}).out);
@@ -382,14 +387,14 @@ TEST_F(PeoplebookTest, TilesMoveSwapAndGoAndEveryPageKeepsItsPlacements) {
     Drag(CellCentre(0, 0), CellCentre(3, 3));
     ASSERT_TRUE(WaitLook(3, 3, Cell::kPicture)) << "the dragged tile did not land";
     EXPECT_EQ(Look(0, 0), Cell::kEmpty);
-    EXPECT_EQ(Stored(kPersonalKey, kWithPicture), "3,3");
+    EXPECT_TRUE(WaitStored(kPersonalKey, kWithPicture, "3,3")) << Stored(kPersonalKey, kWithPicture);
 
     // Swap with another tile.
     Drag(CellCentre(3, 3), CellCentre(1, 0));
     ASSERT_TRUE(WaitLook(1, 0, Cell::kPicture));
     EXPECT_EQ(Look(3, 3), Cell::kDefault);
-    EXPECT_EQ(Stored(kPersonalKey, kWithPicture), "1,0");
-    EXPECT_EQ(Stored(kPersonalKey, kWithoutPicture), "3,3");
+    EXPECT_TRUE(WaitStored(kPersonalKey, kWithPicture, "1,0")) << Stored(kPersonalKey, kWithPicture);
+    EXPECT_TRUE(WaitStored(kPersonalKey, kWithoutPicture, "3,3")) << Stored(kPersonalKey, kWithoutPicture);
 
     // The tile drag's feedback: the lifted image follows the pen while the pen stays down.
     Drag(CellCentre(2, 1), CellCentre(1, 2), {"--hold"});
@@ -405,7 +410,7 @@ TEST_F(PeoplebookTest, TilesMoveSwapAndGoAndEveryPageKeepsItsPlacements) {
     KeepShot("menu");
     Key("enter");
     ASSERT_TRUE(WaitLook(1, 2, Cell::kEmpty)) << "Remove contact did not remove the tile";
-    EXPECT_EQ(Stored(kPersonalKey, kSecondPicture), "");
+    EXPECT_TRUE(WaitStored(kPersonalKey, kSecondPicture, "")) << Stored(kPersonalKey, kSecondPicture);
 
     // Business keeps its own placements; both pages survive a restart.
     EXPECT_EQ(Stored(kBusinessKey, kBusinessContact), "3,2");
@@ -436,8 +441,8 @@ TEST_F(PeoplebookTest, PlacementsSurviveARotation) {
     EXPECT_TRUE(WaitFor([&] { return face(centre(0, 0)) && face(centre(2, 1)); }))
         << "the tiles did not follow the rotation";
     KeepShot("rotated");
-    EXPECT_EQ(Stored(kPersonalKey, kWithPicture), "0,0");
-    EXPECT_EQ(Stored(kPersonalKey, kSecondPicture), "2,1");
+    EXPECT_TRUE(WaitStored(kPersonalKey, kWithPicture, "0,0")) << Stored(kPersonalKey, kWithPicture);
+    EXPECT_TRUE(WaitStored(kPersonalKey, kSecondPicture, "2,1")) << Stored(kPersonalKey, kSecondPicture);
     // The Business page was read again with the rotation too.
     Tap(kLandscape.businessSide);
     const Point business = centre(3, 2);
@@ -476,7 +481,8 @@ TEST_F(PeoplebookTest, ATapOnAnEmptyCellPicksAContactAndTheOtherPageStillOffersI
     const std::string chosen = StoredNames(kPersonalKey)[0];
     EXPECT_TRUE(WaitLook(2, 3, Cell::kDefault) || Look(2, 3) == Cell::kPicture)
         << "no tile in the tapped cell";
-    EXPECT_EQ(Stored(kPersonalKey, static_cast<uint32_t>(std::stoul(chosen.substr(1), nullptr, 16))), "2,3");
+    const uint32_t chosenOid = static_cast<uint32_t>(std::stoul(chosen.substr(1), nullptr, 16));
+    EXPECT_TRUE(WaitStored(kPersonalKey, chosenOid, "2,3")) << Stored(kPersonalKey, chosenOid);
 
     // The same contact is offered again on the Business page: the picker's list is the whole folder there.
     Tap(Layout().businessSide);

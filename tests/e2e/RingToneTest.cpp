@@ -106,8 +106,7 @@ TEST_F(RingToneTest, TakesThePhonesRingToneOverAndGivesItBack) {
     StartCallwarden();
     EXPECT_EQ(RegGetString(kPhoneTone, "KestScriptBackup"), std::optional<std::string>("apw3r"));
     EXPECT_EQ(RegGetString(kPhoneTone, "KestSoundBackup"), std::optional<std::string>(kDefaultSound));
-    EXPECT_EQ(RegGetString("HKCU\\ControlPanel\\Sounds\\RingToneKest", "Category"),
-              std::optional<std::string>("Ring"));
+    EXPECT_TRUE(WaitRegString("HKCU\\ControlPanel\\Sounds\\RingToneKest", "Category", "Ring"));
 
     // The phone still rings its own tone, reduced to "a", beside the server's ring.
     const uint64_t first = JournalEnd();

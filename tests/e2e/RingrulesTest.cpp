@@ -292,7 +292,8 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
     Choose(1);
     ASSERT_TRUE(WaitOptions(0x3));
     EXPECT_TRUE(WaitScript("apw3r"));
-    EXPECT_FALSE(RegGetString(kOwnTone, "Category").has_value());
+    EXPECT_TRUE(WaitRegString(kOwnTone, "Category", std::nullopt))
+        << RegGetString(kOwnTone, "Category").value_or("<absent>");
     EXPECT_EQ(RingFrom("5550199", "RingTone0"), std::string(kDefaultSound) + " apw3r");
     EXPECT_TRUE(WaitFor([&] { return GuardVisible(); })) << "the incoming-call screen is still on";
     ASSERT_EQ(Handset({"hangup"}).code, 0);
@@ -319,7 +320,8 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
     Choose(0);
     ASSERT_TRUE(WaitOptions(0x8));
     EXPECT_TRUE(WaitScript("a"));
-    EXPECT_EQ(RegGetString(kOwnTone, "Category"), std::optional<std::string>("Ring"));
+    EXPECT_TRUE(WaitRegString(kOwnTone, "Category", "Ring"))
+        << RegGetString(kOwnTone, "Category").value_or("<absent>");
 
     // "Silent 3 hours": the server rings silently and keeps the timed silence.
     SelectOption(3, 4);
@@ -339,7 +341,7 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
     EXPECT_TRUE(
         WaitFor([&] { return RegGetDword(kSettingsKey, "VuzezProfile") == std::optional<uint32_t>(0); }));
     EXPECT_TRUE(WaitFor([&] { return !EndTimeShown(); }));
-    EXPECT_FALSE(ValueExists(kSettingsKey, "EndSilent"));
+    EXPECT_TRUE(WaitFor([&] { return !ValueExists(kSettingsKey, "EndSilent"); }));
 
     // "Back" by the left soft key.
     Key("softleft");

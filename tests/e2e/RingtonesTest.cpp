@@ -315,6 +315,8 @@ TEST_F(RingtonesTest, RulesForTheDefaultACategoryAndAContactAreAddedPlayedEdited
     EXPECT_EQ(business->ringType, 3u);
     EXPECT_EQ(business->path, "*none*");
     EXPECT_EQ(business->shown, "None");
+    // The server reloads the rules on the counter, before the call that comes after it.
+    EXPECT_TRUE(WaitFor([&] { return Counter() == ((counter + 2) & 15); })) << Counter();
     KeepShot("ringtones-three-rules");
 
     // The next call from the contact rings with its rule (her category has none).
