@@ -467,6 +467,12 @@ LRESULT CContactsWindow::OnCopyData(HWND window, WPARAM, LPARAM lParam) {
     if (m_string->Compare(text, u"-q") == 0) {
         PostQuitMessage(0);
     } else {
+        // A later start that came while this one was still starting showed the window before the start
+        // hid it again: the hand-over is served in the loop, after that, and shows it for good.
+        if (!IsWindowVisible(window)) {
+            ShowWindow(window, SW_SHOW);
+            SetForegroundWindow(window);
+        }
         PostMessageW(window, WM_SELECTPANE, static_cast<WPARAM>(StartPageFromCommandLine(text)), 0);
     }
     return kNotHandled;

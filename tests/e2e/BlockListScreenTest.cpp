@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,25 +102,6 @@ class BlockListFixture : public e2e::DeviceTest {
     void Key(const std::string& name) { ASSERT_EQ(Handset({"key", name}).code, 0) << name; }
     void Tap(int x, int y) { ASSERT_EQ(Handset({"tap", std::to_string(x), std::to_string(y)}).code, 0); }
 
-    // The classes of the visible windows, top of the z-order first.
-    std::vector<std::string> VisibleClasses() {
-        std::vector<std::string> classes;
-        std::istringstream lines(Handset({"windows"}).out);
-        for (std::string line; std::getline(lines, line);) {
-            std::vector<std::string> fields;
-            std::istringstream columns(line);
-            for (std::string field; std::getline(columns, field, '\t');)
-                fields.push_back(field);
-            if (fields.size() > 4 && fields[4] == "1")
-                classes.push_back(fields[2]);
-        }
-        return classes;
-    }
-    bool WindowVisible(const std::string& cls) {
-        const std::vector<std::string> classes = VisibleClasses();
-        return std::find(classes.begin(), classes.end(), cls) != classes.end();
-    }
-
     bool BlockListShown() {
         const Layout p = Places();
         return Screens() == 1 && AnyIn(Screen(), p.ButtonLeft(0) + 2, p.ButtonY() - 2, p.ButtonLeft(0) + 6,
@@ -182,31 +162,27 @@ class BlockListFixture : public e2e::DeviceTest {
     }
     uint32_t Counter() { return RegGetDword(kSettingsKey, "Blocklistchanged").value_or(0); }
 
-    size_t Count(const std::string& kind, const std::string& part) {
-        size_t n = 0;
-        for (const e2e::JournalLine& j : ReadJournal())
-            n += j.kind == kind && j.text.find(part) != std::string::npos;
-        return n;
-    }
-    // A call from the number: rejected at once by the server with End, no post-call window after it.
+    // A call from the number: rejected at once by the server with End (its press comes before the
+    // phone's rejection), no post-call window after it.
     void ExpectRejected(const std::string& number) {
-        const size_t rejected = Count("phone", "rejected");
-        const size_t ends = Count("key", "end down");
+        const uint64_t from = JournalEnd();
         ASSERT_EQ(Handset({"call", number}).code, 0);
-        EXPECT_TRUE(WaitFor([&] { return Count("phone", "rejected") == rejected + 1; })) << number;
-        EXPECT_EQ(Count("key", "end down"), ends + 1) << number;
+        EXPECT_TRUE(WaitJournalFrom(from, "phone", "rejected")) << number;
+        EXPECT_TRUE(InJournal(from, "key", "end down")) << number;
     }
     // A call from the number rings; the caller hangs up and the post-call window is put away.
     void ExpectRings(const std::string& number) {
-        const size_t rejected = Count("phone", "rejected");
-        const size_t rings = Count("sound", "start ");
+        const uint64_t from = JournalEnd();
         ASSERT_EQ(Handset({"call", number}).code, 0);
-        EXPECT_TRUE(WaitFor([&] { return Count("sound", "start ") > rings; })) << number << " never rang";
-        EXPECT_EQ(Count("phone", "rejected"), rejected);
+        EXPECT_TRUE(WaitJournalFrom(from, "sound", "start ")) << number << " never rang";
         ASSERT_EQ(Handset({"hangup"}).code, 0);
-        ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassPostCall"); })) << "no post-call window";
+        ASSERT_TRUE(WaitShown("ClassPostCall", true)) << "no post-call window";
+        EXPECT_FALSE(InJournal(from, "phone", "rejected")) << number;
         Tap(Shown().width / 4, Shown().height - Shown().icon / 4);
-        ASSERT_TRUE(WaitFor([&] { return !WindowVisible("ClassPostCall"); }));
+        ASSERT_TRUE(WaitShown("ClassPostCall", false));
+    }
+    bool WaitCounter(uint32_t value) {
+        return WaitFor([&] { return Counter() == value; });
     }
 
     // A phone number of a contact from the device's database.
@@ -260,7 +236,7 @@ TEST_P(BlockListScreenTest, EachKindOfEntryIsListedBlocksItsCallerAndRemovingOne
     ASSERT_EQ(Handset({"type", "4255550100"}).code, 0);
     Confirm();
     ASSERT_TRUE(WaitFileTexts({"(425) 555-0100"}));
-    EXPECT_EQ(Counter(), (counter + 1) & 15);
+    EXPECT_TRUE(WaitCounter((counter + 1) & 15)) << Counter();
 
     // A prefix on the digit pad, its row chosen by keys.
     OpenAddNumber();
@@ -281,14 +257,17 @@ TEST_P(BlockListScreenTest, EachKindOfEntryIsListedBlocksItsCallerAndRemovingOne
 
     // A contact through the picker: the first one.
     Tap(Places().ButtonX(1), Places().ButtonY());
-    ASSERT_TRUE(WaitFor([&] { return Screens() == 2; })) << "the picker did not open";
-    WaitFor([&] { return !BlockListShown(); }, 3000);
+    ASSERT_TRUE(WaitScreens(2)) << "the picker did not open";
+    WaitStill();
     Key("softleft");
-    ASSERT_TRUE(WaitFor([&] { return FileEntries().size() == 4; }));
-    const Entry contact = FileEntries().back();
-    EXPECT_EQ(contact.kind, 0);
-    EXPECT_FALSE(contact.text.empty());
-    EXPECT_EQ(Counter(), (counter + 4) & 15);
+    std::vector<Entry> entries;
+    ASSERT_TRUE(WaitFor([&] {
+        entries = FileEntries();
+        return entries.size() == 4 && entries.back().kind == 0 && !entries.back().text.empty();
+    })) << entries.size()
+        << " entries, the last not a contact";
+    const Entry contact = entries.back();
+    EXPECT_TRUE(WaitCounter((counter + 4) & 15)) << Counter();
     ASSERT_TRUE(WaitFor([&] { return BlockListShown() && RowHasText(3) && !RowHasText(4); })) << "four rows";
     KeepShot("block-list-four");
 
@@ -302,10 +281,13 @@ TEST_P(BlockListScreenTest, EachKindOfEntryIsListedBlocksItsCallerAndRemovingOne
     // Rows by text: "#'s beginning ...", "#'s with area ...", "(425) 555-0100", then the contact.
     Tap(Shown().width / 2, Places().RowY(2));
     Tap(Places().ButtonX(2), Places().ButtonY());
-    ASSERT_TRUE(WaitFor([&] { return FileEntries().size() == 3; }));
-    for (const Entry& entry : FileEntries())
-        EXPECT_NE(entry.text, "(425) 555-0100");
-    EXPECT_EQ(Counter(), (counter + 5) & 15);
+    ASSERT_TRUE(WaitFor([&] {
+        entries = FileEntries();
+        return entries.size() == 3 && std::none_of(entries.begin(), entries.end(), [](const Entry& entry) {
+                   return entry.text == "(425) 555-0100";
+               });
+    })) << "the selected row was not the one removed";
+    EXPECT_TRUE(WaitCounter((counter + 5) & 15)) << Counter();
     EXPECT_TRUE(WaitFor([&] { return RowHasText(2) && !RowHasText(3); }));
     ExpectRings("4255550100");
 }
@@ -324,15 +306,16 @@ TEST_F(BlockListPortraitTest, APrefixWithoutDigitsIsRefusedWithAMessageAndABeep)
     StartCallwarden();
     StartRingrules();
     OpenBlockList();
+    const uint32_t counter = Counter();
     OpenAddNumber();
     Key("down");
     Key("enter");
     for (const char* digits : {"", "1"}) {
         TapDigits(digits);
-        const size_t beeps = Count("beep", "16");
+        const uint64_t from = JournalEnd();
         Key("softleft");
-        EXPECT_TRUE(WaitFor([&] { return Screens() == 3; })) << "no message for \"" << digits << "\"";
-        EXPECT_TRUE(WaitFor([&] { return Count("beep", "16") == beeps + 1; }));
+        EXPECT_TRUE(WaitScreens(3)) << "no message for \"" << digits << "\"";
+        EXPECT_TRUE(WaitJournalFrom(from, "beep", "16"));
         KeepShot("add-number-refused");
         Key("softleft");
         ASSERT_TRUE(WaitFor([&] { return AddNumberShown(); }));
@@ -340,6 +323,8 @@ TEST_F(BlockListPortraitTest, APrefixWithoutDigitsIsRefusedWithAMessageAndABeep)
     TapDigits("2");
     Confirm();
     EXPECT_TRUE(WaitFileTexts({"#'s beginning with: +12"}));
+    // The server reloads the list on the counter, before the calls that come after it.
+    EXPECT_TRUE(WaitCounter((counter + 1) & 15)) << Counter();
     ExpectRejected("12065550100");
     ExpectRings("3125550100");
 }
@@ -350,13 +335,13 @@ TEST_F(BlockListPortraitTest, AnEntryTheServerAddsMeanwhileIsKeptByTheNextChange
     StartRingrules();
     OpenBlockList();
     ASSERT_EQ(Handset({"call", "+44 20 7946 0000"}).code, 0);
-    ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassCheekGuard"); }));
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     ASSERT_EQ(Handset({"hangup"}).code, 0);
-    ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassPostCall"); }));
+    ASSERT_TRUE(WaitShown("ClassPostCall", true));
     ASSERT_EQ(Handset({"drag", "18", "272", "252", "272"}).code, 0);
     ASSERT_TRUE(WaitFileTexts({"+44 20 7946 0000"}));
     Tap(60, 310);
-    ASSERT_TRUE(WaitFor([&] { return !WindowVisible("ClassPostCall"); }));
+    ASSERT_TRUE(WaitShown("ClassPostCall", false));
 
     OpenAddNumber();
     ASSERT_EQ(Handset({"type", "5550100"}).code, 0);
@@ -371,15 +356,23 @@ TEST_F(BlockListPortraitTest, BlockingTheSameContactTwiceBeepsOnceAndAddsNothing
     StartCallwarden();
     StartRingrules();
     OpenBlockList();
-    for (size_t attempt = 0; attempt < 2; ++attempt) {
-        const size_t beeps = Count("beep", "16");
+    const uint64_t first = JournalEnd();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const uint64_t from = JournalEnd();
         Tap(Places().ButtonX(1), Places().ButtonY());
-        ASSERT_TRUE(WaitFor([&] { return Screens() == 2; })) << "the picker did not open";
+        ASSERT_TRUE(WaitScreens(2)) << "the picker did not open";
         Key("softleft");
-        ASSERT_TRUE(WaitFor([&] { return Screens() == 1; }));
+        ASSERT_TRUE(WaitScreens(1));
         ASSERT_TRUE(WaitFor([&] { return FileEntries().size() == 1; }));
-        EXPECT_TRUE(WaitFor([&] { return Count("beep", "16") == beeps + attempt; }, 3000)) << attempt;
+        if (attempt == 1) {
+            EXPECT_TRUE(WaitJournalFrom(from, "beep", "16")) << "no beep for the second time";
+        }
     }
+    // Once the second's beep is there, the first's would be too.
+    int beeps = 0;
+    for (const e2e::JournalLine& j : ReadJournal(first))
+        beeps += j.kind == "beep";
+    EXPECT_EQ(beeps, 1) << "the first time beeped";
     EXPECT_EQ(Counter(), 1u);
     EXPECT_TRUE(WaitFor([&] { return RowHasText(0) && !RowHasText(1); }));
     Key("softleft");

@@ -56,12 +56,11 @@ class CallingRulesFixture : public e2e::DeviceTest {
     }
     void Tap(int x, int y) { ASSERT_EQ(Handset({"tap", std::to_string(x), std::to_string(y)}).code, 0); }
 
+    // The screens shown and done with their slide.
     void WaitScreens(int count) {
-        ASSERT_TRUE(WaitFor([&] { return Screens() == count; }))
-            << "screens: " << Screens() << ", not " << count;
+        ASSERT_TRUE(DeviceTest::WaitScreens(count)) << "screens: " << Screens() << ", not " << count;
         WaitStill();
     }
-    bool MenuOpen() { return !WindowsOf(u"ClassMenu").empty(); }
 
     void KeepShot(const std::string& step) {
         const char* dir = std::getenv("RINGRULES_SHOTS");
@@ -115,14 +114,17 @@ class CallingRulesFixture : public e2e::DeviceTest {
         return WaitFor([&] { return FileRules() == rules; });
     }
     uint32_t Counter() { return RegGetDword(kSettingsKey, "Ringruleschanged").value_or(0); }
+    // The screen writes the file and then bumps the counter the call server reloads on: a save is done
+    // once the counter is that many saves on from where it was.
+    bool WaitSaves(uint32_t from, int saves) {
+        return WaitFor([&] { return Counter() == ((from + static_cast<uint32_t>(saves)) & 15); });
+    }
 
-    // "Add". A tap within a second after a value list closed is swallowed: tap again once that is over.
+    // "Add", once the screen takes the pen again after the last value list closed.
     void OpenRulePicker() {
-        ASSERT_TRUE(WaitFor([&] {
-            TapAdd();
-            return WaitFor([&] { return Screens() == 2; }, 1500);
-        })) << "no rule picker";
-        WaitStill();
+        WaitCloseGuard();
+        TapAdd();
+        WaitScreens(2);
     }
     // From the open Calling Rules screen: the rule picker, the kind at a row of its sorted list.
     void OpenKind(int row) {
@@ -132,14 +134,11 @@ class CallingRulesFixture : public e2e::DeviceTest {
     }
     // An hour from the open hour list of the time-slot row: the list opens on the current hour.
     void PickHour(int row, int steps) {
-        // A menu that closed a moment ago refuses to open: tap until it does.
-        ASSERT_TRUE(WaitFor([&] {
-            Tap(Shown().width / 3, RowY(row));
-            return WaitFor([&] { return MenuOpen(); }, 400);
-        })) << "no hour list";
+        ASSERT_TRUE(OpenMenuBy({"tap", std::to_string(Shown().width / 3), std::to_string(RowY(row))}))
+            << "no hour list";
         Keys(steps >= 0 ? "down" : "up", steps >= 0 ? steps : -steps);
         Key("enter");
-        ASSERT_TRUE(WaitFor([&] { return !MenuOpen(); }));
+        ASSERT_TRUE(WaitMenuClosed());
     }
     void AddRingerOff(int startSteps, int endSteps) {
         OpenKind(5);
@@ -172,6 +171,7 @@ TEST_P(CallingRulesTest, AddsARuleOfEachKindThroughThePickersAndRemovesThem) {
     Key("2");
     WaitScreens(1);
     KeepShot("calling-rules-empty");
+    const uint32_t start = Counter();
 
     OpenRulePicker();
     KeepShot("select-calling-rule");
@@ -180,19 +180,20 @@ TEST_P(CallingRulesTest, AddsARuleOfEachKindThroughThePickersAndRemovesThem) {
     Key("enter");
     WaitScreens(3);
     KeepShot("select-time-slot");
-    Tap(Shown().width / 3, RowY(0));
-    ASSERT_TRUE(WaitFor([&] { return MenuOpen(); }));
+    ASSERT_TRUE(OpenMenuBy({"tap", std::to_string(Shown().width / 3), std::to_string(RowY(0))}))
+        << "no hour list";
     WaitStill();
     KeepShot("select-time-slot-hours");
     Keys("up", 2);
     Key("enter");
-    ASSERT_TRUE(WaitFor([&] { return !MenuOpen(); }));
+    ASSERT_TRUE(WaitMenuClosed());
     PickHour(1, 7);
     WaitStill();
     KeepShot("select-time-slot-10pm-7am");
     Key("softleft");
     WaitScreens(1);
     EXPECT_TRUE(WaitRules("0:22-7"));
+    EXPECT_TRUE(WaitSaves(start, 1)) << Counter();
     KeepShot("calling-rules-ringer-off");
 
     // "Never allow calls from category...": the seeded categories, Family second.
@@ -203,6 +204,7 @@ TEST_P(CallingRulesTest, AddsARuleOfEachKindThroughThePickersAndRemovesThem) {
     Key("enter");
     WaitScreens(1);
     EXPECT_TRUE(WaitRules("3:Family|0:22-7"));
+    EXPECT_TRUE(WaitSaves(start, 2)) << Counter();
 
     // "Always allow calls from contact...": the picker's first contact.
     OpenKind(1);
@@ -211,34 +213,39 @@ TEST_P(CallingRulesTest, AddsARuleOfEachKindThroughThePickersAndRemovesThem) {
     Key("enter");
     WaitScreens(1);
     // Without an "always category" rule it goes to the front.
-    const std::string rules = FileRules();
-    EXPECT_EQ(rules.substr(0, 2), "4:") << rules;
-    EXPECT_EQ(rules.substr(rules.find('|')), "|3:Family|0:22-7") << rules;
+    const std::string older = "|3:Family|0:22-7";
+    std::string rules;
+    EXPECT_TRUE(WaitFor([&] {
+        rules = FileRules();
+        return rules.rfind("4:", 0) == 0 && rules.size() > older.size() + 2 &&
+               rules.compare(rules.size() - older.size(), older.size(), older) == 0;
+    })) << rules;
+    EXPECT_TRUE(WaitSaves(start, 3)) << Counter();
 
     // "Ignore calls during appointments with busy status" (to the front, with no "never contact" rule),
     // and a second one refused.
     OpenKind(2);
     WaitScreens(1);
     EXPECT_TRUE(WaitRules("1|" + rules));
-    const uint32_t counter = Counter();
+    EXPECT_TRUE(WaitSaves(start, 4)) << Counter();
+    // A stored duplicate would be a fifth rule: the first removal below would leave four.
     OpenKind(2);
     WaitScreens(1);
-    EXPECT_EQ(Counter(), counter) << "the duplicate is not stored";
     KeepShot("calling-rules-four");
 
     // Remove from the selection (the last row) until nothing is left; then Remove does nothing.
     for (int left = 3; left >= 0; --left) {
         TapRemove();
         ASSERT_TRUE(WaitFor([&] { return RuleCount() == left; })) << FileRules();
+        ASSERT_TRUE(WaitSaves(start, 8 - left)) << Counter();
     }
     WaitStill();
     KeepShot("calling-rules-emptied");
-    const uint32_t emptied = Counter();
     TapRemove();
-    EXPECT_FALSE(WaitFor([&] { return Counter() != emptied; }, 500)) << "nothing to remove";
-
+    // Back is taken once the screen is done with that tap.
     Key("softleft");
     WaitScreens(0);
+    EXPECT_EQ(Counter(), (start + 8) & 15) << "nothing to remove";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, CallingRulesTest, ::testing::ValuesIn(kDisplays),
@@ -260,7 +267,7 @@ class CallingRulesPortraitTest : public CallingRulesFixture {
     // A call from a number: "ring FILE" with the sound the server rang with, or "ignored" when the
     // server rejected it with End. The call is ended either way.
     std::string CallFrom(const std::string& number) {
-        const uint64_t from = ReadJournal().size();
+        const uint64_t from = JournalEnd();
         EXPECT_EQ(Handset({"call", number}).code, 0);
         std::string result;
         EXPECT_TRUE(WaitFor([&] {
@@ -281,10 +288,9 @@ class CallingRulesPortraitTest : public CallingRulesFixture {
                     return true;
             return false;
         })) << number;
-        EXPECT_TRUE(WaitFor([&] { return WindowsOf(u"ClassCheekGuard").empty() || !GuardVisible(); }));
+        EXPECT_TRUE(WaitShown("ClassCheekGuard", false));
         return result;
     }
-    bool GuardVisible() { return Handset({"windows"}).out.find("\tCheek Guard\t1\t") != std::string::npos; }
     void SetClock(const std::string& when) { ASSERT_EQ(Handset({"clock", "--set", when}).code, 0); }
 
     // The profile through General Options: its row's value list, the choice steps down from Normal.
@@ -293,8 +299,7 @@ class CallingRulesPortraitTest : public CallingRulesFixture {
         WaitScreens(1);
         Keys("down", 4);
         WaitStill();
-        Key("enter");
-        ASSERT_TRUE(WaitFor([&] { return MenuOpen(); }));
+        ASSERT_TRUE(OpenMenuBy({"key", "enter"})) << "no profile list";
         Keys("down", steps);
         Key("enter");
         ASSERT_TRUE(WaitFor([&] { return RegGetDword(kSettingsKey, "VuzezProfile") == profile; }));
@@ -319,6 +324,7 @@ TEST_F(CallingRulesPortraitTest, TheRulesAddedDecideTheCallsAndRemovingThemLetsE
     StartRingrules();
     Key("2");
     WaitScreens(1);
+    const uint32_t start = Counter();
 
     // Kinds in the picker: always category, always contact, busy, never category, never contact, ringer
     // off. Contacts: the four Zzyzx are the last, Vera last of all. Categories: Business, Family,
@@ -331,6 +337,8 @@ TEST_F(CallingRulesPortraitTest, TheRulesAddedDecideTheCallsAndRemovingThemLetsE
     OpenKind(2);              // busy
     WaitScreens(1);
     ASSERT_TRUE(WaitRules("3:Quiet|4:Zzyzx, Alma|1|2:Zzyzx, Nina|0:22-7|5:VIP"));
+    // The server reloads the rules on the counter, before the calls that come after it.
+    ASSERT_TRUE(WaitSaves(start, 6)) << Counter();
     KeepShot("calling-rules-six");
 
     // 11:30 pm: inside the window Vera's own tone stays silent; at noon it sounds; and inside the
@@ -363,9 +371,11 @@ TEST_F(CallingRulesPortraitTest, TheRulesAddedDecideTheCallsAndRemovingThemLetsE
     // Every rule removed: every caller rings.
     Key("2");
     WaitScreens(1);
+    WaitCloseGuard();
     for (int left = 6; left > 0; --left)
         TapRemove();
     ASSERT_TRUE(WaitRules(""));
+    ASSERT_TRUE(WaitSaves(start, 12)) << Counter();
     EXPECT_EQ(CallFrom("2065550133"), kDefaultRing);
     EXPECT_EQ(CallFrom("2065550144"), kDefaultRing);
 }
@@ -377,8 +387,10 @@ TEST_F(CallingRulesPortraitTest, CancellingAnyPickerLeavesTheFileAlone) {
     StartRingrules();
     Key("2");
     WaitScreens(1);
+    const uint32_t start = Counter();
     AddPicked(3, "down", 0);
     ASSERT_TRUE(WaitRules("3:Business"));
+    ASSERT_TRUE(WaitSaves(start, 1)) << Counter();
     const uint32_t counter = Counter();
 
     // The rule picker.
@@ -402,6 +414,9 @@ TEST_F(CallingRulesPortraitTest, CancellingAnyPickerLeavesTheFileAlone) {
     WaitScreens(2);
     Key("softright");
     WaitScreens(1);
+    // Back is taken once the screen is done with the last cancel.
+    Key("softleft");
+    WaitScreens(0);
     EXPECT_EQ(Counter(), counter);
     EXPECT_EQ(FileRules(), "3:Business");
 }
@@ -428,20 +443,16 @@ TEST_F(CallingRulesWithoutContactsTest, OkOnAnEmptyContactPickerStoresNoRule) {
         Key("softright");
         WaitScreens(1);
     }
+    // Back is taken once the screen is done with the last picker.
+    Key("softleft");
+    WaitScreens(0);
     EXPECT_EQ(RuleCount(), 0) << FileRules();
     EXPECT_FALSE(RegGetDword(kSettingsKey, "Ringruleschanged").has_value());
     // And a stranger still rings.
-    const uint64_t from = ReadJournal().size();
+    const uint64_t from = JournalEnd();
     ASSERT_EQ(Handset({"call", "2065550199"}).code, 0);
-    EXPECT_TRUE(WaitJournal("sound", "start RingToneKest"));
-    EXPECT_FALSE(WaitFor(
-        [&] {
-            for (const e2e::JournalLine& j : ReadJournal(from))
-                if (j.kind == "key" && j.text == "end down")
-                    return true;
-            return false;
-        },
-        1000));
+    EXPECT_TRUE(WaitJournalFrom(from, "sound", "start RingToneKest"));
+    EXPECT_FALSE(WaitJournalFrom(from, "key", "end down", 1000));
 }
 
 }  // namespace

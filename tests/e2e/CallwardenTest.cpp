@@ -60,17 +60,6 @@ class CallwardenTest : public e2e::DeviceTest {
     }
 
     void CallEnds() { ASSERT_TRUE(RegSetDword(kPhoneKey, "Status", 0)); }
-
-    size_t EndPresses() {
-        size_t count = 0;
-        for (const e2e::JournalLine& line : ReadJournal()) {
-            if (line.kind == "key" && line.text.find("end") != std::string::npos &&
-                line.text.find("down") != std::string::npos) {
-                ++count;
-            }
-        }
-        return count;
-    }
 };
 
 TEST_F(CallwardenTest, RunsWithItsWindowsHidden) {
@@ -103,19 +92,22 @@ TEST_F(CallwardenTest, ReloadsTheBlockListWhenItsCounterIsBumped) {
 
     // A list written without a bump is not seen: the call is left to ring.
     WriteBlockList(BlockRecord(1, u"+1 (425) 555-0199", 0));
+    uint64_t from = JournalEnd();
     IncomingCall("4255550199");
-    EXPECT_FALSE(WaitFor([&] { return EndPresses() > 0; }, 1500));
+    EXPECT_FALSE(WaitJournalFrom(from, "key", "end down", 1500));
     CallEnds();
 
     // The counter's notification reaches the server before the next call's.
     ASSERT_TRUE(RegSetDword(kSettingsKey, "Blocklistchanged", 1));
+    from = JournalEnd();
     IncomingCall("14255550199");
-    EXPECT_TRUE(WaitFor([&] { return EndPresses() == 1; }, 5000));
+    EXPECT_TRUE(WaitJournalFrom(from, "key", "end down"));
     CallEnds();
 
     // A caller who is not on the list still rings.
+    from = JournalEnd();
     IncomingCall("2065550100");
-    EXPECT_FALSE(WaitFor([&] { return EndPresses() > 1; }, 1500));
+    EXPECT_FALSE(WaitJournalFrom(from, "key", "end down", 1500));
     CallEnds();
 }
 

@@ -85,10 +85,10 @@ TEST_F(ContactEditorTest, DoneSavesTypedAndDeletedCharactersAndNotifies) {
         Keys({kBackspace});
 
     // Full screen: the caption bar at the top, the soft-key bar at the bottom.
-    e2e::Image screen = Screen();
-    ASSERT_GT(screen.height, 0u);
-    EXPECT_TRUE(screen.Near(1, 1, 0x1C3C78));
-    EXPECT_TRUE(screen.Near(screen.width - 2, screen.height - 2, 0x1C3C78));
+    EXPECT_TRUE(WaitFor([&] {
+        const e2e::Image screen = Screen();
+        return screen.Near(1, 1, 0x1C3C78) && screen.Near(screen.width - 2, screen.height - 2, 0x1C3C78);
+    })) << "the editor does not fill the screen";
     Keys({"softleft"});
     ASSERT_EQ(Result().value_or(1), 0u);  // S_OK
     EXPECT_EQ(Prop(oid, kFirstName), (first == "<absent>" ? "" : first) + "ab");
@@ -145,7 +145,8 @@ TEST_F(ContactEditorTest, AServerShutdownEndsTheEditorWithoutSaving) {
     std::string result;
     EXPECT_TRUE(WaitFor([&] {
         std::ifstream out(Device() + "/contactedit.out");
-        return bool(std::getline(out, result));
+        // The whole line: the program may be writing it still.
+        return std::getline(out, result) && result.size() == 8;
     }));
     EXPECT_EQ(result, "00000001");  // S_FALSE
     EXPECT_EQ(Prop(oid, kFirstName), first);

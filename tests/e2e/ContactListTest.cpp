@@ -68,16 +68,7 @@ class ContactListTest : public e2e::DeviceTest {
 
     bool MainVisible() { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; }
 
-    bool ScreenShown() {
-        std::istringstream lines(Handset({"windows"}).out);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool ScreenShown() { return Screens() > 0; }
 
     // Opens the selected contact's details, calls its first number and comes back: the number.
     std::string SelectedNumber() {
@@ -330,10 +321,7 @@ TEST_F(ContactListTest, DeleteFromTheMenuAsksAndRemovesTheRowAndItsTile) {
     StartProgram("peoplebook", {"-c"});
     ASSERT_TRUE(WaitFor([&] { return ListShown(); }));
     auto deleteSelected = [&](const char* answer) {
-        Handset({"key", "softleft"});
-        WaitFor(
-            [this] { return Handset({"windows"}).out.find("Menu") != std::string::npos || ScreenShown(); },
-            2000);
+        ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
         for (const char* key : {"down", "down", "enter"}) {
             Handset({"key", key});
         }
@@ -344,8 +332,9 @@ TEST_F(ContactListTest, DeleteFromTheMenuAsksAndRemovesTheRowAndItsTile) {
     };
     Type("q");
     deleteSelected("softright");
-    EXPECT_EQ(Contacts().size(), 321u) << "No deleted the contact";
+    // The details opened after No come from the same queue: a deletion would have come before them.
     EXPECT_EQ(SelectedNumber(), "555 0101");
+    EXPECT_EQ(Contacts().size(), 321u) << "No deleted the contact";
     deleteSelected("softleft");
     EXPECT_TRUE(WaitFor([&] { return Contacts().size() == 320u; })) << "Yes kept the contact";
     // A later start names the page; a tap on the tab could fall in the menu's quiet time.
@@ -408,10 +397,12 @@ TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
     KeepShot("ringtone");
     Handset({"key", "softleft"});
     ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
-    EXPECT_NE(WaitLine(from, "sound", "player stop"), "<none>");
-    std::ifstream file(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary);
-    const std::string rules((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(rules.size(), 2u * 1568u) << "the default rule and the contact's";
+    EXPECT_EQ(WaitLine(from, "sound", "player stop "), "\\windows\\Ring Chime.wav");
+    auto read = [&] {
+        std::ifstream file(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    std::string rules;
     auto u32 = [&](size_t at) {
         uint32_t v = 0;
         for (int i = 3; i >= 0; --i) {
@@ -426,12 +417,22 @@ TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
         }
         return text;
     };
-    const size_t contactRule = u32(0) == 1 ? 0 : 1568;
+    // Both rules, the contact's with its tone: the file's size alone may come before its records.
+    auto contactRuleAt = [&] { return u32(0) == 1 ? size_t{0} : size_t{1568}; };
+    EXPECT_TRUE(WaitFor([&] {
+        rules = read();
+        return rules.size() == 2u * 1568u && wide(contactRuleAt() + 524) == "\\windows\\Ring Chime.wav";
+    })) << "the default rule and the contact's: "
+        << rules.size() << " bytes";
+    ASSERT_EQ(rules.size(), 2u * 1568u);
+    const size_t contactRule = contactRuleAt();
     EXPECT_EQ(u32(contactRule), 1u);
     EXPECT_EQ(u32(contactRule + 4), 4u) << "ring type";
     EXPECT_EQ(std::to_string(u32(contactRule + 8)), oid);
     EXPECT_EQ(wide(contactRule + 524), "\\windows\\Ring Chime.wav");
-    EXPECT_EQ(ContactProp(std::stoul(oid), 0x00A8001F), "\\windows\\Ring Chime.wav");
+    EXPECT_TRUE(WaitFor([&] {
+        return ContactProp(std::stoul(oid), 0x00A8001F) == "\\windows\\Ring Chime.wav";
+    })) << ContactProp(std::stoul(oid), 0x00A8001F);
 
     StartProgram("callwarden");
     ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
@@ -484,7 +485,8 @@ TEST_F(ContactListTest, PicturesFromTheCameraAndAFileShowOnTheDetailsAndTheTile)
     WaitStill();
     KeepShot("camera-picture");
     const std::string cameraPicture = picture(Screen());
-    EXPECT_NE(ContactProp(std::stoul(oid), 0x00FF0064), "<absent>");
+    EXPECT_TRUE(WaitFor([&] { return ContactProp(std::stoul(oid), 0x00FF0064) != "<absent>"; }))
+        << "the camera's picture was not stored";
     ASSERT_EQ(Handset({"phone", "pick", "\\camera\\IMG_0001.png"}).code, 0);
     ASSERT_TRUE(OpenMenu("softright")) << "no menu";
     for (const char* key : {"down", "enter"}) {
@@ -563,10 +565,12 @@ TEST_F(ContactListTest, TheSortFieldChosenInOptionsReordersTheListAtOnce) {
     WaitStill();
     Handset({"key", "softleft"});
     ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
-    const e2e::HandsetResult stored =
-        Handset({"reg", "get", "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Contacts", "ContactOptions"});
-    EXPECT_NE(stored.out.find("010000000000000000000000000000000000000000000000"), std::string::npos)
-        << stored.out;
+    std::string stored;
+    EXPECT_TRUE(WaitFor([&] {
+        stored =
+            Handset({"reg", "get", "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Contacts", "ContactOptions"}).out;
+        return stored.find("010000000000000000000000000000000000000000000000") != std::string::npos;
+    })) << stored;
     Type("z");
     EXPECT_EQ(SelectedNumber(), "555 0001") << "by first name, Z is Zack";
 }
@@ -656,9 +660,12 @@ TEST_P(NoRingtoneTest, TakesTheContactsRuleAndOwnToneAway) {
         }
         ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
         WaitStill();
-        ASSERT_EQ(std::filesystem::file_size(rules), 2u * 1568u);
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::file_size(rules) == 2u * 1568u; }))
+            << std::filesystem::file_size(rules) << " bytes of rules";
     }
-    ASSERT_EQ(ContactProp(std::stoul(oid), 0x00A8001F), "\\windows\\Ring Chime.wav");
+    ASSERT_TRUE(WaitFor([&] {
+        return ContactProp(std::stoul(oid), 0x00A8001F) == "\\windows\\Ring Chime.wav";
+    })) << ContactProp(std::stoul(oid), 0x00A8001F);
     openRingtones();
     // The contact's tone is selected: two rows up is "- No Ringtone -".
     for (const char* key : {"up", "up", "softleft"}) {
@@ -669,7 +676,8 @@ TEST_P(NoRingtoneTest, TakesTheContactsRuleAndOwnToneAway) {
         const std::string tone = ContactProp(std::stoul(oid), 0x00A8001F);
         return tone.empty() || tone == "<absent>";
     }));
-    EXPECT_EQ(std::filesystem::file_size(rules), 1568u) << "only the default rule";
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(rules) == 1568u; }))
+        << "only the default rule: " << std::filesystem::file_size(rules) << " bytes";
 
     StartProgram("callwarden");
     ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
@@ -743,25 +751,10 @@ TEST_F(ContactListTest, ACallerAddedFromThePostCallWindowIsListedAtOnce) {
     Start();
     StartProgram("callwarden");
     ASSERT_NE(WaitWindow("ClassPostCall", "PostCall"), 0u);
-    // The VISIBLE column of the class's window (both of the server's windows are topmost).
-    auto visible = [this](const std::string& cls) {
-        std::istringstream lines(Handset({"windows"}).out);
-        for (std::string line; std::getline(lines, line);) {
-            std::vector<std::string> fields;
-            std::istringstream columns(line);
-            for (std::string field; std::getline(columns, field, '\t');) {
-                fields.push_back(field);
-            }
-            if (fields.size() > 4 && fields[2] == cls) {
-                return fields[4] == "1";
-            }
-        }
-        return false;
-    };
     ASSERT_EQ(Handset({"call", caller}).code, 0);
-    ASSERT_TRUE(WaitFor([&] { return visible("ClassCheekGuard"); }));
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     ASSERT_EQ(Handset({"hangup"}).code, 0);
-    ASSERT_TRUE(WaitFor([&] { return visible("ClassPostCall"); }));
+    ASSERT_TRUE(WaitShown("ClassPostCall", true));
     Handset({"tap", "120", "147"});  // "Add to Contacts", the first row of a missed call
     ASSERT_NE(WaitWindow("HandsetContactEditor", "Edit Contact"), 0u);
     Handset({"key", "back"});  // the contact is saved before it is edited

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,23 +61,7 @@ class ContactOptionsTest : public e2e::DeviceTest {
         ASSERT_EQ(Handset({"seed", "--contacts", "20"}).code, 0);
     }
 
-    bool Shown(const std::string& cls) {
-        std::istringstream lines(Handset({"windows"}).out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("\t" + cls + "\t") != std::string::npos) {
-                std::istringstream fields(line);
-                std::string field;
-                std::vector<std::string> parts;
-                while (std::getline(fields, field, '\t')) {
-                    parts.push_back(field);
-                }
-                if (parts.size() > 4 && parts[4] == "1") {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
+    bool Shown(const std::string& cls) { return WindowShown(cls); }
 
     void Keys(std::initializer_list<const char*> keys) {
         for (const char* key : keys) {
@@ -93,12 +76,8 @@ class ContactOptionsTest : public e2e::DeviceTest {
     }
 
     // From the favourites page of a fresh device: the menu's first choice is "Lock items", then Options.
-    // A menu closed less than a second ago does not open again, so the key is pressed until it does.
     void OpenOptions() {
-        ASSERT_TRUE(WaitFor([this] {
-            Handset({"key", "softleft"});
-            return WaitFor([this] { return Shown("ClassMenu"); }, 1200);
-        })) << "no menu";
+        ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
         Keys({"down", "enter"});
         ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no Options screen";
         WaitStill();
@@ -111,16 +90,12 @@ class ContactOptionsTest : public e2e::DeviceTest {
         for (int i = 0; i < row; ++i) {
             Keys({"down"});
         }
-        // As for the main menu: a menu closed less than a second ago does not open again.
-        ASSERT_TRUE(WaitFor([this] {
-            Keys({"enter"});
-            return WaitFor([this] { return Shown("ClassMenu"); }, 1200);
-        })) << "no chooser";
+        ASSERT_TRUE(OpenMenuBy({"key", "enter"})) << "no chooser";
         for (int i = 0; i < item; ++i) {
             Keys({"down"});
         }
         Keys({"enter"});
-        ASSERT_TRUE(WaitFor([this] { return !Shown("ClassMenu"); }));
+        ASSERT_TRUE(WaitMenuClosed());
         for (int i = 0; i < row; ++i) {
             Keys({"up"});
         }
@@ -139,6 +114,10 @@ class ContactOptionsTest : public e2e::DeviceTest {
     }
 
     std::string Stored() { return Handset({"reg", "get", kContactsKey, "ContactOptions"}).out; }
+    // The main window stores the options after the screen has gone.
+    bool WaitStored(const std::string& record) {
+        return WaitFor([&] { return Stored().find(record) != std::string::npos; });
+    }
 
     void KeepShot(const std::string& name) {
         const char* dir = std::getenv("PEOPLEBOOK_SHOTS");
@@ -160,17 +139,21 @@ TEST_F(ContactOptionsTest, EveryOptionIsStoredAsTheRecordThePanesRead) {
     Choose(7, 3);  // Show SMS history: Off
     Ok(false);
     // Slider bar 1 (no screen offers it), sort 0, SMS 3, calls 3, range 1, always show name 1.
-    EXPECT_NE(Stored().find("010000000000000003000000030000000100000001000000"), std::string::npos)
-        << Stored();
+    const std::string record = "010000000000000003000000030000000100000001000000";
+    EXPECT_TRUE(WaitStored(record)) << Stored();
     // Nothing was changed: Ok stores the same record again, Cancel nothing at all.
     OpenOptions();
     Ok(false);
-    EXPECT_NE(Stored().find("010000000000000003000000030000000100000001000000"), std::string::npos);
+    EXPECT_TRUE(WaitStored(record)) << Stored();
     OpenOptions();
     Choose(4, 2);
     Keys({"softright"});
     ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
-    EXPECT_NE(Stored().find("010000000000000003000000030000000100000001000000"), std::string::npos);
+    // The main window takes its menu key only once it is done with the cancelled screen.
+    ASSERT_TRUE(OpenMenu("softleft")) << "no menu after Cancel";
+    Keys({"softleft"});
+    ASSERT_TRUE(WaitMenuClosed());
+    EXPECT_NE(Stored().find(record), std::string::npos) << Stored();
 }
 
 TEST_F(ContactOptionsTest, ASchemeIsPreviewedHereOnlyAndOkReskinsEveryProgram) {
@@ -191,7 +174,7 @@ TEST_F(ContactOptionsTest, ASchemeIsPreviewedHereOnlyAndOkReskinsEveryProgram) {
     OpenOptions();
     Choose(0, 3);
     Ok(false);
-    EXPECT_EQ(RegGetDword(kContactsKey, "ColorScheme"), 3u);
+    EXPECT_TRUE(WaitFor([this] { return RegGetDword(kContactsKey, "ColorScheme") == 3u; }));
     WaitStill();
     const e2e::Image pink = Screen();
     EXPECT_GT(PinkPixels(pink), 60) << "Peoplebook re-skinned at once: the tab's corner and glow";
@@ -216,14 +199,19 @@ TEST_F(ContactOptionsTest, TheTodayEntryIsShownTappedAndGivenBack) {
     const e2e::Image before = Screen();
     StartPeoplebook();
     const e2e::Image favourites = Screen();
+    const uint64_t installed = JournalEnd();
     OpenOptions();
     Choose(2, 0);  // Set today screen menu: On
     Ok(false);     // no soft-reset message for the Today entry alone
-    EXPECT_EQ(RegGetString(kTodayKey, ""), "Favorites");
-    EXPECT_EQ(RegGetString(kTodayKey, "Open"), "\"\\windows\\peoplebook.exe\" -f");
-    EXPECT_EQ(RegGetString(kTodayKey, "KestName"), "Contacts");
-    EXPECT_EQ(RegGetString(kTodayKey, "KestLocation"), ":MSCONTACTS");
-    EXPECT_TRUE(WaitJournal("desktop", "0x8043 113 0"));
+    EXPECT_TRUE(WaitRegString(kTodayKey, "", "Favorites"))
+        << RegGetString(kTodayKey, "").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "Open", "\"\\windows\\peoplebook.exe\" -f"))
+        << RegGetString(kTodayKey, "Open").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "KestName", "Contacts"))
+        << RegGetString(kTodayKey, "KestName").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "KestLocation", ":MSCONTACTS"))
+        << RegGetString(kTodayKey, "KestLocation").value_or("<absent>");
+    EXPECT_TRUE(WaitJournalFrom(installed, "desktop", "0x8043 113 0"));
 
     // Exit hides Peoplebook; the Today screen beneath shows the new entry, and a tap on it brings
     // Peoplebook back on its favourites page.
@@ -249,21 +237,18 @@ TEST_F(ContactOptionsTest, TheTodayEntryIsShownTappedAndGivenBack) {
         same += started.rgb[i] == favourites.rgb[i];
     }
     EXPECT_GT(same, favourites.rgb.size() * 95 / 100) << "not the favourites page";
+    const uint64_t uninstalled = JournalEnd();
     OpenOptions();
     Choose(2, 1);  // Off
     Ok(false);
-    EXPECT_EQ(RegGetString(kTodayKey, ""), "Contacts");
-    EXPECT_EQ(RegGetString(kTodayKey, "Open"), ":MSCONTACTS");
-    EXPECT_EQ(RegGetString(kTodayKey, "KestName"), std::nullopt);
-    EXPECT_EQ(RegGetString(kTodayKey, "KestLocation"), std::nullopt);
-    int posts = 0;
-    EXPECT_TRUE(WaitFor([&] {
-        posts = 0;
-        for (const e2e::JournalLine& line : ReadJournal()) {
-            posts += line.kind == "desktop" && line.text == "0x8043 113 0";
-        }
-        return posts == 2;
-    })) << posts;
+    EXPECT_TRUE(WaitRegString(kTodayKey, "", "Contacts")) << RegGetString(kTodayKey, "").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "Open", ":MSCONTACTS"))
+        << RegGetString(kTodayKey, "Open").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "KestName", std::nullopt))
+        << RegGetString(kTodayKey, "KestName").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kTodayKey, "KestLocation", std::nullopt))
+        << RegGetString(kTodayKey, "KestLocation").value_or("<absent>");
+    EXPECT_TRUE(WaitJournalFrom(uninstalled, "desktop", "0x8043 113 0")) << "the Today screen was not told";
 }
 
 TEST_F(ContactOptionsTest, TheContactsApplicationIsReplacedWithAMessageAndGivenBack) {
@@ -271,8 +256,10 @@ TEST_F(ContactOptionsTest, TheContactsApplicationIsReplacedWithAMessageAndGivenB
     OpenOptions();
     Choose(1, 0);  // Replace default contacts app: On
     Ok(true);
-    EXPECT_EQ(RegGetString(kContactsAppKey, "1"), "\"\\windows\\peoplebook.exe\" -c");
-    EXPECT_EQ(RegGetString(kContactsAppKey, "KestLocation"), "poutlook.exe contacts");
+    EXPECT_TRUE(WaitRegString(kContactsAppKey, "1", "\"\\windows\\peoplebook.exe\" -c"))
+        << RegGetString(kContactsAppKey, "1").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kContactsAppKey, "KestLocation", "poutlook.exe contacts"))
+        << RegGetString(kContactsAppKey, "KestLocation").value_or("<absent>");
     // The shell's own Contacts key on the Today screen now starts Peoplebook on its contacts page.
     Handset({"start", "peoplebook", "-q"});
     ASSERT_TRUE(WaitFor([this] { return !Shown("ClassContacts"); }, 15000));
@@ -290,8 +277,10 @@ TEST_F(ContactOptionsTest, TheContactsApplicationIsReplacedWithAMessageAndGivenB
     OpenOptions();
     Choose(1, 1);  // Off
     Ok(true);
-    EXPECT_EQ(RegGetString(kContactsAppKey, "1"), "poutlook.exe contacts");
-    EXPECT_EQ(RegGetString(kContactsAppKey, "KestLocation"), std::nullopt);
+    EXPECT_TRUE(WaitRegString(kContactsAppKey, "1", "poutlook.exe contacts"))
+        << RegGetString(kContactsAppKey, "1").value_or("<absent>");
+    EXPECT_TRUE(WaitRegString(kContactsAppKey, "KestLocation", std::nullopt))
+        << RegGetString(kContactsAppKey, "KestLocation").value_or("<absent>");
 }
 
 // The history's filters changed here reload the history at once: with calls and messages both
@@ -317,6 +306,8 @@ TEST_F(ContactOptionsTest, HistoryOptionsReloadTheHistoryAtOnce) {
     Choose(6, 4);  // Show call history: Off
     Choose(7, 3);  // Show SMS history: Off
     Ok(false);
+    // The history reloads before the options are stored: once they are, a later start shows the reload.
+    ASSERT_TRUE(WaitFor([this] { return RegGetString(kContactsKey, "ContactOptions").has_value(); }));
     page("-h");
     const std::vector<uint8_t> reloaded = pane();
     EXPECT_NE(reloaded, seeded) << "the history kept its rows";
@@ -340,8 +331,7 @@ TEST_P(ContactOptionsDisplayTest, OptionsChooserAndTodayAtEverySize) {
     OpenOptions();
     const e2e::Image options = Screen();
     KeepShot("screen");
-    Keys({"enter"});
-    ASSERT_TRUE(WaitFor([this] { return Shown("ClassMenu"); }));
+    ASSERT_TRUE(OpenMenuBy({"key", "enter"})) << "no chooser";
     WaitStill();
     const e2e::Image chooser = Screen();
     KeepShot("chooser");
@@ -354,7 +344,7 @@ TEST_P(ContactOptionsDisplayTest, OptionsChooserAndTodayAtEverySize) {
     }
     EXPECT_GT(darker, 10);
     Keys({"softright"});
-    ASSERT_TRUE(WaitFor([this] { return !Shown("ClassMenu"); }));
+    ASSERT_TRUE(WaitMenuClosed());
     Keys({"softright"});
     ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
     Handset({"start", "peoplebook", "-q"});

@@ -77,7 +77,8 @@ TEST_P(ContactPickerTest, ListsByNameJumpsByLetterAndPicksByTapOrSoftKey) {
         oid[last] = Add(last, first);
     StartHome();
     EXPECT_EQ(Open(), "Adams, Amy;Smith, Sam;Stone, Sue;Taylor, Tom;");
-    EXPECT_EQ(RegGetString(kReportKey, "Selected").value_or(""), "Adams, Amy");
+    EXPECT_TRUE(WaitRegString(kReportKey, "Selected", "Adams, Amy"))
+        << RegGetString(kReportKey, "Selected").value_or("<absent>");
     // s, S, s: Smith, Stone, and back to Smith; an upper-case letter jumps as its lower case does.
     TypeAndSelect("s", "Smith, Sam");
     TypeAndSelect("S", "Stone, Sue");

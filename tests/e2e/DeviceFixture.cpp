@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/TempDir.h"
+
 namespace e2e {
 
 namespace {
@@ -34,6 +36,19 @@ bool WaitChild(pid_t pid, int timeoutMs, int* status) {
 // After a menu closes, the menu refuses to open again for 500 ms, and for 1000 ms a screen ignores the
 // pen and Peoplebook's main window its menu key: the longest, with a margin for the program's clock.
 constexpr int kMenuCloseGuardMs = 1000 + 100;
+// Peoplebook's tab bar: 300 ms without releases after a slide, and a margin.
+constexpr int kTabGuardMs = 300 + 100;
+// How long a press has to open a menu before the fixture takes it as eaten.
+constexpr int kMenuOpensMs = 5000;
+
+// The tab-separated fields of a line of `handset windows`.
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream columns(line);
+    for (std::string field; std::getline(columns, field, '\t');)
+        fields.push_back(field);
+    return fields;
+}
 
 }  // namespace
 
@@ -186,9 +201,9 @@ std::string DeviceTest::BinDir() {
 }
 
 void DeviceTest::SetUp() {
-    char name[] = "/tmp/handset-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    m_device = std::string(name) + "/device";
+    const std::string scratch = testsupport::MakeTempDir("handset-e2e");
+    ASSERT_FALSE(scratch.empty()) << "no scratch directory under the temporary directory";
+    m_device = scratch + "/device";
     std::vector<std::string> init{"init"};
     for (const std::string& a : InitArgs())
         init.push_back(a);
@@ -213,12 +228,7 @@ void DeviceTest::TearDown() {
         return;
     Handset({"server", "stop"});
     // E2E_KEEP_FAILED=1 keeps a failed test's device (screenshots, journal, registry) to look at.
-    if (HasFailure() && std::getenv("E2E_KEEP_FAILED") != nullptr) {
-        std::fprintf(stderr, "device kept: %s\n", m_device.c_str());
-        return;
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(m_device).parent_path(), ec);
+    testsupport::RemoveTempDir(std::filesystem::path(m_device).parent_path().string(), HasFailure());
 }
 
 HandsetResult DeviceTest::Handset(const std::vector<std::string>& args) {
@@ -343,6 +353,19 @@ bool DeviceTest::WaitJournal(const std::string& kind, const std::string& textPar
         timeoutMs);
 }
 
+bool DeviceTest::WaitJournalFrom(uint64_t from, const std::string& kind, const std::string& textPart,
+                                 int timeoutMs) {
+    return WaitFor([&] { return InJournal(from, kind, textPart); }, timeoutMs);
+}
+
+bool DeviceTest::InJournal(uint64_t from, const std::string& kind, const std::string& textPart) {
+    for (const JournalLine& j : ReadJournal(from)) {
+        if (j.kind == kind && j.text.find(textPart) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 uint64_t DeviceTest::WaitWindow(const std::string& cls, const std::string& title, int timeoutMs) {
     std::vector<std::string> args{"wait-window", "--timeout", std::to_string(timeoutMs)};
     if (!cls.empty())
@@ -367,6 +390,16 @@ std::optional<std::string> DeviceTest::RegGetString(const std::string& key, cons
     if (!r.out.empty() && r.out.back() == '\n')
         r.out.pop_back();
     return r.out;
+}
+
+bool DeviceTest::WaitRegDword(const std::string& key, const std::string& name, std::optional<uint32_t> want,
+                              int timeoutMs) {
+    return WaitFor([&] { return RegGetDword(key, name) == want; }, timeoutMs);
+}
+
+bool DeviceTest::WaitRegString(const std::string& key, const std::string& name,
+                               std::optional<std::string> want, int timeoutMs) {
+    return WaitFor([&] { return RegGetString(key, name) == want; }, timeoutMs);
 }
 
 bool DeviceTest::RegSetDword(const std::string& key, const std::string& name, uint32_t value) {
@@ -425,6 +458,21 @@ std::vector<ScreenRect> DeviceTest::WindowsOf(const std::u16string& cls) {
     return found;
 }
 
+bool DeviceTest::WindowShown(const std::string& cls, const std::string& title) {
+    std::istringstream lines(Handset({"windows"}).out);
+    for (std::string line; std::getline(lines, line);) {
+        // HWND PID CLASS TITLE VISIBLE ...
+        const std::vector<std::string> fields = Fields(line);
+        if (fields.size() > 4 && fields[2] == cls && (title.empty() || fields[3] == title))
+            return fields[4] == "1";
+    }
+    return false;
+}
+
+bool DeviceTest::WaitShown(const std::string& cls, bool shown, int timeoutMs) {
+    return WaitFor([&] { return WindowShown(cls) == shown; }, timeoutMs);
+}
+
 void DeviceTest::WaitStill() {
     Image last = Screen();
     WaitFor([&] {
@@ -456,6 +504,10 @@ int DeviceTest::Screens() {
         count += line.find("\t#32770\t\t1\t") != std::string::npos;
     }
     return count;
+}
+
+bool DeviceTest::WaitScreens(int count, int timeoutMs) {
+    return WaitFor([&] { return Screens() == count; }, timeoutMs);
 }
 
 Image DeviceTest::Screen() {
@@ -490,15 +542,37 @@ void DeviceTest::WaitCloseGuard() {
 }
 
 bool DeviceTest::OpenMenu(const std::string& key) {
+    return OpenMenuBy({"key", key});
+}
+
+bool DeviceTest::OpenMenuBy(const std::vector<std::string>& input) {
     if (MenuShown() && !WaitMenuClosed())
         return false;
-    WaitCloseGuard();
     for (int press = 0; press < 3; ++press) {
-        Handset({"key", key});
-        if (WaitFor([this] { return MenuShown(); }, 3000))
+        WaitCloseGuard();
+        // A menu that came late to the last press: pressing again would close it.
+        if (MenuShown())
+            return true;
+        Handset(input);
+        if (WaitFor([this] { return MenuShown(); }, kMenuOpensMs))
             return true;
     }
     return false;
+}
+
+void DeviceTest::WaitTabGuard() {
+    Image last = Screen();
+    auto stillSince = std::chrono::steady_clock::now();
+    WaitFor([&] {
+        Image now = Screen();
+        const auto at = std::chrono::steady_clock::now();
+        if (now.rgb != last.rgb) {
+            last = std::move(now);
+            stillSince = at;
+            return false;
+        }
+        return at - stillSince >= std::chrono::milliseconds(kTabGuardMs);
+    });
 }
 
 bool DeviceTest::WaitMenuClosed(int timeoutMs) {

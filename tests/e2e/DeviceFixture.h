@@ -94,6 +94,11 @@ class DeviceTest : public ::testing::Test {
     std::vector<JournalLine> ReadJournal(uint64_t fromIndex = 0);
     // Waits for a journal entry of a kind whose text contains a part.
     bool WaitJournal(const std::string& kind, const std::string& textPart, int timeoutMs = 10000);
+    // The same for the entries from an index on (JournalEnd before the action that makes the entry).
+    bool WaitJournalFrom(uint64_t from, const std::string& kind, const std::string& textPart,
+                         int timeoutMs = 10000);
+    // Whether such an entry is there from an index on, now (after a later entry showed it would be).
+    bool InJournal(uint64_t from, const std::string& kind, const std::string& textPart);
     // The rest of the first journal line of a kind from an index on whose text starts with a prefix;
     // empty when none came.
     std::string WaitLine(uint64_t from, const std::string& kind, const std::string& prefix);
@@ -101,9 +106,18 @@ class DeviceTest : public ::testing::Test {
     uint64_t WaitWindow(const std::string& cls, const std::string& title = "", int timeoutMs = 10000);
     // The rectangles of the windows of a class, from the server's list, top of the z-order first.
     std::vector<ScreenRect> WindowsOf(const std::u16string& cls);
+    // Whether the first window of a class (and title, when given) in `handset windows` is visible.
+    bool WindowShown(const std::string& cls, const std::string& title = "");
+    // Waits until it is shown or hidden.
+    bool WaitShown(const std::string& cls, bool shown, int timeoutMs = 10000);
     // Registry values through `handset reg get` ("HKCU\\Software\\..."); nullopt when absent.
     std::optional<uint32_t> RegGetDword(const std::string& key, const std::string& name);
     std::optional<std::string> RegGetString(const std::string& key, const std::string& name);
+    // Wait until a value is the one given (nullopt: until it is gone), for values another program writes.
+    bool WaitRegDword(const std::string& key, const std::string& name, std::optional<uint32_t> want,
+                      int timeoutMs = 10000);
+    bool WaitRegString(const std::string& key, const std::string& name, std::optional<std::string> want,
+                       int timeoutMs = 10000);
     bool RegSetDword(const std::string& key, const std::string& name, uint32_t value);
     bool RegSetString(const std::string& key, const std::string& name, const std::string& value);
     // `handset shot path`; false when it fails.
@@ -116,6 +130,8 @@ class DeviceTest : public ::testing::Test {
     void WaitStill();
     // The modal screens shown (visible windows of the dialog class).
     int Screens();
+    // Waits until that many are shown.
+    bool WaitScreens(int count, int timeoutMs = 10000);
     // The index the next journal line will have.
     uint64_t JournalEnd();
 
@@ -125,11 +141,17 @@ class DeviceTest : public ::testing::Test {
     // Waits out the close guard, presses the key and waits for the menu. A press eaten by a close the
     // fixture never saw is pressed again, a few times at most.
     bool OpenMenu(const std::string& key);
+    // The same for any handset input that opens a menu ({"tap", "X", "Y"}, {"key", "enter"}).
+    bool OpenMenuBy(const std::vector<std::string>& input);
     // Waits until no menu is shown, noting the close.
     bool WaitMenuClosed(int timeoutMs = 10000);
     // Returns once menus and the pen are taken again after the last menu close seen (at once when no
     // menu was seen).
     void WaitCloseGuard();
+
+    // Peoplebook's tab bar ignores releases for 300 ms after its highlight slid: waits until the screen
+    // has stayed the same for longer than that (a slide and the repaint after it keep changing it).
+    void WaitTabGuard();
 
   private:
     std::string m_device;

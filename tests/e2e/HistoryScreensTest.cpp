@@ -5,6 +5,7 @@
 // Shots go to $PEOPLEBOOK_SHOTS.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -45,9 +46,7 @@ class HistoryScreensTest : public e2e::DeviceTest {
 
     void Start(const std::string& page = "-c") {
         StartProgram("peoplebook", {page});
-        ASSERT_TRUE(WaitFor(
-            [this] { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; },
-            30000));
+        ASSERT_TRUE(WaitFor([this] { return WindowShown("ClassContacts", "Kest Contacts"); }, 30000));
         // The tab bar holds the keys at start; a key across the strip gives them to the list.
         Handset({"key", Size() == "320x240" ? "right-arrow" : "down"});
     }
@@ -331,6 +330,43 @@ class HistoryScreensDisplayTest : public HistoryScreensTest,
                                   public ::testing::WithParamInterface<const char*> {
   protected:
     std::string Size() const override { return GetParam(); }
+
+    // Near-white pixels (text, not the skin) in a rectangle of the screen.
+    static int Text(const e2e::Image& shot, int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const uint32_t p = shot.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+                count += (p >> 16) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200;
+            }
+        }
+        return count;
+    }
+
+    // The parts of a contact screen where its layout puts them on this display: the name line and the
+    // lines under it beside the picture, the rows (or the message) below the header, both soft keys.
+    void ExpectContactScreen(const std::string& what) {
+        SCOPED_TRACE(what + " at " + Size());
+        const e2e::Image shot = Screen();
+        const int width = static_cast<int>(shot.width), height = static_cast<int>(shot.height);
+        ASSERT_EQ(Size(), std::to_string(width) + "x" + std::to_string(height));
+        const int i = std::min(width, height) >= 480 ? 64 : 32, s = i / 2, margin = i > 44 ? 10 : 5;
+        const int contentTop = i / 2 + margin + 1, contentBottom = height - i * 3 / 4 - 1;
+        const int headerLeft = margin + s / 16, headerTop = contentTop + s / 16;
+        const int headerRight = width - margin - s / 16;
+        const int headerHeight = s / 4 * 2 + i * 3 / 2 + s / 4, headerBottom = headerTop + headerHeight;
+        const int pad = (headerHeight - i * 3 / 2) / 2;
+        const int nameLeft = headerLeft + pad + i * 3 / 2 + pad, nameBottom = headerTop + headerHeight / 3;
+        const int listTop = headerBottom + s / 4;
+        EXPECT_GT(Text(shot, nameLeft, headerTop, headerRight - s / 4, nameBottom), 20) << "no name line";
+        EXPECT_GT(Text(shot, nameLeft, nameBottom, headerRight, headerBottom), 20)
+            << "nothing under the name";
+        EXPECT_EQ(Text(shot, headerLeft, headerBottom + 1, headerRight, listTop), 0) << "text in the gap";
+        EXPECT_GT(Text(shot, headerLeft, listTop, headerRight, listTop + i), 20)
+            << "no rows below the header";
+        EXPECT_GT(Text(shot, 0, contentBottom + 2, width / 2, height), 10) << "no Back";
+        EXPECT_GT(Text(shot, width / 2, contentBottom + 2, width, height), 10) << "no Menu";
+    }
 };
 
 TEST_P(HistoryScreensDisplayTest, TheConversationTheMessageAndTheCallDetailsAtEverySize) {
@@ -338,12 +374,15 @@ TEST_P(HistoryScreensDisplayTest, TheConversationTheMessageAndTheCallDetailsAtEv
     Start();
     OpenConversation();
     KeepShot("conversation");
+    ExpectContactScreen("conversation");
     for (const std::vector<std::string>& row :
          {std::vector<std::string>{"enter"}, std::vector<std::string>{"down", "down", "enter"}}) {
         Keys(row);
         ASSERT_TRUE(WaitFor([this] { return Screens() == 3; }));
         WaitStill();
-        KeepShot(row.size() == 1 ? "message" : "call-details");
+        const std::string what = row.size() == 1 ? "message" : "call-details";
+        KeepShot(what);
+        ExpectContactScreen(what);
         Handset({"key", "softleft"});
         ASSERT_TRUE(WaitFor([this] { return Screens() == 2; }));
         WaitStill();

@@ -59,8 +59,7 @@ class HistoryTest : public e2e::DeviceTest {
     // Stops the program and waits for its window to go, so that the next start is a first one.
     void StopPeoplebook() {
         Run({"stop", "peoplebook"});
-        ASSERT_TRUE(WaitFor(
-            [this] { return Handset({"windows"}).out.find("\tClassContacts\t") == std::string::npos; }));
+        ASSERT_TRUE(WaitFor([this] { return WindowsOf(u"ClassContacts").empty(); }));
     }
 
     void StartHistory(const std::vector<std::string>& args = {"-h"}) {
@@ -237,11 +236,10 @@ TEST_F(HistoryTest, AWithheldCallerHasNothingToCallBack) {
     StartHistory();
     ASSERT_TRUE(ShowsKinds("m-"));
     // The menu's first item is Compose SMS: there is no Call item.
-    const uint64_t before = ReadJournal().empty() ? 0 : ReadJournal().back().index;
-    Run({"key", "softright"});
-    ASSERT_NE(WaitWindow("ClassMenu"), 0u);
+    const uint64_t before = JournalEnd();
+    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
     Run({"key", "enter"});
-    EXPECT_TRUE(WaitJournal("launch", "tmail.exe -service \"SMS\" -to \"\""));
+    EXPECT_TRUE(WaitJournalFrom(before, "launch", "tmail.exe -service \"SMS\" -to \"\""));
     for (const e2e::JournalLine& line : ReadJournal(before)) {
         EXPECT_EQ(line.text.find("dial"), std::string::npos) << line.text;
     }
@@ -251,20 +249,21 @@ TEST_F(HistoryTest, TheMenuCallsTheRowsNumber) {
     Run({"calllog", "incoming", "+14255550105", "--ago", "600", "--name", "Adams, Ann"});
     StartHistory();
     ASSERT_TRUE(ShowsKinds("i-"));
-    Run({"key", "softright"});
-    ASSERT_NE(WaitWindow("ClassMenu"), 0u);
+    const uint64_t from = JournalEnd();
+    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
     Run({"key", "enter"});
-    EXPECT_TRUE(WaitJournal("call", "dial +14255550105"));
+    EXPECT_TRUE(WaitJournalFrom(from, "call", "dial +14255550105"));
 }
 
 TEST_F(HistoryTest, TheReplyQuotesASenderAddressHoldingQuotes) {
     Run({"sms", "Bob \"the builder\"", "reply to me"});
     StartHistory();
     ASSERT_TRUE(ShowsKinds("r"));
-    Run({"key", "softright"});
-    ASSERT_NE(WaitWindow("ClassMenu"), 0u);
+    const uint64_t from = JournalEnd();
+    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
     Run({"key", "enter"});
-    EXPECT_TRUE(WaitJournal("launch", "tmail.exe -service \"SMS\" -to \"Bob \\\"the builder\\\"\""));
+    EXPECT_TRUE(
+        WaitJournalFrom(from, "launch", "tmail.exe -service \"SMS\" -to \"Bob \\\"the builder\\\"\""));
 }
 
 // The page at each display, with rows and empty.

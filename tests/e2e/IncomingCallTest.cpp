@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,28 +106,17 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
         return c;
     }
 
-    // Visibility of each top-level window by class ("1" or "0").
-    std::map<std::string, std::string> Visibility() {
-        std::map<std::string, std::string> byClass;
-        std::istringstream lines(Handset({"windows"}).out);
-        for (std::string line; std::getline(lines, line);) {
-            std::vector<std::string> fields;
-            std::istringstream columns(line);
-            for (std::string field; std::getline(columns, field, '\t');)
-                fields.push_back(field);
-            if (fields.size() >= 6)
-                byClass[fields[2]] = fields[4];
-        }
-        return byClass;
-    }
-    bool GuardVisible() { return Visibility()["ClassCheekGuard"] == "1"; }
+    bool GuardVisible() { return WindowShown("ClassCheekGuard"); }
     bool WaitGuard(bool visible, int timeoutMs = 5000) {
-        return WaitFor([&] { return GuardVisible() == visible; }, timeoutMs);
+        return WaitShown("ClassCheekGuard", visible, timeoutMs);
     }
+    // The phone's own incoming-call dialog.
+    bool DialogVisible() { return WindowShown("Dialog"); }
 
-    size_t Count(const std::string& kind, const std::string& part) {
+    // Journal entries of a kind whose text holds a part, from an index on (the whole journal by default).
+    size_t Count(const std::string& kind, const std::string& part, uint64_t from = 0) {
         size_t n = 0;
-        for (const e2e::JournalLine& j : ReadJournal())
+        for (const e2e::JournalLine& j : ReadJournal(from))
             n += j.kind == kind && j.text.find(part) != std::string::npos;
         return n;
     }
@@ -172,7 +159,7 @@ TEST_P(IncomingCallTest, AContactsCallShowsTheScreenAnswersWithTalkAndEndsCleanl
     ASSERT_EQ(Handset({"call", caller.number}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
     // The server keeps the phone's own dialog out of sight.
-    EXPECT_TRUE(WaitFor([&] { return Visibility()["Dialog"] == "0"; }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return !DialogVisible(); }, 3000));
     e2e::Image screen;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -196,11 +183,13 @@ TEST_P(IncomingCallTest, AContactsCallShowsTheScreenAnswersWithTalkAndEndsCleanl
     EXPECT_TRUE(WaitFor([&] { return !Around(Screen(), d.answerIconX, d.iconY, Green); }, 5000))
         << "the slider replaces the buttons";
 
-    // A short pull leaves it locked; a pull to the end unlocks it for the rest of the call.
+    // A short pull leaves it locked (the knob glides back and the guard stays); a pull to the end
+    // unlocks it for the rest of the call.
     std::string y = std::to_string(d.trackY);
     ASSERT_EQ(
         Handset({"drag", std::to_string(d.trackLeft + 10), y, std::to_string(d.trackLeft + 40), y}).code, 0);
-    EXPECT_FALSE(WaitGuard(false, 1000));
+    WaitStill();
+    EXPECT_TRUE(GuardVisible()) << "a short pull unlocked the guard";
     ASSERT_EQ(
         Handset({"drag", std::to_string(d.trackLeft + 10), y, std::to_string(d.trackRight + 20), y}).code, 0);
     EXPECT_TRUE(WaitGuard(false));
@@ -277,7 +266,7 @@ TEST_P(IncomingCallTest, WithTheScreenSwitchedOffThePhonesDialogIsLeftAlone) {
     ASSERT_EQ(Handset({"call", caller.number}).code, 0);
     ASSERT_TRUE(WaitJournal("phone", "incoming"));
     EXPECT_FALSE(WaitGuard(true, 1500));
-    EXPECT_EQ(Visibility()["Dialog"], "1");
+    EXPECT_TRUE(DialogVisible());
     EXPECT_EQ(Count("key", ""), 0u);
 }
 
@@ -309,7 +298,7 @@ TEST_P(IncomingCallTest, TheCallLeftWaitingIsGuardedOnlyOnceAnswered) {
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     ASSERT_TRUE(WaitJournal("phone", "ended"));
     EXPECT_FALSE(WaitGuard(true, 1500)) << "the waiting call still rings";
-    EXPECT_EQ(Visibility()["Dialog"], "1");
+    EXPECT_TRUE(DialogVisible());
 
     ASSERT_EQ(Handset({"answer"}).code, 0);
     EXPECT_TRUE(WaitGuard(true));

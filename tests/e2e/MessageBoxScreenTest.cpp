@@ -19,6 +19,8 @@ class MessageBoxScreenTest : public PiecesTest {
         const bool yesNo = std::string(form) == "2";
         ASSERT_TRUE(WaitFor([&] { return SoftKeyLabels(Screen()) == std::make_pair(true, yesNo); }))
             << "the message box's soft keys did not show";
+        // The text may be painted after the soft keys: the tests look at the whole box.
+        WaitStill();
     }
 
     std::vector<std::string> Tap(bool right) {

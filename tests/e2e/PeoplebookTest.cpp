@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,9 +103,12 @@ class PeoplebookTest : public e2e::DeviceTest {
     virtual const Display& Layout() const { return kPortrait; }
     std::vector<std::string> InitArgs() const override { return {"--display", Layout().size}; }
 
+    // The sample contacts, calls and messages.
+    virtual std::vector<std::string> Seed() const { return {"seed"}; }
+
     void SetUp() override {
         e2e::DeviceTest::SetUp();
-        ASSERT_EQ(Handset({"seed"}).code, 0);
+        ASSERT_EQ(Handset(Seed()).code, 0);
     }
 
     void Place(const char* key, uint32_t oid, int column, int row) {
@@ -135,6 +137,11 @@ class PeoplebookTest : public e2e::DeviceTest {
         return "";
     }
 
+    // The pane stores the placements after it moved the tiles: waits for a contact's to be the one given.
+    bool WaitStored(const char* key, uint32_t oid, const std::string& want) {
+        return WaitFor([&] { return Stored(key, oid) == want; });
+    }
+
     // The main window's line of `handset windows`: visible flag, or -1 without a window.
     int MainWindowVisible() {
         std::istringstream lines(Handset({"windows"}).out);
@@ -148,16 +155,7 @@ class PeoplebookTest : public e2e::DeviceTest {
     }
 
     // Whether a modal screen (the contact picker) is up.
-    bool ScreenShown() {
-        std::istringstream lines(Handset({"windows"}).out);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.find("\t#32770\t") != std::string::npos && line.find("\t\t1\t") != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool ScreenShown() { return Screens() > 0; }
 
     // The OIDs stored on a page.
     std::vector<std::string> StoredNames(const char* key) {
@@ -257,15 +255,13 @@ class PeoplebookTest : public e2e::DeviceTest {
     }
 
     void Tap(Point p) { ASSERT_EQ(Handset({"tap", std::to_string(p.x), std::to_string(p.y)}).code, 0); }
-    // The tab bar ignores taps for 300 ms after a slide: tap again until one counts.
-    bool TapUntil(Point p, const std::function<bool()>& done) {
-        return WaitFor([&] {
-            Tap(p);
-            return WaitFor(done, 500);
-        });
+    // A tap on a tab once the tab bar takes taps again after the last slide.
+    void TapTab(int tab) {
+        WaitTabGuard();
+        Tap(TabCentre(tab));
     }
     void Key(const std::string& name) { ASSERT_EQ(Handset({"key", name}).code, 0) << name; }
-    // Long enough that the release falls after the tab bar's 300 ms guard that follows a slide.
+    // Slow enough that the favourites take it as a drag.
     void Drag(Point from, Point to, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"drag",
                                          std::to_string(from.x),
@@ -339,26 +335,48 @@ TEST_F(PeoplebookTest, TabBarSwitchesPagesByTapKeysAndDragAndExitOnlyHides) {
     Key("enter");
     EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 1; })) << "right and Enter to Contacts";
 
-    // A tap within the tab bar's guard after the slide is not taken: tapped again until it is.
-    EXPECT_TRUE(TapUntil(TabCentre(2), [this] { return HighlightedTab() == 2 && !FavouritesShown(); }))
-        << "tap on History";
+    TapTab(2);
+    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 2 && !FavouritesShown(); })) << "tap on History";
 
     // The highlight dragged from the current tab into the middle of another slides on and switches.
+    WaitTabGuard();
     Drag(TabCentre(2), Point{TabCentre(0).x - 10, TabCentre(0).y});
     EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 0 && FavouritesShown(); }))
         << "drag to Favorites";
 
     // A drag released far above the strip still ends: the window paints again afterwards.
+    WaitTabGuard();
     Drag(TabCentre(0), Point{TabCentre(2).x, 100});
     EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 2; }))
         << "drag released above the strip: the highlight is on " << HighlightedTab();
-    EXPECT_TRUE(TapUntil(TabCentre(0), [this] { return HighlightedTab() == 0 && FavouritesShown(); }))
+    TapTab(0);
+    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 0 && FavouritesShown(); }))
         << "nothing paints after a drag released outside the strip";
 
-    EXPECT_TRUE(TapUntil(TabCentre(3), [this] { return MainWindowVisible() == 0; })) << "Exit did not hide";
+    TapTab(3);
+    EXPECT_TRUE(WaitFor([this] { return MainWindowVisible() == 0; })) << "Exit did not hide";
     EXPECT_FALSE(Exited(pid)) << "Exit ended the program";
     StartAgain({});
     EXPECT_TRUE(WaitFor([this] { return MainWindowVisible() == 1 && FavouritesShown(); }));
+}
+
+// After a slide the tab bar takes no release for 300 ms: a second tap that arrives while the highlight
+// still slides is dropped (on the tab it slid to it would open the main menu), one after the guard counts.
+TEST_F(PeoplebookTest, TheTabBarIgnoresATapRightAfterASlideAndTakesOneAfterIt) {
+    StartPeoplebook({"-f"});
+    ASSERT_TRUE(WaitFor([this] { return FavouritesShown(); }));
+    WaitTabGuard();
+    const Point history = TabCentre(2);
+    const std::string x = std::to_string(history.x), y = std::to_string(history.y);
+    ASSERT_EQ(Handset({"tap", x, y, x, y}).code, 0);
+    ASSERT_TRUE(WaitFor([this] { return HighlightedTab() == 2 && !FavouritesShown(); })) << "tap on History";
+    WaitTabGuard();
+    EXPECT_FALSE(MenuShown()) << "the tap inside the guard opened the main menu";
+    Tap(history);
+    EXPECT_TRUE(WaitFor([this] { return MenuShown(); })) << "the tap after the guard was not taken";
+    KeepShot("main-menu");
+    Key("softleft");
+    EXPECT_TRUE(WaitMenuClosed());
 }
 
 TEST_F(PeoplebookTest, TilesMoveSwapAndGoAndEveryPageKeepsItsPlacements) {
@@ -369,14 +387,14 @@ TEST_F(PeoplebookTest, TilesMoveSwapAndGoAndEveryPageKeepsItsPlacements) {
     Drag(CellCentre(0, 0), CellCentre(3, 3));
     ASSERT_TRUE(WaitLook(3, 3, Cell::kPicture)) << "the dragged tile did not land";
     EXPECT_EQ(Look(0, 0), Cell::kEmpty);
-    EXPECT_EQ(Stored(kPersonalKey, kWithPicture), "3,3");
+    EXPECT_TRUE(WaitStored(kPersonalKey, kWithPicture, "3,3")) << Stored(kPersonalKey, kWithPicture);
 
     // Swap with another tile.
     Drag(CellCentre(3, 3), CellCentre(1, 0));
     ASSERT_TRUE(WaitLook(1, 0, Cell::kPicture));
     EXPECT_EQ(Look(3, 3), Cell::kDefault);
-    EXPECT_EQ(Stored(kPersonalKey, kWithPicture), "1,0");
-    EXPECT_EQ(Stored(kPersonalKey, kWithoutPicture), "3,3");
+    EXPECT_TRUE(WaitStored(kPersonalKey, kWithPicture, "1,0")) << Stored(kPersonalKey, kWithPicture);
+    EXPECT_TRUE(WaitStored(kPersonalKey, kWithoutPicture, "3,3")) << Stored(kPersonalKey, kWithoutPicture);
 
     // The tile drag's feedback: the lifted image follows the pen while the pen stays down.
     Drag(CellCentre(2, 1), CellCentre(1, 2), {"--hold"});
@@ -388,11 +406,11 @@ TEST_F(PeoplebookTest, TilesMoveSwapAndGoAndEveryPageKeepsItsPlacements) {
     EXPECT_EQ(Look(2, 1), Cell::kEmpty);
 
     // Remove from the menu: the drop selected the tile's cell; the soft key opens the menu on it.
-    Key("softleft");
+    ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
     KeepShot("menu");
     Key("enter");
     ASSERT_TRUE(WaitLook(1, 2, Cell::kEmpty)) << "Remove contact did not remove the tile";
-    EXPECT_EQ(Stored(kPersonalKey, kSecondPicture), "");
+    EXPECT_TRUE(WaitStored(kPersonalKey, kSecondPicture, "")) << Stored(kPersonalKey, kSecondPicture);
 
     // Business keeps its own placements; both pages survive a restart.
     EXPECT_EQ(Stored(kBusinessKey, kBusinessContact), "3,2");
@@ -423,8 +441,8 @@ TEST_F(PeoplebookTest, PlacementsSurviveARotation) {
     EXPECT_TRUE(WaitFor([&] { return face(centre(0, 0)) && face(centre(2, 1)); }))
         << "the tiles did not follow the rotation";
     KeepShot("rotated");
-    EXPECT_EQ(Stored(kPersonalKey, kWithPicture), "0,0");
-    EXPECT_EQ(Stored(kPersonalKey, kSecondPicture), "2,1");
+    EXPECT_TRUE(WaitStored(kPersonalKey, kWithPicture, "0,0")) << Stored(kPersonalKey, kWithPicture);
+    EXPECT_TRUE(WaitStored(kPersonalKey, kSecondPicture, "2,1")) << Stored(kPersonalKey, kSecondPicture);
     // The Business page was read again with the rotation too.
     Tap(kLandscape.businessSide);
     const Point business = centre(3, 2);
@@ -463,7 +481,8 @@ TEST_F(PeoplebookTest, ATapOnAnEmptyCellPicksAContactAndTheOtherPageStillOffersI
     const std::string chosen = StoredNames(kPersonalKey)[0];
     EXPECT_TRUE(WaitLook(2, 3, Cell::kDefault) || Look(2, 3) == Cell::kPicture)
         << "no tile in the tapped cell";
-    EXPECT_EQ(Stored(kPersonalKey, static_cast<uint32_t>(std::stoul(chosen.substr(1), nullptr, 16))), "2,3");
+    const uint32_t chosenOid = static_cast<uint32_t>(std::stoul(chosen.substr(1), nullptr, 16));
+    EXPECT_TRUE(WaitStored(kPersonalKey, chosenOid, "2,3")) << Stored(kPersonalKey, chosenOid);
 
     // The same contact is offered again on the Business page: the picker's list is the whole folder there.
     Tap(Layout().businessSide);
@@ -519,9 +538,7 @@ TEST_F(PeoplebookTest, TakePictureOfContactPutsTheCameraPictureOnTheTile) {
     ASSERT_TRUE(WaitFor([this] { return ScreenShown(); })) << "the tile opened no details";
     Key("softleft");
     ASSERT_TRUE(WaitFor([this] { return !ScreenShown(); }));
-    Key("softleft");
-    ASSERT_TRUE(WaitFor(
-        [this] { return Handset({"windows"}).out.find("\tClassMenu\tMenu\t1\t") != std::string::npos; }));
+    ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
     for (int i = 0; i < 3; ++i) {
         Key("down");  // Remove, Set picture, Set ringtone, Take picture
     }
@@ -618,6 +635,21 @@ TEST_F(PeoplebookTest, AStrokeBegunOnTheFavouritesEndsThereWhenLiftedOverTheTabB
         ASSERT_TRUE(WaitFor([this] { return !ScreenShown(); }));
         WaitStill();
     }
+}
+
+// A later start that comes while the first is still starting (here: loading many contacts) is not lost
+// to the first start's own hiding of its window.
+class PeoplebookSlowStartTest : public PeoplebookTest {
+  protected:
+    std::vector<std::string> Seed() const override { return {"seed", "--contacts", "5000"}; }
+};
+
+TEST_F(PeoplebookSlowStartTest, ALaterStartDuringTheFirstStartShowsThePageItNames) {
+    StartPeoplebook({});
+    StartAgain({"-h"});
+    EXPECT_TRUE(WaitFor([this] { return MainWindowVisible() == 1; }))
+        << "the hand-over did not show the window";
+    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 2; })) << "-h did not show the history";
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ TEST_F(PhoneTest, LateIdentificationArrivesAfterTheRing) {
     ASSERT_EQ(Handset({"call", c.mobile, "--identify-after", "300"}).code, 0);
     EXPECT_TRUE(
         WaitFor([&] { return RegGetDword(kPhoneKey, "Incoming Caller OID").value_or(0) == c.oid; }, 10000));
-    EXPECT_EQ(RegGetString(kPhoneKey, "Incoming Caller Name").value_or(""), c.fileAs);
+    EXPECT_TRUE(WaitFor([&] {
+        return RegGetString(kPhoneKey, "Incoming Caller Name").value_or("") == c.fileAs;
+    })) << RegGetString(kPhoneKey, "Incoming Caller Name").value_or("<absent>");
 }
 
 TEST_F(PhoneTest, EndDuringRingingRejectsAndAFarEndHangupIsMissed) {
@@ -112,7 +114,7 @@ TEST_F(PhoneTest, EndDuringRingingRejectsAndAFarEndHangupIsMissed) {
     EXPECT_TRUE(WaitFor([&] { return std::get<2>(NewestCall()) == "+1 206 555 0142"; }));
     EXPECT_EQ(std::get<0>(NewestCall()), 0);
     EXPECT_EQ(std::get<1>(NewestCall()), "");
-    EXPECT_EQ(RegGetDword("HKCU\\System\\State\\Vuzez", "Missed Call Count").value_or(0), 1u);
+    EXPECT_TRUE(WaitRegDword("HKCU\\System\\State\\Vuzez", "Missed Call Count", 1u));
     EXPECT_NE(Handset({"hangup"}).code, 0);  // no call is up any more
 }
 

@@ -33,13 +33,11 @@ class PopupMenuTest : public DeviceTest {
         return WaitFor([&] { return Value(name, value) == expected; });
     }
 
-    bool MenuOpen() { return !WindowsOf(u"ClassMenu").empty(); }
-
     // Starts tp_menu NAME with its menu open, and gives the menu's rectangle.
     Rect StartWithMenu(const std::string& name) {
         StartProgram("tp_menu", {name, "open"});
         EXPECT_TRUE(WaitValue(name, "Opened", 1)) << name << "'s menu did not open";
-        EXPECT_TRUE(WaitFor([&] { return MenuOpen(); }));
+        EXPECT_TRUE(WaitFor([&] { return MenuShown(); }));
         std::vector<Rect> menus = WindowsOf(u"ClassMenu");
         return menus.empty() ? Rect{} : menus.front();
     }
@@ -81,7 +79,7 @@ TEST_F(PopupMenuTest, OpensFittedOverAFrozenPictureOfTheScreen) {
             << std::hex << pixel << " at " << std::dec << x << "," << y;
         EXPECT_LT((pixel >> 8) & 0xFF, 0xA0u) << "the frame should cover the picture at " << x << "," << y;
     }
-    EXPECT_TRUE(MenuOpen());
+    EXPECT_TRUE(MenuShown());
 }
 
 TEST_F(PopupMenuTest, ATapOnAnItemPostsItsCommandAndCloses) {
@@ -92,25 +90,25 @@ TEST_F(PopupMenuTest, ATapOnAnItemPostsItsCommandAndCloses) {
     auto [x, y] = ItemCentre(menu, 3);
     Tap(x, y);
     ASSERT_TRUE(WaitValue("A", "Command", 204)) << "the tap on \"Edit\" should reach the screen";
-    EXPECT_TRUE(WaitFor([&] { return !MenuOpen(); }));
+    EXPECT_TRUE(WaitFor([&] { return !MenuShown(); }));
 }
 
 TEST_F(PopupMenuTest, ATapOutsideClosesWithoutACommand) {
     Rect menu = StartWithMenu("A");
     ASSERT_GT(menu.y, 20);
     Tap(10, 10);
-    ASSERT_TRUE(WaitFor([&] { return !MenuOpen(); })) << "a tap outside should dismiss the menu";
+    ASSERT_TRUE(WaitFor([&] { return !MenuShown(); })) << "a tap outside should dismiss the menu";
     // Neither a command nor, through the same tap, a new opening.
     EXPECT_EQ(Value("A", "Command"), std::nullopt);
     EXPECT_EQ(Value("A", "Opened"), 1u);
-    EXPECT_FALSE(MenuOpen());
+    EXPECT_FALSE(MenuShown());
 }
 
 TEST_F(PopupMenuTest, ReleasingASoftKeyCloses) {
     StartWithMenu("A");
     HandsetResult key = Handset({"key", "softright"});
     EXPECT_EQ(key.code, 0) << key.err;
-    EXPECT_TRUE(WaitFor([&] { return !MenuOpen(); }));
+    EXPECT_TRUE(WaitFor([&] { return !MenuShown(); }));
     EXPECT_EQ(Value("A", "Command"), std::nullopt);
 }
 
@@ -118,7 +116,7 @@ TEST_F(PopupMenuTest, RotatingTheDisplayCloses) {
     StartWithMenu("A");
     HandsetResult rotate = Handset({"rotate"});
     ASSERT_EQ(rotate.code, 0) << rotate.err;
-    EXPECT_TRUE(WaitFor([&] { return !MenuOpen(); })) << "the frozen picture no longer matches the screen";
+    EXPECT_TRUE(WaitFor([&] { return !MenuShown(); })) << "the frozen picture no longer matches the screen";
     EXPECT_EQ(Value("A", "Command"), std::nullopt);
 }
 
@@ -129,15 +127,16 @@ TEST_F(PopupMenuTest, ASecondProgramsMenuCannotOpenWhileOneIsOpen) {
 
     ASSERT_TRUE(RegSetDword(Key("B"), "Go", 1));
     ASSERT_TRUE(WaitValue("B", "Go", 0)) << "B did not try to open its menu";
-    std::optional<uint32_t> refused = Value("B", "Popup");
-    ASSERT_TRUE(refused.has_value());
+    // B clears "Go" before it tries, and writes what the try gave after.
+    std::optional<uint32_t> refused;
+    ASSERT_TRUE(WaitFor([&] { return (refused = Value("B", "Popup")).has_value(); }));
     EXPECT_GE(*refused, 0x80000000u) << "B's opening must report a failure, got " << std::hex << *refused;
     EXPECT_EQ(Value("B", "Opened"), std::nullopt);
     EXPECT_EQ(WindowsOf(u"ClassMenu").size(), 1u);
 
     // Once A's menu is gone, B's opens.
     Handset({"key", "softleft"});
-    ASSERT_TRUE(WaitFor([&] { return !MenuOpen(); }));
+    ASSERT_TRUE(WaitFor([&] { return !MenuShown(); }));
     ASSERT_TRUE(RegSetDword(Key("B"), "Go", 1));
     EXPECT_TRUE(WaitValue("B", "Opened", 1));
     EXPECT_EQ(Value("B", "Popup"), 0u);

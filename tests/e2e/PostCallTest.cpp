@@ -83,13 +83,6 @@ class PostCallTest : public e2e::DeviceTest {
         }
         return byClass;
     }
-    bool Shown(const std::string& cls) {
-        auto w = Windows();
-        return w.count(cls) && w[cls][4] == "1";
-    }
-    bool WaitShown(const std::string& cls, bool shown, int timeoutMs = 5000) {
-        return WaitFor([&] { return Shown(cls) == shown; }, timeoutMs);
-    }
     bool WaitPostCall(bool shown, int timeoutMs = 5000) {
         return WaitShown("ClassPostCall", shown, timeoutMs);
     }
@@ -154,12 +147,6 @@ class PostCallTest : public e2e::DeviceTest {
                 found = &j;
         return found;
     }
-    size_t Count(const std::string& kind, const std::string& part) {
-        size_t n = 0;
-        for (const e2e::JournalLine& j : ReadJournal())
-            n += j.kind == kind && j.text.find(part) != std::string::npos;
-        return n;
-    }
 
     // A missed call from a number, ended by the caller.
     void MissedCall(const std::string& number) {
@@ -217,6 +204,7 @@ TEST_F(PostCallTest, AfterEachKindOfCallTheWindowShowsFullScreenOnTopWithItsDura
     for (Kind kind :
          {Kind{"answered", true}, Kind{"missed", false}, Kind{"rejected", false}, Kind{"outgoing", true}}) {
         std::string what = kind.what;
+        const uint64_t from = JournalEnd();
         if (what == "answered") {
             AnsweredCall(contact);
         } else if (what == "missed") {
@@ -226,13 +214,13 @@ TEST_F(PostCallTest, AfterEachKindOfCallTheWindowShowsFullScreenOnTopWithItsDura
             ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
             ASSERT_TRUE(WaitFor([&] { return Screen().width == 240; }, 2000));
             Tap(kIgnoreX, kIgnoreY);
-            ASSERT_TRUE(WaitJournal("phone", "rejected"));
+            ASSERT_TRUE(WaitJournalFrom(from, "phone", "rejected"));
             ASSERT_TRUE(WaitPostCall(true));
         } else {
             ASSERT_EQ(Handset({"dial", contact}).code, 0);
-            ASSERT_TRUE(WaitJournal("call", "dial"));
+            ASSERT_TRUE(WaitJournalFrom(from, "call", "dial"));
             ASSERT_EQ(Handset({"answer"}).code, 0);
-            ASSERT_TRUE(WaitFor([&] { return Count("phone", "connected") >= 2; }));
+            ASSERT_TRUE(WaitJournalFrom(from, "phone", "connected"));
             ASSERT_EQ(Handset({"hangup"}).code, 0);
             ASSERT_TRUE(WaitPostCall(true)) << what;
         }
@@ -285,8 +273,7 @@ TEST_F(PostCallTest, AnSmsReplyStartsTheMessagingProgramWithEachTextOneArgument)
     ASSERT_EQ(ContactMobile(tricky), tricky);
     StartCallwarden();
     MissedCall(mobile);
-    Tap(120, kFirstRowY);  // "SMS Response"
-    ASSERT_TRUE(WaitShown("ClassMenu", true));
+    ASSERT_TRUE(OpenMenuBy({"tap", "120", std::to_string(kFirstRowY)})) << "no \"SMS Response\" menu";
     Tap(120, 204);  // the first reply
     ASSERT_TRUE(WaitJournal("launch", "tmail.exe"));
     std::vector<e2e::JournalLine> journal = ReadJournal();
@@ -316,8 +303,8 @@ TEST_F(PostCallTest, CallBackKeepsThePlusAndAddToContactsCreatesTheContact) {
     MissedCall(kForeign);
     Tap(120, kFirstRowY);  // "Add to Contacts"
     EXPECT_NE(WaitWindow("HandsetContactEditor", "Edit Contact"), 0u);
-    EXPECT_FALSE(Shown("ClassPostCall"));
-    EXPECT_EQ(ContactsWithMobile(kForeign), 1);
+    EXPECT_TRUE(WaitPostCall(false));
+    EXPECT_TRUE(WaitFor([&] { return ContactsWithMobile(kForeign) == 1; })) << ContactsWithMobile(kForeign);
 }
 
 TEST_F(PostCallTest, MoreInfoOpensTheDetailsAboveTheWindowAndBackReturnsToIt) {
@@ -351,9 +338,10 @@ TEST_F(PostCallTest, TheSliderBlocksAndUnblocksTheCallerAndTheNextCallIsRejected
 
     Tap(60, 310);
     ASSERT_TRUE(WaitPostCall(false));
+    const uint64_t from = JournalEnd();
     ASSERT_EQ(Handset({"call", kForeign}).code, 0);
-    EXPECT_TRUE(WaitFor([&] { return Count("phone", "rejected") == 1; }));
-    EXPECT_EQ(Count("key", "end down"), 1u);
+    EXPECT_TRUE(WaitJournalFrom(from, "phone", "rejected"));
+    EXPECT_TRUE(InJournal(from, "key", "end down"));
     EXPECT_FALSE(WaitPostCall(true, 1000));
 }
 
@@ -396,8 +384,9 @@ TEST_F(PostCallTest, AContactWithoutPersonalNamesIsBlockedUnderTheNameTheCallSho
     EXPECT_TRUE(WaitFor([&] { return !BlockFile().empty(); })) << "blocked";
     Tap(60, 310);
     ASSERT_TRUE(WaitPostCall(false));
+    const uint64_t from = JournalEnd();
     ASSERT_EQ(Handset({"call", mobile}).code, 0);
-    EXPECT_TRUE(WaitFor([&] { return Count("phone", "rejected") == 1; }));
+    EXPECT_TRUE(WaitJournalFrom(from, "phone", "rejected"));
 }
 
 TEST_F(PostCallTest, WithThePostCallScreenSwitchedOffNothingShowsAfterACall) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,22 +91,13 @@ class RingToneTest : public e2e::DeviceTest {
 
     // Rings once from the number, waits for the server's ring and hangs up; returns the ring's journal text.
     std::string RingFrom(const std::string& number) {
-        uint64_t from = ReadJournal().size();
+        const uint64_t from = JournalEnd();
         EXPECT_EQ(Handset({"call", number}).code, 0);
-        std::string ring;
-        EXPECT_TRUE(WaitFor([&] {
-            for (const e2e::JournalLine& j : ReadJournal(from))
-                if (j.kind == "sound" && j.text.rfind("start RingToneKest ", 0) == 0)
-                    ring = j.text.substr(19);
-            return !ring.empty();
-        })) << number;
+        const std::string ring = WaitLine(from, "sound", "start RingToneKest ");
+        EXPECT_NE(ring, "") << number;
         EXPECT_EQ(Handset({"hangup"}).code, 0);
-        EXPECT_TRUE(WaitFor([&] {
-            for (const e2e::JournalLine& j : ReadJournal(from))
-                if (j.kind == "sound" && j.text == "stop RingToneKest")
-                    return true;
-            return false;
-        })) << "the ring stops when the call ends";
+        EXPECT_TRUE(WaitJournalFrom(from, "sound", "stop RingToneKest"))
+            << "the ring stops when the call ends";
         return ring;
     }
 };
@@ -114,25 +106,27 @@ TEST_F(RingToneTest, TakesThePhonesRingToneOverAndGivesItBack) {
     StartCallwarden();
     EXPECT_EQ(RegGetString(kPhoneTone, "KestScriptBackup"), std::optional<std::string>("apw3r"));
     EXPECT_EQ(RegGetString(kPhoneTone, "KestSoundBackup"), std::optional<std::string>(kDefaultSound));
-    EXPECT_EQ(RegGetString("HKCU\\ControlPanel\\Sounds\\RingToneKest", "Category"),
-              std::optional<std::string>("Ring"));
+    EXPECT_TRUE(WaitRegString("HKCU\\ControlPanel\\Sounds\\RingToneKest", "Category", "Ring"));
 
     // The phone still rings its own tone, reduced to "a", beside the server's ring.
+    const uint64_t first = JournalEnd();
     RingFrom(Contact("1").number);
-    EXPECT_TRUE(WaitJournal("sound", std::string("start RingTone0 ") + kDefaultSound + " a"));
+    EXPECT_TRUE(InJournal(first, "sound", std::string("start RingTone0 ") + kDefaultSound + " a"));
 
     ASSERT_TRUE(RegSetDword(kSettingsKey, "GeneralOptions", 0x7));
     ASSERT_TRUE(
         WaitFor([&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("apw3r"); }));
-    EXPECT_EQ(RegGetString(kPhoneTone, "Sound"), std::optional<std::string>(kDefaultSound));
-    EXPECT_FALSE(RegGetString("HKCU\\ControlPanel\\Sounds\\RingToneKest", "Category").has_value());
+    EXPECT_TRUE(WaitFor(
+        [&] { return RegGetString(kPhoneTone, "Sound") == std::optional<std::string>(kDefaultSound); }));
+    EXPECT_TRUE(WaitFor(
+        [&] { return !RegGetString("HKCU\\ControlPanel\\Sounds\\RingToneKest", "Category").has_value(); }));
 
     // Handling off: only the phone's own ring tone, with its own script.
-    uint64_t from = ReadJournal().size();
+    const uint64_t from = JournalEnd();
     ASSERT_EQ(Handset({"call", Contact("1").number}).code, 0);
-    EXPECT_TRUE(WaitJournal("sound", std::string("start RingTone0 ") + kDefaultSound + " apw3r"));
+    EXPECT_TRUE(WaitJournalFrom(from, "sound", std::string("start RingTone0 ") + kDefaultSound + " apw3r"));
     ASSERT_EQ(Handset({"answer"}).code, 0);
-    EXPECT_TRUE(WaitJournal("sound", "stop RingTone0"));
+    EXPECT_TRUE(WaitJournalFrom(from, "sound", "stop RingTone0"));
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     for (const e2e::JournalLine& j : ReadJournal(from))
         EXPECT_EQ(j.text.find("start RingToneKest"), std::string::npos) << j.text;
@@ -176,20 +170,45 @@ TEST_F(RingToneTest, TheVibrateProfileRingsAsVibrateAndIsBackAfterTheCall) {
     ASSERT_TRUE(RegSetString(kPhoneTone, "Sound", "*vibrate*"));
     StartCallwarden();
     EXPECT_EQ(RingFrom(Contact("1").number), "*vibrate* f15av3w3r");
-    EXPECT_TRUE(
-        WaitFor([&] { return RegGetDword(kSettingsKey, "VuzezProfile") == std::optional<uint32_t>(3); }));
-    EXPECT_EQ(RegGetString(kPhoneTone, "Sound"), std::optional<std::string>("*vibrate*"));
-    EXPECT_EQ(RegGetDword("HKCU\\ControlPanel\\SoundCategories\\Ring", "InitVol"),
-              std::optional<uint32_t>(0));
+    // The ring's end puts the profile back: the level and the sound, then the profile itself.
+    EXPECT_TRUE(WaitFor([&] {
+        return RegGetDword(kSettingsKey, "VuzezProfile") == std::optional<uint32_t>(3) &&
+               RegGetString(kPhoneTone, "Sound") == std::optional<std::string>("*vibrate*") &&
+               RegGetDword("HKCU\\ControlPanel\\SoundCategories\\Ring", "InitVol") ==
+                   std::optional<uint32_t>(0);
+    })) << "vibrate is not back after the call";
 }
 
-TEST_F(RingToneTest, ASilencedCallRingsTheSilentScript) {
-    ASSERT_TRUE(RegSetDword(kSettingsKey, "VuzezProfile", 4));
-    ASSERT_TRUE(RegSetDword("HKCU\\ControlPanel\\SoundCategories\\Ring", "InitVol", 0));
-    ASSERT_TRUE(RegSetString(kPhoneTone, "Sound", "*none*"));
-    StartCallwarden();
-    EXPECT_EQ(RingFrom(Contact("1").number), "*none* f15w3r");
+// The same stranger under each profile, with a default rule whose tone and script are its own: normal
+// rings them, silent rings nothing with the silent script, so that neither can pass for the other.
+struct Silence {
+    const char* name;
+    uint32_t profile, level;
+    const char* phoneSound;
+    const char* ring;
+};
+
+void PrintTo(const Silence& silence, std::ostream* out) {
+    *out << silence.name;
 }
+
+class RingToneSilenceTest : public RingToneTest, public ::testing::WithParamInterface<Silence> {};
+
+TEST_P(RingToneSilenceTest, ASilencedCallRingsTheSilentScript) {
+    const Silence& c = GetParam();
+    WriteRules(RuleRecord(2, 5, 0, "Default ringtone", "\\windows\\Ring Chime.wav"));
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "VuzezProfile", c.profile));
+    ASSERT_TRUE(RegSetDword("HKCU\\ControlPanel\\SoundCategories\\Ring", "InitVol", c.level));
+    ASSERT_TRUE(RegSetString(kPhoneTone, "Sound", c.phoneSound));
+    StartCallwarden();
+    EXPECT_EQ(RingFrom("5550199"), c.ring);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, RingToneSilenceTest,
+    ::testing::Values(Silence{"Normal", 0, 3, kDefaultSound, "\\windows\\Ring Chime.wav f15v3w3apw3r"},
+                      Silence{"Silent", 4, 0, "*none*", "*none* f15w3r"}),
+    [](const ::testing::TestParamInfo<Silence>& info) { return std::string(info.param.name); });
 
 TEST_F(RingToneTest, TheServerGivesTheRingToneBackWhenItCloses) {
     StartCallwarden();

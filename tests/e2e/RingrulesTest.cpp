@@ -114,12 +114,8 @@ class RingrulesFixture : public e2e::DeviceTest {
         ASSERT_TRUE(WaitFor([&] { return OptionRowSelected(to); })) << "row " << to;
     }
 
-    // Opens the selected row's value list. A menu that closed refuses to open again for half a second.
-    void OpenChoices() {
-        WaitFor([] { return false; }, 600);
-        Key("enter");
-        ASSERT_NE(WaitWindow("ClassMenu", "Menu", 5000), 0u) << "the value list did not open";
-    }
+    // Opens the selected row's value list.
+    void OpenChoices() { ASSERT_TRUE(OpenMenuBy({"key", "enter"})) << "the value list did not open"; }
 
     // Chooses in the open value list: the first choice moved by steps (negative: up, wrapping).
     void Choose(int steps) {
@@ -136,21 +132,13 @@ class RingrulesFixture : public e2e::DeviceTest {
             [&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>(script); });
     }
 
-    bool WindowVisible(const std::string& cls, const std::string& title) {
-        std::istringstream lines(Handset({"windows"}).out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find("\t" + cls + "\t") != std::string::npos)
-                return line.find("\t" + title + "\t1\t") != std::string::npos;
-        return false;
-    }
-    bool GuardVisible() { return WindowVisible("ClassCheekGuard", "Cheek Guard"); }
+    bool GuardVisible() { return WindowShown("ClassCheekGuard", "Cheek Guard"); }
     // After a call the post-call window comes up over Ringrules; a tap on its Quit soft key puts it away
     // (its hardware soft keys do nothing).
     void DismissPostCall() {
-        ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassPostCall", "PostCall"); }))
-            << "no post-call window";
+        ASSERT_TRUE(WaitShown("ClassPostCall", true)) << "no post-call window";
         Tap(Shown().width / 4, Shown().height - Shown().icon / 4);
-        ASSERT_TRUE(WaitFor([&] { return !WindowVisible("ClassPostCall", "PostCall"); }));
+        ASSERT_TRUE(WaitShown("ClassPostCall", false));
     }
 
     // The class of the visible top-level window at the top of the z-order.
@@ -171,7 +159,7 @@ class RingrulesFixture : public e2e::DeviceTest {
 
     // Rings once from a number; the file and script that the sound category starts with.
     std::string RingFrom(const std::string& number, const std::string& category) {
-        uint64_t from = ReadJournal().size();
+        const uint64_t from = JournalEnd();
         EXPECT_EQ(Handset({"call", number}).code, 0);
         const std::string start = "start " + category + " ";
         std::string ring;
@@ -224,15 +212,11 @@ TEST_P(RingrulesTest, OpensOnFiveRowsAboutShowsItsBoxHelpStartsTheViewerAndExitE
     ASSERT_TRUE(WaitFor([&] { return WindowsOf(u"HandsetMessageBox").empty(); }));
 
     // Help, tapped twice: two launches, the rows as they were.
-    Tap(GetParam().width / 2, MainRowY(4));
-    EXPECT_TRUE(WaitJournal("launch", "peghelp incominghelp.htm"));
-    Tap(GetParam().width / 2, MainRowY(4));
-    EXPECT_TRUE(WaitFor([&] {
-        int launches = 0;
-        for (const e2e::JournalLine& j : ReadJournal())
-            launches += j.kind == "launch" && j.text == "peghelp incominghelp.htm";
-        return launches == 2;
-    }));
+    for (int tap = 0; tap < 2; ++tap) {
+        const uint64_t from = JournalEnd();
+        Tap(GetParam().width / 2, MainRowY(4));
+        EXPECT_TRUE(WaitJournalFrom(from, "launch", "peghelp incominghelp.htm")) << "tap " << tap;
+    }
     EXPECT_TRUE(WaitFor([&] { return MainRowSelected(4); }));
 
     // "Exit": the left half of the soft-key bar.
@@ -308,7 +292,8 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
     Choose(1);
     ASSERT_TRUE(WaitOptions(0x3));
     EXPECT_TRUE(WaitScript("apw3r"));
-    EXPECT_FALSE(RegGetString(kOwnTone, "Category").has_value());
+    EXPECT_TRUE(WaitRegString(kOwnTone, "Category", std::nullopt))
+        << RegGetString(kOwnTone, "Category").value_or("<absent>");
     EXPECT_EQ(RingFrom("5550199", "RingTone0"), std::string(kDefaultSound) + " apw3r");
     EXPECT_TRUE(WaitFor([&] { return GuardVisible(); })) << "the incoming-call screen is still on";
     ASSERT_EQ(Handset({"hangup"}).code, 0);
@@ -335,7 +320,8 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
     Choose(0);
     ASSERT_TRUE(WaitOptions(0x8));
     EXPECT_TRUE(WaitScript("a"));
-    EXPECT_EQ(RegGetString(kOwnTone, "Category"), std::optional<std::string>("Ring"));
+    EXPECT_TRUE(WaitRegString(kOwnTone, "Category", "Ring"))
+        << RegGetString(kOwnTone, "Category").value_or("<absent>");
 
     // "Silent 3 hours": the server rings silently and keeps the timed silence.
     SelectOption(3, 4);
@@ -355,7 +341,7 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
     EXPECT_TRUE(
         WaitFor([&] { return RegGetDword(kSettingsKey, "VuzezProfile") == std::optional<uint32_t>(0); }));
     EXPECT_TRUE(WaitFor([&] { return !EndTimeShown(); }));
-    EXPECT_FALSE(ValueExists(kSettingsKey, "EndSilent"));
+    EXPECT_TRUE(WaitFor([&] { return !ValueExists(kSettingsKey, "EndSilent"); }));
 
     // "Back" by the left soft key.
     Key("softleft");

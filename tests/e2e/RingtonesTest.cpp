@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,15 +122,10 @@ class RingtonesFixture : public e2e::DeviceTest {
         for (int i = 0; i < times; ++i)
             Key(name);
     }
-    void Tap(int x, int y) { ASSERT_EQ(Handset({"tap", std::to_string(x), std::to_string(y)}).code, 0); }
-
-    // The settings program's screens that are up (its main window is of another class).
-    int Screens() {
-        std::istringstream lines(Handset({"windows"}).out);
-        int count = 0;
-        for (std::string line; std::getline(lines, line);)
-            count += line.find("\t#32770\t") != std::string::npos && line.find("\t1\t") != std::string::npos;
-        return count;
+    // A tap once the screens take the pen again after the last value list closed.
+    void Tap(int x, int y) {
+        WaitCloseGuard();
+        ASSERT_EQ(Handset({"tap", std::to_string(x), std::to_string(y)}).code, 0);
     }
 
     void OpenRingtones() {
@@ -142,22 +136,10 @@ class RingtonesFixture : public e2e::DeviceTest {
 
     // Opens the selected row's value list and takes the choice that many steps below the first.
     void Choose(int steps) {
-        Key("enter");
-        ASSERT_NE(WaitWindow("ClassMenu", "Menu", 5000), 0u) << "the value list did not open";
+        ASSERT_TRUE(OpenMenuBy({"key", "enter"})) << "the value list did not open";
         Keys("down", steps);
         Key("enter");
-        ASSERT_TRUE(WaitFor([&] { return WindowsOf(u"ClassMenu").empty() || !MenuVisible(); }));
-        // For a second after a menu closed the screens take no pen (a tap that closed it must not reach
-        // what lies under it), and the menu does not open again for half of that.
-        WaitFor([] { return false; }, 1100);
-    }
-    bool MenuVisible() { return WindowVisible("ClassMenu", "Menu"); }
-    bool WindowVisible(const std::string& cls, const std::string& title) {
-        std::istringstream lines(Handset({"windows"}).out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find("\t" + cls + "\t") != std::string::npos)
-                return line.find("\t" + title + "\t1\t") != std::string::npos;
-        return false;
+        ASSERT_TRUE(WaitMenuClosed());
     }
 
     // A button tapped, then the editor waited for (over the Ringtones screen).
@@ -308,12 +290,14 @@ TEST_F(RingtonesTest, RulesForTheDefaultACategoryAndAContactAreAddedPlayedEdited
     EXPECT_TRUE(WaitJournalFrom(from, "sound", "stop RingToneKest"));
     ConfirmEditor();
 
-    const std::optional<StoredRule> betty = RuleOf(1, "Andersen, Betty");
-    ASSERT_TRUE(betty.has_value());
+    // The Ringtones screen stores what the editor gave it after the editor has gone.
+    std::optional<StoredRule> betty;
+    ASSERT_TRUE(WaitFor([&] { return (betty = RuleOf(1, "Andersen, Betty")).has_value(); }));
     EXPECT_EQ(betty->ringType, 2u);
     EXPECT_EQ(betty->path, "\\windows\\Ring Chime.wav");
-    EXPECT_EQ(RingToneOf(betty->oid), "\\windows\\Ring Chime.wav") << "the contact's own ring tone";
-    EXPECT_EQ(Counter(), (counter + 1) & 15);
+    EXPECT_TRUE(WaitFor([&] { return RingToneOf(betty->oid) == "\\windows\\Ring Chime.wav"; }))
+        << "the contact's own ring tone: " << RingToneOf(betty->oid);
+    EXPECT_TRUE(WaitFor([&] { return Counter() == ((counter + 1) & 15); })) << Counter();
     EXPECT_TRUE(WaitFor([&] { return RuleRowSelected(0); }));
 
     // A category: the first of the folder's (Business), vibrate, no ring tone.
@@ -326,11 +310,13 @@ TEST_F(RingtonesTest, RulesForTheDefaultACategoryAndAContactAreAddedPlayedEdited
     SelectEditRow(0, 1);
     Choose(3);
     ConfirmEditor();
-    const std::optional<StoredRule> business = RuleOf(0, "Business");
-    ASSERT_TRUE(business.has_value());
+    std::optional<StoredRule> business;
+    ASSERT_TRUE(WaitFor([&] { return (business = RuleOf(0, "Business")).has_value(); }));
     EXPECT_EQ(business->ringType, 3u);
     EXPECT_EQ(business->path, "*none*");
     EXPECT_EQ(business->shown, "None");
+    // The server reloads the rules on the counter, before the call that comes after it.
+    EXPECT_TRUE(WaitFor([&] { return Counter() == ((counter + 2) & 15); })) << Counter();
     KeepShot("ringtones-three-rules");
 
     // The next call from the contact rings with its rule (her category has none).
@@ -342,9 +328,9 @@ TEST_F(RingtonesTest, RulesForTheDefaultACategoryAndAContactAreAddedPlayedEdited
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     ASSERT_TRUE(WaitJournalFrom(from, "sound", "stop RingToneKest"));
     // The post-call window comes up over Ringrules: its Quit soft key puts it away.
-    ASSERT_TRUE(WaitFor([&] { return WindowVisible("ClassPostCall", "PostCall"); })) << "no post-call window";
+    ASSERT_TRUE(WaitShown("ClassPostCall", true)) << "no post-call window";
     Tap(Shown().width / 4, Shown().height - Icon() / 4);
-    ASSERT_TRUE(WaitFor([&] { return !WindowVisible("ClassPostCall", "PostCall"); }));
+    ASSERT_TRUE(WaitShown("ClassPostCall", false));
     ASSERT_TRUE(WaitFor([&] { return RingtonesShown(); })) << "back on the Ringtones screen";
 
     // Peoplebook writes a rule of its own meanwhile; the screen's changes keep it.
@@ -367,8 +353,12 @@ TEST_F(RingtonesTest, RulesForTheDefaultACategoryAndAContactAreAddedPlayedEdited
     Tap(StopX(), PlayY());
     EXPECT_TRUE(WaitJournalFrom(from, "sound", "stop RingToneKest"));
     ConfirmEditor();
-    EXPECT_EQ(RuleOf(1, "Andersen, Betty")->path, "\\windows\\Ring Digital.wav");
-    EXPECT_EQ(RingToneOf(betty->oid), "\\windows\\Ring Digital.wav");
+    EXPECT_TRUE(WaitFor([&] {
+        const std::optional<StoredRule> edited = RuleOf(1, "Andersen, Betty");
+        return edited.has_value() && edited->path == "\\windows\\Ring Digital.wav";
+    })) << "the edited rule was not stored";
+    EXPECT_TRUE(WaitFor([&] { return RingToneOf(betty->oid) == "\\windows\\Ring Digital.wav"; }))
+        << RingToneOf(betty->oid);
     EXPECT_TRUE(RuleOf(1, "Added, Elsewhere").has_value()) << "the other program's rule was dropped";
 
     // Edit the default rule: ring type "Ring".
@@ -378,7 +368,7 @@ TEST_F(RingtonesTest, RulesForTheDefaultACategoryAndAContactAreAddedPlayedEdited
     SelectEditRow(0, 1);
     Choose(0);
     ConfirmEditor();
-    EXPECT_EQ(Rules()[0].ringType, 0u);
+    EXPECT_TRUE(WaitFor([&] { return !Rules().empty() && Rules()[0].ringType == 0u; }));
 
     // Remove the category rule (row 1), then the contact rule, which clears the contact's own ring tone.
     Key("down");
@@ -391,7 +381,7 @@ TEST_F(RingtonesTest, RulesForTheDefaultACategoryAndAContactAreAddedPlayedEdited
     ASSERT_TRUE(WaitFor([&] { return RuleRowSelected(2); }));
     Tap(ButtonX(2), ButtonsY());
     EXPECT_TRUE(WaitFor([&] { return !RuleOf(1, "Andersen, Betty").has_value(); }));
-    EXPECT_EQ(RingToneOf(betty->oid), "");
+    EXPECT_TRUE(WaitFor([&] { return RingToneOf(betty->oid).empty(); })) << RingToneOf(betty->oid);
     EXPECT_TRUE(RuleOf(1, "Added, Elsewhere").has_value());
 
     // Removing the default rule: the next filling makes it again.

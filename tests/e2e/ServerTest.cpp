@@ -141,6 +141,7 @@ TEST_F(ServerTest, BadArgumentsGiveClearErrorsAndExitCodes) {
         {{"tap"}, 2, "missing x"},
         {{"tap", "x", "1"}, 2, "bad x"},
         {{"tap", "1", "2", "3"}, 2, "unexpected argument"},
+        {{"tap", "1", "2", "3", "x"}, 2, "bad y"},
         {{"drag", "1", "2", "3"}, 2, "missing y2"},
         {{"drag", "1", "2", "3", "4", "--steps", "0"}, 2, "bad steps"},
         {{"key", "nokey"}, 2, "unknown key"},

@@ -206,8 +206,7 @@ TEST_P(ZonefinderTest, TypedAndTappedCodesSpinTheGlobeToThePlace) {
 TEST_P(ZonefinderTest, MenusAboutAndHelp) {
     StartZonefinder();
 
-    Key("softleft");
-    ASSERT_NE(WaitWindow("ClassMenu", "Menu"), 0u) << "the left menu did not open";
+    ASSERT_TRUE(OpenMenu("softleft")) << "the left menu did not open";
     KeepShot("menu");
     Tap(LeftMenuItem(0));
     EXPECT_TRUE(WaitFor([this] { return KeypadDimmed(); })) << "About did not dim the keypad";
@@ -215,17 +214,13 @@ TEST_P(ZonefinderTest, MenusAboutAndHelp) {
     Key("softright");
     ASSERT_TRUE(WaitFor([this] { return KeypadShown(); })) << "Cancel did not leave About";
 
-    // A closed menu does not reopen at once.
-    WaitFor([] { return false; }, 1200);
-    Key("softleft");
-    ASSERT_NE(WaitWindow("ClassMenu", "Menu"), 0u);
+    // A closed menu does not reopen at once: the fixture waits that out.
+    ASSERT_TRUE(OpenMenu("softleft")) << "the left menu did not open again";
     Tap(LeftMenuItem(1));
     EXPECT_TRUE(WaitJournal("launch", "peghelp zonefinderhelp.htm"));
 
     // The code list is the other menu, of another size.
-    WaitFor([] { return false; }, 1200);
-    Key("softright");
-    EXPECT_NE(WaitWindow("ClassMenu", "Menu", 5000), 0u) << "the code list did not open";
+    EXPECT_TRUE(OpenMenu("softright")) << "the code list did not open";
     KeepShot("list");
 }
 

@@ -54,13 +54,21 @@ bool KeyOf(char ch, uint32_t* vk, bool* shift) {
 }  // namespace
 
 int CmdTap(Context& ctx) {
-    int32_t x = Coordinate(ctx, "x");
-    int32_t y = Coordinate(ctx, "y");
+    // Several points are tapped back to back, faster than separate calls could: a second tap can land
+    // while the program is still busy with the first.
+    std::vector<std::pair<int32_t, int32_t>> points;
+    do {
+        int32_t x = Coordinate(ctx, "x");
+        int32_t y = Coordinate(ctx, "y");
+        points.emplace_back(x, y);
+    } while (ctx.args.size() >= 2);
     ctx.ExpectNoMoreArgs();
     ctx.RequireDevice();
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
-    Pen(c, kPenDown, x, y);
-    Pen(c, kPenUp, x, y);
+    for (auto [x, y] : points) {
+        Pen(c, kPenDown, x, y);
+        Pen(c, kPenUp, x, y);
+    }
     return 0;
 }
 

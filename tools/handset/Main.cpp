@@ -34,7 +34,7 @@ const std::vector<CommandInfo>& Commands() {
          "wait until a window of that class and/or title exists, print its handle"},
         {"reg", CmdReg, "get|set|delete|list ROOT\\PATH [NAME] [--dword N|--string S|--binary HEX]",
          "read or change the registry (ROOT: HKCU or HKLM)"},
-        {"tap", CmdTap, "X Y", "tap the screen"},
+        {"tap", CmdTap, "X Y [X Y]...", "tap the screen; several points are tapped one right after another"},
         {"drag", CmdDrag, "X1 Y1 X2 Y2 [--steps N] [--ms N] [--hold] [--held]",
          "drag the pen across the screen; --hold leaves the pen down at the end, --held goes on from a held "
          "pen without pressing it again"},

@@ -11,13 +11,13 @@
 #include <thread>
 
 #include "server/Server.h"
+#include "tests/support/TempDir.h"
 
 namespace fuzzdevice {
 
 inline void Start() {
     static hs::server::Server server;
-    char pattern[] = "/tmp/hs-fuzz-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    const std::string dir = testsupport::MakeTempDir("hs-fuzz");
     std::ofstream(dir + "/device.conf") << "width=480\nheight=640\ndepth=16\nicon=64\ntz_bias=0\n";
     std::filesystem::create_directories(dir + "/windows");
     std::filesystem::create_directories(dir + "/run");

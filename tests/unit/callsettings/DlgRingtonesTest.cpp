@@ -115,11 +115,14 @@ TEST_F(DlgRingtonesTest, RowsShowTheDefaultThenCategoriesThenContactsEachByName)
     CVekKineticList& list = CSettingsShared::Get().m_list;
     EXPECT_EQ(list.m_selection, 0);
     EXPECT_EQ(screen.GetSelectedRule()->kind, DWORD(RULE_DEFAULT));
-    // Every row is one and a half times the default height.
+    // Every row is one and a half times the list's default height (three quarters of an icon), selected
+    // or not.
+    const int rowHeight = GetSystemMetrics(SM_CXICON) * 3 / 4 * 3 / 2;
+    ASSERT_GT(rowHeight, 0);
     for (int i = 0; i < list.GetCount(); ++i) {
-        EXPECT_EQ(list.GetItem(i)->height, list.GetItem(0)->height) << i;
+        EXPECT_EQ(list.GetItem(i)->height, rowHeight) << i;
+        EXPECT_EQ(list.GetItem(i)->selectedHeight, rowHeight) << i;
     }
-    EXPECT_GT(list.GetItem(0)->height, 0);
 }
 
 TEST_F(DlgRingtonesTest, AContactsOwnRingToneChangedElsewhereReplacesTheRulesSoundAndIsSaved) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -153,16 +155,40 @@ TEST_F(VekButtonTest, TheGlossyFaceHoldsTheNormalAndThePressedHalf) {
     }
 }
 
+// Whether a pixel is one of the button's greys: none of the key, black or white, and no colour.
+bool ButtonShade(COLORREF p) {
+    const int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
+    const int darkest = 18 - 8, lightest = 195 + 8;  // c3 and c1, with a margin
+    return std::abs(r - g) <= 8 && std::abs(g - b) <= 8 && std::min({r, g, b}) >= darkest &&
+           std::max({r, g, b}) <= lightest;
+}
+
+// The middle of each half of the face (half its width and height) is painted all over in the button's
+// greys, and the pressed half looks pressed: its middle differs from the normal one, except in the
+// styles whose middles are the same in both (10 draws both halves alike, 11 the same inner pane).
 TEST_F(VekButtonTest, EveryStyleFillsTheMiddleOfBothHalves) {
     for (int style = 0; style <= 12; ++style) {
+        SCOPED_TRACE("style " + std::to_string(style));
         CVekButton button;
         button.SetColors(kC1, kC2, kC3, kC4, 0, 0, FALSE);
         ASSERT_EQ(button.Create(0, 0, 80, 30, u"Go", m_owner.GetWindow(), kMessage, 0, 0, style, nullptr),
                   S_OK);
         const CVekSurface& face = button.GetFace();
-        ASSERT_EQ(face.Width(), 160) << "style " << style;
-        EXPECT_NE(face.GetPixel(40, 15), VEK_COLOR_KEY) << "style " << style;
-        EXPECT_NE(face.GetPixel(120, 15), VEK_COLOR_KEY) << "style " << style;
+        ASSERT_EQ(face.Width(), 160);
+        std::vector<COLORREF> middles[2];
+        for (int half = 0; half < 2; ++half) {
+            for (int y = 30 / 4; y < 30 * 3 / 4; ++y) {
+                for (int x = half * 80 + 80 / 4; x < half * 80 + 80 * 3 / 4; ++x) {
+                    middles[half].push_back(face.GetPixel(x, y));
+                }
+            }
+            const auto off = std::find_if_not(middles[half].begin(), middles[half].end(), ButtonShade);
+            EXPECT_TRUE(off == middles[half].end())
+                << (half == 0 ? "normal" : "pressed") << " half: " << std::hex << *off;
+        }
+        const bool alike = style == 10 || style == 11;
+        EXPECT_EQ(middles[0] == middles[1], alike)
+            << (alike ? "the halves differ" : "the pressed half looks unpressed");
     }
 }
 

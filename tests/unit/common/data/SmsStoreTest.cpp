@@ -1,5 +1,8 @@
 // The contacts program's SMS store over a device's messages: reading by folder with the count and time
 // bounds, the sent side's recipient, marking read in the store, syncing read flags and the counts.
+#include <sqlite3.h>
+
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,9 +38,29 @@ class SmsStoreTest : public TempDevice {
         m_pim.reset();
         TempDevice::TearDown();
     }
-    void Received(const char16_t* sender, const char16_t* text, int64_t second, bool read = false) {
-        ASSERT_NE(m_pim->AddSms(proto::phone::kSmsInbox, sender, u"", text, kBase + second * kSecond, read),
-                  0);
+    // A received message; its id in the store.
+    int64_t Received(const char16_t* sender, const char16_t* text, int64_t second, bool read = false) {
+        const int64_t id =
+            m_pim->AddSms(proto::phone::kSmsInbox, sender, u"", text, kBase + second * kSecond, read);
+        EXPECT_NE(id, 0);
+        return id;
+    }
+    // Whether the store holds a message as read, straight from its table.
+    bool StoredRead(int64_t id) {
+        sqlite3* db = nullptr;
+        int flags = -1;
+        if (sqlite3_open_v2((Dir() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT flags FROM sms WHERE id = ?", -1, &st, nullptr) == SQLITE_OK) {
+                sqlite3_bind_int64(st, 1, id);
+                if (sqlite3_step(st) == SQLITE_ROW)
+                    flags = sqlite3_column_int(st, 0);
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        EXPECT_NE(flags, -1) << "no message " << id;
+        return flags != -1 && (flags & MSGFLAG_READ) != 0;
     }
     std::vector<std::u16string> Texts() {
         std::vector<std::u16string> texts;
@@ -73,7 +96,28 @@ TEST_F(SmsStoreTest, AMaximumOfOneReadsOnlyTheNewest) {
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"newest"}));
 }
 
-TEST_F(SmsStoreTest, TheSinceTimeIsLocalAndExcludesItsOwnMessage) {
+// The device's zone, east and west of UTC, so that local and UTC times differ either way.
+struct Zone {
+    const char* name;
+    int bias;  // minutes, UTC = local + bias
+};
+
+void PrintTo(const Zone& zone, std::ostream* out) {
+    *out << zone.name;
+}
+
+class SmsStoreZoneTest : public SmsStoreTest, public ::testing::WithParamInterface<Zone> {
+  protected:
+    void SetUp() override {
+        SmsStoreTest::SetUp();
+        WriteFile("device.conf", "tz_bias=" + std::to_string(GetParam().bias) + "\n");
+        FILETIME utc = At(kBase), local = {};
+        ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
+        ASSERT_NE(CompareFileTime(&utc, &local), 0) << "the device's zone is UTC";
+    }
+};
+
+TEST_P(SmsStoreZoneTest, TheSinceTimeIsLocalAndExcludesItsOwnMessage) {
     Received(u"Ann", u"old", 10);
     Received(u"Ann", u"new", 30);
     FILETIME newest = At(kBase + 30 * kSecond), local = {};
@@ -85,6 +129,11 @@ TEST_F(SmsStoreTest, TheSinceTimeIsLocalAndExcludesItsOwnMessage) {
     CSmsStore::GetInstance()->ReadMessages(&m_records, 0, &olderLocal, SMS_FOLDER_RECEIVED);
     EXPECT_EQ(Texts(), (std::vector<std::u16string>{u"new"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Zones, SmsStoreZoneTest, ::testing::Values(Zone{"East", -120}, Zone{"West", 300}),
+                         [](const ::testing::TestParamInfo<Zone>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(SmsStoreTest, SentMessagesNameTheirRecipientAndAreRead) {
     m_pim->AddSms(proto::phone::kSmsSent, u"", u"+1 (425) 555-0100", u"on my way", kBase, false);
@@ -105,15 +154,17 @@ TEST_F(SmsStoreTest, SentMessagesNameTheirRecipientAndAreRead) {
 }
 
 TEST_F(SmsStoreTest, MarkingReadChangesTheStoreAndSyncTakesReadFlagsFromIt) {
-    Received(u"Ann", u"a", 10);
-    Received(u"Bob", u"b", 10);
-    Received(u"Ann", u"c", 20);
+    // Three senders at one time: Bob's lies between the others whichever way the store orders them.
+    const int64_t anns = Received(u"Ann", u"a", 10);
+    const int64_t bobs = Received(u"Bob", u"b", 10);
+    const int64_t cids = Received(u"Cid", u"c", 10);
+    const int64_t newest = Received(u"Ann", u"d", 20);
     CSmsStore* store = CSmsStore::GetInstance();
     store->ReadMessages(&m_records, 0, nullptr, SMS_FOLDER_RECEIVED);
-    ASSERT_EQ(m_records.GetCount(), 3);
-    // Same time, other sender: only Bob's is marked.
+    ASSERT_EQ(m_records.GetCount(), 4);
+    // Same time, other senders: only Bob's is marked.
     SmsRecord* bob = nullptr;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < m_records.GetCount(); ++i) {
         if (std::u16string(Record(i)->name) == u"Bob") {
             bob = Record(i);
         }
@@ -121,19 +172,24 @@ TEST_F(SmsStoreTest, MarkingReadChangesTheStoreAndSyncTakesReadFlagsFromIt) {
     ASSERT_NE(bob, nullptr);
     store->MarkRead(bob);
     EXPECT_EQ(bob->read, 1);
-    EXPECT_EQ(m_pim->UnreadSmsCount(), 2u);
+    EXPECT_TRUE(StoredRead(bobs));
+    EXPECT_FALSE(StoredRead(anns)) << "Ann's message of the same time was marked";
+    EXPECT_FALSE(StoredRead(cids)) << "Cid's message of the same time was marked";
+    EXPECT_FALSE(StoredRead(newest));
+    EXPECT_EQ(m_pim->UnreadSmsCount(), 3u);
 
     // Elsewhere the newest unread is read: a sync marks the matching record and writes nothing.
     store->MarkUnreadAsRead(1);
-    EXPECT_EQ(m_pim->UnreadSmsCount(), 1u);
+    EXPECT_EQ(m_pim->UnreadSmsCount(), 2u);
     EXPECT_EQ(Record(0)->read, 0);
     store->SyncReadFlags(&m_records);
     EXPECT_EQ(Record(0)->read, 1) << "the newest, read in the store, is read in the list";
     int unread = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < m_records.GetCount(); ++i) {
         unread += Record(i)->read ? 0 : 1;
     }
-    EXPECT_EQ(unread, 1);
+    EXPECT_EQ(unread, 2);
+    EXPECT_EQ(m_pim->UnreadSmsCount(), 2u) << "the sync wrote to the store";
     CVekVector empty(0, 8);
     EXPECT_EQ(store->SyncReadFlags(&empty), 0);
 }

@@ -3,6 +3,7 @@
 
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
+#include "support/TempDir.h"
 #include "unit/platform/phone/PhoneTestSupport.h"
 
 namespace {
@@ -308,9 +309,8 @@ TEST_F(VekPoomTest, TheSingletonComesAndGoes) {
 }
 
 TEST(VekPoomCorruptTest, AFailedLogonStillGivesTheObjectWhichFindsNothing) {
-    char pattern[] = "/tmp/poom-corrupt-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string dir = pattern;
+    const std::string dir = testsupport::MakeTempDir("poom-corrupt");
+    ASSERT_FALSE(dir.empty());
     { std::ofstream(dir + "/pim.db") << std::string(1024, '#'); }
     setenv("HANDSET_DEVICE", dir.c_str(), 1);
     hs::phone::PimDatabase::CloseForTesting();
@@ -323,7 +323,7 @@ TEST(VekPoomCorruptTest, AFailedLogonStillGivesTheObjectWhichFindsNothing) {
     EXPECT_EQ(poom->IndexFromOid(5), -1);
     CVekPoom::Destroy();
     hs::phone::PimDatabase::CloseForTesting();
-    std::filesystem::remove_all(dir);
+    testsupport::RemoveTempDir(dir, ::testing::Test::HasFailure());
 }
 
 }  // namespace

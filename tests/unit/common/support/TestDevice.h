@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "server/Server.h"
+#include "support/TempDir.h"
 
 namespace testdevice {
 
@@ -22,9 +23,8 @@ class TestDevice : public ::testing::Environment {
     explicit TestDevice(std::string extraConfig = "") : m_extraConfig(std::move(extraConfig)) {}
 
     void SetUp() override {
-        char pattern[] = "/tmp/hs-unit-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        m_dir = testsupport::MakeTempDir("hs-unit");
+        ASSERT_FALSE(m_dir.empty());
         std::ofstream conf(m_dir + "/device.conf");
         conf << "width=480\nheight=640\ndepth=16\nicon=64\nclock_offset_ms=0\ntz_bias=0\ntz_name=UTC\n"
              << "own_number=+14255550100\n"
@@ -46,8 +46,7 @@ class TestDevice : public ::testing::Environment {
         if (m_thread.joinable()) {
             m_thread.join();
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
+        testsupport::RemoveTempDir(m_dir, ::testing::UnitTest::GetInstance()->Failed());
     }
 
     // The device directory of the running test device.

@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include "support/TempDir.h"
+
 namespace {
 
 const bool g_noServer = [] {
     ::setenv("HANDSET_BIN", "/nonexistent/handset", 1);
-    std::string device = "/tmp/handset-gdi-tests-no-device-" + std::to_string(::getpid());
+    const std::string device =
+        testsupport::TempPath("handset-gdi-tests-no-device-" + std::to_string(::getpid()));
     ::setenv("HANDSET_DEVICE", device.c_str(), 1);
     return true;
 }();

@@ -14,14 +14,15 @@
 
 #include "DeviceConfig.h"
 #include "Server.h"
+#include "support/TempDir.h"
 
 namespace hs {
 namespace {
 
 // One test: the link is process-wide, so its whole life (connect, calls, events, loss) is one story.
 TEST(ServerLinkTest, ConnectsCallsFromThreadsHearsEventsAndNoticesTheServerGoing) {
-    char name[] = "/tmp/hs-link-test-XXXXXX";
-    std::string dir = ::mkdtemp(name);
+    const std::string dir = testsupport::MakeTempDir("hs-link-test");
+    ASSERT_FALSE(dir.empty());
     server::DeviceConfig config;
     config.width = 480;
     config.height = 640;

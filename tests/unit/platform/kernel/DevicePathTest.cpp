@@ -6,6 +6,7 @@
 #include "TestDevice.h"
 #include "kernel/DevicePath.h"
 #include "platform/WinBase.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class DevicePathTest : public ::testing::Test {
         std::filesystem::remove_all(outside);
     }
     std::string root;
-    std::string outside = "/tmp/kernel-test-outside-" + std::to_string(getpid());
+    std::string outside = testsupport::TempPath("kernel-test-outside-" + std::to_string(getpid()));
 };
 
 struct MapCase {

@@ -10,12 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace kerneltest {
 
 inline const std::string& DeviceDir() {
     static const std::string dir = [] {
-        char pattern[] = "/tmp/kernel-test-XXXXXX";
-        std::string made = mkdtemp(pattern);
+        std::string made = testsupport::MakeTempDir("kernel-test");
         std::filesystem::create_directories(made + "/windows");
         setenv("HANDSET_DEVICE", made.c_str(), 1);
         std::atexit([] {

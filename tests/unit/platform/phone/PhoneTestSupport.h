@@ -10,13 +10,13 @@
 
 #include "phone/PimDatabase.h"
 #include "platform/Platform.h"
+#include "support/TempDir.h"
 
 class TempDevice : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/phone-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        m_dir = testsupport::MakeTempDir("phone-test");
+        ASSERT_FALSE(m_dir.empty());
         std::filesystem::create_directories(m_dir + "/windows");
         setenv("HANDSET_DEVICE", m_dir.c_str(), 1);
         hs::phone::PimDatabase::CloseForTesting();
@@ -25,8 +25,7 @@ class TempDevice : public ::testing::Test {
     void TearDown() override {
         CoUninitialize();
         hs::phone::PimDatabase::CloseForTesting();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        testsupport::RemoveTempDir(m_dir, HasFailure());
     }
     void WriteFile(const std::string& relative, const std::string& bytes) {
         std::ofstream(m_dir + "/" + relative, std::ios::binary) << bytes;

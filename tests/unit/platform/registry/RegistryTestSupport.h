@@ -7,21 +7,17 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Service.h"
+#include "support/TempDir.h"
 
 namespace hs::test {
 
 class TempDir {
   public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "hs-registry-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
+    TempDir() : m_path(testsupport::MakeTempDir("hs-registry")) {}
+    ~TempDir() { testsupport::RemoveTempDir(m_path, ::testing::Test::HasFailure()); }
     const std::string& Path() const { return m_path; }
 
   private:

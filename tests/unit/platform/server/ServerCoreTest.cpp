@@ -16,6 +16,7 @@
 #include "TestClient.h"
 #include "WindowMessages.h"
 #include "protocol/Surface.h"
+#include "support/TempDir.h"
 
 namespace hs::server {
 namespace {
@@ -27,8 +28,8 @@ using test::TestClient;
 class ServerCoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char name[] = "/tmp/hs-core-test-XXXXXX";
-        m_dir = ::mkdtemp(name);
+        m_dir = testsupport::MakeTempDir("hs-core-test");
+        ASSERT_FALSE(m_dir.empty());
         DeviceConfig config;
         config.width = 16;
         config.height = 12;
@@ -40,7 +41,7 @@ class ServerCoreTest : public ::testing::Test {
     void TearDown() override {
         m_server.Stop();
         m_thread.join();
-        std::filesystem::remove_all(m_dir);
+        testsupport::RemoveTempDir(m_dir, HasFailure());
     }
 
     std::string m_dir;
@@ -435,8 +436,8 @@ TEST_F(ServerCoreTest, ShutdownTellsEveryClient) {
 }
 
 TEST(ServerOpenTest, AStaleSocketIsReplacedAndAMissingDirectoryRefused) {
-    char name[] = "/tmp/hs-stale-test-XXXXXX";
-    std::string dir = ::mkdtemp(name);
+    const std::string dir = testsupport::MakeTempDir("hs-stale-test");
+    ASSERT_FALSE(dir.empty());
     ::mkdir((dir + "/run").c_str(), 0700);
     std::ofstream(proto::SocketPath(dir)) << "left by a killed server";
     {
@@ -451,7 +452,7 @@ TEST(ServerOpenTest, AStaleSocketIsReplacedAndAMissingDirectoryRefused) {
     EXPECT_FALSE(std::filesystem::exists(proto::SocketPath(dir))) << "a clean stop removes the socket";
     Server missing;
     EXPECT_FALSE(missing.Open(dir + "/nope"));
-    std::filesystem::remove_all(dir);
+    testsupport::RemoveTempDir(dir, ::testing::Test::HasFailure());
 }
 
 }  // namespace

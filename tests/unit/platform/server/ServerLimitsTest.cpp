@@ -22,6 +22,7 @@
 #include "DeviceConfig.h"
 #include "Server.h"
 #include "TestClient.h"
+#include "support/TempDir.h"
 
 namespace hs::server {
 namespace {
@@ -30,8 +31,7 @@ using proto::MsgType;
 using test::TestClient;
 
 std::string MakeDevice() {
-    char name[] = "/tmp/hs-limits-test-XXXXXX";
-    std::string dir = ::mkdtemp(name);
+    const std::string dir = testsupport::MakeTempDir("hs-limits-test");
     DeviceConfig config;
     config.width = 16;
     config.height = 12;

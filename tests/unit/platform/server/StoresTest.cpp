@@ -11,17 +11,15 @@
 #include "DeviceConfig.h"
 #include "Journal.h"
 #include "ScreenComposer.h"
+#include "support/TempDir.h"
 
 namespace hs::server {
 namespace {
 
 class TempDir {
   public:
-    TempDir() {
-        char name[] = "/tmp/hs-server-test-XXXXXX";
-        m_path = ::mkdtemp(name);
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
+    TempDir() : m_path(testsupport::MakeTempDir("hs-server-test")) {}
+    ~TempDir() { testsupport::RemoveTempDir(m_path, ::testing::Test::HasFailure()); }
     const std::string& Path() const { return m_path; }
 
   private:

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace {
 
 const bool g_noDevice = [] {
     ::setenv("HANDSET_BIN", "/nonexistent/handset", 1);
-    std::string device = "/tmp/handset-location-tests-no-device-" + std::to_string(::getpid());
+    const std::string device =
+        testsupport::TempPath("handset-location-tests-no-device-" + std::to_string(::getpid()));
     ::setenv("HANDSET_DEVICE", device.c_str(), 1);
     return true;
 }();

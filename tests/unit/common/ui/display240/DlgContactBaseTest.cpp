@@ -28,13 +28,21 @@ class ContactScreenTest : public ::testing::Test {
         m_screen.LayOut(client);
         ASSERT_EQ(m_screen.LayOutContact(client), 1);
     }
-    void TearDown() override { CDlgContactBase::ReleaseShared(); }
+    void TearDown() override {
+        CVekKineticList::SetTickSource(nullptr);
+        CDlgContactBase::ReleaseShared();
+    }
 
     CVekSurface m_backBuffer;
     CVekChrome m_chrome;
     CVekMenu m_menu;
     RecordingContactScreen m_screen;
 };
+
+DWORD g_now = 500000;
+DWORD FakeNow() {
+    return g_now;
+}
 
 bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -82,6 +90,33 @@ TEST_F(ContactScreenTest, CommandsReachTheRowAndMenuCallsOnlyWithASelection) {
     EXPECT_EQ(m_screen.OnCommand(nullptr, 5000, 0), CVekWnd::kNotHandled);
     m_screen.OnRightSoftKey();
     EXPECT_EQ(m_screen.menus, 1);
+}
+
+// The tap that closed the menu must not reach the rows beneath it: for a second after the close the
+// screen keeps the pen from its list, and gives it back after.
+TEST_F(ContactScreenTest, ThePenIsHeldBackFromTheListForASecondAfterTheMenuCloses) {
+    CVekKineticList::SetTickSource(FakeNow);
+    CVekKineticList& list = CDlgContactBase::GetList();
+    list.AddItem(u"Mobile", CDlgContactBase::kRowCommand, 0, 0);
+    list.AddItem(u"Work", CDlgContactBase::kRowCommand, 0, 0);
+    const RECT& area = list.m_clientRect;
+    POINT row = {(area.left + area.right) / 2, area.top + 4};
+    m_menu.Close();
+    const DWORD closed = m_menu.GetCloseTime();
+    const struct {
+        DWORD after;
+        bool reaches;
+    } cases[] = {{0, false}, {800, false}, {999, false}, {1200, true}};
+    for (const auto& c : cases) {
+        g_now = closed + c.after;
+        list.m_penTarget = CVekKineticList::kPenNone;
+        list.m_penDownPoint = POINT{-1, -1};
+        EXPECT_EQ(m_screen.OnLButtonDown(nullptr, &row), 1);
+        EXPECT_EQ(list.m_penTarget == CVekKineticList::kPenList, c.reaches)
+            << c.after << " ms after the close";
+        EXPECT_EQ(list.m_penDownPoint.y == row.y, c.reaches) << c.after << " ms after the close";
+        EXPECT_EQ(m_screen.OnLButtonUp(nullptr, &row), 1);
+    }
 }
 
 }  // namespace
