@@ -153,7 +153,7 @@ TEST_F(PostCallTest, TheStatusBarReadsThePhoneAgainWhenShownAndOnEachChange) {
     m_post.Hide();
 }
 
-TEST(CallDetailsTest, RowsShowHoursAndNoStatusForACallNeverConnected) {
+TEST(CallDetailsTest, RowsShowHoursAndTheStatusOfACallNeverConnected) {
     SYSTEMTIME start = {};
     start.wYear = 2026;
     start.wMonth = 3;
@@ -170,7 +170,7 @@ TEST(CallDetailsTest, RowsShowHoursAndNoStatusForACallNeverConnected) {
     const Case cases[] = {
         {FALSE, TRUE, TRUE, 3725, u"Incoming call", u"01:02:05", u"Completed"},
         {TRUE, TRUE, FALSE, 0, u"Missed call", u"00:00", u"None"},
-        {FALSE, FALSE, FALSE, 0, u"Outgoing call", u"00:00", u"None"},
+        {FALSE, FALSE, FALSE, 0, u"Outgoing call", u"00:00", u"Busy/No answer"},  // as Peoplebook says
         {FALSE, FALSE, TRUE, 59, u"Outgoing call", u"00:59", u"Completed"},
     };
     for (const Case& c : cases) {
