@@ -172,6 +172,10 @@ void CPostCall::Hide() {
     if (m_menu.IsActive(TRUE)) {
         m_menu.Close();
     }
+    // The details are this window's: they do not stay in front of whatever comes next.
+    if (m_details.GetWindow() != nullptr) {
+        m_details.Close(2);
+    }
     m_dragging = FALSE;
     ShowWindow(m_window, SW_HIDE);
 }

@@ -219,7 +219,10 @@ int CPostCall::ShowDetails() {
                       m_durationSeconds, &m_startTime, m_oid, connected);
     CDlgContactBase::InitShared(m_window, m_moduleInstance, m_backBuffer, &m_menu);
     m_details.DoModal(m_window, m_moduleInstance, TRUE);
-    Show(FALSE);
-    RestartAutoHide();
+    // A window hidden meanwhile (the next call came) stays hidden.
+    if (IsWindowVisible(m_window)) {
+        Show(FALSE);
+        RestartAutoHide();
+    }
     return 1;
 }

@@ -453,4 +453,27 @@ INSTANTIATE_TEST_SUITE_P(Displays, PostCallDisplayTest,
                                         : std::string("Landscape");
                          });
 
+// More Info belongs to the window it was opened from: when a blocked call hides that window, its details
+// go too, and nothing brings the earlier call's window back.
+TEST_F(PostCallTest, HidingTheWindowClosesItsDetails) {
+    const std::string blocked = "2065550177";
+    StartCallwarden();
+    MissedCall(blocked);
+    Slide(kTrackLeft + 10, kTrackRight + 20);
+    ASSERT_TRUE(WaitFor([&] { return !BlockFile().empty(); }));
+    Tap(60, 310);  // Quit
+    ASSERT_TRUE(WaitPostCall(false));
+
+    AnsweredCall(kForeign);
+    Tap(kMoreInfoX, kMoreInfoY);
+    ASSERT_TRUE(WaitShown("#32770", true));
+    ASSERT_EQ(Handset({"call", blocked}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "rejected"));
+    EXPECT_TRUE(WaitPostCall(false));
+    EXPECT_TRUE(WaitShown("#32770", false)) << "the details outlived their window";
+    ASSERT_EQ(Handset({"key", "softleft"}).code, 0);
+    Tap(60, 310);  // where Back was
+    EXPECT_FALSE(WaitPostCall(true, 1500)) << "the earlier call's window came back";
+}
+
 }  // namespace
