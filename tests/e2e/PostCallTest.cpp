@@ -476,4 +476,36 @@ TEST_F(PostCallTest, HidingTheWindowClosesItsDetails) {
     EXPECT_FALSE(WaitPostCall(true, 1500)) << "the earlier call's window came back";
 }
 
+// A caller number longer than the window keeps is cut: Call Back dials nothing rather than a cut number,
+// and the server goes on.
+TEST_F(PostCallTest, CallBackToANumberTooLongToKeepDialsNothing) {
+    const std::string longNumber(70, '5');
+    StartCallwarden();
+    AnsweredCall(longNumber);
+    const uint64_t from = JournalEnd();
+    Tap(120, kSecondRowY);  // "Call Back"
+    EXPECT_TRUE(WaitPostCall(false));
+    MissedCall(kForeign);  // the server still answers the phone
+    for (const e2e::JournalLine& j : ReadJournal(from))
+        EXPECT_NE(j.kind, "call") << j.text;
+}
+
+// After a call from a withheld number the options list is not shown, and no key reaches it: Enter opens
+// no contact editor and makes no contact "Unknown".
+TEST_F(PostCallTest, EnterAfterAWithheldCallDoesNothing) {
+    StartCallwarden();
+    ASSERT_EQ(Handset({"call", "--withheld"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitPostCall(true));
+    const uint64_t from = JournalEnd();
+    ASSERT_EQ(Handset({"key", "enter"}).code, 0);
+    Tap(60, 310);  // Quit, after the key
+    EXPECT_TRUE(WaitPostCall(false));
+    EXPECT_TRUE(WindowsOf(u"HandsetContactEditor").empty());
+    for (const e2e::JournalLine& j : ReadJournal(from))
+        EXPECT_EQ(j.text.find("contact editor"), std::string::npos) << j.text;
+    EXPECT_EQ(ContactsWithMobile("Unknown"), 0);
+}
+
 }  // namespace
