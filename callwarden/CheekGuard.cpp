@@ -322,9 +322,12 @@ void CCheekGuard::GuardAgain(BOOL reassert) {
 void CCheekGuard::OnIncomingCall() {
     DWORD active = 0;
     if (ReadActiveCalls(&active) && active > 1) {
-        // The phone's call; the one followed goes on, and this one is noted for when one of them ends.
+        // The phone's call; a connected one followed goes on, and this one is noted for when one of
+        // the two ends.
         Hide();
-        m_waiting.Ring();
+        if (m_state == CALL_CONNECTED) {
+            m_waiting.Ring();
+        }
         return;
     }
     ResetCall();
