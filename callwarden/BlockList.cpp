@@ -118,22 +118,26 @@ BlockListItem* CBlockList::FindByOid(INT oid) const {
     return nullptr;
 }
 
+BlockListItem* CBlockList::FindSame(const BlockListItem* item) const {
+    for (int i = 0; item != nullptr && i < m_items.m_count; ++i) {
+        BlockListItem* other = GetAt(i);
+        if (other->kind != item->kind) {
+            continue;
+        }
+        if (item->kind == BLOCK_CONTACT ? other->oid == item->oid : SameText(other->text, item->text)) {
+            return other;
+        }
+    }
+    return nullptr;
+}
+
 BOOL CBlockList::Add(BlockListItem* item) {
     if (item == nullptr) {
         return 0;
     }
     item->text[255] = 0;
-    if (m_string->IsEmpty(item->text) || !IsSoundRecord(*item)) {
+    if (m_string->IsEmpty(item->text) || !IsSoundRecord(*item) || FindSame(item) != nullptr) {
         return 0;
-    }
-    for (int i = 0; i < m_items.m_count; ++i) {
-        const BlockListItem* other = GetAt(i);
-        if (other->kind != item->kind) {
-            continue;
-        }
-        if (item->kind == BLOCK_CONTACT ? other->oid == item->oid : SameText(other->text, item->text)) {
-            return 0;
-        }
     }
     if (FAILED(m_items.Add(item))) {
         return 0;
@@ -156,9 +160,19 @@ BOOL CBlockList::Remove(BlockListItem* item) {
         return 0;
     }
     m_items.RemoveAt(index);
+    if (!Save()) {
+        // The file still holds the record: so does the list.
+        if (SUCCEEDED(m_items.Add(item))) {
+            m_items.Move(m_items.m_count - 1, index);
+        } else {
+            delete item;
+            RebuildIndex();
+        }
+        return 0;
+    }
     delete item;
     RebuildIndex();
-    return Save();
+    return 1;
 }
 
 BOOL CBlockList::Matches(const CallerInfo* caller) const {

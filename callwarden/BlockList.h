@@ -35,8 +35,13 @@ class CBlockList {
 
     BlockListItem* FindByText(LPCWSTR text) const;
     BlockListItem* FindByOid(INT oid) const;
-    // Takes the record over when it returns 1; on 0 the record stays with the caller.
+    // The record that Add takes for the same one: same kind, and the same identifier for a contact or
+    // the same text; null when there is none.
+    BlockListItem* FindSame(const BlockListItem* item) const;
+    // Takes the record over when it returns 1; on 0 (refused, or not saved) the record stays with the
+    // caller.
     BOOL Add(BlockListItem* item);
+    // 0 and the record kept when the list could not be saved without it.
     BOOL Remove(BlockListItem* item);
     BOOL Matches(const CallerInfo* caller) const;
 

@@ -77,7 +77,8 @@ void CCallDetails::GetRowTexts(int row, LPCWSTR* label, LPWSTR value, int chars)
             break;
         case 3:
             *label = u"Call status:";
-            strings->Copy(value, chars, m_missed || !m_connected ? u"None" : u"Completed");
+            // The call server cannot tell a dropped call from one that ended normally.
+            strings->Copy(value, chars, CCallDetailsRows::CallStatusLabel(m_missed, m_connected, TRUE));
             break;
         case 4:
             *label = u"Location:";

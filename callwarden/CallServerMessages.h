@@ -21,6 +21,9 @@ enum CallServerMessage : UINT {
     WM_CALLSRV_INCOMINGOID = 1539,
     WM_CALLSRV_CALLEROID = 1540,
     WM_CALLSRV_GENERALOPTIONS = 1541,
+    // The number of calls the phone has up changed: one of two calls may have ended without "Status"
+    // changing.
+    WM_CALLSRV_ACTIVECALLS = 1542,
 };
 
 // The range the main window forwards.

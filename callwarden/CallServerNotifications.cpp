@@ -36,6 +36,7 @@ const Registration kRegistrations[kCallServerNotificationCount] = {
     {WM_CALLSRV_INCOMINGOID, HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", NO_CONDITION, 0},
     {WM_CALLSRV_CALLEROID, HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", NO_CONDITION, 0},
     {WM_CALLSRV_GENERALOPTIONS, HKEY_CURRENT_USER, kSettings, u"GeneralOptions", NO_CONDITION, 0},
+    {WM_CALLSRV_ACTIVECALLS, HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", NO_CONDITION, 0},
 };
 
 HREGNOTIFY g_handles[kCallServerNotificationSlots] = {};

@@ -1,4 +1,4 @@
-// The call server's 16 registry notifications, all aimed at its main window.
+// The call server's 17 registry notifications, all aimed at its main window.
 #pragma once
 
 #include <platform/WideString.h>
@@ -9,9 +9,9 @@
 #include <platform/WinUser.h>
 
 inline constexpr int kCallServerNotificationSlots = 20;
-inline constexpr int kCallServerNotificationCount = 16;
+inline constexpr int kCallServerNotificationCount = 17;
 
-// Closes every earlier registration, then registers the 16 of the table with the window as target.
+// Closes every earlier registration, then registers the 17 of the table with the window as target.
 void RegisterStateNotifications(HWND target);
 // Closes every registration (at exit).
 void CloseCallServerNotifications();

@@ -65,7 +65,8 @@ CCheekGuard::CCheekGuard()
       m_cheekGuard(FALSE),
       m_screenEnabled(FALSE),
       m_decisionPending(FALSE),
-      m_callerValuesFirst(FALSE) {
+      m_callerValuesFirst(FALSE),
+      m_guardUnlocked(FALSE) {
     m_string->Copy(m_sliderCaption, u"Unlock Cheek Guard");
     m_string->Copy(m_name, kUnknown);
     m_string->Copy(m_location, kUnknown);
@@ -177,11 +178,19 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             m_postCall.UpdateOperator();
             break;
         case WM_CALLSRV_INCOMINGOID:
-            OnCallerOidChanged();
+            // While a second call is up the caller values may be its: the call followed keeps its own.
+            if (!m_waiting.IsPresent()) {
+                OnCallerOidChanged();
+            }
             break;
         case WM_CALLSRV_CALLEROID:
-            ReadCallerOidIntoDecision();
-            ReadNumberType();
+            if (!m_waiting.IsPresent()) {
+                ReadCallerOidIntoDecision();
+                ReadNumberType();
+            }
+            break;
+        case WM_CALLSRV_ACTIVECALLS:
+            OnActiveCallsChanged();
             break;
         case WM_CALLSRV_BLOCKLIST:
         case WM_CALLSRV_RINGTONERULES:
@@ -215,15 +224,21 @@ void CCheekGuard::ResetCall() {
     m_durationSeconds = 0;
     m_focus = -1;
     m_callerValuesFirst = FALSE;
+    m_guardUnlocked = FALSE;
+    m_waiting.Clear();
 }
 
 // After one of two calls ended: the call that remains is read again from the phone. A connected one
-// becomes the call of the cheek guard at once; one still ringing stays the phone's until it connects.
+// becomes the call of the cheek guard at once, as the call it is (one that rang while the other was up
+// came in; any other was dialled); one still ringing stays the phone's until it connects.
 void CCheekGuard::TakeOverRemainingCall() {
     DWORD status = 0;
     GetPhoneStatus(&status);
     const bool connected = (status & kStatusTalking) != 0;
-    const int kind = m_callKind;
+    const bool cameIn = m_waiting.IsPresent() != FALSE;
+    const bool answered = m_waiting.IsAnswered() != FALSE;
+    const SYSTEMTIME connectTime = m_waiting.GetConnectTime();
+    const int seconds = m_waiting.GetSeconds();
     ResetCall();
     m_callerValuesFirst = connected ? TRUE : FALSE;
     ReadCallerNumber();
@@ -235,20 +250,84 @@ void CCheekGuard::TakeOverRemainingCall() {
     // No spin for a call taken over: the globe shows its place at once.
     const LocationEntry* place = m_locations.GetSelected();
     m_globeFrame = place != nullptr ? place->globeFrame : 0;
-    if (connected) {
-        m_callKind = kind;
-        m_state = CALL_IDLE;
-        OnConnected();
+    m_state = CALL_IDLE;
+    if (!connected) {
+        Hide();
         return;
     }
-    m_state = CALL_IDLE;
-    Hide();
+    m_callKind = cameIn ? CALL_KIND_MISSED : CALL_KIND_DIALLING;
+    OnConnected();
+    if (answered) {
+        // It has been connected since it was answered.
+        m_callStart = connectTime;
+        m_durationSeconds = seconds;
+        Invalidate(m_layout.duration);
+    }
+}
+
+void CCheekGuard::OnActiveCallsChanged() {
+    if (m_state != CALL_CONNECTED || !m_waiting.IsAnswered()) {
+        return;
+    }
+    // Two calls were connected and one ended, with "Status" as it was: the phone's caller values name
+    // the call that remains.
+    DWORD active = 0;
+    DWORD status = 0;
+    if (!ReadActiveCalls(&active) || active != 1 || !GetPhoneStatus(&status) ||
+        (status & kStatusTalking) == 0) {
+        return;
+    }
+    WCHAR remaining[256] = {};
+    GetCallerNumber(remaining, 256);
+    if (m_waiting.IsCaller(remaining)) {
+        KillTimers();
+        TakeOverRemainingCall();
+    } else {
+        WaitingCallEnded();
+    }
+}
+
+void CCheekGuard::WaitingCallEnded() {
+    CallRecord record = {};
+    record.name = m_waiting.GetName();
+    record.number = m_waiting.GetNumber();
+    record.numberType = m_waiting.GetNumberType();
+    record.oid = m_waiting.GetOid();
+    record.startTime = m_waiting.GetConnectTime();
+    record.seconds = m_waiting.GetSeconds();
+    record.blockList = m_rules.GetBlockList();
+    record.kind = CALL_KIND_ANSWERED;
+    const bool postCall = IsPostCallScreenEnabled() != FALSE;
+    if (postCall) {
+        m_postCall.SetCall(&record);
+    }
+    m_waiting.Clear();
+    // Without a second look: the guard's own re-assertion would hide the window shown above it.
+    GuardAgain(postCall ? FALSE : TRUE);
+    if (postCall) {
+        m_postCall.Show(TRUE);
+    }
+}
+
+void CCheekGuard::GuardAgain(BOOL reassert) {
+    if (m_state != CALL_CONNECTED || !m_cheekGuard || m_guardUnlocked || !IsCheekGuardEnabled()) {
+        return;
+    }
+    m_knobOffset = 0;
+    m_dragging = FALSE;
+    Show(reassert);
+    InvalidateRect(m_window, nullptr, FALSE);
 }
 
 void CCheekGuard::OnIncomingCall() {
     DWORD active = 0;
     if (ReadActiveCalls(&active) && active > 1) {
+        // The phone's call; a connected one followed goes on, and this one is noted for when one of
+        // the two ends.
         Hide();
+        if (m_state == CALL_CONNECTED) {
+            m_waiting.Ring();
+        }
         return;
     }
     ResetCall();
@@ -286,8 +365,23 @@ void CCheekGuard::ShowIncomingScreen() {
 void CCheekGuard::OnRingStop() {
     StopRinging();
     if (m_state == CALL_CONNECTED) {
+        // A call that rang beside the connected one was answered (both are up) or went.
+        if (m_waiting.IsRinging()) {
+            DWORD active = 0;
+            DWORD status = 0;
+            ReadActiveCalls(&active);
+            GetPhoneStatus(&status);
+            if (active >= 2 && (status & kStatusTalking) != 0) {
+                m_waiting.Answer();
+            } else {
+                m_waiting.Clear();
+            }
+        }
         // The connected call of a hand-over may have been the one ringing: with no call left it ends here.
         FinishCall();
+        if (!m_waiting.IsPresent()) {
+            GuardAgain(TRUE);
+        }
         return;
     }
     m_state = CALL_IDLE;
@@ -314,6 +408,10 @@ void CCheekGuard::OnConnected() {
     KillTimer(m_window, CG_TIMER_POST_CALL);
     DWORD active = 0;
     if (ReadActiveCalls(&active) && active > 1) {
+        return;
+    }
+    // A call taken over before its own message came is followed already.
+    if (m_state == CALL_CONNECTED) {
         return;
     }
     m_decision.Accept();
@@ -360,6 +458,10 @@ void CCheekGuard::OnCallEnd() {
 }
 
 void CCheekGuard::OnOutgoingCall() {
+    // A second call dialled while one is up is the phone's: the connected call keeps what it shows.
+    if (m_state == CALL_CONNECTED) {
+        return;
+    }
     m_callKind = CALL_KIND_DIALLING;
     ReadCallerName();
     ReadCallerNumber();

@@ -16,6 +16,7 @@
 #include "callwarden/CallRules.h"
 #include "callwarden/CheekGuardLayout.h"
 #include "callwarden/PostCall.h"
+#include "callwarden/WaitingCall.h"
 #include "common/data/ContactSummary.h"
 #include "common/data/LocationTable.h"
 #include "common/gfx/VekNineGrid.h"
@@ -112,6 +113,11 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void OnCallerOidChanged();
     void ResetCall();
     void TakeOverRemainingCall();
+    void OnActiveCallsChanged();
+    // The waiting call ended and the guarded one goes on: its own post-call window above the guard.
+    void WaitingCallEnded();
+    // The guard of the connected call comes back after a waiting call, unless the user unlocked it.
+    void GuardAgain(BOOL reassert);
     void ShowIncomingScreen();
     void FinishCall();
     void StopRinging();
@@ -219,4 +225,7 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     BOOL m_decisionPending;
     // A connected call that remained after another ended: the phone's caller values describe it.
     BOOL m_callerValuesFirst;
+    // The user unlocked the guard: it stays away for the rest of the call.
+    BOOL m_guardUnlocked;
+    CWaitingCall m_waiting;
 };

@@ -83,6 +83,7 @@ void CCheekGuard::EndSliderDrag() {
             KillTimer(m_window, id);
         }
         m_decisionPending = FALSE;
+        m_guardUnlocked = TRUE;
         Hide();
         return;
     }

@@ -5,9 +5,9 @@
 #include <platform/ShellServices.h>
 #include <platform/ShellUi.h>
 
-#include "common/data/CallDuration.h"
 #include "callwarden/CallerState.h"
 #include "callwarden/CheekGuardLayout.h"
+#include "common/data/CallDuration.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
 
@@ -172,6 +172,10 @@ void CPostCall::Hide() {
     if (m_menu.IsActive(TRUE)) {
         m_menu.Close();
     }
+    // The details are this window's: they do not stay in front of whatever comes next.
+    if (m_details.GetWindow() != nullptr) {
+        m_details.Close(2);
+    }
     m_dragging = FALSE;
     ShowWindow(m_window, SW_HIDE);
 }
@@ -306,6 +310,10 @@ LRESULT CPostCall::OnLButtonUp(HWND window, POINT* point) {
 
 LRESULT CPostCall::OnKeyDown(HWND, WPARAM wParam, LPARAM) {
     RestartAutoHide();
+    // A hidden list still holds its rows ("Add to Contacts" for a withheld caller): no key reaches it.
+    if (!HasFullNumber()) {
+        return kNotHandled;
+    }
     return m_options.OnKeyDown(static_cast<UINT>(wParam));
 }
 

@@ -104,8 +104,11 @@ class CPostCall : public CVekDlg {
     int ShowDetails();
 
     // Number tests.
-    static int ExtractDigits(LPCWSTR text, LPWSTR buffer, BOOL skipLeadingOne);
+    // 0, and an empty buffer, when the digits do not fit in chars characters with the terminator.
+    static int ExtractDigits(LPCWSTR text, LPWSTR buffer, int chars, BOOL skipLeadingOne);
     BOOL HasFullNumber() const;
+    // The number may have been cut to the field: it filled it.
+    BOOL IsNumberCut() const;
     BOOL CanSendSms() const;
 
     // Slider.

@@ -9,6 +9,7 @@
 namespace {
 
 const int kMinimumDigits = 10;
+const int kNumberChars = 64;
 
 struct SmsReply {
     UINT command;
@@ -38,8 +39,9 @@ WCHAR FirstMark(LPCWSTR text) {
 
 }  // namespace
 
-int CPostCall::ExtractDigits(LPCWSTR text, LPWSTR buffer, BOOL skipLeadingOne) {
-    if (text == nullptr || buffer == nullptr || CVekString::Instance()->GetLength(text) < kMinimumDigits) {
+int CPostCall::ExtractDigits(LPCWSTR text, LPWSTR buffer, int chars, BOOL skipLeadingOne) {
+    if (text == nullptr || buffer == nullptr || chars < 1 ||
+        CVekString::Instance()->GetLength(text) < kMinimumDigits) {
         return 0;
     }
     int at = 0;
@@ -50,10 +52,19 @@ int CPostCall::ExtractDigits(LPCWSTR text, LPWSTR buffer, BOOL skipLeadingOne) {
         if (skipLeadingOne && at == 0 && *text == u'1') {
             continue;
         }
+        // Cut digits would be another number.
+        if (at >= chars - 1) {
+            buffer[0] = 0;
+            return 0;
+        }
         buffer[at++] = *text;
     }
     buffer[at] = 0;
     return 1;
+}
+
+BOOL CPostCall::IsNumberCut() const {
+    return m_string->GetLength(m_number) >= kNumberChars - 1;
 }
 
 BOOL CPostCall::HasFullNumber() const {
@@ -78,10 +89,10 @@ BOOL CPostCall::CanSendSms() const {
     LPWSTR mobile = contacts->GetFieldByOid(2, static_cast<DWORD>(m_oid));
     BOOL same = FALSE;
     if (!m_string->IsEmpty(mobile)) {
-        WCHAR caller[64] = {};
-        WCHAR stored[256] = {};
-        if (m_string->GetLength(mobile) < 256 && ExtractDigits(m_number, caller, TRUE) &&
-            ExtractDigits(mobile, stored, TRUE)) {
+        WCHAR caller[kNumberChars] = {};
+        WCHAR stored[kNumberChars] = {};
+        if (ExtractDigits(m_number, caller, kNumberChars, TRUE) &&
+            ExtractDigits(mobile, stored, kNumberChars, TRUE)) {
             same = m_string->Compare(caller, stored) == 0;
         }
     }
@@ -120,7 +131,10 @@ LRESULT CPostCall::OnCommand(HWND, WPARAM wParam, LPARAM) {
     const UINT command = LOWORD(wParam);
     switch (command) {
         case 1:
-            m_options.OnKeyDown(VK_RETURN);
+            // Enter reaches the list only while it is shown.
+            if (HasFullNumber()) {
+                m_options.OnKeyDown(VK_RETURN);
+            }
             return 1;
         case PC_CMD_CALL_BACK:
             return CallBack();
@@ -141,9 +155,8 @@ LRESULT CPostCall::OnCommand(HWND, WPARAM wParam, LPARAM) {
 
 int CPostCall::CallBack() {
     // The digits alone would turn an international number into a national one: its "+" stays.
-    WCHAR digits[64] = {};
-    if (ExtractDigits(m_number, digits + 1, FALSE)) {
-        digits[0] = u'+';
+    WCHAR digits[kNumberChars] = {u'+'};
+    if (!IsNumberCut() && ExtractDigits(m_number, digits + 1, kNumberChars - 1, FALSE)) {
         PHONEMAKECALLINFO info = {};
         info.cbSize = sizeof(info);
         info.dwFlags = PMCF_DEFAULT;
@@ -172,8 +185,10 @@ int CPostCall::SendSms(LPCWSTR body) {
     WCHAR to[160] = {};
     WCHAR text[640] = {};
     WCHAR commandLine[900] = {};
-    QuoteArgument(to, 160, m_summary.FieldText(2));
-    QuoteArgument(text, 640, body);
+    if (!QuoteArgument(to, 160, m_summary.FieldText(2)) || !QuoteArgument(text, 640, body)) {
+        MessageBeep(MB_ICONHAND);
+        return 1;
+    }
     m_string->Format(commandLine, u"-service \"SMS\" -to %s -body %s", to, text);
     PROCESS_INFORMATION process = {};
     CreateProcessW(u"tmail.exe", commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
@@ -204,7 +219,10 @@ int CPostCall::ShowDetails() {
                       m_durationSeconds, &m_startTime, m_oid, connected);
     CDlgContactBase::InitShared(m_window, m_moduleInstance, m_backBuffer, &m_menu);
     m_details.DoModal(m_window, m_moduleInstance, TRUE);
-    Show(FALSE);
-    RestartAutoHide();
+    // A window hidden meanwhile (the next call came) stays hidden.
+    if (IsWindowVisible(m_window)) {
+        Show(FALSE);
+        RestartAutoHide();
+    }
     return 1;
 }

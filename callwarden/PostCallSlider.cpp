@@ -116,7 +116,9 @@ void CPostCall::EndSliderDrag(int, int) {
             AnimateSliderBack();
         }
     } else if (m_blocked && knob.left < track.left + q) {
-        UnblockCaller();
+        if (!UnblockCaller()) {
+            AnimateSliderBack();
+        }
     } else {
         AnimateSliderBack();
     }
@@ -165,6 +167,9 @@ int CPostCall::BlockCaller() {
             }
         }
         if (contact == nullptr || !m_blockList->Add(item)) {
+            if (contact != nullptr && m_blockList->FindSame(item) == nullptr) {
+                MessageBeep(MB_ICONHAND);  // not saved
+            }
             delete item;
             return 0;
         }
@@ -172,8 +177,13 @@ int CPostCall::BlockCaller() {
         item->kind = BLOCK_NUMBER;
         m_string->Copy(item->text, m_number);
         if (!m_blockList->Add(item)) {
-            // Already on the list: the caller is blocked all the same.
+            // Already on the list, the caller is blocked all the same; a block not saved is none.
+            const bool listed = m_blockList->FindSame(item) != nullptr;
             delete item;
+            if (!listed) {
+                MessageBeep(MB_ICONHAND);
+                return 0;
+            }
         }
     }
     m_blocked = TRUE;
@@ -188,8 +198,10 @@ int CPostCall::UnblockCaller() {
     }
     BlockListItem* item =
         IsNamedContact(m_oid) ? m_blockList->FindByOid(m_oid) : m_blockList->FindByText(m_number);
-    if (item != nullptr) {
-        m_blockList->Remove(item);
+    if (item != nullptr && !m_blockList->Remove(item)) {
+        // Still on the list, in the file as in memory: still blocked.
+        MessageBeep(MB_ICONHAND);
+        return 0;
     }
     m_blocked = FALSE;
     m_string->Copy(m_sliderCaption, u"Slide to Block Caller");

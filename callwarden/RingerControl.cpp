@@ -1,6 +1,7 @@
 #include "callwarden/RingerControl.h"
 
 #include "callwarden/VuzezProfile.h"
+#include "common/data/PhoneRingTone.h"
 #include "common/data/RingtoneRuleList.h"
 #include "common/data/VekRegistry.h"
 
@@ -37,7 +38,8 @@ CRingerControl::CRingerControl()
       m_start(nullptr),
       m_stop(nullptr),
       m_restoreProfile(kNoProfileToRestore),
-      m_restoreOn(nullptr) {
+      m_restoreOn(nullptr),
+      m_sounding(FALSE) {
     if (m_library != nullptr) {
         m_start = reinterpret_cast<StartExport>(GetProcAddress(m_library, MAKEINTRESOURCEW(84)));
         m_stop = reinterpret_cast<StopExport>(GetProcAddress(m_library, MAKEINTRESOURCEW(86)));
@@ -45,6 +47,10 @@ CRingerControl::CRingerControl()
 }
 
 CRingerControl::~CRingerControl() {
+    // A screen that ends during a preview must not leave the phone's sounds switched.
+    if (m_sounding || m_restoreOn != nullptr) {
+        StopRing();
+    }
     if (m_library != nullptr) {
         FreeLibrary(m_library);
     }
@@ -101,31 +107,12 @@ int CRingerControl::GetCurrentRingTone(LPWSTR buffer) {
     }
     buffer[0] = 0;
     SNDFILEINFO sound = {};
-    if (SUCCEEDED(SndGetSound(SND_EVENT_RINGTONELINE1, &sound))) {
+    if (GetPhoneRingTone(&sound)) {
         sound.szPathName[259] = 0;
         m_string->Copy(buffer, kRingToneChars, sound.szPathName);
-        return buffer[0] != 0;
-    }
-    SNDFILEINFO* list = nullptr;
-    int count = 0;
-    if (SUCCEEDED(SndGetSoundFileList(SND_EVENT_RINGTONELINE1, SND_LOCATION_ALL, &list, &count)) &&
-        list != nullptr && count > 0) {
-        list[0].szPathName[259] = 0;
-        m_string->Copy(buffer, kRingToneChars, list[0].szPathName);
-    }
-    if (list != nullptr) {
-        LocalFree(list);
     }
     return buffer[0] != 0;
 }
-
-namespace {
-
-bool IsRealSound(const CVekString* text, LPCWSTR sound) {
-    return sound[0] != 0 && text->Compare(sound, kVibrateSound) != 0 && text->Compare(sound, kNoSound) != 0;
-}
-
-}  // namespace
 
 int CRingerControl::TakeOver() {
     HKEY key = OpenSoundKey(kPhoneRingTone, FALSE);
@@ -143,7 +130,7 @@ int CRingerControl::TakeOver() {
     }
     WCHAR sound[kRingToneChars] = {};
     if (ReadSoundValue(key, u"Sound", sound) && (!takenOver || !ReadSoundValue(key, kSoundBackup, backup))) {
-        if (IsRealSound(m_string, sound)) {
+        if (IsRealSound(sound)) {
             WriteSoundValue(key, kSoundBackup, sound);
         } else if (!ReadSoundValue(key, kSoundBackup, backup) && GetCurrentRingTone(backup)) {
             WriteSoundValue(key, kSoundBackup, backup);
@@ -160,14 +147,25 @@ int CRingerControl::GiveBack() {
     if (key == nullptr) {
         return 0;
     }
+    // Only a ring tone taken over is given back: otherwise the backups are older than what the user
+    // has chosen since.
+    WCHAR script[kRingToneChars] = {};
+    if (!ReadSoundValue(key, u"Script", script) || m_string->Compare(script, kBareScript) != 0) {
+        RegCloseKey(key);
+        return 1;
+    }
     WCHAR value[kRingToneChars] = {};
     if (ReadSoundValue(key, kScriptBackup, value)) {
         bool bare = value[0] == 0 || m_string->Compare(value, kBareScript) == 0;
         WriteSoundValue(key, u"Script", bare ? kPlainRing : value);
     }
     if (ReadSoundValue(key, kSoundBackup, value)) {
-        if (IsRealSound(m_string, value) || GetCurrentRingTone(value)) {
-            WriteSoundValue(key, u"Sound", value);
+        if (IsRealSound(value) || GetCurrentRingTone(value)) {
+            // Under Vibrate or Silent the profile's marker stays; the ring tone waits where the profile
+            // takes it from when it returns.
+            WCHAR sound[kRingToneChars] = {};
+            bool marker = ReadSoundValue(key, u"Sound", sound) && sound[0] != 0 && !IsRealSound(sound);
+            WriteSoundValue(key, marker ? u"SavedSound" : u"Sound", value);
         }
     }
     RegFlushKey(key);
@@ -211,6 +209,7 @@ int CRingerControl::WriteCategory(HKEY key, LPCWSTR soundPath, int ringType, BOO
     RegFlushKey(key);
     RegCloseKey(key);
     m_start(kOwnCategory, 0);
+    m_sounding = TRUE;
     return 1;
 }
 
@@ -238,8 +237,10 @@ int CRingerControl::StartRing(CVuzezProfile* profile, LPCWSTR soundPath, int rin
     }
     // Inside a ringer-off window nothing may sound; keeping the category's sound would play the
     // previous caller's tone. A vibration is not the ringer and stays.
-    if (ringerOff && ringType != RING_VIBRATE) {
-        ringType = RING_NONE;
+    if (ringerOff) {
+        const bool vibrates = ringType == RING_VIBRATE || ringType == RING_VIBRATE_AND_RING ||
+                              ringType == RING_VIBRATE_THEN_RING;
+        ringType = vibrates ? RING_VIBRATE : RING_NONE;
     }
     HKEY key = OpenSoundKey(kOwnCategory, FALSE);
     if (key == nullptr) {
@@ -254,6 +255,7 @@ int CRingerControl::StopRing() {
         return 0;
     }
     m_stop(kOwnCategory);
+    m_sounding = FALSE;
     if (m_restoreProfile != kNoProfileToRestore && m_restoreOn != nullptr) {
         m_restoreOn->SetSoundsOnly(m_restoreProfile);
     }

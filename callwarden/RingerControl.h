@@ -54,4 +54,5 @@ class CRingerControl {
     StopExport m_stop;
     int m_restoreProfile;
     CVuzezProfile* m_restoreOn;
+    BOOL m_sounding;  // a ring or preview was started and not stopped
 };

@@ -155,9 +155,9 @@ int CVekTapi::SetRadio(BOOL off) {
 }
 
 int CVekTapi::FindLineDevice(HLINEAPP app, DWORD deviceCount, DWORD lowVersion, DWORD highVersion,
-                             LPCWSTR lineName) {
+                             LPCWSTR lineName, BOOL firstOnly) {
     int found = -1;
-    for (DWORD device = 0; device < deviceCount; ++device) {
+    for (DWORD device = 0; device < deviceCount && !(firstOnly && found >= 0); ++device) {
         DWORD version = 0;
         LINEEXTENSIONID extension = {};
         if (lineNegotiateAPIVersion(app, device, lowVersion, highVersion, &version, &extension) != 0) {
@@ -249,7 +249,8 @@ HRESULT GetOwnNumber(LPWSTR buffer, int chars, DWORD address) {
         return E_FAIL;
     }
     HRESULT result = E_FAIL;
-    int device = CVekTapi::FindLineDevice(app, deviceCount, kApiVersion, kApiVersion, kLineName);
+    // The phone's own number is that of its first cellular line.
+    int device = CVekTapi::FindLineDevice(app, deviceCount, kApiVersion, kApiVersion, kLineName, TRUE);
     LINEADDRESSCAPS* caps = nullptr;
     if (device >= 0 && address >= 1) {
         caps = ReadGrown<LINEADDRESSCAPS>(512, [&](LINEADDRESSCAPS* c) {

@@ -43,9 +43,9 @@ class CVekTapi {
     HRESULT Shutdown();
     // 0 without an open line; otherwise switches the radio and returns 1.
     int SetRadio(BOOL off);
-    // The id of the last line device with that name, -1 when none.
+    // The id of the last line device with that name (the first with firstOnly), -1 when none.
     static int FindLineDevice(HLINEAPP app, DWORD deviceCount, DWORD lowVersion, DWORD highVersion,
-                              LPCWSTR lineName);
+                              LPCWSTR lineName, BOOL firstOnly = FALSE);
     // The open device's capabilities grown to their needed size (free with LocalFree); null on error.
     LINEDEVCAPS* GetDevCaps();
     HRESULT SetAppPriority();

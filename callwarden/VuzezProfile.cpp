@@ -17,12 +17,15 @@ bool IsMarker(const CVekString* text, LPCWSTR sound) {
     return text->Compare(sound, kVibrate) == 0 || text->Compare(sound, kNone) == 0;
 }
 
-LONG NowInSeconds() {
+// A saved end may lie this much beyond the silence's length: the clock went on while it was set.
+const LONGLONG kClockSlackSeconds = 60;
+
+LONGLONG NowInSeconds() {
     SYSTEMTIME now = {};
     GetLocalTime(&now);
     DWORD seconds = 0;
     SystemTimeToSeconds(now, &seconds);
-    return static_cast<LONG>(seconds);
+    return static_cast<LONGLONG>(seconds);
 }
 
 }  // namespace
@@ -121,9 +124,13 @@ int CVuzezProfile::GetProfile(BOOL sync) {
     }
     if (IsTimedSilence(m_profile)) {
         DWORD end = 0;
-        // An end that is no date (a damaged saved value) is not known to have passed: the silence the
-        // user chose stays until the user changes it.
-        if (SystemTimeToSeconds(m_endSilent, &end) == 0 && static_cast<LONG>(end) < NowInSeconds()) {
+        const LONGLONG now = NowInSeconds();
+        // An end that is no date, or further off than the silence lasts, is damage: the silence ends as
+        // if its time had passed rather than keep the phone silent without an end.
+        const bool readable =
+            SystemTimeToSeconds(m_endSilent, &end) == 0 &&
+            static_cast<LONGLONG>(end) <= now + GetSilentSeconds(m_profile) + kClockSlackSeconds;
+        if (!readable || static_cast<LONGLONG>(end) < now) {
             Set(PROFILE_NORMAL);
         }
     }

@@ -100,11 +100,7 @@ void CDlgCallDetails::GetRowTexts(int row, LPCWSTR* label, LPWSTR value, int cha
             break;
         case CCallDetailsRows::kRowStatus:
             *label = u"Call status:";
-            strings->Copy(value, chars,
-                          m_missed       ? u"None"
-                          : !m_connected ? u"Busy/No answer"
-                          : m_ended      ? u"Completed"
-                                         : u"Call dropped");
+            strings->Copy(value, chars, CCallDetailsRows::CallStatusLabel(m_missed, m_connected, m_ended));
             break;
         case CCallDetailsRows::kRowLast:
             *label = u"In-call roaming:";

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/data/PhoneRingTone.h"
 #include "common/data/ReadWholeText.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekRecordFile.h"
@@ -18,25 +19,6 @@ void Terminate(RingtoneRule* rule) {
     rule->name[255] = 0;
     rule->sound.szPathName[259] = 0;
     rule->sound.szDisplayName[259] = 0;
-}
-
-// The platform's ring tone of line 1, or the first ring tone it knows; false when it has none.
-bool CurrentRingTone(SNDFILEINFO* sound) {
-    if (SUCCEEDED(SndGetSound(SND_EVENT_RINGTONELINE1, sound))) {
-        return true;
-    }
-    SNDFILEINFO* list = nullptr;
-    int count = 0;
-    bool found = false;
-    if (SUCCEEDED(SndGetSoundFileList(SND_EVENT_RINGTONELINE1, SND_LOCATION_ALL, &list, &count)) &&
-        list != nullptr && count > 0) {
-        *sound = list[0];
-        found = true;
-    }
-    if (list != nullptr) {
-        LocalFree(list);
-    }
-    return found;
 }
 
 }  // namespace
@@ -58,7 +40,7 @@ int CRingtoneRuleList::Clear() {
 BOOL CRingtoneRuleList::Load() {
     Clear();
     std::vector<BYTE> data;
-    if (CVekRecordFile::Read(kRingtoneRuleListPath, sizeof(RingtoneRule), &data)) {
+    if (CVekRecordFile::ReadWholeRecords(kRingtoneRuleListPath, sizeof(RingtoneRule), &data)) {
         LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));
     }
     EnsureDefault();
@@ -90,7 +72,7 @@ void CRingtoneRuleList::EnsureDefault() {
     rule->kind = RULE_DEFAULT;
     rule->ringType = RING_VIBRATE_AND_RING;
     m_string->Copy(rule->name, u"Default ringtone");
-    if (!CurrentRingTone(&rule->sound)) {
+    if (!GetPhoneRingTone(&rule->sound)) {
         delete rule;
         return;
     }

@@ -8,6 +8,7 @@
 namespace {
 
 const int kPathChars = 280;
+const int kMostCopies = 99;
 
 // A device path for a message; its characters outside ASCII become '?'.
 std::string Narrow(LPCWSTR text) {
@@ -50,18 +51,6 @@ BOOL CVekRecordFile::ReadAll(LPCWSTR path, std::vector<BYTE>* data) {
     return 1;
 }
 
-BOOL CVekRecordFile::Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data) {
-    if (!ReadAll(path, data)) {
-        return 0;
-    }
-    if (data->empty() || data->size() % recordSize != 0) {
-        data->clear();
-        DeleteFileW(path);
-        return 0;
-    }
-    return 1;
-}
-
 BOOL CVekRecordFile::ReadWholeRecords(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data) {
     if (!ReadAll(path, data)) {
         return 0;
@@ -78,11 +67,24 @@ BOOL CVekRecordFile::ReadWholeRecords(LPCWSTR path, DWORD recordSize, std::vecto
 }
 
 void CVekRecordFile::SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWORD recordSize, DWORD size) {
+    // Every damage is kept: an earlier copy may be the one that shows what went wrong.
     CVekString text;
     WCHAR aside[kPathChars];
-    text.Copy(aside, path);
-    text.Append(aside, u".damaged");
-    BOOL kept = CopyFileW(path, aside, FALSE);
+    BOOL kept = FALSE;
+    for (int copy = 1; copy <= kMostCopies && !kept; ++copy) {
+        text.Copy(aside, path);
+        text.Append(aside, u".damaged");
+        if (copy > 1) {
+            WCHAR number[16];
+            text.Format(number, u".%d", copy);
+            text.Append(aside, number);
+        }
+        kept = CopyFileW(path, aside, TRUE);
+        const DWORD error = kept ? 0 : GetLastError();
+        if (!kept && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            break;
+        }
+    }
     std::vector<void*> records;
     for (size_t offset = 0; offset < whole.size(); offset += recordSize) {
         records.push_back(const_cast<BYTE*>(whole.data()) + offset);

@@ -14,12 +14,10 @@
 
 class CVekRecordFile {
   public:
-    // The file's bytes. A missing file gives 0; an empty file or one that is not a whole number of records
-    // is deleted and gives 0.
-    static BOOL Read(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data);
-    // The file's whole records, for lists whose loss would go unnoticed. A missing or empty file gives 0.
-    // A file that is not a whole number of records gives the whole ones: the file as it was is copied
-    // beside it as PATH.damaged and replaced by the whole records, and a line on stderr says so.
+    // The file's whole records. A missing or empty file gives 0. A file that is not a whole number of
+    // records gives the whole ones: the file as it was is copied beside it, as PATH.damaged or, when an
+    // earlier damage is kept there, PATH.damaged.2 and so on, and replaced by the whole records; a line on
+    // stderr says so.
     static BOOL ReadWholeRecords(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data);
     // 1 when every record was written and the new file replaced the old one; otherwise 0 and the old
     // file stays as it was.

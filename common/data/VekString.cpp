@@ -8,17 +8,6 @@ namespace {
 
 CVekString* g_instance = nullptr;
 
-WCHAR FoldCase(WCHAR ch) {
-    if (ch >= u'A' && ch <= u'Z') {
-        return static_cast<WCHAR>(ch + 32);
-    }
-    // Latin-1 capitals (the multiplication sign excepted) fold like ASCII.
-    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) {
-        return static_cast<WCHAR>(ch + 32);
-    }
-    return ch;
-}
-
 LPWSTR AllocWide(int chars) {
     return static_cast<LPWSTR>(calloc(static_cast<size_t>(chars) + 1, sizeof(WCHAR)));
 }
@@ -153,6 +142,17 @@ int CVekString::Compare(LPCWSTR a, LPCWSTR b) const {
         ++b;
     }
     return static_cast<int>(*a) - static_cast<int>(*b);
+}
+
+WCHAR CVekString::FoldCase(WCHAR ch) {
+    if (ch >= u'A' && ch <= u'Z') {
+        return static_cast<WCHAR>(ch + 32);
+    }
+    // Latin-1 capitals (the multiplication sign excepted) fold like ASCII.
+    if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) {
+        return static_cast<WCHAR>(ch + 32);
+    }
+    return ch;
 }
 
 int CVekString::CompareNoCase(LPCWSTR a, LPCWSTR b) const {

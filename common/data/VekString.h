@@ -66,6 +66,8 @@ class CVekString {
     int FindAsAnsi(LPCWSTR s, LPCWSTR pattern) const;
 
     static bool IsSpace(WCHAR ch);
+    // The folding of every comparison without regard to case: ASCII and Latin-1 capitals to small.
+    static WCHAR FoldCase(WCHAR ch);
 
     template <size_t N>
     HRESULT Copy(WCHAR (&dst)[N], LPCWSTR src) const {

@@ -40,6 +40,10 @@ LPCWSTR CCallDetailsRows::CallTypeLabel(BOOL missed, BOOL incoming) {
     return missed ? u"Missed call" : incoming ? u"Incoming call" : u"Outgoing call";
 }
 
+LPCWSTR CCallDetailsRows::CallStatusLabel(BOOL missed, BOOL connected, BOOL ended) {
+    return missed ? u"None" : !connected ? u"Busy/No answer" : ended ? u"Completed" : u"Call dropped";
+}
+
 void CCallDetailsRows::FormatStartTime(LPWSTR buffer, int chars, const SYSTEMTIME& time) {
     int hour = time.wHour % 12;
     if (hour == 0) {

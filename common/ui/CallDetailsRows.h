@@ -20,6 +20,9 @@ class CCallDetailsRows {
     // The label of a number type code ("m" gives "Mobile"; any other code, case-sensitive, "Unknown").
     static LPCWSTR NumberTypeLabel(LPCWSTR code);
     static LPCWSTR CallTypeLabel(BOOL missed, BOOL incoming);
+    // "None" for a missed call; a call never connected "Busy/No answer"; a connected one "Completed", or
+    // "Call dropped" when it did not end normally.
+    static LPCWSTR CallStatusLabel(BOOL missed, BOOL connected, BOOL ended);
     // "h:mm AM - MM/DD/YYYY" on the 12-hour clock.
     static void FormatStartTime(LPWSTR buffer, int chars, const SYSTEMTIME& time);
 

@@ -70,8 +70,9 @@ void CDlgMessage::DrawBottomBar(CVekSurface* surface, RECT*, RECT*) {
 int CDlgMessage::DrawContent(CVekSurface* surface, RECT*, RECT*) {
     if (m_text != nullptr) {
         RECT text = m_textRect;
-        DrawTextShadow(surface->m_dc, m_text, &text, DT_CENTER | DT_WORDBREAK, m_textFont, kWhite, kBlack,
-                       TRANSPARENT);
+        // The text comes from data ("Delete AT&T?"): an '&' in it is no mnemonic prefix.
+        DrawTextShadow(surface->m_dc, m_text, &text, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX, m_textFont,
+                       kWhite, kBlack, TRANSPARENT);
     }
     return 1;
 }

@@ -203,6 +203,7 @@ void CDlgSelectContact::RemoveExcluded() {
 void CDlgSelectContact::JumpToLetter(WCHAR key) {
     CVekKineticList& list = Cache().list;
     const int count = list.GetCount();
+    const WCHAR folded = CVekString::FoldCase(key);
     int target = -1;
     int examined = -1;
     for (int i = 0; i < count; ++i) {
@@ -211,12 +212,14 @@ void CDlgSelectContact::JumpToLetter(WCHAR key) {
             return;
         }
         examined = i;
-        const WCHAR initial = UpperAscii(item->text[0]);
-        if (initial == key) {
+        // Folded as the list's sort folds: characters between the capitals and the small letters
+        // ("[", "_", ...) sort before every letter.
+        const WCHAR initial = CVekString::FoldCase(item->text[0]);
+        if (initial == folded) {
             target = i;
             break;
         }
-        if (initial > key) {
+        if (initial > folded) {
             target = target < 0 ? 0 : target;
             break;
         }
@@ -227,11 +230,11 @@ void CDlgSelectContact::JumpToLetter(WCHAR key) {
     }
     // The same letter again steps to the next contact of that letter.
     const int selection = list.m_selection;
-    const WCHAR letter = UpperAscii(list.GetItem(examined)->text[0]);
+    const WCHAR letter = CVekString::FoldCase(list.GetItem(examined)->text[0]);
     const VekListItem* selected = list.GetItem(selection);
     const VekListItem* next = list.GetItem(selection + 1);
     if (selected != nullptr && next != nullptr && selected->text != nullptr && next->text != nullptr &&
-        UpperAscii(selected->text[0]) == letter && UpperAscii(next->text[0]) == letter) {
+        CVekString::FoldCase(selected->text[0]) == letter && CVekString::FoldCase(next->text[0]) == letter) {
         target = selection + 1;
     }
     if (target != selection) {

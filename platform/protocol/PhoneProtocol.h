@@ -25,7 +25,7 @@ enum class Op : uint32_t {
 enum class PimChange : uint32_t { kCreated = 0, kDeleted = 1, kChanged = 2 };
 
 // kPhoneCommand verbs (str verb, u32 argc, str args...) -> u32 status, str message:
-//   call NUMBER [--name TEXT] [--identify-after MS]   answer   hangup   reject
+//   call NUMBER [--name TEXT] [--identify-after MS]   answer   hangup [NUMBER]   reject
 //   sms FROM TEXT   battery PERCENT [--charging]   signal PERCENT   operator NAME
 //   appointment busy|free   radio on|off   seed   status
 

@@ -233,6 +233,13 @@ void PhoneCalls::End(uint32_t callId, EndKind kind) {
         return;
     Call call = *it;
     m_calls.erase(it);
+    // A connected call that remains is the phone's call again: the caller values are its.
+    for (auto remaining = m_calls.rbegin(); remaining != m_calls.rend(); ++remaining) {
+        if (remaining->state == State::kConnected) {
+            WriteCaller(*remaining);
+            break;
+        }
+    }
 
     CallLogRecord r;
     r.startTime = proto::phone::UnixMsToFileTime(call.startMs);
@@ -259,17 +266,31 @@ void PhoneCalls::End(uint32_t callId, EndKind kind) {
     Publish();
 }
 
+PhoneCalls::EndKind PhoneCalls::HangupKind(State state) {
+    return state == State::kConnected ? EndKind::kEnded
+           : state == State::kRinging ? EndKind::kMissed
+                                      : EndKind::kIncomplete;
+}
+
 std::string PhoneCalls::Hangup() {
     Call* c = Find(State::kConnected);
     if (!c)
         c = Newest();
     if (!c)
         return "no call";
-    EndKind kind = c->state == State::kConnected ? EndKind::kEnded
-                   : c->state == State::kRinging ? EndKind::kMissed
-                                                 : EndKind::kIncomplete;
-    End(c->id, kind);
+    End(c->id, HangupKind(c->state));
     return {};
+}
+
+std::string PhoneCalls::Hangup(std::u16string_view number) {
+    const std::u16string digits = NumberDigits(number);
+    for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
+        if (!digits.empty() && NumberDigits(it->number) == digits) {
+            End(it->id, HangupKind(it->state));
+            return {};
+        }
+    }
+    return "no call with " + Utf8(number);
 }
 
 std::string PhoneCalls::Reject() {

@@ -26,6 +26,8 @@ class PhoneCalls {
     std::string Dial(std::u16string_view number);
     std::string Answer();  // the ringing call, or else the far end of a call being dialled picks up
     std::string Hangup();  // the far end hangs up the newest call
+    // The far end of the newest call with that number (the same digits) hangs up.
+    std::string Hangup(std::u16string_view number);
     std::string Reject();  // the user rejects the ringing call
     bool Drop();           // a program drops the call that is up (connected, dialled or ringing)
     void TalkKey();
@@ -44,6 +46,8 @@ class PhoneCalls {
   private:
     enum class State { kRinging, kDialling, kConnected };
     enum class EndKind { kEnded, kMissed, kRejected, kIncomplete };
+    // How a call ends when its far end hangs up.
+    static EndKind HangupKind(State state);
     struct Call {
         uint32_t id = 0;
         bool incoming = true;

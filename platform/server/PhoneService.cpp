@@ -240,6 +240,8 @@ class PhoneService : public Service {
             return Result(m_calls.Answer(), message);
         if (verb == "hangup" && args.empty())
             return Result(m_calls.Hangup(), message);
+        if (verb == "hangup" && args.size() == 1)
+            return Result(m_calls.Hangup(args[0]), message);
         if (verb == "reject" && args.empty())
             return Result(m_calls.Reject(), message);
         if (verb == "sms")

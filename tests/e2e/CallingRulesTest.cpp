@@ -341,14 +341,15 @@ TEST_F(CallingRulesPortraitTest, TheRulesAddedDecideTheCallsAndRemovingThemLetsE
     ASSERT_TRUE(WaitSaves(start, 6)) << Counter();
     KeepShot("calling-rules-six");
 
-    // 11:30 pm: inside the window Vera's own tone stays silent; at noon it sounds; and inside the
-    // window again, after her tone was the last one rung, still nothing sounds.
+    // 11:30 pm: inside the window Vera's own tone stays silent and only the vibration of her ring type
+    // ("Vibrate and ring") is left; at noon it sounds; and inside the window again, after her tone was
+    // the last one rung, still nothing sounds.
     SetClock("2026-12-16 23:30");
-    EXPECT_EQ(CallFrom("2065550155"), "ring *none*");
+    EXPECT_EQ(CallFrom("2065550155"), "ring *vibrate*");
     SetClock("2026-12-16 12:00");
     EXPECT_EQ(CallFrom("2065550155"), "ring \\windows\\Ring Chime.wav");
     SetClock("2026-12-16 23:30");
-    EXPECT_EQ(CallFrom("2065550155"), "ring *none*");
+    EXPECT_EQ(CallFrom("2065550155"), "ring *vibrate*");
     SetClock("2026-12-16 12:00");
     EXPECT_EQ(CallFrom("2065550133"), "ignored") << "never: Nina";
     EXPECT_EQ(CallFrom("2065550144"), "ignored") << "never: Quiet";

@@ -107,11 +107,22 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
     }
 
     bool GuardVisible() { return WindowShown("ClassCheekGuard"); }
+    bool PostCallShown() { return WindowShown("ClassPostCall"); }
     bool WaitGuard(bool visible, int timeoutMs = 5000) {
         return WaitShown("ClassCheekGuard", visible, timeoutMs);
     }
     // The phone's own incoming-call dialog.
     bool DialogVisible() { return WindowShown("Dialog"); }
+
+    // A call from the number is answered and connected under the cheek guard.
+    void ConnectedCall(const std::string& number) {
+        ASSERT_EQ(Handset({"call", number}).code, 0);
+        ASSERT_TRUE(WaitGuard(true));
+        const uint64_t from = JournalEnd();
+        ASSERT_EQ(Handset({"answer"}).code, 0);
+        ASSERT_EQ(WaitLine(from, "phone", "connected "), number);
+        ASSERT_TRUE(WaitGuard(true));
+    }
 
     // Journal entries of a kind whose text holds a part, from an index on (the whole journal by default).
     size_t Count(const std::string& kind, const std::string& part, uint64_t from = 0) {
@@ -391,6 +402,90 @@ TEST_P(IncomingCallTest, AnAmpersandInTheCallersNameIsShown) {
         ASSERT_TRUE(WaitGuard(false));
     }
     EXPECT_NE(shown[0], shown[1]);
+}
+
+// A call waits while the guarded one is connected and goes again, rejected, hung up by its caller, or
+// answered and ended: each time the guard comes back for the first call, and the answered one gets its
+// own post-call window above it.
+TEST_P(IncomingCallTest, AfterAWaitingCallTheFirstIsGuardedAgain) {
+    const Display& d = GetParam();
+    const uint32_t scale = d.width / 240;
+    StartCallwarden();
+    const Contact first = SeededContact();
+    const Contact second = SeededContact(5);
+    ConnectedCall(first.number);
+
+    const std::vector<std::vector<std::string>> ends = {{"reject"}, {"hangup", second.number}};
+    for (const std::vector<std::string>& end : ends) {
+        SCOPED_TRACE(end[0]);
+        ASSERT_EQ(Handset({"call", second.number}).code, 0);
+        ASSERT_TRUE(WaitGuard(false));
+        ASSERT_EQ(Handset(end).code, 0);
+        EXPECT_TRUE(WaitGuard(true)) << "the first call is not guarded again";
+        EXPECT_FALSE(PostCallShown());
+    }
+
+    ASSERT_EQ(Handset({"call", second.number}).code, 0);
+    ASSERT_TRUE(WaitGuard(false));
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "connected " + second.number));
+    ASSERT_EQ(Handset({"hangup", second.number}).code, 0);
+    EXPECT_TRUE(WaitFor([&] { return PostCallShown(); }))
+        << "the answered waiting call has no post-call window";
+    EXPECT_TRUE(GuardVisible());
+    Shot(Device() + "/waiting-call-ended.png");
+    ASSERT_EQ(Handset({"tap", std::to_string(60 * scale), std::to_string(310 * scale)}).code, 0);  // Quit
+    EXPECT_TRUE(WaitFor([&] { return !PostCallShown(); }));
+    EXPECT_TRUE(GuardVisible()) << "the guard of the first call is beneath";
+
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    EXPECT_TRUE(WaitFor([&] { return PostCallShown(); })) << "the first call's own window";
+    EXPECT_EQ(Count("key", ""), 0u);
+}
+
+// The guarded call ends while a second one is connected (the handset ends the first, chosen by its
+// number): the one that remains is still the answered incoming call it was. Its details read as those
+// of the same caller's call answered alone: "Incoming call" and the kind of its number.
+TEST_P(IncomingCallTest, TheCallThatRemainsIsTheAnsweredIncomingCallItWas) {
+    const Display& d = GetParam();
+    const uint32_t scale = d.width / 240;
+    StartCallwarden();
+    const Contact first = SeededContact();
+    const Contact second = SeededContact(5);
+    // The "Type:" and "Vuzez:" rows of the post-call window's More Info.
+    auto detailsRows = [&] {
+        EXPECT_TRUE(WaitFor([&] { return PostCallShown(); }));
+        EXPECT_EQ(Handset({"tap", std::to_string(190 * scale), std::to_string(89 * scale)}).code, 0);
+        EXPECT_TRUE(WaitFor([&] { return WindowShown("#32770"); }));
+        WaitStill();
+        const e2e::Image shot = Screen();
+        std::vector<uint32_t> rows;
+        for (uint32_t y = 88 * scale; y < 132 * scale; ++y)
+            for (uint32_t x = 0; x < d.width; ++x)
+                rows.push_back(shot.Pixel(x, y));
+        EXPECT_EQ(Handset({"key", "softleft"}).code, 0);  // Back
+        EXPECT_TRUE(WaitFor([&] { return !WindowShown("#32770"); }));
+        EXPECT_EQ(Handset({"tap", std::to_string(60 * scale), std::to_string(310 * scale)}).code, 0);
+        EXPECT_TRUE(WaitFor([&] { return !PostCallShown(); }));
+        return rows;
+    };
+
+    ConnectedCall(second.number);
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    const std::vector<uint32_t> alone = detailsRows();
+
+    ConnectedCall(first.number);
+    ASSERT_EQ(Handset({"call", second.number}).code, 0);
+    ASSERT_TRUE(WaitGuard(false));
+    const uint64_t from = JournalEnd();
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    ASSERT_EQ(WaitLine(from, "phone", "connected "), second.number);
+    ASSERT_EQ(Handset({"hangup", first.number}).code, 0);
+    EXPECT_TRUE(WaitGuard(true)) << "the remaining call is guarded";
+    EXPECT_FALSE(PostCallShown()) << "no post-call window for the call that ended";
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    EXPECT_EQ(detailsRows(), alone) << "the remaining call reads otherwise than an answered incoming call";
+    EXPECT_EQ(Count("key", ""), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, IncomingCallTest,

@@ -1,5 +1,7 @@
 // The suite's message box in a real program (tp_pieces): the Ok and the Yes/No form opened as full
 // screens, answered by soft keys, keys and taps, and its text laid out in the middle of the skin.
+#include <algorithm>
+
 #include "PiecesFixture.h"
 
 namespace e2e {
@@ -104,6 +106,32 @@ TEST_P(MessageBoxScreenTest, TheTextWrapsInSixLinesInTheMiddleAndIsCutBelow) {
     EXPECT_GT(rows, 0);
     EXPECT_LE(rows, lineHeight) << "the short text takes one line";
     EXPECT_NEAR((left + right) / 2, d.width / 2, 3) << "the text is centred";
+}
+
+// The texts come from data: an '&' is drawn as it stands, so the question about "AT&T" does not read
+// "ATT".
+TEST_P(MessageBoxScreenTest, AnAmpersandInTheTextIsDrawn) {
+    const PiecesDisplay& d = Display();
+    const int lineHeight = d.icon * 3 / 6;
+    const int top = (d.height - lineHeight * 6) / 2;
+    StartHome();
+    auto shown = [&](const char* text) {
+        EXPECT_TRUE(RegSetString(kReportKey, "Text", text));
+        Open("1");
+        const Image shot = Screen();
+        std::vector<int> columns;
+        for (int x = 0; x < d.width; ++x)
+            columns.push_back(WhitePixels(shot, x, top, x + 1, top + lineHeight * 6));
+        const uint32_t closed = Report("Closed");
+        EXPECT_EQ(Handset({"key", "softleft"}).code, 0);
+        EXPECT_EQ(WaitClosed(closed), 1u);
+        EXPECT_TRUE(WaitFor([&] { return ButtonFaceUp(Screen()); }));
+        return columns;
+    };
+    const std::vector<int> plain = shown("ATT");
+    const std::vector<int> ampersand = shown("AT&T");
+    EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](int n) { return n > 0; }), 0);
+    EXPECT_NE(plain, ampersand) << "the '&' was taken for a prefix";
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, MessageBoxScreenTest, ::testing::ValuesIn(kPiecesDisplays),

@@ -442,4 +442,59 @@ INSTANTIATE_TEST_SUITE_P(Displays, PostCallDisplayTest,
                                         : std::string("Landscape");
                          });
 
+// More Info belongs to the window it was opened from: when a blocked call hides that window, its details
+// go too, and nothing brings the earlier call's window back.
+TEST_F(PostCallTest, HidingTheWindowClosesItsDetails) {
+    const std::string blocked = "2065550177";
+    StartCallwarden();
+    MissedCall(blocked);
+    Slide(kTrackLeft + 10, kTrackRight + 20);
+    ASSERT_TRUE(WaitFor([&] { return !BlockFile().empty(); }));
+    Tap(60, 310);  // Quit
+    ASSERT_TRUE(WaitPostCall(false));
+
+    AnsweredCall(kForeign);
+    Tap(kMoreInfoX, kMoreInfoY);
+    ASSERT_TRUE(WaitShown("#32770", true));
+    ASSERT_EQ(Handset({"call", blocked}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "rejected"));
+    EXPECT_TRUE(WaitPostCall(false));
+    EXPECT_TRUE(WaitShown("#32770", false)) << "the details outlived their window";
+    ASSERT_EQ(Handset({"key", "softleft"}).code, 0);
+    Tap(60, 310);  // where Back was
+    EXPECT_FALSE(WaitPostCall(true, 1500)) << "the earlier call's window came back";
+}
+
+// A caller number longer than the window keeps is cut: Call Back dials nothing rather than a cut number,
+// and the server goes on.
+TEST_F(PostCallTest, CallBackToANumberTooLongToKeepDialsNothing) {
+    const std::string longNumber(70, '5');
+    StartCallwarden();
+    AnsweredCall(longNumber);
+    const uint64_t from = JournalEnd();
+    Tap(120, kSecondRowY);  // "Call Back"
+    EXPECT_TRUE(WaitPostCall(false));
+    MissedCall(kForeign);  // the server still answers the phone
+    for (const e2e::JournalLine& j : ReadJournal(from))
+        EXPECT_NE(j.kind, "call") << j.text;
+}
+
+// After a call from a withheld number the options list is not shown, and no key reaches it: Enter opens
+// no contact editor and makes no contact "Unknown".
+TEST_F(PostCallTest, EnterAfterAWithheldCallDoesNothing) {
+    StartCallwarden();
+    ASSERT_EQ(Handset({"call", "--withheld"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitPostCall(true));
+    const uint64_t from = JournalEnd();
+    ASSERT_EQ(Handset({"key", "enter"}).code, 0);
+    Tap(60, 310);  // Quit, after the key
+    EXPECT_TRUE(WaitPostCall(false));
+    EXPECT_TRUE(WindowsOf(u"HandsetContactEditor").empty());
+    for (const e2e::JournalLine& j : ReadJournal(from))
+        EXPECT_EQ(j.text.find("contact editor"), std::string::npos) << j.text;
+    EXPECT_EQ(ContactsWithMobile("Unknown"), 0);
+}
+
 }  // namespace

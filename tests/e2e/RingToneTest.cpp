@@ -219,4 +219,48 @@ TEST_F(RingToneTest, TheServerGivesTheRingToneBackWhenItCloses) {
         WaitFor([&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("apw3r"); }));
 }
 
+// With ring-tone handling off, a start gives back nothing it has not taken over: the ring tone the user
+// chose since the last give-back stays, and the phone rings it.
+TEST_F(RingToneTest, ARestartWithHandlingOffKeepsTheRingToneTheUserChose) {
+    StartCallwarden();
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "GeneralOptions", 0x7));
+    ASSERT_TRUE(
+        WaitFor([&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("apw3r"); }));
+    ASSERT_TRUE(RegSetString(kPhoneTone, "Sound", "\\windows\\Ring Bells.wav"));
+    ASSERT_TRUE(RegSetString(kPhoneTone, "Script", "apw1r"));
+
+    StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("HandsetMessageBox", "Call Ostrel"), 0u);
+    ASSERT_EQ(Handset({"key", "y"}).code, 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowsOf(u"ClassCheekGuard").empty(); }));
+    StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    EXPECT_EQ(RegGetString(kPhoneTone, "Sound"), std::optional<std::string>("\\windows\\Ring Bells.wav"));
+    EXPECT_EQ(RegGetString(kPhoneTone, "Script"), std::optional<std::string>("apw1r"));
+    const uint64_t from = JournalEnd();
+    ASSERT_EQ(Handset({"call", Contact("1").number}).code, 0);
+    EXPECT_EQ(WaitLine(from, "sound", "start RingTone0 "), "\\windows\\Ring Bells.wav apw1r");
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+}
+
+// Switched off under Vibrate, ring-tone handling leaves the profile's marker: the next call vibrates
+// instead of ringing a file at volume 0, and the user's ring tone waits for the profile's return.
+TEST_F(RingToneTest, HandlingSwitchedOffUnderVibrateLetsTheNextCallVibrate) {
+    StartCallwarden();
+    // The profile switches to Vibrate as the settings program switches it.
+    ASSERT_TRUE(RegSetString(kPhoneTone, "SavedSound", kDefaultSound));
+    ASSERT_TRUE(RegSetString(kPhoneTone, "Sound", "*vibrate*"));
+    ASSERT_TRUE(RegSetDword("HKCU\\ControlPanel\\SoundCategories\\Ring", "InitVol", 0));
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "VuzezProfile", 3));
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "GeneralOptions", 0x7));
+    ASSERT_TRUE(
+        WaitFor([&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("apw3r"); }));
+    EXPECT_EQ(RegGetString(kPhoneTone, "Sound"), std::optional<std::string>("*vibrate*"));
+    EXPECT_EQ(RegGetString(kPhoneTone, "SavedSound"), std::optional<std::string>(kDefaultSound));
+    const uint64_t from = JournalEnd();
+    ASSERT_EQ(Handset({"call", Contact("1").number}).code, 0);
+    EXPECT_EQ(WaitLine(from, "sound", "start RingTone0 "), "*vibrate* apw3r");
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+}
+
 }  // namespace

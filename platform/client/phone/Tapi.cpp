@@ -1,9 +1,11 @@
 // TAPI over the simulated phone: one line device, "Cellular Line", with one address (the phone's own
-// number from device.conf). Requests complete at once and return 0; no line message is ever sent.
+// number from device.conf), unless device.conf names the line devices (tapi_lines). Requests complete at
+// once and return 0; no line message is ever sent.
 #include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "kernel/DeviceDirectory.h"
 #include "phone/PhoneLink.h"
@@ -15,6 +17,36 @@ constexpr DWORD kLowVersion = 0x10000;
 constexpr DWORD kHighVersion = 0x20000;
 constexpr DWORD kExtVersion = 0x10000;
 constexpr char16_t kLineName[] = u"Cellular Line";
+
+struct LineDevice {
+    std::u16string name;
+    std::u16string number;  // the address of its one address
+};
+
+// device.conf "tapi_lines": the devices in order, "NAME[:NUMBER]" separated by ';' (a device without a
+// number has an empty address). Without it one "Cellular Line" whose address is the own number.
+std::vector<LineDevice> Devices() {
+    const std::string text = hs::DeviceConfigValue("tapi_lines");
+    if (text.empty())
+        return {{kLineName, proto::Utf8ToUtf16(hs::DeviceConfigValue("own_number"))}};
+    std::vector<LineDevice> devices;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(';', start);
+        std::string entry = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        size_t colon = entry.find(':');
+        devices.push_back({proto::Utf8ToUtf16(entry.substr(0, colon)),
+                           colon == std::string::npos ? u"" : proto::Utf8ToUtf16(entry.substr(colon + 1))});
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return devices;
+}
+
+bool IsDevice(DWORD id) {
+    return id < Devices().size();
+}
 
 struct LineApp {
     int unused = 0;
@@ -67,7 +99,7 @@ LONG lineInitializeEx(LPHLINEAPP lphLineApp, HINSTANCE, LINECALLBACK, LPCWSTR, L
     auto* app = new LineApp();
     Apps().insert(app);
     *lphLineApp = reinterpret_cast<HLINEAPP>(app);
-    *lpdwNumDevs = 1;
+    *lpdwNumDevs = static_cast<DWORD>(Devices().size());
     if (lpdwAPIVersion)
         *lpdwAPIVersion = kHighVersion;
     if (params)
@@ -96,7 +128,7 @@ LONG lineNegotiateAPIVersion(HLINEAPP hLineApp, DWORD dwDeviceID, DWORD low, DWO
                              LPLINEEXTENSIONID extension) {
     if (!AppOf(hLineApp))
         return LINEERR_INVALAPPHANDLE;
-    if (dwDeviceID != 0)
+    if (!IsDevice(dwDeviceID))
         return LINEERR_BADDEVICEID;
     if (!version)
         return LINEERR_INVALPOINTER;
@@ -112,7 +144,7 @@ LONG lineNegotiateExtVersion(HLINEAPP hLineApp, DWORD dwDeviceID, DWORD, DWORD l
                              LPDWORD version) {
     if (!AppOf(hLineApp))
         return LINEERR_INVALAPPHANDLE;
-    if (dwDeviceID != 0)
+    if (!IsDevice(dwDeviceID))
         return LINEERR_BADDEVICEID;
     if (!version)
         return LINEERR_INVALPOINTER;
@@ -125,7 +157,7 @@ LONG lineNegotiateExtVersion(HLINEAPP hLineApp, DWORD dwDeviceID, DWORD, DWORD l
 LONG lineGetDevCaps(HLINEAPP hLineApp, DWORD dwDeviceID, DWORD, DWORD, LPLINEDEVCAPS caps) {
     if (!AppOf(hLineApp))
         return LINEERR_INVALAPPHANDLE;
-    if (dwDeviceID != 0)
+    if (!IsDevice(dwDeviceID))
         return LINEERR_BADDEVICEID;
     if (!caps)
         return LINEERR_INVALPOINTER;
@@ -141,7 +173,8 @@ LONG lineGetDevCaps(HLINEAPP hLineApp, DWORD dwDeviceID, DWORD, DWORD, LPLINEDEV
     caps->dwMediaModes = LINEMEDIAMODE_INTERACTIVEVOICE | LINEMEDIAMODE_DATAMODEM;
     caps->dwLineStates = LINEDEVSTATE_RINGING | LINEDEVSTATE_CONNECTED | LINEDEVSTATE_DISCONNECTED |
                          LINEDEVSTATE_INSERVICE | LINEDEVSTATE_OUTOFSERVICE | LINEDEVSTATE_DEVSPECIFIC;
-    PutText(caps, sizeof(LINEDEVCAPS), kLineName, &caps->dwLineNameSize, &caps->dwLineNameOffset);
+    PutText(caps, sizeof(LINEDEVCAPS), Devices()[dwDeviceID].name, &caps->dwLineNameSize,
+            &caps->dwLineNameOffset);
     return 0;
 }
 
@@ -149,7 +182,7 @@ LONG lineGetAddressCaps(HLINEAPP hLineApp, DWORD dwDeviceID, DWORD dwAddressID, 
                         LPLINEADDRESSCAPS caps) {
     if (!AppOf(hLineApp))
         return LINEERR_INVALAPPHANDLE;
-    if (dwDeviceID != 0)
+    if (!IsDevice(dwDeviceID))
         return LINEERR_BADDEVICEID;
     if (dwAddressID != 0)
         return LINEERR_INVALADDRESSID;
@@ -163,7 +196,7 @@ LONG lineGetAddressCaps(HLINEAPP hLineApp, DWORD dwDeviceID, DWORD dwAddressID, 
     caps->dwUsedSize = sizeof(LINEADDRESSCAPS);
     caps->dwNeededSize = sizeof(LINEADDRESSCAPS);
     caps->dwMaxNumActiveCalls = 2;
-    std::u16string number = proto::Utf8ToUtf16(hs::DeviceConfigValue("own_number"));
+    std::u16string number = Devices()[dwDeviceID].number;
     PutText(caps, sizeof(LINEADDRESSCAPS), number, &caps->dwAddressSize, &caps->dwAddressOffset);
     return 0;
 }
@@ -173,7 +206,7 @@ LONG lineOpen(HLINEAPP hLineApp, DWORD dwDeviceID, LPHLINE lphLine, DWORD, DWORD
     LineApp* app = AppOf(hLineApp);
     if (!app)
         return LINEERR_INVALAPPHANDLE;
-    if (dwDeviceID != 0)
+    if (!IsDevice(dwDeviceID))
         return LINEERR_BADDEVICEID;
     if (!lphLine)
         return LINEERR_INVALPOINTER;

@@ -79,6 +79,16 @@ class CheekGuardFlowTest : public ::testing::Test {
         Send(WM_CALLSRV_TALKING, kStatusTalking);
     }
     bool Visible() { return IsWindowVisible(m_guard.GetWindow()) != 0; }
+    // A contact's call is connected and guarded; an unknown caller's call rings beside it.
+    void RingWhileConnected() {
+        Ring(u"4255550100", static_cast<DWORD>(kContact));
+        Connect();
+        ASSERT_TRUE(Visible());
+        Caller(u"2065550177", kNoContact);
+        Phone(kStatusTalking | kStatusIncoming, 2);
+        Send(WM_CALLSRV_INCOMING, kStatusTalking | kStatusIncoming);
+        ASSERT_FALSE(Visible());
+    }
     int Count(BYTE key) {
         int n = 0;
         for (BYTE k : m_guard.keys) {
@@ -289,13 +299,7 @@ class CheekGuardRemainingCallTest : public CheekGuardFlowTest,
 
 TEST_P(CheekGuardRemainingCallTest, TheRemainingCallIsItsOwnAndGuardedOnlyOnceConnected) {
     const RemainingCallCase& c = GetParam();
-    Ring(u"4255550100", static_cast<DWORD>(kContact));
-    Connect();
-    ASSERT_TRUE(Visible());
-    Caller(u"2065550177", kNoContact);
-    Phone(kStatusTalking | kStatusIncoming, 2);
-    Send(WM_CALLSRV_INCOMING, kStatusTalking | kStatusIncoming);
-    EXPECT_FALSE(Visible());
+    RingWhileConnected();
 
     // The first call ends while the second still rings.
     Phone(kStatusIncoming, 1);
@@ -560,5 +564,117 @@ TEST_F(CheekGuardFlowTest, TheSliderUnlocksOnlyAtItsEndAndOtherwiseGlidesBack) {
     EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
     EXPECT_GE(m_guard.GetPostCall().GetLastSeconds(), 1);
 }
+
+// A call rings while the guarded one is connected, and ends again: the guard comes back for the call
+// that remains. A waiting call that was answered gets its own post-call window when it ends, above the
+// guard of the call that goes on.
+class CheekGuardWaitingCallTest : public CheekGuardFlowTest,
+                                  public ::testing::WithParamInterface<RemainingCallCase> {};
+
+TEST_P(CheekGuardWaitingCallTest, TheFirstCallIsGuardedAgainAfterIt) {
+    const RemainingCallCase& c = GetParam();
+    RingWhileConnected();
+
+    if (c.answered) {
+        Phone(kStatusTalking, 2);
+        Send(WM_CALLSRV_INCOMING, kStatusTalking);
+        EXPECT_FALSE(Visible()) << "no guard of the first call over the second";
+        Pump(1100);
+        // The second ends; the phone's caller values name the call that remains.
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number", u"4255550100");
+        Phone(kStatusTalking, 1);
+        Send(WM_CALLSRV_ACTIVECALLS, 1);
+        EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
+        EXPECT_EQ(std::u16string(m_guard.GetPostCall().GetLastName()), u"2065550177");
+        EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), CALL_KIND_ANSWERED);
+        EXPECT_GE(m_guard.GetPostCall().GetLastSeconds(), 1);
+        EXPECT_TRUE(IsWindowVisible(m_guard.GetPostCall().GetWindow()));
+    } else {
+        Phone(kStatusTalking, 1);
+        Send(WM_CALLSRV_ACTIVECALLS, 1);
+        Send(WM_CALLSRV_INCOMING, kStatusTalking);
+        EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0);
+    }
+    Pump(350);
+    EXPECT_TRUE(Visible()) << "the first call is guarded again";
+    EXPECT_TRUE(m_guard.IsCheekGuardUp());
+    EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
+    EXPECT_EQ(std::u16string(m_guard.GetName()), u"4255550100");
+    EXPECT_EQ(m_guard.GetCallerOid(), kContact);
+    if (c.answered) {
+        EXPECT_TRUE(IsWindowVisible(m_guard.GetPostCall().GetWindow())) << "the second call's window stays";
+    }
+
+    Phone(0, 0);
+    Send(WM_CALLSRV_TALKING, 0);
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), c.answered ? 2 : 1);
+    EXPECT_EQ(std::u16string(m_guard.GetPostCall().GetLastName()), u"4255550100");
+    EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), CALL_KIND_ANSWERED);
+    EXPECT_TRUE(m_guard.keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, CheekGuardWaitingCallTest,
+                         ::testing::Values(RemainingCallCase{"IsRejectedOrHungUp", false},
+                                           RemainingCallCase{"IsAnsweredAndEnded", true}),
+                         [](const ::testing::TestParamInfo<RemainingCallCase>& info) {
+                             return info.param.name;
+                         });
+
+// The guarded call ends while the waiting one is already connected: the one that remains is taken over
+// as the answered incoming call it is, with its number type, and its start and duration run on.
+struct TakeOverCase {
+    const char* name;
+    bool answeredBefore;  // else it connects just as the other ends
+};
+
+class CheekGuardTakeOverTest : public CheekGuardFlowTest,
+                               public ::testing::WithParamInterface<TakeOverCase> {};
+
+TEST_P(CheekGuardTakeOverTest, TheRemainingCallStaysAnAnsweredIncomingCall) {
+    const TakeOverCase& c = GetParam();
+    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName", u"m");
+    RingWhileConnected();
+    if (c.answeredBefore) {
+        Phone(kStatusTalking, 2);
+        Send(WM_CALLSRV_INCOMING, kStatusTalking);
+        Pump(1100);
+    }
+    // The first call ends; the phone's caller values are now those of the second.
+    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number", u"2065550177");
+    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", u"2065550177");
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", kNoContact);
+    Phone(kStatusTalking, 1);
+    if (c.answeredBefore) {
+        Send(WM_CALLSRV_ACTIVECALLS, 1);
+    } else {
+        // The notifications of the end come after the second call connected.
+        Send(WM_CALLSRV_TALKING, 0);
+        Send(WM_CALLSRV_INCOMING, kStatusTalking);
+        Send(WM_CALLSRV_TALKING, kStatusTalking);
+    }
+    EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
+    EXPECT_EQ(m_guard.GetCallKind(), CALL_KIND_ANSWERED);
+    EXPECT_EQ(std::u16string(m_guard.GetName()), u"2065550177");
+    EXPECT_EQ(std::u16string(m_guard.GetNumberType()), u"m");
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0) << "no window for the call that ended";
+    EXPECT_TRUE(Visible());
+    if (c.answeredBefore) {
+        EXPECT_GE(m_guard.GetDurationSeconds(), 1) << "the duration runs on";
+    }
+
+    Phone(0, 0);
+    Send(WM_CALLSRV_TALKING, 0);
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
+    EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), CALL_KIND_ANSWERED);
+    EXPECT_EQ(std::u16string(m_guard.GetPostCall().GetLastName()), u"2065550177");
+    if (c.answeredBefore) {
+        EXPECT_GE(m_guard.GetPostCall().GetLastSeconds(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CheekGuardTakeOverTest,
+                         ::testing::Values(TakeOverCase{"AnsweredBefore", true},
+                                           TakeOverCase{"ConnectingAsTheOtherEnds", false}),
+                         [](const ::testing::TestParamInfo<TakeOverCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -2,14 +2,18 @@
 // details screen's rows, on the test device.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "ListFiles.h"
 #include "callwarden/BlockList.h"
 #include "callwarden/CallDetails.h"
+#include "callwarden/CheekGuardLayout.h"
 #include "callwarden/PostCall.h"
 #include "common/data/VekRegistry.h"
 #include "common/ui/CallDetailsRows.h"
+#include "unit/common/support/JournalReads.h"
+#include "unit/common/support/TestContacts.h"
 
 namespace {
 
@@ -67,12 +71,18 @@ TEST_F(PostCallTest, EachKindShowsItsResultAndDurationWithHours) {
 
 TEST_F(PostCallTest, DigitsAndTheFullNumberTest) {
     WCHAR out[64] = {};
-    EXPECT_EQ(CPostCall::ExtractDigits(u"1 (425) 555-0199", out, TRUE), 1);
+    EXPECT_EQ(CPostCall::ExtractDigits(u"1 (425) 555-0199", out, 64, TRUE), 1);
     EXPECT_EQ(Text(out), u"4255550199");
-    EXPECT_EQ(CPostCall::ExtractDigits(u"+1 425 555 0199", out, FALSE), 1);
+    EXPECT_EQ(CPostCall::ExtractDigits(u"+1 425 555 0199", out, 64, FALSE), 1);
     EXPECT_EQ(Text(out), u"14255550199");
-    EXPECT_EQ(CPostCall::ExtractDigits(u"555-0199", out, FALSE), 0);
-    EXPECT_EQ(CPostCall::ExtractDigits(nullptr, out, FALSE), 0);
+    EXPECT_EQ(CPostCall::ExtractDigits(u"555-0199", out, 64, FALSE), 0);
+    EXPECT_EQ(CPostCall::ExtractDigits(nullptr, out, 64, FALSE), 0);
+    // Digits that do not fit are not cut into another number: nothing is given.
+    WCHAR small[11] = u"x";
+    EXPECT_EQ(CPostCall::ExtractDigits(u"+1 425 555 0199", small, 11, FALSE), 0);
+    EXPECT_EQ(Text(small), u"");
+    EXPECT_EQ(CPostCall::ExtractDigits(u"+1 425 555 0199", small, 11, TRUE), 1);
+    EXPECT_EQ(Text(small), u"4255550199");
 
     struct Case {
         const char16_t* number;
@@ -153,7 +163,149 @@ TEST_F(PostCallTest, TheStatusBarReadsThePhoneAgainWhenShownAndOnEachChange) {
     m_post.Hide();
 }
 
-TEST(CallDetailsTest, RowsShowHoursAndNoStatusForACallNeverConnected) {
+// Call Back dials the caller's digits, an international number with its "+". A number that filled the
+// window's field may have been cut, and a cut number is someone else's: it is not dialled.
+TEST_F(PostCallTest, CallBackDialsOnlyAWholeNumber) {
+    struct Case {
+        std::u16string number;
+        std::string dialled;  // empty: nothing dialled
+    };
+    const std::u16string digits40(40, u'7');
+    const Case cases[] = {
+        {u"+44 20 7946 0000", "dial +442079460000"},
+        {u"(425) 555-0199", "dial 4255550199"},
+        {u"+" + digits40, "dial +" + std::string(40, '7')},
+        {std::u16string(63, u'5'), ""},
+        {std::u16string(70, u'5'), ""},
+        {u"+" + std::u16string(62, u'5'), ""},
+        {u"4-2-5-5-5-5-0-1-9-9-4-2-5-5-5-5-0-1-9-9-4-2-5-5-5-5-0-1-9-9-4-2-5-5-5-5-0-1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.number.begin(), c.number.end()));
+        Call(CALL_KIND_ANSWERED, 30, c.number.c_str());
+        ASSERT_TRUE(m_post.HasFullNumber());
+        m_post.Show(FALSE);
+        const uint64_t from = journalreads::End();
+        EXPECT_EQ(m_post.CallBack(), 1);
+        EXPECT_EQ(journalreads::Texts("call", from), c.dialled.empty() ? "" : c.dialled + "|");
+        EXPECT_FALSE(IsWindowVisible(m_post.GetWindow()));
+        lineDrop(reinterpret_cast<HCALL>(1), nullptr, 0);  // the phone's dialling call, if any
+    }
+}
+
+// Enter and the arrow keys reach the options list only while it is shown: after a call from a number
+// too short to call back, or a withheld one, no key starts "Add to Contacts".
+TEST_F(PostCallTest, KeysReachTheOptionsListOnlyWhileItIsShown) {
+    struct Case {
+        const char16_t* number;
+        bool listShown;
+    };
+    for (const Case& c : {Case{u"Unknown", false}, Case{u"555-0199", false}, Case{u"(425) 555-0199", true}}) {
+        SCOPED_TRACE(std::string(c.number, c.number + 8));
+        Call(CALL_KIND_MISSED, 0, c.number);
+        m_post.Show(FALSE);
+        HWND window = m_post.GetWindow();
+        SendMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+        SendMessageW(window, WM_COMMAND, IDOK, 0);
+        MSG posted = {};
+        int commands = 0;
+        while (PeekMessageW(&posted, window, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+            ++commands;
+        }
+        EXPECT_EQ(commands > 0, c.listShown);
+        m_post.Hide();
+    }
+}
+
+// A block or unblock that cannot be saved is not shown as done: the slider keeps its caption and the
+// error beep sounds. A number already on the list is blocked all the same, without a beep.
+TEST_F(PostCallTest, ABlockThatCannotBeSavedIsNotShownAsDone) {
+    const std::string unsaved = listfiles::DevicePath("kest_blocklist.dat") + ".new";
+    auto saving = [&](bool possible) {
+        std::error_code ignored;
+        std::filesystem::remove(unsaved, ignored);
+        if (!possible) {
+            std::filesystem::create_directory(unsaved);  // where the new file would be written
+        }
+    };
+    struct Step {
+        const char* what;
+        bool block;  // else unblock
+        bool canSave;
+        int result;
+        BOOL blocked;
+        const char16_t* caption;
+        std::string beeps;
+    };
+    const Step steps[] = {
+        {"a block not saved", true, false, 0, FALSE, u"Slide to Block Caller", "16|"},
+        {"a block saved", true, true, 1, TRUE, u"Slide to Unblock", ""},
+        {"an unblock not saved", false, false, 0, TRUE, u"Slide to Unblock", "16|"},
+        {"an unblock saved", false, true, 1, FALSE, u"Slide to Block Caller", ""},
+        {"a block saved again", true, true, 1, TRUE, u"Slide to Unblock", ""},
+    };
+    Call(CALL_KIND_MISSED, 0);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        saving(step.canSave);
+        const uint64_t from = journalreads::End();
+        EXPECT_EQ(step.block ? m_post.BlockCaller() : m_post.UnblockCaller(), step.result);
+        EXPECT_EQ(m_post.IsBlocked(), step.blocked);
+        EXPECT_EQ(Text(m_post.GetSliderCaption()), step.caption);
+        EXPECT_EQ(journalreads::Texts("beep", from), step.beeps);
+        CBlockList stored;
+        stored.Load();
+        EXPECT_EQ(stored.FindByText(u"(425) 555-0199") != nullptr, step.blocked == TRUE);
+        EXPECT_EQ(m_blockList.FindByText(u"(425) 555-0199") != nullptr, step.blocked == TRUE);
+    }
+    // The same number on the list already, from the next call: the knob pulled to the end blocks
+    // without a beep. Pulled back to its start while the list cannot be saved, it glides back to the end.
+    saving(true);
+    Call(CALL_KIND_MISSED, 0);
+    const RECT track = m_post.GetSliderTrackRect();
+    const int y = (track.top + track.bottom) / 2;
+    const int travel = SliderTravel(track);
+    uint64_t from = journalreads::End();
+    m_post.BeginSliderDrag(track.left + 4, y);
+    SendMessageW(m_post.GetWindow(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(track.right + 40, y));
+    m_post.EndSliderDrag(track.right + 40, y);
+    EXPECT_TRUE(m_post.IsBlocked());
+    EXPECT_EQ(m_post.GetKnobOffset(), travel);
+    EXPECT_EQ(journalreads::Texts("beep", from), "");
+
+    saving(false);
+    from = journalreads::End();
+    m_post.BeginSliderDrag(track.left + travel + 4, y);
+    ASSERT_TRUE(m_post.IsDragging());
+    SendMessageW(m_post.GetWindow(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(track.left + 4, y));
+    EXPECT_EQ(m_post.GetKnobOffset(), 0);
+    m_post.EndSliderDrag(track.left + 4, y);
+    EXPECT_TRUE(m_post.IsBlocked());
+    EXPECT_EQ(m_post.GetKnobOffset(), travel);
+    EXPECT_EQ(journalreads::Texts("beep", from), "16|");
+    saving(true);
+}
+
+// An SMS reply whose number or text cannot be one argument of the messaging program starts nothing:
+// the error beep sounds and the window stays.
+TEST_F(PostCallTest, AnSmsReplyThatCannotBeQuotedStartsNothing) {
+    CoInitializeEx(nullptr, 0);
+    const std::u16string mobile = u"4255550188" + std::u16string(170, u' ');
+    const CEOID oid = testdevice::AddTestContact(
+        {{PIMPR_FIRST_NAME, u"Long"}, {PIMPR_MOBILE_TELEPHONE_NUMBER, mobile.c_str()}});
+    Call(CALL_KIND_MISSED, 0, u"(425) 555-0188", static_cast<INT>(oid));
+    ASSERT_TRUE(m_post.IsSmsOffered());
+    m_post.Show(FALSE);
+    const uint64_t from = journalreads::End();
+    EXPECT_EQ(m_post.SendSms(u"I'm in a meeting."), 1);
+    EXPECT_EQ(journalreads::Texts("launch", from), "");
+    EXPECT_EQ(journalreads::Texts("beep", from), "16|");
+    EXPECT_TRUE(IsWindowVisible(m_post.GetWindow()));
+    m_post.Hide();
+}
+
+TEST(CallDetailsTest, RowsShowHoursAndTheStatusOfACallNeverConnected) {
     SYSTEMTIME start = {};
     start.wYear = 2026;
     start.wMonth = 3;
@@ -170,7 +322,7 @@ TEST(CallDetailsTest, RowsShowHoursAndNoStatusForACallNeverConnected) {
     const Case cases[] = {
         {FALSE, TRUE, TRUE, 3725, u"Incoming call", u"01:02:05", u"Completed"},
         {TRUE, TRUE, FALSE, 0, u"Missed call", u"00:00", u"None"},
-        {FALSE, FALSE, FALSE, 0, u"Outgoing call", u"00:00", u"None"},
+        {FALSE, FALSE, FALSE, 0, u"Outgoing call", u"00:00", u"Busy/No answer"},  // as Peoplebook says
         {FALSE, FALSE, TRUE, 59, u"Outgoing call", u"00:59", u"Completed"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // The standard library comes before the platform headers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "callwarden/CallServerMessages.h"
@@ -9,6 +11,8 @@
 #include "common/data/RingtoneRuleList.h"
 #include "common/data/VekHelpers.h"
 #include "common/data/VekRegistry.h"
+#include "unit/common/support/JournalReads.h"
+#include "unit/common/support/TestDevice.h"
 
 namespace {
 
@@ -142,8 +146,8 @@ TEST_F(RingerControlTest, ARingNeedsItsCategoryAndTheRingerOffSoundsNothing) {
     EXPECT_EQ(Text(kOwnTone, u"Sound"), u"\\windows\\a.wav");
     // Inside a ringer-off window the last caller's sound must not play again; a vibration may.
     ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", RING_VIBRATE_THEN_RING, 1, 1), 1);
-    EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*none*");
-    EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15w3r");
+    EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*vibrate*");
+    EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15");
     ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", RING_VIBRATE, 1, 0), 1);
     EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*vibrate*");
     ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", RING_NONE, 0, 0), 1);
@@ -219,6 +223,134 @@ TEST_F(RingerControlTest, APreviewDuringATimedSilenceKeepsItsEnd) {
     ASSERT_TRUE(SUCCEEDED(RegReadBinary(kVekSettingsKey, u"EndSilent", &stored, sizeof(stored))));
     EXPECT_EQ(memcmp(&stored, &end, sizeof(end)), 0);
     EXPECT_EQ(memcmp(&profile.GetEndSilent(), &end, sizeof(end)), 0);
+}
+
+// Inside a ringer-off window nothing sounds, and a ring type that vibrates still vibrates.
+TEST_F(RingerControlTest, TheRingerOffKeepsOnlyTheVibration) {
+    struct Case {
+        int ringType;
+        const char16_t* sound;
+        const char16_t* script;
+    };
+    const Case cases[] = {
+        {RING_RING, u"*none*", u"f15w3r"},
+        {RING_INCREASING, u"*none*", u"f15w3r"},
+        {RING_ONCE, u"*none*", u"f15w3r"},
+        {RING_VIBRATE, u"*vibrate*", u"f15av3w3r"},
+        {RING_VIBRATE_AND_RING, u"*vibrate*", u"f15av3w3r"},
+        {RING_VIBRATE_THEN_RING, u"*vibrate*", u"f15av3w3r"},
+        {RING_NONE, u"*none*", u"f15w3r"},
+    };
+    CRingerControl ringer;
+    ringer.CreateSoundCategory();
+    for (const Case& c : cases) {
+        ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", c.ringType, 1, 0), 1);
+        EXPECT_EQ(Text(kOwnTone, u"Sound"), c.sound) << c.ringType;
+        EXPECT_EQ(Text(kOwnTone, u"Script"), c.script) << c.ringType;
+        ringer.StopRing();
+    }
+    ringer.DeleteSoundCategory();
+}
+
+// Only what was taken over is given back: a start with ring-tone handling off, long after the last
+// give-back, leaves the ring tone the user chose since.
+TEST_F(RingerControlTest, OnlyATakenOverRingToneIsGivenBack) {
+    CRingerControl ringer;
+    ringer.TakeOver();
+    ringer.GiveBack();
+    RegWriteString(kPhoneTone, u"Sound", u"\\windows\\chosen.wav");
+    RegWriteString(kPhoneTone, u"Script", u"p");
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(ringer.GiveBack(), 1);
+        EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\chosen.wav") << start;
+        EXPECT_EQ(Text(kPhoneTone, u"Script"), u"p") << start;
+    }
+}
+
+// Giving back under Vibrate or Silent keeps the profile's marker in "Sound": the user's ring tone goes
+// where the profile keeps it for its return.
+TEST_F(RingerControlTest, GivingBackUnderAMarkerKeepsItAndTheRingToneReturnsWithTheProfile) {
+    struct Case {
+        int profile;
+        const char16_t* marker;
+    };
+    for (const Case& c : {Case{PROFILE_VIBRATE, u"*vibrate*"}, Case{PROFILE_SILENT, u"*none*"}}) {
+        SCOPED_TRACE(c.profile);
+        RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav");
+        RegRemoveValue(kPhoneTone, u"KestSoundBackup");
+        RegRemoveValue(kPhoneTone, u"KestScriptBackup");
+        CVuzezProfile profile;
+        profile.Set(PROFILE_NORMAL);
+        CRingerControl ringer;
+        ringer.TakeOver();
+        profile.Set(c.profile);
+        RegWriteString(kPhoneTone, u"SavedSound", u"\\windows\\other.wav");
+        ASSERT_EQ(ringer.GiveBack(), 1);
+        EXPECT_EQ(Text(kPhoneTone, u"Sound"), c.marker);
+        EXPECT_EQ(Text(kPhoneTone, u"SavedSound"), u"\\windows\\mine.wav");
+        EXPECT_EQ(Text(kPhoneTone, u"Script"), u"apw1r");
+        profile.Set(PROFILE_NORMAL);
+        EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\mine.wav");
+    }
+}
+
+// A take-over under Vibrate or Silent backs up the user's ring tone, never the marker: the sound the
+// profile saved, else the platform's first ring tone.
+TEST_F(RingerControlTest, ATakeOverUnderAMarkerBacksUpARealRingTone) {
+    const std::string deviceTone = testdevice::TestDevice::Dir() + "/windows/Alarm Bell.wav";
+    std::ofstream(deviceTone, std::ios::binary) << "RIFF";
+    struct Case {
+        const char16_t* sound;
+        const char16_t* saved;  // null: none saved
+        const char16_t* backup;
+    };
+    const Case cases[] = {
+        {u"*none*", u"\\windows\\mine.wav", u"\\windows\\mine.wav"},
+        {u"*vibrate*", u"\\windows\\mine.wav", u"\\windows\\mine.wav"},
+        {u"*vibrate*", nullptr, u"\\windows\\Alarm Bell.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sound, c.sound + 6));
+        RegWriteString(kPhoneTone, u"Sound", c.sound);
+        RegWriteString(kPhoneTone, u"Script", u"apw1r");
+        RegRemoveValue(kPhoneTone, u"KestSoundBackup");
+        RegRemoveValue(kPhoneTone, u"KestScriptBackup");
+        RegRemoveValue(kPhoneTone, u"SavedSound");
+        if (c.saved != nullptr) {
+            RegWriteString(kPhoneTone, u"SavedSound", c.saved);
+        }
+        CRingerControl ringer;
+        ASSERT_EQ(ringer.TakeOver(), 1);
+        EXPECT_EQ(Text(kPhoneTone, u"KestSoundBackup"), c.backup);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(deviceTone, ignored);
+    RegRemoveValue(kPhoneTone, u"SavedSound");
+}
+
+// A ringer that ends while it rings or plays a preview stops it and puts back the profile it switched.
+TEST_F(RingerControlTest, AnEndingRingerStopsItsRingAndRestoresTheProfile) {
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "preview" : "ring");
+        CVuzezProfile profile;
+        profile.Set(PROFILE_VIBRATE);
+        const uint64_t from = journalreads::End();
+        {
+            CRingerControl ringer;
+            ringer.CreateSoundCategory();
+            ASSERT_EQ(preview ? ringer.PlayPreview(&profile, u"\\windows\\a.wav", RING_RING, TRUE)
+                              : ringer.StartRing(&profile, u"\\windows\\a.wav", RING_RING, 0, 0),
+                      1);
+            EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_NORMAL);
+        }
+        EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_VIBRATE);
+        EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"*vibrate*");
+        EXPECT_NE(journalreads::Texts("sound", from).find("stop RingToneKest"), std::string::npos);
+        // A ringer that never rang stops nothing.
+        const uint64_t quiet = journalreads::End();
+        { CRingerControl idle; }
+        EXPECT_EQ(journalreads::Texts("sound", quiet), "");
+    }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The standard library comes before the platform headers.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "callwarden/CallServerMessages.h"
 #include "callwarden/VekTapi.h"
+#include "unit/common/support/TestDevice.h"
 
 namespace {
 
@@ -51,6 +54,42 @@ TEST(VekTapi, OwnNumberOfTheFirstAddress) {
     EXPECT_EQ(GetOwnNumber(none, 64, 2), E_FAIL);
     EXPECT_EQ(std::u16string(none), u"");
     EXPECT_EQ(GetOwnNumber(none, 64, 0), E_FAIL);
+}
+
+// The device's line devices for one test (device.conf "tapi_lines"), taken away again at its end.
+class LineDevices {
+  public:
+    explicit LineDevices(const std::string& lines) : m_path(testdevice::TestDevice::Dir() + "/device.conf") {
+        std::ifstream in(m_path);
+        m_before.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ofstream(m_path) << m_before << "tapi_lines=" << lines << "\n";
+    }
+    ~LineDevices() { std::ofstream(m_path) << m_before; }
+
+  private:
+    std::string m_path;
+    std::string m_before;
+};
+
+// The own number is that of the first "Cellular Line", whatever other lines the phone has.
+TEST(VekTapi, OwnNumberOfTheFirstCellularLine) {
+    struct Case {
+        const char* lines;
+        HRESULT result;
+        const char16_t* number;
+    };
+    const Case cases[] = {
+        {"Cellular Line:+14255550100;Cellular Line:+12065550111", S_OK, u"+14255550100"},
+        {"Modem:+15551230000;Cellular Line:+12065550111;Cellular Line:+14255550100", S_OK, u"+12065550111"},
+        {"Modem:+15551230000", E_FAIL, u""},
+        {"Cellular Line;Cellular Line:+12065550111", E_FAIL, u""},
+    };
+    for (const Case& c : cases) {
+        LineDevices devices(c.lines);
+        WCHAR number[64] = u"x";
+        EXPECT_EQ(GetOwnNumber(number, 64, 1), c.result) << c.lines;
+        EXPECT_EQ(std::u16string(number), c.number) << c.lines;
+    }
 }
 
 }  // namespace

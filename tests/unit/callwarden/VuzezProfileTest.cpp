@@ -154,19 +154,45 @@ TEST_F(VuzezProfileTest, ExpiredTimedSilenceEndsAtTheFirstLook) {
     EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), 0u);
 }
 
-// A damaged end that is no date has not passed: the silence stays.
-TEST_F(VuzezProfileTest, AnEndSilentThatIsNoDateKeepsTheSilence) {
-    RegWriteString(kRingTone, u"Sound", u"*none*");
-    RegWriteDword(kRingCategory, u"InitVol", 0);
-    RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_3H);
-    SYSTEMTIME damaged = {};
-    damaged.wYear = 2026;
-    damaged.wMonth = 14;
-    damaged.wDay = 40;
-    RegWriteBinary(kVekSettingsKey, u"EndSilent", &damaged, sizeof(damaged));
-    CVuzezProfile profile;
-    EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_SILENT_3H);
-    EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), static_cast<DWORD>(PROFILE_SILENT_3H));
+// A saved end that cannot be a timed silence's (no date, or further off than the silence lasts) is
+// damaged: the silence ends as if its time had passed, so that no call is missed unknowingly. An end
+// within the silence's length stays.
+TEST_F(VuzezProfileTest, ASilenceWhoseEndCannotBeReadEnds) {
+    SYSTEMTIME now = {};
+    GetLocalTime(&now);
+    DWORD seconds = 0;
+    SystemTimeToSeconds(now, &seconds);
+    SYSTEMTIME soon = {};
+    SecondsToSystemTime(static_cast<LONG>(seconds) + 1800, &soon);
+    SYSTEMTIME noDate = now;
+    noDate.wMonth = 14;
+    noDate.wDay = 40;
+    SYSTEMTIME farOff = now;
+    farOff.wYear = static_cast<WORD>(now.wYear + 1);
+    struct Case {
+        const char* what;
+        SYSTEMTIME end;
+        int profile;
+    };
+    const Case cases[] = {
+        {"no date", noDate, PROFILE_NORMAL},
+        {"all zero", SYSTEMTIME{}, PROFILE_NORMAL},
+        {"a year off", farOff, PROFILE_NORMAL},
+        {"half an hour off", soon, PROFILE_SILENT_3H},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegWriteString(kRingTone, u"Sound", u"*none*");
+        RegWriteString(kRingTone, u"SavedSound", u"\\windows\\ring.wav");
+        RegWriteDword(kRingCategory, u"InitVol", 0);
+        RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_3H);
+        RegWriteBinary(kVekSettingsKey, u"EndSilent", &c.end, sizeof(c.end));
+        CVuzezProfile profile;
+        EXPECT_EQ(profile.GetProfile(FALSE), c.profile);
+        EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), static_cast<DWORD>(c.profile));
+        EXPECT_EQ(ReadText(kRingTone, u"Sound"),
+                  c.profile == PROFILE_NORMAL ? u"\\windows\\ring.wav" : u"*none*");
+    }
 }
 
 TEST_F(VuzezProfileTest, AnEndSilentOfTheWrongSizeIsIgnored) {

@@ -22,6 +22,8 @@ class DlgSelectContactTest : public ::testing::Test {
         for (const auto& name : names) {
             list->AddItem(name.c_str(), CDlgSelectContact::kItemCommand, 0, oid++);
         }
+        // In the order the picker's own fill leaves them.
+        list->SortItems();
         list->Initialize(nullptr, nullptr, nullptr, VLS_WRAP | VLS_SELECTION, TRUE);
         list->SetSelection(0, TRUE);
     }
@@ -52,6 +54,15 @@ TEST_F(DlgSelectContactTest, LetterJumps) {
          {u"adams", u"smith", u"stone"},
          u"SSS",
          {u"smith", u"stone", u"smith"}},
+        // These characters lie between the upper- and the lower-case letters: the sort puts them first.
+        {"a name beginning with a bracket or an underscore leaves the letters reachable",
+         {u"Smith", u"[Box] Office", u"Adams", u"_Kim", u"Stone", u"`Quote"},
+         u"SSAT",
+         {u"Smith", u"Stone", u"Adams", u"Stone"}},
+        {"a name beginning with a caret or a backslash",
+         {u"^Up", u"\\Back", u"Brown", u"Clark"},
+         u"C",
+         {u"Clark"}},
     };
     for (const JumpCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include "ipc/ServerLink.h"
 #include "platform/WinBase.h"
 #include "server/Server.h"
+#include "unit/common/support/JournalReads.h"
 
 namespace {
 
@@ -27,31 +28,7 @@ class ProcessTest : public ::testing::Test {
     }
 
     // The journal's entries of a kind, as "text|text|".
-    static std::string Journal(const std::string& kind) {
-        hs::ServerLink* link = hs::ServerLink::Get();
-        if (!link) {
-            return "<no link>";
-        }
-        proto::Writer request;
-        request.U64(0);
-        std::vector<uint8_t> reply;
-        if (!link->Call(proto::MsgType::kReadJournal, request, &reply)) {
-            return "<no reply>";
-        }
-        proto::Reader in(reply);
-        uint32_t count = in.U32();
-        std::string texts;
-        for (uint32_t i = 0; i < count && in.Ok(); ++i) {
-            in.U64();
-            in.I64();
-            std::string entryKind = in.Str8();
-            std::string text = in.Str8();
-            if (entryKind == kind) {
-                texts += text + "|";
-            }
-        }
-        return texts;
-    }
+    static std::string Journal(const std::string& kind) { return journalreads::Texts(kind); }
 
     static inline hs::server::Server* server = nullptr;
     static inline std::thread serverThread;

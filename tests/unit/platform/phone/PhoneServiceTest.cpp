@@ -254,6 +254,32 @@ TEST_F(PhoneServiceTest, ASecondCallWaitsAndTheFirstStaysUpWhenItEnds) {
     EXPECT_EQ(m_device->titles[m_device->front], u"Vuzez");
 }
 
+// Two calls connected; the far end of a chosen one hangs up. The call that remains is the phone's call
+// again: the caller values are its own, written before the count and the status.
+TEST_F(PhoneServiceTest, TheFarEndOfAChosenCallHangsUpAndTheCallerValuesNameTheOneThatRemains) {
+    ASSERT_EQ(Command("call", {"4255550100"}), "");
+    ASSERT_EQ(Command("answer"), "");
+    ASSERT_EQ(Command("call", {"2065550199"}), "");
+    ASSERT_EQ(Command("answer"), "");
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Caller Number"), u"2065550199");
+    EXPECT_NE(Command("hangup", {"555 0000"}), "") << "no call has that number";
+    ASSERT_EQ(Command("hangup", {"206-555-0199"}), "");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), 1u);
+    EXPECT_EQ(Status() & 0x20010000, 0x20000000u);
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Caller Number"), u"4255550100");
+    ASSERT_EQ(Command("call", {"2065550199"}), "");
+    ASSERT_EQ(Command("answer"), "");
+    ASSERT_EQ(Command("hangup", {"4255550100"}), "");
+    EXPECT_EQ(m_registry.String(HKLM, kPhone, u"Caller Number"), u"2065550199");
+    ASSERT_EQ(Command("hangup"), "");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), 0u);
+    const std::vector<LogEntry> log = CallLog();
+    ASSERT_EQ(log.size(), 3u);
+    for (const LogEntry& entry : log) {
+        EXPECT_TRUE(entry.connected && entry.ended) << std::string(entry.number.begin(), entry.number.end());
+    }
+}
+
 TEST_F(PhoneServiceTest, TheRadioFollowsTheEquipmentStateAndRefusesCallsWhenOff) {
     proto::Writer off;
     off.U32(1);

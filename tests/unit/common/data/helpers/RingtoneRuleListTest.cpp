@@ -82,12 +82,69 @@ TEST_F(RingtoneRuleListTest, DefaultRuleGoesBeforeAContactRuleAtTheFront) {
     EXPECT_EQ(FileSize(), 2 * 1568);
 }
 
-TEST_F(RingtoneRuleListTest, TornFileIsDeletedAndOnlyTheDefaultRemains) {
-    std::ofstream(HostPath(), std::ios::binary) << std::string(1569, 'x');
+// A torn file keeps its whole rules, in the file too; the file as it was is set aside beside it.
+TEST_F(RingtoneRuleListTest, ATornFileKeepsItsWholeRulesAndIsSetAside) {
+    const std::string aside = HostPath() + ".damaged";
+    std::error_code ignored;
+    std::filesystem::remove(aside, ignored);
+    RingtoneRule* defaultRule = NewRule(RULE_DEFAULT, u"Default ringtone", 0, u"\\windows\\mine.wav");
+    RingtoneRule* work = NewRule(RULE_CATEGORY, u"Work", 0, u"\\windows\\work.wav");
+    {
+        std::ofstream out(HostPath(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(defaultRule), sizeof(*defaultRule));
+        out.write(reinterpret_cast<const char*>(work), sizeof(*work));
+        out << std::string(100, 'x');
+    }
+    delete defaultRule;
+    delete work;
     CRingtoneRuleList list;
+    testing::internal::CaptureStderr();
     list.Load();
-    EXPECT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(FileSize(), 1568);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(std::u16string(list.GetAt(0)->sound.szPathName), u"\\windows\\mine.wav");
+    EXPECT_EQ(std::u16string(list.GetAt(1)->name), u"Work");
+    EXPECT_EQ(FileSize(), 2 * 1568);
+    EXPECT_EQ(std::filesystem::file_size(aside, ignored), 2u * 1568 + 100);
+    std::filesystem::remove(aside, ignored);
+}
+
+// The phone's ring tone for the default rule is never a profile's marker: under Vibrate or Silent it is
+// the sound the profile saved, else the platform's first ring tone.
+TEST_F(RingtoneRuleListTest, TheDefaultRuleNeverTakesAProfilesMarker) {
+    const WCHAR kTone[] = u"ControlPanel\\Sounds\\RingTone0";
+    const std::string deviceTone = testdevice::TestDevice::Dir() + "/windows/Alarm Bell.wav";
+    std::ofstream(deviceTone, std::ios::binary) << "RIFF";
+    struct Case {
+        const char16_t* sound;
+        const char16_t* saved;  // null: none saved
+        const char16_t* chosen;
+    };
+    const Case cases[] = {
+        {u"\\windows\\phone.wav", u"\\windows\\older.wav", u"\\windows\\phone.wav"},
+        {u"*vibrate*", u"\\windows\\mine.wav", u"\\windows\\mine.wav"},
+        {u"*none*", u"\\windows\\mine.wav", u"\\windows\\mine.wav"},
+        {u"*none*", nullptr, u"\\windows\\Alarm Bell.wav"},
+        {u"*vibrate*", u"*none*", u"\\windows\\Alarm Bell.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sound, c.sound + 6));
+        std::error_code ignored;
+        std::filesystem::remove(HostPath(), ignored);
+        RegWriteString(kTone, u"Sound", c.sound);
+        RegRemoveValue(kTone, u"SavedSound");
+        if (c.saved != nullptr) {
+            RegWriteString(kTone, u"SavedSound", c.saved);
+        }
+        CRingtoneRuleList list;
+        list.Load();
+        ASSERT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(std::u16string(list.GetAt(0)->sound.szPathName), c.chosen);
+        EXPECT_EQ(list.GetAt(0)->sound.sstType, SND_SOUNDTYPE_FILE);
+        EXPECT_NE(list.GetAt(0)->sound.szDisplayName[0], 0);
+    }
+    RegRemoveValue(kTone, u"SavedSound");
+    std::filesystem::remove(deviceTone);
 }
 
 TEST_F(RingtoneRuleListTest, DuplicatesAreRefusedAndTheCounterWraps) {
