@@ -1,6 +1,7 @@
 #include "contacts/SmsEntry.h"
 
 #include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 #include "contacts/ContactsWindow.h"
 
 namespace {
@@ -101,8 +102,8 @@ HRESULT CSmsEntry::Draw(CVekSurface* target, CVekSurface* iconStrip, const RECT*
     HFONT normal = CContactsWindow::GetNormalFont();
     if (!selected) {
         lines.second.right -= 4 * (GetSystemMetrics(SM_CXSMICON) / 4);
-        DrawTextEllipsis(dc, text, &lines.second, DT_VCENTER | DT_NOPREFIX | DT_VEK_END_ELLIPSIS, normal,
-                         textColor, TRANSPARENT);
+        DrawOneLineText(dc, text, &lines.second, DT_VCENTER | DT_VEK_END_ELLIPSIS, normal, textColor,
+                        TRANSPARENT);
         return S_OK;
     }
     RECT body = lines.second;
