@@ -137,4 +137,36 @@ TEST_F(SmsMessageTest, ALongMessagesRowGrowsWithItsText) {
     EXPECT_GT(heights[1], heights[0] * 3);
 }
 
+// The row's height comes from the text as it wraps, line breaks included, not from its width on one line.
+TEST_F(SmsMessageTest, TheRowHoldsEveryLineOfAMessageThatBreaksItsLines) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        int lines;
+    };
+    const Case cases[] = {
+        {"eight short lines", u"one\ntwo\nthree\nfour\nfive\nsix\nseven\neight", 8},
+        {"lines ended by CR LF", u"a\r\nb\r\nc\r\nd\r\ne\r\nf", 6},
+        {"empty lines between", u"top\n\n\n\n\n\nbottom", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<SmsRecord> record(Message(u"5550142", c.text.c_str(), true, true));
+        CDlgSmsMessage screen(1, nullptr);
+        screen.SetMessage(record.get());
+        screen.Populate();
+        ASSERT_EQ(CDlgContactBase::GetList().GetCount(), 1);
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, screen.GetTitleFont());
+        TEXTMETRICW metrics = {};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        const VekListItem* body = CDlgContactBase::GetList().GetItem(0);
+        EXPECT_GE(body->height, c.lines * metrics.tmHeight);
+        EXPECT_GE(body->selectedHeight, c.lines * metrics.tmHeight);
+        CDlgContactBase::GetList().RemoveAllItems();
+    }
+}
+
 }  // namespace
