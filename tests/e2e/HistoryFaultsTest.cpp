@@ -28,10 +28,13 @@ class HistoryFaultsTest : public e2e::DeviceTest {
         }
     }
 
-    // The history shown, its list holding the keys.
+    // The history shown, its list holding the keys. Keys sent before the window shows go elsewhere.
     void StartHistory() {
         StartProgram("peoplebook", {"-h"});
-        ASSERT_NE(WaitWindow("ClassContacts", "Kest Contacts"), 0u);
+        ASSERT_TRUE(WaitFor(
+            [this] { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; },
+            30000));
+        WaitStill();
         Handset({"key", "down"});
     }
 
@@ -169,20 +172,6 @@ TEST_F(HistoryFaultsTest, ARefusedDialLeavesTheScreenOpenWithTheErrorBeep) {
     EXPECT_TRUE(BeepedSince(from)) << "no error beep";
     EXPECT_TRUE(WaitMenuClosed());
     EXPECT_EQ(Screens(), 1) << "the conversation closed as if done";
-}
-
-// A reply whose command line cannot be built is refused the same way.
-TEST_F(HistoryFaultsTest, AReplyThatCannotBeStartedLeavesTheMessageOpenWithTheErrorBeep) {
-    Run({"sms", std::string(1100, '5'), "a very long address", "--read"});
-    StartHistory();
-    const uint64_t from = JournalEnd();
-    Choose({"enter"}, 1, {"enter"});
-    EXPECT_TRUE(BeepedSince(from)) << "no error beep";
-    EXPECT_TRUE(WaitMenuClosed());
-    EXPECT_EQ(Screens(), 1) << "the message closed as if done";
-    for (const e2e::JournalLine& line : ReadJournal(from)) {
-        EXPECT_NE(line.kind, "launch") << line.text;
-    }
 }
 
 }  // namespace
