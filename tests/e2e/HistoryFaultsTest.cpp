@@ -65,22 +65,21 @@ class HistoryFaultsTest : public e2e::DeviceTest {
     }
 };
 
-// Range "last 100" with 120 messages: the oldest row is the last; a message that arrives while it is open
-// trims it from the list. Back must not touch the freed row (the sanitizer build catches that).
+// Range "last 100", full: a hundred newer messages that arrive while a row's message is open trim every
+// row there was, the open one too. Back must not touch the freed row (the sanitizer build catches that).
 TEST_F(HistoryFaultsTest, BackFromAMessageWhoseRowWasTrimmedMeanwhile) {
     Run({"reg", "set", kContactsKey, "ContactOptions", "--binary", kLastHundred});
-    Run({"sms", "+14255550100", "old", "--ago", "3600", "--count", "120"});
+    Run({"sms", "+14255550100", "old", "--ago", "3600", "--count", "100"});
     StartHistory();
-    Keys(std::vector<std::string>(110, "down"));
     Handset({"key", "enter"});
     ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no message";
     WaitStill();
-    Run({"sms", "+14255550199", "new"});
-    // The notification is posted before the key: the row is gone when the screen closes.
+    Run({"sms", "+14255550199", "new", "--count", "100"});
+    // The server posts the notification before it answers, so it is ahead of the key.
     Handset({"key", "softleft"});
     ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
     WaitStill();
-    // Still running, with the new message on top: its reply goes to its sender.
+    // Still running, with the new messages on top: a reply goes to their sender.
     const uint64_t from = JournalEnd();
     ASSERT_TRUE(OpenMenu("softright")) << "Peoplebook did not survive";
     Handset({"key", "enter"});
