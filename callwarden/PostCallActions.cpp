@@ -4,6 +4,7 @@
 
 #include "callwarden/PostCall.h"
 #include "common/data/VekCommandLine.h"
+#include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 
 namespace {
@@ -190,9 +191,7 @@ int CPostCall::SendSms(LPCWSTR body) {
         return 1;
     }
     m_string->Format(commandLine, u"-service \"SMS\" -to %s -body %s", to, text);
-    PROCESS_INFORMATION process = {};
-    CreateProcessW(u"tmail.exe", commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                   &process);
+    StartProgram(u"tmail.exe", commandLine);
     Hide();
     return 1;
 }

@@ -1,7 +1,7 @@
 #include "contacts/CallLogEntry.h"
 
 #include "common/data/VekString.h"
-#include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 #include "contacts/ContactsWindow.h"
 
 namespace {
@@ -111,7 +111,7 @@ HRESULT CCallLogEntry::Draw(CVekSurface* target, CVekSurface* iconStrip, const R
     } else {
         strings->Format(text, u"%s %s", m_number != nullptr ? m_number : u"", m_nameType);
     }
-    DrawTextEllipsis(dc, text, &lines.second, DT_VCENTER, CContactsWindow::GetNormalFont(), textColor,
-                     TRANSPARENT);
+    DrawOneLineText(dc, text, &lines.second, DT_VCENTER, CContactsWindow::GetNormalFont(), textColor,
+                    TRANSPARENT);
     return S_OK;
 }

@@ -4,6 +4,7 @@
 
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 #include "contacts/ContactListPane.h"
 #include "contacts/ContactSortKeys.h"
 #include "contacts/ContactsWindow.h"
@@ -160,10 +161,10 @@ void CContactListPane::DrawRow(CVekSurface* target, RECT* rect, VekListItem* ite
     RECT place = {area.left + q, area.top, area.right, area.bottom};
     HFONT normal = CContactsWindow::GetNormalFont();
     if (!selected) {
-        DrawPlainText(target->m_dc, text, &place, DT_NOPREFIX, normal, kWhite);
+        DrawOneLineText(target->m_dc, text, &place, 0, normal, kWhite, TRANSPARENT);
         return;
     }
-    DrawPlainText(target->m_dc, text, &place, DT_NOPREFIX, m_boldFont, kWhite);
+    DrawOneLineText(target->m_dc, text, &place, 0, m_boldFont, kWhite, TRANSPARENT);
     LPCWSTR second = nullptr;
     for (LPCWSTR candidate :
          {summary->HomePhone(), summary->MobilePhone(), summary->BusinessPhone(), summary->Email1()}) {
@@ -173,8 +174,8 @@ void CContactListPane::DrawRow(CVekSurface* target, RECT* rect, VekListItem* ite
         }
     }
     RECT line = {area.left + 2 * q, area.top + GetSystemMetrics(SM_CXSMICON), area.right, area.bottom};
-    DrawTextEllipsis(target->m_dc, second != nullptr ? second : u"", &line, kEllipsis, normal, kWhite,
-                     TRANSPARENT);
+    DrawOneLineText(target->m_dc, second != nullptr ? second : u"", &line, kEllipsis, normal, kWhite,
+                    TRANSPARENT);
 }
 
 void CContactListPane::DrawSelectionBar(CVekSurface* surface, RECT* rect) {

@@ -389,9 +389,7 @@ void CContactsWindow::ShowAbout() {
 
 void CContactsWindow::ShowHelp() {
     ShowWindow(m_window, SW_HIDE);
-    WCHAR arguments[] = u"contactshelp.htm";
-    PROCESS_INFORMATION process = {};
-    CreateProcessW(u"peghelp", arguments, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process);
+    OpenHelpFile(u"contactshelp.htm");
 }
 
 LRESULT CContactsWindow::OnCommand(HWND, WPARAM wParam, LPARAM lParam) {

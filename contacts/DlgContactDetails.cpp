@@ -410,8 +410,6 @@ void CDlgContactDetails::TakePicture() {
 
 void CDlgContactDetails::ShowHelp() {
     HideWithParent(TRUE);
-    WCHAR arguments[] = u"contactshelp.htm";
-    PROCESS_INFORMATION process = {};
-    CreateProcessW(u"peghelp", arguments, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process);
+    OpenHelpFile(u"contactshelp.htm");
     HideWithParent(FALSE);
 }

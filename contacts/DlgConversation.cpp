@@ -9,6 +9,7 @@
 #include "contacts/DlgCallDetails.h"
 #include "contacts/DlgSmsMessage.h"
 #include "contacts/HistoryPane.h"
+#include "contacts/MessageAddress.h"
 #include "contacts/SmsEntry.h"
 
 namespace {
@@ -76,6 +77,12 @@ void CDlgConversation::SetFromEntry(const CHistoryEntry* row, ContactOptions* op
     m_hasNumber = row->HasNumber();
     SetName(GetKey());
     FindContact(m_name);
+    // A contact's message names her by her file-as name: she is called and messaged on her mobile.
+    if (row->IsSms() && m_number != nullptr) {
+        LPWSTR number = strings->Duplicate(CMessageAddress::NumberOf(m_number, m_summary));
+        strings->Free(&m_number);
+        m_number = number;
+    }
 }
 
 void CDlgConversation::SetFromContact(const ContactSummary* summary, ContactOptions* options,
@@ -268,17 +275,8 @@ void CDlgConversation::ShowSmsMessage() {
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, m_instance, TRUE);
     // The history's own row of the message is read now: the list is rebuilt from it.
-    const CVekKineticList* source = SharedHistoryRows();
-    for (int i = 0; source != nullptr && i < source->GetCount(); ++i) {
-        const VekListItem* other = source->GetItem(i);
-        const CHistoryEntry* entry =
-            other != nullptr ? static_cast<const CHistoryEntry*>(other->data) : nullptr;
-        SmsRecord* same =
-            entry != nullptr && entry->IsSms() ? static_cast<const CSmsEntry*>(entry)->GetRecord() : nullptr;
-        if (same != nullptr && CompareFileTime(&same->deliveryTime, &shown.deliveryTime) == 0 &&
-            Same(same->name, shown.name)) {
-            same->read = 1;
-        }
+    if (!shown.read) {
+        CSmsEntry::MarkShownRead(SharedHistoryRows(), shown);
     }
 }
 

@@ -69,15 +69,22 @@ void CDlgHistoryScreen::CallAndClose(LPCWSTR number) {
     if (CVekString::Instance()->IsEmpty(number)) {
         return;
     }
-    DialNumber(number);
-    Close(kEndAction);
+    CloseUnlessRefused(DialNumber(number));
 }
 
 void CDlgHistoryScreen::MessageAndClose(LPCWSTR address) {
     if (CVekString::Instance()->IsEmpty(address)) {
         return;
     }
-    CMessagingCommand::Launch(u"SMS", address);
+    CloseUnlessRefused(CMessagingCommand::Launch(u"SMS", address));
+}
+
+void CDlgHistoryScreen::CloseUnlessRefused(BOOL done) {
+    // A refused dial or launch leaves the screen for another choice.
+    if (!done) {
+        MessageBeep(MB_ICONHAND);
+        return;
+    }
     Close(kEndAction);
 }
 

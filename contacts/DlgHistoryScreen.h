@@ -1,6 +1,6 @@
 // The base of the screens that a history row opens (call details, SMS message, conversation): the
 // permission and the shared details screen for "Contact details", the menu's popup, and the call and
-// message actions, each of which ends the screen with 2.
+// message actions, each of which ends the screen with 2 unless the phone or the launch refused it.
 #pragma once
 
 #include "common/ui/DlgContactBase.h"
@@ -30,9 +30,11 @@ class CDlgHistoryScreen : public CDlgContactBase {
     // The program's popup menu (already filled) at the right three quarters of the screen.
     void PopupMenu();
     void AddMenuItem(LPCWSTR text, DWORD value, BOOL enabled);
-    // Dials the number (as it stands, a leading "+" kept) and closes; nothing for an empty one.
+    // Dials the number (as it stands, a leading "+" kept) and closes; nothing for an empty one. A dial
+    // the phone refuses leaves the screen open with the error beep.
     void CallAndClose(LPCWSTR number);
-    // A new SMS to the address, quoted as one argument, and closes; nothing for an empty one.
+    // A new SMS to the address, quoted as one argument, and closes; nothing for an empty one. A launch
+    // that fails leaves the screen open with the error beep.
     void MessageAndClose(LPCWSTR address);
     // Without a contact yet, the contact whose file-as name the text is, with its picture.
     void FindContact(LPCWSTR fileAs);
@@ -40,4 +42,7 @@ class CDlgHistoryScreen : public CDlgContactBase {
 
     int m_detailsAllowed;
     CDlgContactDetails* m_detailsScreen;
+
+  private:
+    void CloseUnlessRefused(BOOL done);
 };

@@ -5,6 +5,7 @@
 #include "common/data/VekString.h"
 #include "common/gfx/VekDraw.h"
 #include "common/ui/CallDetailsRows.h"
+#include "contacts/MessageAddress.h"
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -32,8 +33,7 @@ void CDlgSmsMessage::SetMessage(const SmsRecord* record) {
 }
 
 LPCWSTR CDlgSmsMessage::ReplyAddress() const {
-    LPCWSTR mobile = m_summary.MobilePhone();
-    return !CVekString::Instance()->IsEmpty(mobile) ? mobile : m_message.name;
+    return CMessageAddress::NumberOf(m_message.name, m_summary);
 }
 
 void CDlgSmsMessage::Populate() {
@@ -49,25 +49,38 @@ void CDlgSmsMessage::Populate() {
         return;
     }
     FindContact(m_message.name);
-    // The text's length on one line in the font it is drawn in gives the lines it wraps to.
-    HDC dc = GetDC(m_window);
-    HGDIOBJ old = SelectObject(dc, m_titleFont);
-    SIZE size = {};
-    GetTextExtentPoint32W(dc, m_message.text, strings->GetLength(m_message.text), &size);
-    SelectObject(dc, old);
-    ReleaseDC(m_window, dc);
     int* code = new (std::nothrow) int(0);
     if (code == nullptr || FAILED(list.AddOwnerDrawItem(code, kBodyCommand, 0, 0))) {
         delete code;
         return;
     }
-    const int lines = size.cx / GetSystemMetrics(SM_CXSCREEN) + 2;
     VekListItem* body = list.GetItem(0);
     if (body != nullptr) {
+        const int lines = BodyLines(body->height);
         body->height *= lines;
         body->selectedHeight *= lines;
     }
     list.SetSelection(0, TRUE);
+}
+
+int CDlgSmsMessage::BodyLines(int lineHeight) const {
+    CVekString* strings = CVekString::Instance();
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const RECT& area = GetList().m_listArea;
+    const int width = area.right > area.left ? area.right - area.left : screenWidth;
+    HDC dc = GetDC(m_window);
+    HGDIOBJ old = SelectObject(dc, m_titleFont);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, m_message.text, strings->GetLength(m_message.text), &size);
+    // The text as the body draws it, its own line breaks and the wrapping at its width included.
+    RECT wrapped = {0, 0, width, 0};
+    DrawTextW(dc, m_message.text, -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(m_window, dc);
+    const int byWidth = size.cx / screenWidth + 2;
+    const int byWrapping =
+        lineHeight > 0 ? (wrapped.bottom - wrapped.top + lineHeight - 1) / lineHeight + 1 : 0;
+    return byWrapping > byWidth ? byWrapping : byWidth;
 }
 
 void CDlgSmsMessage::DrawBody(CVekSurface* target, RECT* rect, VekListItem*, BOOL, void* context) {

@@ -32,6 +32,9 @@ class CDlgSmsMessage : public CDlgHistoryScreen {
     LPCWSTR ReplyAddress() const;
 
   private:
+    // How many row heights the body takes: as many as its text on one line needs, more when its
+    // wrapped lines (its own line breaks among them) need more, with a spare one under the text.
+    int BodyLines(int lineHeight) const;
     static void DrawBody(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected, void* context);
 
     SmsRecord m_message;

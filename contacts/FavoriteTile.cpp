@@ -4,6 +4,7 @@
 
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 
 CFavoriteTile::CFavoriteTile() : m_pitch(nullptr), m_column(0), m_row(0), m_string(CVekString::Instance()) {}
 
@@ -107,7 +108,16 @@ void CFavoriteTile::DrawShadowedText(HDC dc, LPCWSTR text, HFONT font, const REC
     static const int offset = GetSystemMetrics(SM_CXICON) / 16;
     RECT shadow = *rect;
     OffsetRect(&shadow, offset, offset);
-    DrawTextEllipsis(dc, text, &shadow, format, font, RGB(50, 50, 50), TRANSPARENT);
+    DrawOneLineText(dc, text, &shadow, format, font, RGB(50, 50, 50), TRANSPARENT);
     RECT place = *rect;
-    DrawTextEllipsis(dc, text, &place, format, font, RGB(255, 255, 255), TRANSPARENT);
+    DrawOneLineText(dc, text, &place, format, font, RGB(255, 255, 255), TRANSPARENT);
+}
+
+void CFavoriteTile::GetLabelText(LPWSTR buffer, int chars) const {
+    const LPCWSTR first = m_summary.FirstName();
+    const LPCWSTR last = m_summary.LastName();
+    m_string->Copy(buffer, chars, first != nullptr ? first : u"");
+    m_string->Append(buffer, chars, u" ");
+    m_string->Append(buffer, chars, last != nullptr ? last : u"");
+    FoldLineBreaks(buffer);
 }

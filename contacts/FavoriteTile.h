@@ -29,6 +29,8 @@ class CFavoriteTile {
     int Draw(HDC dc, int left, int top, int right, int bottom, CVekSurface* defaultPicture, HFONT font,
              BOOL atOrigin, const POINT* placeAt, BOOL alwaysShowName);
     static void DrawShadowedText(HDC dc, LPCWSTR text, HFONT font, const RECT* rect, UINT format);
+    // The drag label's text: the first name, a blank and the last name, on one line.
+    void GetLabelText(LPWSTR buffer, int chars) const;
 
     const int32_t* m_pitch;
     int32_t m_column;

@@ -5,6 +5,7 @@
 #include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 #include "common/ui/VekColorScheme.h"
 #include "contacts/FavoritesPane.h"
 
@@ -297,11 +298,7 @@ void CFavoritesPane::MakeDragImage(CFavoriteTile* tile) {
 
 void CFavoritesPane::MakeNameLabel(CFavoriteTile* tile) {
     WCHAR text[2 * CVekPoom::kNameChars + 2] = {};
-    const LPCWSTR first = tile->m_summary.FirstName();
-    const LPCWSTR last = tile->m_summary.LastName();
-    m_string->Copy(text, static_cast<int>(std::size(text)), first != nullptr ? first : u"");
-    m_string->Append(text, static_cast<int>(std::size(text)), u" ");
-    m_string->Append(text, static_cast<int>(std::size(text)), last != nullptr ? last : u"");
+    tile->GetLabelText(text, static_cast<int>(std::size(text)));
     SIZE extent = {};
     int fit = 0;
     if (GetTextExtentExPointW(m_backBuffer->m_dc, text, m_string->GetLength(text), 0, &fit, nullptr,
@@ -322,8 +319,8 @@ void CFavoritesPane::MakeNameLabel(CFavoriteTile* tile) {
     m_nameLabel.SetAlphaFromMask(&m_labelMask.m_rendered);
     RECT place = m_labelRect;
     HGDIOBJ font = GetCurrentObject(m_backBuffer->m_dc, OBJ_FONT);
-    DrawTextEllipsis(m_nameLabel.m_dc, text, &place, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
-                     static_cast<HFONT>(font), VEK_COLOR_KEY, TRANSPARENT);
+    DrawOneLineText(m_nameLabel.m_dc, text, &place, DT_CENTER | DT_VCENTER, static_cast<HFONT>(font),
+                    VEK_COLOR_KEY, TRANSPARENT);
 }
 
 RECT CFavoritesPane::LabelPlacement(const RECT& image) const {

@@ -3,6 +3,7 @@
 #include "common/data/VekHelpers.h"
 #include "common/data/VekString.h"
 #include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 #include "contacts/ContactsWindow.h"
 
 namespace {
@@ -87,8 +88,8 @@ void CHistoryEntry::DrawName(HDC dc, LPCWSTR name, RECT* place, COLORREF colour)
     if (name == nullptr || name[0] == 0) {
         return;
     }
-    DrawTextEllipsis(dc, name, place, DT_VCENTER | DT_NOPREFIX | DT_VEK_END_ELLIPSIS,
-                     CContactsWindow::GetBoldFont(), colour, TRANSPARENT);
+    DrawOneLineText(dc, name, place, DT_VCENTER | DT_VEK_END_ELLIPSIS, CContactsWindow::GetBoldFont(), colour,
+                    TRANSPARENT);
 }
 
 void CHistoryEntry::DrawTime(HDC dc, RECT* place, COLORREF colour) const {

@@ -4,6 +4,7 @@
 #include <platform/ShellUi.h>
 
 #include "common/data/StateNotifications.h"
+#include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/ui/VekColorScheme.h"
 #include "contacts/CallLogEntry.h"
@@ -11,6 +12,7 @@
 #include "contacts/DlgCallDetails.h"
 #include "contacts/DlgConversation.h"
 #include "contacts/DlgSmsMessage.h"
+#include "contacts/MessageAddress.h"
 #include "contacts/MessagingCommand.h"
 #include "contacts/SmsEntry.h"
 #include "contacts/TabBarPane.h"
@@ -31,7 +33,9 @@ CHistoryPane::CHistoryPane()
       m_iconSize(GetSystemMetrics(SM_CXSMICON)),
       m_newestCall(),
       m_newestReceivedSms(),
-      m_newestSentSms() {
+      m_newestSentSms(),
+      m_receivedCount(0),
+      m_sentCount(0) {
     s_instance = this;
 }
 
@@ -118,9 +122,7 @@ int CHistoryPane::OnCommand(WPARAM wParam, LPARAM) {
             CallSelected();
             break;
         case kCommandSmsReply:
-            if (const CHistoryEntry* entry = SelectedEntry(); entry != nullptr && entry->HasNumber()) {
-                CMessagingCommand::Launch(kSmsService, entry->GetNumber());
-            }
+            ReplyToSelected();
             break;
         case kCommandComposeSms:
             CMessagingCommand::Launch(kSmsService, u"");
@@ -140,16 +142,31 @@ int CHistoryPane::OnCommand(WPARAM wParam, LPARAM) {
     return 1;
 }
 
-void CHistoryPane::CallSelected() {
+BOOL CHistoryPane::SelectedNumber(LPWSTR number, int chars) const {
     const CHistoryEntry* entry = SelectedEntry();
     if (entry == nullptr || !entry->HasNumber()) {
-        return;
+        return FALSE;
     }
-    PHONEMAKECALLINFO call = {};
-    call.cbSize = sizeof call;
-    call.dwFlags = PMCF_DEFAULT;
-    call.pszDestAddress = entry->GetNumber();
-    VuzezMakeCall(&call);
+    if (entry->IsSms()) {
+        CMessageAddress::NumberOf(entry->GetNumber(), number, chars);
+    } else {
+        CVekString::Instance()->Copy(number, chars, entry->GetNumber());
+    }
+    return TRUE;
+}
+
+void CHistoryPane::CallSelected() {
+    WCHAR number[CMessageAddress::kChars];
+    if (SelectedNumber(number, CMessageAddress::kChars) && !DialNumber(number)) {
+        MessageBeep(MB_ICONHAND);
+    }
+}
+
+void CHistoryPane::ReplyToSelected() {
+    WCHAR number[CMessageAddress::kChars];
+    if (SelectedNumber(number, CMessageAddress::kChars) && !CMessagingCommand::Launch(kSmsService, number)) {
+        MessageBeep(MB_ICONHAND);
+    }
 }
 
 void CHistoryPane::AddSelectedToContacts() {
@@ -170,12 +187,17 @@ void CHistoryPane::ShowSmsMessage() {
     if (record == nullptr) {
         return;
     }
+    const BOOL unread = !record->read;
     CDlgSmsMessage screen(1, m_details);
     screen.SetMessage(record);
     screen.SetName(record->name);
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, CPane::m_instance, TRUE);
-    record->read = 1;
+    // A call or message that came meanwhile may have trimmed the row from a full list: the record is
+    // not touched again, its row is found anew by the screen's copy.
+    if (unread) {
+        CSmsEntry::MarkShownRead(this, screen.GetMessage());
+    }
 }
 
 void CHistoryPane::ShowCallDetails() {

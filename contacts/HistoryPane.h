@@ -109,6 +109,9 @@ class CHistoryPane : public CPane, public CVekKineticList {
     void LoadNewSms(BOOL received);
     void RefreshSmsReadState();
     FILETIME& NewestSms(BOOL received) { return received ? m_newestReceivedSms : m_newestSentSms; }
+    DWORD& KnownCount(BOOL received) { return received ? m_receivedCount : m_sentCount; }
+    // The store's count of received messages, or of sent ones (both sent folders).
+    static DWORD StoredCount(BOOL received);
 
     // Probes of the newest entries: whether something newer than the stored time is there.
     BOOL ProbeNewCall() const;
@@ -120,7 +123,11 @@ class CHistoryPane : public CPane, public CVekKineticList {
     void ShowConversation();
     void MarkAllAsRead();
     void CallSelected();
+    void ReplyToSelected();
     void AddSelectedToContacts();
+    // Where the selected row is called or messaged (a message's address as a number, a call's number);
+    // FALSE without a row that has one.
+    BOOL SelectedNumber(LPWSTR number, int chars) const;
 
     void DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected);
     static void DrawRowCallback(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected,
@@ -133,6 +140,10 @@ class CHistoryPane : public CPane, public CVekKineticList {
     FILETIME m_newestCall;
     FILETIME m_newestReceivedSms;
     FILETIME m_newestSentSms;
+    // The store's counts when each side's messages were last read: a count that changed without a newer
+    // message means one stamped earlier came.
+    DWORD m_receivedCount;
+    DWORD m_sentCount;
 
     static CHistoryPane* s_instance;
 };

@@ -194,8 +194,7 @@ BOOL CHistoryPane::ContainsEntry(const CHistoryEntry* entry) const {
         }
         // Two messages of one time from one address are still two messages.
         const SmsRecord* rowRecord = row->IsSms() ? static_cast<const CSmsEntry*>(row)->GetRecord() : nullptr;
-        if (record == nullptr || rowRecord == nullptr ||
-            (record->incoming == rowRecord->incoming && SameText(record->text, rowRecord->text))) {
+        if (record == nullptr || rowRecord == nullptr || record->IsSameMessage(*rowRecord)) {
             return TRUE;
         }
     }
@@ -243,10 +242,6 @@ void CHistoryPane::LoadSmsFolders(BOOL received, const FILETIME* since, int maxC
     BOOL taken = FALSE;
     for (int i = 0; i < records.GetCount(); ++i) {
         auto* record = static_cast<SmsRecord*>(records.GetAt(i));
-        if (onlyNew && CompareFileTime(&record->deliveryTime, &newest) < 0) {
-            delete record;
-            continue;
-        }
         const FILETIME time = record->deliveryTime;
         auto* entry = new CSmsEntry(record);
         if (onlyNew && ContainsEntry(entry)) {
@@ -272,12 +267,26 @@ void CHistoryPane::LoadSms() {
     const int cap = Cap();
     const FILETIME since = MonthBack();
     const int option = m_options->smsHistory;
+    // Counted before the reading: a message stored in between shows as a change at the next probe.
     if (option == SMS_HISTORY_ALL || option == SMS_HISTORY_RECEIVED) {
+        m_receivedCount = StoredCount(TRUE);
         LoadSmsFolders(TRUE, &since, cap, FALSE);
     }
     if (option == SMS_HISTORY_ALL || option == SMS_HISTORY_SENT) {
+        m_sentCount = StoredCount(FALSE);
         LoadSmsFolders(FALSE, &since, cap, FALSE);
     }
+}
+
+DWORD CHistoryPane::StoredCount(BOOL received) {
+    CSmsStore* store = CSmsStore::GetInstance();
+    DWORD count = 0;
+    if (received) {
+        store->GetReceivedCount(&count);
+    } else {
+        store->GetSentCount(&count);
+    }
+    return count;
 }
 
 void CHistoryPane::LayOutRows() {
@@ -301,6 +310,8 @@ void CHistoryPane::Reload() {
     m_newestCall = FILETIME{};
     m_newestReceivedSms = FILETIME{};
     m_newestSentSms = FILETIME{};
+    m_receivedCount = 0;
+    m_sentCount = 0;
     if (m_options != nullptr) {
         if (m_options->callHistory != CALL_HISTORY_OFF) {
             LoadCallLog();
@@ -330,6 +341,9 @@ BOOL CHistoryPane::ProbeNewCall() const {
 }
 
 BOOL CHistoryPane::ProbeNewSms(BOOL received) const {
+    if (StoredCount(received) != (received ? m_receivedCount : m_sentCount)) {
+        return TRUE;
+    }
     const FILETIME& stored = received ? m_newestReceivedSms : m_newestSentSms;
     const FILETIME since = BoundAt(stored);
     CVekVector records(0, 4);
@@ -383,6 +397,14 @@ void CHistoryPane::LoadNewCalls() {
 }
 
 void CHistoryPane::LoadNewSms(BOOL received) {
+    const DWORD count = StoredCount(received);
+    if (count != KnownCount(received)) {
+        // What the store took need not be newer than the rows: the whole range is looked through.
+        KnownCount(received) = count;
+        const FILETIME since = MonthBack();
+        LoadSmsFolders(received, &since, Cap(), TRUE);
+        return;
+    }
     const FILETIME since = BoundAt(NewestSms(received));
     LoadSmsFolders(received, &since, kNewSmsMax, TRUE);
 }

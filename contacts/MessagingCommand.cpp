@@ -2,6 +2,7 @@
 
 #include <platform/WinBase.h>
 
+#include "common/data/VekHelpers.h"
 #include "common/data/VekString.h"
 
 namespace {
@@ -78,7 +79,5 @@ BOOL CMessagingCommand::Launch(LPCWSTR service, LPCWSTR address) {
     if (!Build(line, kLineChars, service, address)) {
         return FALSE;
     }
-    PROCESS_INFORMATION process = {};
-    return CreateProcessW(kMessagingProgram, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                          &process);
+    return StartProgram(kMessagingProgram, line);
 }

@@ -1,6 +1,7 @@
 #include "contacts/SmsEntry.h"
 
 #include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 #include "contacts/ContactsWindow.h"
 
 namespace {
@@ -82,6 +83,22 @@ void CSmsEntry::SelectedText(HDC dc, LPCWSTR text, int width, int maxHeight, LPW
     }
 }
 
+void CSmsEntry::MarkShownRead(const CVekKineticList* rows, const SmsRecord& message) {
+    const int count = rows != nullptr ? rows->GetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        const VekListItem* item = rows->GetItem(i);
+        const auto* row = item != nullptr && item->type == VLIT_OWNERDRAW
+                              ? static_cast<const CHistoryEntry*>(item->data)
+                              : nullptr;
+        SmsRecord* record =
+            row != nullptr && row->IsSms() ? static_cast<const CSmsEntry*>(row)->GetRecord() : nullptr;
+        if (record != nullptr && !record->read && record->IsSameMessage(message)) {
+            record->read = 1;
+            return;
+        }
+    }
+}
+
 HRESULT CSmsEntry::Draw(CVekSurface* target, CVekSurface* iconStrip, const RECT* rect, BOOL selected,
                         COLORREF textColor, BOOL drawName) {
     const HRESULT drawn = CHistoryEntry::Draw(target, iconStrip, rect, selected, textColor, drawName);
@@ -101,8 +118,8 @@ HRESULT CSmsEntry::Draw(CVekSurface* target, CVekSurface* iconStrip, const RECT*
     HFONT normal = CContactsWindow::GetNormalFont();
     if (!selected) {
         lines.second.right -= 4 * (GetSystemMetrics(SM_CXSMICON) / 4);
-        DrawTextEllipsis(dc, text, &lines.second, DT_VCENTER | DT_NOPREFIX | DT_VEK_END_ELLIPSIS, normal,
-                         textColor, TRANSPARENT);
+        DrawOneLineText(dc, text, &lines.second, DT_VCENTER | DT_VEK_END_ELLIPSIS, normal, textColor,
+                        TRANSPARENT);
         return S_OK;
     }
     RECT body = lines.second;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/data/SmsStore.h"
+#include "common/ui/VekKineticList.h"
 #include "contacts/HistoryEntry.h"
 
 class CSmsEntry : public CHistoryEntry {
@@ -26,6 +27,9 @@ class CSmsEntry : public CHistoryEntry {
     // The text a selected row shows in its two lines: the first 80 characters (77 and "..." for a longer
     // message), shortened by 8 characters and "..." while it is taller than maxHeight in the DC's font.
     static void SelectedText(HDC dc, LPCWSTR text, int width, int maxHeight, LPWSTR out, int chars);
+    // After an unread message was shown: the first unread row of the list that holds it becomes read.
+    // The row is found again by the message, never kept across the screen's loop, which may free it.
+    static void MarkShownRead(const CVekKineticList* rows, const SmsRecord& message);
 
   private:
     SmsRecord* m_record;

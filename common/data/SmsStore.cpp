@@ -62,6 +62,12 @@ void SmsRecord::CopyFrom(const SmsRecord& other) {
     read = other.read;
 }
 
+BOOL SmsRecord::IsSameMessage(const SmsRecord& other) const {
+    const CVekString* strings = CVekString::Instance();
+    return incoming == other.incoming && SameTime(deliveryTime, other.deliveryTime) &&
+           SameText(strings, name, other.name) && SameText(strings, text, other.text);
+}
+
 CSmsStore::CSmsStore() : m_string(CVekString::Instance()), m_session(nullptr) {}
 
 CSmsStore::~CSmsStore() {
@@ -194,6 +200,14 @@ bool CSmsStore::ForEachRow(IMAPIFolder* folder, const std::function<bool(const S
     return ok;
 }
 
+bool CSmsStore::IsRowOf(const SRow& row, const SmsRecord& record) const {
+    const SPropValue* time = Column(row, COL_TIME, PR_MESSAGE_DELIVERY_TIME);
+    // Two messages of one sender at one time are told apart by their text.
+    return time != nullptr && SameTime(time->Value.ft, record.deliveryTime) &&
+           SameText(m_string, TextOf(row, COL_SENDER, PR_SENDER_NAME), record.name) &&
+           SameText(m_string, TextOf(row, COL_SUBJECT, PR_SUBJECT), record.text);
+}
+
 bool CSmsStore::SetReadFlag(IMsgStore* store, const SRow& row) {
     const SPropValue* entry = Column(row, COL_ENTRY, PR_ENTRYID);
     if (entry == nullptr) {
@@ -314,10 +328,7 @@ int CSmsStore::MarkRead(SmsRecord* record) {
     WithFolder(SMS_FOLDER_RECEIVED, [&](IMsgStore* store, IMAPIFolder* contents) {
         return ForEachRow(contents, [&](const SRow& row) {
             const SPropValue* flags = Column(row, COL_FLAGS, PR_MESSAGE_FLAGS);
-            const SPropValue* time = Column(row, COL_TIME, PR_MESSAGE_DELIVERY_TIME);
-            if (flags == nullptr || (flags->Value.ul & MSGFLAG_READ) || time == nullptr ||
-                !SameTime(time->Value.ft, record->deliveryTime) ||
-                !SameText(m_string, TextOf(row, COL_SENDER, PR_SENDER_NAME), record->name)) {
+            if (flags == nullptr || (flags->Value.ul & MSGFLAG_READ) || !IsRowOf(row, *record)) {
                 return true;
             }
             if (SetReadFlag(store, row)) {
@@ -354,11 +365,9 @@ int CSmsStore::SyncReadFlags(CVekVector* records) {
             if (flags == nullptr || !(flags->Value.ul & MSGFLAG_READ) || time == nullptr) {
                 return true;
             }
-            LPCWSTR sender = TextOf(row, COL_SENDER, PR_SENDER_NAME);
             for (int i = 0; i < records->GetCount(); ++i) {
                 auto* record = static_cast<SmsRecord*>(records->GetAt(i));
-                if (record != nullptr && !record->read && SameTime(record->deliveryTime, time->Value.ft) &&
-                    SameText(m_string, record->name, sender)) {
+                if (record != nullptr && !record->read && IsRowOf(row, *record)) {
                     record->read = 1;
                     ++marked;
                     break;

@@ -48,18 +48,27 @@ BOOL RectsOverlap(RECT a, RECT b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-BOOL OpenHelpFile(LPCWSTR file) {
+BOOL StartProgram(LPCWSTR program, LPCWSTR commandLine) {
     // The command line must be writable.
-    WCHAR commandLine[MAX_PATH] = {};
-    CVekString::Instance()->Copy(commandLine, MAX_PATH, file);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(u"peghelp", commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                        &process)) {
+    LPWSTR line = CVekString::Instance()->Duplicate(commandLine != nullptr ? commandLine : u"");
+    if (line == nullptr) {
         return FALSE;
     }
+    PROCESS_INFORMATION process = {};
+    const BOOL started =
+        CreateProcessW(program, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process);
+    CVekString::Instance()->Free(&line);
+    if (!started) {
+        return FALSE;
+    }
+    // Nothing waits for the program: its handles would only pile up.
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return TRUE;
+}
+
+BOOL OpenHelpFile(LPCWSTR file) {
+    return StartProgram(u"peghelp", file);
 }
 
 BOOL DialNumber(LPCWSTR number) {

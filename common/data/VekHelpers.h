@@ -20,5 +20,8 @@ BOOL RectsOverlap(RECT a, RECT b);
 // Dials the number as it stands (a leading "+" kept) through the phone; FALSE for an empty number or
 // when the phone did not take the call.
 BOOL DialNumber(LPCWSTR number);
+// Starts a program with a command line without waiting for it and keeps none of its handles; whether it
+// started.
+BOOL StartProgram(LPCWSTR program, LPCWSTR commandLine);
 // Starts the help viewer ("peghelp") on a help file without waiting for it; whether it started.
 BOOL OpenHelpFile(LPCWSTR file);

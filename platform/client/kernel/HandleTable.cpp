@@ -38,6 +38,11 @@ bool HandleTable::Close(HANDLE handle) {
     return true;  // object is released here, outside the lock
 }
 
+size_t HandleTable::Count() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_objects.size();
+}
+
 }  // namespace hs
 
 BOOL CloseHandle(HANDLE handle) {

@@ -28,6 +28,8 @@ class HandleTable {
     }
     // False when the handle is not live.
     bool Close(HANDLE handle);
+    // The live handles: a test's way to see that a caller closed what it was given.
+    size_t Count();
 
   private:
     std::shared_ptr<KernelObject> Find(HANDLE handle);

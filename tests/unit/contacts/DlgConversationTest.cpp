@@ -180,4 +180,38 @@ TEST_F(ConversationTest, AContactWithoutAFileAsNameHasNoKeyAndAnEmptyConversatio
     EXPECT_EQ(Shown(), std::vector<std::u16string>{}) << "her number does not make up for the name";
 }
 
+// A contact's message carries her file-as name as its address: the conversation opened from it calls
+// and replies on her mobile, as the message's own screen does, and still picks the rows by the name.
+TEST_F(ConversationTest, AContactsMessageIsRepliedToAndCalledOnHerMobile) {
+    const DWORD withMobile = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Wendy"},
+                                                         {PIMPR_LAST_NAME, u"West"},
+                                                         {PIMPR_HOME_TELEPHONE_NUMBER, u"4255550100"},
+                                                         {PIMPR_MOBILE_TELEPHONE_NUMBER, u"+14255550177"}});
+    const DWORD withoutMobile = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Xena"},
+                                                            {PIMPR_LAST_NAME, u"Xu"},
+                                                            {PIMPR_HOME_TELEPHONE_NUMBER, u"4255550101"}});
+    const std::u16string wendy = historyscreens::FileAsOf(withMobile);
+    const std::u16string xena = historyscreens::FileAsOf(withoutMobile);
+    struct Case {
+        const char* what;
+        std::u16string address;
+        std::u16string number;
+    };
+    const Case cases[] = {
+        {"her message", wendy, u"+14255550177"},
+        {"the message of a contact without a mobile", xena, xena},
+        {"a stranger's message", u"Bob", u"Bob"},
+        {"a number's message", u"5550123", u"5550123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSmsEntry row(Message(c.address.c_str(), u"hi", true, true));
+        CDlgConversation screen(1, nullptr);
+        screen.SetFromEntry(&row, nullptr);
+        EXPECT_EQ(Text(screen.GetKey()), c.address);
+        EXPECT_EQ(Text(screen.GetNumber()), c.number) << "the number called";
+        EXPECT_EQ(Text(screen.GetSmsNumber()), c.number) << "the number replied to";
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HistoryScreensSupport.h"
 #include "common/data/VekPoom.h"
@@ -135,6 +136,76 @@ TEST_F(SmsMessageTest, ALongMessagesRowGrowsWithItsText) {
         CDlgContactBase::GetList().RemoveAllItems();
     }
     EXPECT_GT(heights[1], heights[0] * 3);
+}
+
+// The row's height comes from the text as it wraps, line breaks included, not from its width on one line.
+TEST_F(SmsMessageTest, TheRowHoldsEveryLineOfAMessageThatBreaksItsLines) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        int lines;
+    };
+    const Case cases[] = {
+        {"eight short lines", u"one\ntwo\nthree\nfour\nfive\nsix\nseven\neight", 8},
+        {"lines ended by CR LF", u"a\r\nb\r\nc\r\nd\r\ne\r\nf", 6},
+        {"empty lines between", u"top\n\n\n\n\n\nbottom", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<SmsRecord> record(Message(u"5550142", c.text.c_str(), true, true));
+        CDlgSmsMessage screen(1, nullptr);
+        screen.SetMessage(record.get());
+        screen.Populate();
+        ASSERT_EQ(CDlgContactBase::GetList().GetCount(), 1);
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, screen.GetTitleFont());
+        TEXTMETRICW metrics = {};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+        const VekListItem* body = CDlgContactBase::GetList().GetItem(0);
+        EXPECT_GE(body->height, c.lines * metrics.tmHeight);
+        EXPECT_GE(body->selectedHeight, c.lines * metrics.tmHeight);
+        CDlgContactBase::GetList().RemoveAllItems();
+    }
+}
+
+// The screen's closes, counted instead of ending a modal loop.
+class ClosingSmsMessage : public CDlgSmsMessage {
+  public:
+    ClosingSmsMessage() : CDlgSmsMessage(1, nullptr) {}
+    void Close(INT_PTR code) override { closes.push_back(code); }
+    std::vector<INT_PTR> closes;
+};
+
+// Refused by the phone or never started, a call or reply leaves the screen for another choice.
+TEST_F(SmsMessageTest, OnlyACallOrReplyThatWasTakenClosesTheScreen) {
+    struct Case {
+        const char* what;
+        DWORD item;
+        std::u16string address;
+        std::vector<INT_PTR> closes;
+    };
+    const Case cases[] = {
+        {"a reply", CDlgSmsMessage::kMenuReply, u"5550142", {2}},
+        {"a reply whose command line does not fit",
+         CDlgSmsMessage::kMenuReply,
+         std::u16string(1100, u'5'),
+         {}},
+        {"a call to an address without digits", CDlgHistoryScreen::kMenuCall, u"Bob", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<SmsRecord> record(Message(c.address.c_str(), u"hi", true, true));
+        ClosingSmsMessage screen;
+        screen.SetMessage(record.get());
+        screen.Populate();
+        VekListItem chosen = {};
+        chosen.value = c.item;
+        screen.OnMenuCommand(0, &chosen);
+        EXPECT_EQ(screen.closes, c.closes);
+        CDlgContactBase::GetList().RemoveAllItems();
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/data/VekHelpers.h"
 #include "contacts/MessagingCommand.h"
+#include "kernel/HandleTable.h"
 
 namespace {
 
@@ -66,6 +68,25 @@ TEST(MessagingCommandTest, ALineThatDoesNotFitIsRefused) {
     EXPECT_TRUE(CMessagingCommand::Build(line, 32, u"SMS", u"12345"));
     EXPECT_FALSE(CMessagingCommand::Build(line, 32, u"SMS", u"12345678901234567890"));
     EXPECT_EQ(line[0], 0);
+}
+
+// A program started from Peoplebook runs on its own: the launch keeps none of its handles.
+TEST(MessagingCommandTest, EveryLaunchClosesTheProcessAndThreadHandles) {
+    struct Case {
+        const char* what;
+        BOOL (*launch)();
+    };
+    const Case cases[] = {
+        {"an SMS", [] { return CMessagingCommand::Launch(u"SMS", u"+14255550100"); }},
+        {"an e-mail", [] { return CMessagingCommand::Launch(u"SMTP", u"ann@example.com"); }},
+        {"the help", [] { return OpenHelpFile(u"contactshelp.htm"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = hs::HandleTable::Instance().Count();
+        EXPECT_TRUE(c.launch());
+        EXPECT_EQ(hs::HandleTable::Instance().Count(), before);
+    }
 }
 
 }  // namespace

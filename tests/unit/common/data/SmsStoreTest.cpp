@@ -194,6 +194,34 @@ TEST_F(SmsStoreTest, MarkingReadChangesTheStoreAndSyncTakesReadFlagsFromIt) {
     EXPECT_EQ(store->SyncReadFlags(&empty), 0);
 }
 
+// Two messages of one sender at one time are still two messages: marking or syncing one leaves the other.
+TEST_F(SmsStoreTest, TwinsOfOneSenderAndTimeAreEachMarkedAndSyncedByThemselves) {
+    Received(u"Ann", u"twin one", 10);
+    Received(u"Ann", u"twin two", 10);
+    CSmsStore* store = CSmsStore::GetInstance();
+    store->ReadMessages(&m_records, 0, nullptr, SMS_FOLDER_RECEIVED);
+    ASSERT_EQ(m_records.GetCount(), 2);
+    // The later one in the store's order: a mark by time and sender alone would take the other.
+    const std::u16string opened = Record(1)->text;
+    store->MarkRead(Record(1));
+    EXPECT_EQ(Record(1)->read, 1);
+    CVekVector stored(0, 4);
+    store->ReadMessages(&stored, 0, nullptr, SMS_FOLDER_RECEIVED);
+    ASSERT_EQ(stored.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        auto* record = static_cast<SmsRecord*>(stored.GetAt(i));
+        EXPECT_EQ(record->read, std::u16string(record->text) == opened ? 1 : 0) << i;
+        delete record;
+    }
+    stored.RemoveAll();
+    // The other twin comes first in the records: the sync still marks the opened one's record only.
+    Record(0)->read = 0;
+    Record(1)->read = 0;
+    store->SyncReadFlags(&m_records);
+    EXPECT_EQ(Record(0)->read, 0);
+    EXPECT_EQ(Record(1)->read, 1);
+}
+
 TEST_F(SmsStoreTest, RecordsCopyTheirTexts) {
     SmsRecord a;
     a.name = CVekString::Instance()->Duplicate(u"Ann");

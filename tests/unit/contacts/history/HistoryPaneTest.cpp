@@ -10,8 +10,10 @@
 
 #include "common/data/StateNotifications.h"
 #include "common/data/VekRegistry.h"
+#include "common/ui/DlgContactBase.h"
 #include "common/ui/VekMenu.h"
 #include "contacts/CallLogEntry.h"
+#include "contacts/DlgConversation.h"
 #include "contacts/HistoryPane.h"
 #include "contacts/SmsEntry.h"
 #include "phone/PimDatabase.h"
@@ -97,6 +99,31 @@ class HistoryPaneTest : public ::testing::Test {
     }
     const SmsRecord* RecordAt(int index) const {
         return static_cast<const CSmsEntry*>(m_pane->EntryAt(index))->GetRecord();
+    }
+    // The read flag in the store of each received message, by its text.
+    std::vector<std::pair<std::u16string, int>> StoredReadFlags() const {
+        CVekVector records(0, 8);
+        CSmsStore::GetInstance()->ReadMessages(&records, 0, nullptr, SMS_FOLDER_RECEIVED);
+        std::vector<std::pair<std::u16string, int>> flags;
+        for (int i = 0; i < records.GetCount(); ++i) {
+            auto* record = static_cast<SmsRecord*>(records.GetAt(i));
+            flags.emplace_back(record->text, record->read);
+            delete record;
+        }
+        records.RemoveAll();
+        std::sort(flags.begin(), flags.end());
+        return flags;
+    }
+    // The read flag of each message row, by its text.
+    std::vector<std::pair<std::u16string, int>> RowReadFlags() const {
+        std::vector<std::pair<std::u16string, int>> flags;
+        for (int i = 0; i < m_pane->GetCount(); ++i) {
+            if (m_pane->EntryAt(i)->IsSms()) {
+                flags.emplace_back(RecordAt(i)->text, RecordAt(i)->read);
+            }
+        }
+        std::sort(flags.begin(), flags.end());
+        return flags;
     }
     DWORD MissedCount() const {
         DWORD count = 99;
@@ -399,6 +426,98 @@ TEST_F(HistoryPaneTest, AnEmptyStoreLeavesNoRowsAndNoOptionsLoadNothing) {
     EXPECT_EQ(m_pane->GetCount(), 0);
     Notify(WM_STATE_UNREADSMS);
     EXPECT_EQ(m_pane->GetCount(), 0);
+}
+
+// A message stamped before the newest row (late from the network, or sent earlier elsewhere) shows once it
+// is stored, where its time puts it, unless the range leaves it out.
+TEST_F(HistoryPaneTest, AMessageStampedBeforeTheNewestRowStillAppears) {
+    const int64_t day = 24 * 3600;
+    struct Case {
+        const char* what;
+        int folder;
+        int range;
+        int64_t secondsAgo;
+        RowList rows;
+    };
+    const Case cases[] = {
+        {"a received one",
+         proto::phone::kSmsInbox,
+         HISTORY_RANGE_ALL,
+         500,
+         {u"s newest", u"s late", u"s oldest"}},
+        {"a sent one", proto::phone::kSmsSent, HISTORY_RANGE_ALL, 500, {u"s newest", u"s late", u"s oldest"}},
+        {"one in the outbox",
+         proto::phone::kSmsOutbox,
+         HISTORY_RANGE_100,
+         500,
+         {u"s newest", u"s late", u"s oldest"}},
+        {"one older than every row",
+         proto::phone::kSmsInbox,
+         HISTORY_RANGE_MONTH,
+         2 * day,
+         {u"s newest", u"s oldest", u"s late"}},
+        {"one older than the month",
+         proto::phone::kSmsInbox,
+         HISTORY_RANGE_MONTH,
+         40 * day,
+         {u"s newest", u"s oldest"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlite3_exec(m_pim->Db(), "DELETE FROM sms", nullptr, nullptr, nullptr);
+        Received(u"Ann", u"newest", 100, true);
+        Received(u"Ann", u"oldest", 1000, true);
+        Open(SMS_HISTORY_ALL, CALL_HISTORY_ALL, c.range);
+        if (c.folder == proto::phone::kSmsInbox) {
+            Received(u"Bob", u"late", c.secondsAgo);
+        } else {
+            Sent(c.folder, u"Bob", u"late", c.secondsAgo);
+        }
+        Notify(WM_STATE_UNREADSMS);
+        EXPECT_EQ(Rows(), c.rows);
+        // Nothing is taken twice.
+        Notify(WM_STATE_UNREADSMS);
+        EXPECT_EQ(Rows(), c.rows);
+    }
+}
+
+// Two messages of one sender at one time: the one opened, from the history or from the conversation, is
+// the one read, in the list and in the store.
+TEST_F(HistoryPaneTest, OfTwinMessagesTheOneOpenedIsTheOneRead) {
+    CVekSurface back;
+    CVekMenu menu;
+    CDlgContactBase::InitShared(nullptr, nullptr, &back, &menu);
+    for (bool fromConversation : {false, true}) {
+        for (int opened : {0, 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << (fromConversation ? "conversation" : "history") << " row " << opened);
+            sqlite3_exec(m_pim->Db(), "DELETE FROM sms", nullptr, nullptr, nullptr);
+            Received(u"Ann", u"twin one", 300);
+            Received(u"Ann", u"twin two", 300);
+            Open();
+            ASSERT_EQ(m_pane->GetCount(), 2);
+            const std::u16string text = RecordAt(opened)->text;
+            if (fromConversation) {
+                CDlgConversation screen(1, nullptr);
+                screen.SetFromEntry(m_pane->EntryAt(opened), &m_options);
+                screen.Populate();
+                ASSERT_EQ(CDlgContactBase::GetList().GetCount(), 2);
+                CDlgContactBase::GetList().SetSelection(opened, TRUE);
+                screen.OnCommand(nullptr, CDlgConversation::kSmsRowCommand, 0);
+                CDlgContactBase::GetList().RemoveAllItems();
+            } else {
+                m_pane->SetSelection(opened, TRUE);
+                m_pane->OnCommand(kHistorySmsRowCommand, 0);
+            }
+            PublishUnread();
+            Notify(WM_STATE_UNREADSMS);
+            const std::vector<std::pair<std::u16string, int>> expected = {
+                {u"twin one", text == u"twin one" ? 1 : 0}, {u"twin two", text == u"twin two" ? 1 : 0}};
+            EXPECT_EQ(StoredReadFlags(), expected);
+            EXPECT_EQ(RowReadFlags(), expected);
+        }
+    }
+    CDlgContactBase::ReleaseShared();
 }
 
 }  // namespace
