@@ -153,22 +153,6 @@ class RingrulesFixture : public e2e::DeviceTest {
         ASSERT_TRUE(WaitFor([&] { return !WindowVisible("ClassPostCall", "PostCall"); }));
     }
 
-    // The class of the visible top-level window at the top of the z-order.
-    std::string TopWindowClass() {
-        std::istringstream lines(Handset({"windows"}).out);
-        std::string line;
-        std::getline(lines, line);  // header
-        while (std::getline(lines, line)) {
-            std::vector<std::string> fields;
-            std::istringstream columns(line);
-            for (std::string field; std::getline(columns, field, '\t');)
-                fields.push_back(field);
-            if (fields.size() > 4 && fields[4] == "1")
-                return fields[2];
-        }
-        return "";
-    }
-
     // Rings once from a number; the file and script that the sound category starts with.
     std::string RingFrom(const std::string& number, const std::string& category) {
         uint64_t from = ReadJournal().size();
