@@ -90,8 +90,9 @@ class RingrulesFixture : public e2e::DeviceTest {
     int OptionRowY(int row) const {
         return ContentTop() + RowHeight() * row + (row < 4 ? RowHeight() / 2 : RowHeight() * 3 / 4);
     }
+    // The selection bar's accent rim runs along the row's left edge.
     bool OptionRowSelected(int row) {
-        const int x = Margin() + 6;
+        const int x = Margin() + 1;
         const int y = OptionRowY(row);
         return AnyIn(Screen(), x - 3, y - 3, x + 4, y + 4, Green);
     }
