@@ -65,6 +65,9 @@ CDlgAddRingtone::CDlgAddRingtone()
 }
 
 CDlgAddRingtone::~CDlgAddRingtone() {
+    // A quit or a closed window ends the screen without Ok or Cancel: the preview must not ring on with
+    // the profile's sounds switched to Normal.
+    m_ringer.StopRing();
     SetSoundList(nullptr, 0);
     DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_buttonFont));
     DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_valueFont));

@@ -93,7 +93,10 @@ void CDlgSelectCategory::FillFromText(LPWSTR categories) {
             continue;
         }
         m_string->Trim(copy);
-        list.AddItem(copy, kRowCommand, 0, 0);
+        // A rule stores kNameChars - 1 characters: a longer name, cut, would never match again.
+        if (m_string->GetLength(copy) < kNameChars) {
+            list.AddItem(copy, kRowCommand, 0, 0);
+        }
         m_string->Free(&copy);
     }
     list.SortBy(CompareRows);

@@ -19,6 +19,16 @@ int ReadCategoriesFromContacts(INT oid, LPWSTR buffer, int chars) {
     return contacts->GetContactCategories(static_cast<DWORD>(oid), buffer, chars);
 }
 
+bool IsHourOfDay(INT hour) {
+    return hour >= 0 && hour <= 23;
+}
+
+// A record the settings program could not have written.
+bool IsDamaged(const CallOption& option) {
+    return option.kind == CO_RingerOffTime &&
+           (!IsHourOfDay(option.startHour) || !IsHourOfDay(option.endHour));
+}
+
 }  // namespace
 
 void InitCallOption(CallOption* option) {
@@ -67,7 +77,7 @@ BOOL CCallOptionList::LoadFromMemory(const BYTE* data, DWORD size) {
         CallOption* option = new CallOption;
         memcpy(option, data + offset, sizeof(*option));
         option->text[255] = 0;
-        if (FAILED(m_items.Add(option))) {
+        if (IsDamaged(*option) || FAILED(m_items.Add(option))) {
             delete option;
         }
     }

@@ -15,10 +15,6 @@ const WCHAR kPhoneDialogTitle[] = u"Vuzez - Incoming";
 const WCHAR kPhoneWindowTitle[] = u"Vuzez";
 const DWORD kFullScreen = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON;
 
-HWND WithOwnedWindows(HWND window) {
-    return reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | 1);
-}
-
 // The active call count, when the phone reports one.
 bool ReadActiveCalls(DWORD* count) {
     *count = 0;
@@ -568,7 +564,7 @@ void CCheekGuard::HidePhoneDialog() {
 }
 
 void CCheekGuard::FrontAndFullScreen(BOOL repaint) {
-    SetForegroundWindow(WithOwnedWindows(m_window));
+    SetForegroundWindow(WithLastActivePopup(m_window));
     SHFullScreen(m_window, kFullScreen);
     MoveWindow(m_window, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), repaint);
 }

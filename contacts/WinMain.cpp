@@ -7,6 +7,7 @@
 #include "common/data/VekString.h"
 #include "common/ui/VekColorScheme.h"
 #include "common/ui/VekHardwareKeys.h"
+#include "common/ui/VekWnd.h"
 #include "contacts/ContactsWindow.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
@@ -16,7 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     HWND running = FindWindowW(kContactsClass, kContactsTitle);
     if (running != nullptr) {
         ShowWindow(running, SW_SHOW);
-        SetForegroundWindow(running);
+        SetForegroundWindow(WithLastActivePopup(running));
         COPYDATASTRUCT data = {};
         data.cbData = static_cast<DWORD>(2 * length);
         data.lpData = length > 0 ? const_cast<WCHAR*>(line) : nullptr;

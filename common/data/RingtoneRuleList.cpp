@@ -21,6 +21,11 @@ void Terminate(RingtoneRule* rule) {
     rule->sound.szDisplayName[259] = 0;
 }
 
+// Only these kinds are ever stored; any other record is damaged.
+bool IsStoredKind(DWORD kind) {
+    return kind == RULE_CATEGORY || kind == RULE_CONTACT || kind == RULE_DEFAULT;
+}
+
 }  // namespace
 
 CRingtoneRuleList::CRingtoneRuleList() : m_string(CVekString::Instance()), m_items(0, 8) {}
@@ -56,7 +61,7 @@ BOOL CRingtoneRuleList::LoadFromMemory(const BYTE* data, DWORD size) {
         RingtoneRule* rule = new RingtoneRule;
         memcpy(rule, data + offset, sizeof(*rule));
         Terminate(rule);
-        if (FAILED(m_items.Add(rule))) {
+        if (!IsStoredKind(rule->kind) || FAILED(m_items.Add(rule))) {
             delete rule;
         }
     }

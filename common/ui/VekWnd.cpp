@@ -208,7 +208,7 @@ BOOL CVekWnd::BringExistingToFront(LPCWSTR title) {
     if (window == nullptr) {
         return FALSE;
     }
-    SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(window) | 1));
+    SetForegroundWindow(WithLastActivePopup(window));
     return TRUE;
 }
 

@@ -12,6 +12,12 @@
 
 #include "common/data/VekString.h"
 
+// The handle that SetForegroundWindow takes to bring the window's last active popup (the screen open
+// over it) to the front rather than the window itself.
+inline HWND WithLastActivePopup(HWND window) {
+    return reinterpret_cast<HWND>(reinterpret_cast<ULONG_PTR>(window) | 1);
+}
+
 class CVekWnd {
   public:
     static constexpr LRESULT kNotHandled = -1;

@@ -69,6 +69,7 @@ enum class MsgType : uint16_t {
     kRegisterHotKey = 33, // u64 hwnd, i32 id, u32 modifiers, u32 vk -> u8 ok
     kUnregisterHotKey = 34,  // u64 hwnd, i32 id -> u8 ok
     kSurfacePainted = 35,    // u64 hwnd -> (none); the window's surface holds a picture from now on
+    kEnableWindow = 36,      // u64 hwnd, u8 enabled -> (none); heeded from the window's own program only
 
     // Messages between programs
     kPostMessage = 40,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam -> u8 ok

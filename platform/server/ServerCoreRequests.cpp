@@ -246,6 +246,16 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, proto::Reader& in, prot
                 w->painted = true;
             break;
         }
+        case MsgType::kEnableWindow: {
+            uint64_t hwnd = in.U64();
+            bool enabled = in.U8() != 0;
+            if (!in.Ok())
+                return false;
+            // Which popup a foreground request brings depends on it: no other program may change it.
+            if (const WindowRecord* w = m_windows.Find(hwnd); w && w->client == id)
+                m_windows.SetEnabled(hwnd, enabled);
+            break;
+        }
         default:
             return false;
     }

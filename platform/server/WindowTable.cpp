@@ -51,6 +51,7 @@ uint64_t WindowTable::Create(WindowRecord record, ActivationChange* change) {
     record.hwnd = m_nextHwnd;
     m_nextHwnd += 2;
     record.visible = (record.style & kStyleVisible) != 0;
+    record.enabled = (record.style & kStyleDisabled) == 0;
     record.topmost = !record.parent && (record.exStyle & kExStyleTopmost) != 0;
     uint64_t hwnd = record.hwnd;
     bool topLevel = !record.parent;
@@ -132,7 +133,13 @@ void WindowTable::Activate(uint64_t topLevel, ActivationChange* change) {
         change->deactivated = m_foreground;
         change->activated = topLevel;
     }
-    m_foreground = topLevel;
+    BecomeForeground(topLevel);
+}
+
+void WindowTable::BecomeForeground(uint64_t hwnd) {
+    m_foreground = hwnd;
+    if (WindowRecord* w = Find(hwnd))
+        w->activatedAt = ++m_activations;
 }
 
 void WindowTable::PassForegroundOn(uint64_t leaving, ActivationChange* change) {
@@ -147,7 +154,7 @@ void WindowTable::PassForegroundOn(uint64_t leaving, ActivationChange* change) {
         change->deactivated = leaving;
         change->activated = next;
     }
-    m_foreground = next;
+    BecomeForeground(next);
 }
 
 bool WindowTable::Show(uint64_t hwnd, int32_t cmdShow, ActivationChange* change) {
@@ -225,7 +232,34 @@ bool WindowTable::SetForeground(uint64_t hwnd, ActivationChange* change) {
     uint64_t top = TopLevelOf(hwnd);
     if (!top)
         return false;
-    Activate(top, change);
+    Activate((hwnd & 1) ? LastActivePopup(top) : top, change);
+    return true;
+}
+
+uint64_t WindowTable::LastActivePopup(uint64_t topLevel) const {
+    const WindowRecord* top = Find(topLevel);
+    if (!top)
+        return 0;
+    // A disabled window runs a modal screen: its activation (by another program showing it) does not
+    // make it the last active one.
+    const WindowRecord* last = top->enabled ? top : nullptr;
+    std::vector<uint64_t> owners = {top->hwnd};
+    // Handles grow, so an owned window comes after its owner in creation order.
+    for (const auto& [h, w] : m_windows) {
+        if (!w.owner || w.parent || std::find(owners.begin(), owners.end(), w.owner) == owners.end())
+            continue;
+        owners.push_back(h);
+        if (w.visible && w.enabled && (!last || w.activatedAt > last->activatedAt))
+            last = &w;
+    }
+    return last ? last->hwnd : top->hwnd;
+}
+
+bool WindowTable::SetEnabled(uint64_t hwnd, bool enabled) {
+    WindowRecord* w = Find(hwnd);
+    if (!w)
+        return false;
+    w->enabled = enabled;
     return true;
 }
 

@@ -30,6 +30,8 @@ struct WindowRecord {
     uint64_t owner = 0;
     bool visible = false;
     bool topmost = false;
+    bool enabled = true;       // mirrors WS_DISABLED, which the window's program keeps
+    uint64_t activatedAt = 0;  // when it last became the foreground window (0: never)
     WindowRect rect;
     std::string surfacePath;
     bool painted = false;
@@ -51,8 +53,9 @@ struct HotKey {
 
 class WindowTable {
   public:
-    static constexpr uint32_t kStyleVisible = 0x10000000;  // WS_VISIBLE
-    static constexpr uint32_t kExStyleTopmost = 0x8;       // WS_EX_TOPMOST
+    static constexpr uint32_t kStyleVisible = 0x10000000;   // WS_VISIBLE
+    static constexpr uint32_t kStyleDisabled = 0x08000000;  // WS_DISABLED
+    static constexpr uint32_t kExStyleTopmost = 0x8;        // WS_EX_TOPMOST
     static constexpr uint32_t kPhoneKeyModifiers = 0x2001;
 
     // A visible top-level window becomes the foreground window. 0 when the parent is unknown.
@@ -72,8 +75,13 @@ class WindowTable {
     // insertAfter: HWND_TOP 0, HWND_BOTTOM 1, HWND_TOPMOST ~0, HWND_NOTOPMOST ~1, or a window to go below.
     bool SetPos(uint64_t hwnd, uint64_t insertAfter, const WindowRect& rect, uint32_t swpFlags,
                 ActivationChange* change);
-    // Raises and activates the top-level window of hwnd (the lowest bit of the handle is ignored).
+    // Raises and activates the top-level window of hwnd; with the lowest bit of the handle set, its last
+    // active popup instead (LastActivePopup).
     bool SetForeground(uint64_t hwnd, ActivationChange* change);
+    // Of a top-level window (when enabled) and the visible, enabled windows it owns (also through other
+    // owned windows), the one that was the foreground window last; else the window itself.
+    uint64_t LastActivePopup(uint64_t topLevel) const;
+    bool SetEnabled(uint64_t hwnd, bool enabled);
     uint64_t Foreground() const { return m_foreground; }
 
     uint64_t SetFocus(uint64_t hwnd);
@@ -107,6 +115,7 @@ class WindowTable {
     void PlaceInBand(uint64_t hwnd);
     void Activate(uint64_t topLevel, ActivationChange* change);
     void PassForegroundOn(uint64_t leaving, ActivationChange* change);
+    void BecomeForeground(uint64_t hwnd);
     void CollectDescendants(uint64_t hwnd, std::vector<uint64_t>* out) const;
 
     std::map<uint64_t, WindowRecord> m_windows;  // handles grow, so this is creation order
@@ -114,6 +123,7 @@ class WindowTable {
     std::vector<HotKey> m_hotKeys;               // registration order
     uint64_t m_nextHwnd = 0x10000;
     uint64_t m_foreground = 0;
+    uint64_t m_activations = 0;
     uint64_t m_focus = 0;
     uint64_t m_capture = 0;
 };

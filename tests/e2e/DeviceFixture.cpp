@@ -50,6 +50,11 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
+// Class names are ASCII.
+std::string Narrow(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+
 }  // namespace
 
 uint32_t Image::Pixel(uint32_t x, uint32_t y) const {
@@ -432,29 +437,32 @@ Image DeviceTest::ReadPng(const std::string& path) {
     return image;
 }
 
-std::vector<ScreenRect> DeviceTest::WindowsOf(const std::u16string& cls) {
-    std::vector<ScreenRect> found;
+std::vector<DeviceTest::ListedWindow> DeviceTest::ListWindows(uint64_t* foreground) {
+    std::vector<ListedWindow> found;
     RawClient client(Device());
     std::vector<uint8_t> reply = client.Call(proto::MsgType::kListWindows);
     proto::Reader r(reply);
     uint32_t count = r.U32();
     for (uint32_t i = 0; i < count && r.Ok(); ++i) {
-        r.U64();  // handle
-        std::u16string c = r.Str();
+        ListedWindow w;
+        w.hwnd = r.U64();
+        w.cls = r.Str();
         r.Str();  // title
-        r.U8();   // visible
-        r.U8();   // topmost
-        ScreenRect rect;
-        rect.x = r.I32();
-        rect.y = r.I32();
-        rect.cx = r.I32();
-        rect.cy = r.I32();
+        w.visible = r.U8() != 0;
+        r.U8();  // topmost
+        w.rect.x = r.I32();
+        w.rect.y = r.I32();
+        w.rect.cx = r.I32();
+        w.rect.cy = r.I32();
         r.U32();  // pid
         r.U64();
         r.U64();
-        if (r.Ok() && c == cls)
-            found.push_back(rect);
+        if (r.Ok())
+            found.push_back(w);
     }
+    uint64_t shown = r.U64();
+    if (foreground != nullptr)
+        *foreground = r.Ok() ? shown : 0;
     return found;
 }
 
@@ -471,6 +479,29 @@ bool DeviceTest::WindowShown(const std::string& cls, const std::string& title) {
 
 bool DeviceTest::WaitShown(const std::string& cls, bool shown, int timeoutMs) {
     return WaitFor([&] { return WindowShown(cls) == shown; }, timeoutMs);
+}
+
+std::vector<ScreenRect> DeviceTest::WindowsOf(const std::u16string& cls) {
+    std::vector<ScreenRect> found;
+    for (const ListedWindow& w : ListWindows())
+        if (w.cls == cls)
+            found.push_back(w.rect);
+    return found;
+}
+
+std::string DeviceTest::TopWindowClass() {
+    for (const ListedWindow& w : ListWindows())
+        if (w.visible)
+            return Narrow(w.cls);
+    return "";
+}
+
+std::string DeviceTest::ForegroundWindowClass() {
+    uint64_t foreground = 0;
+    for (const ListedWindow& w : ListWindows(&foreground))
+        if (w.hwnd == foreground)
+            return Narrow(w.cls);
+    return "";
 }
 
 void DeviceTest::WaitStill() {

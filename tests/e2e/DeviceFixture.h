@@ -110,6 +110,10 @@ class DeviceTest : public ::testing::Test {
     bool WindowShown(const std::string& cls, const std::string& title = "");
     // Waits until it is shown or hidden.
     bool WaitShown(const std::string& cls, bool shown, int timeoutMs = 10000);
+    // The class of the visible top-level window at the top of the z-order, and of the foreground window
+    // ("" when there is none).
+    std::string TopWindowClass();
+    std::string ForegroundWindowClass();
     // Registry values through `handset reg get` ("HKCU\\Software\\..."); nullopt when absent.
     std::optional<uint32_t> RegGetDword(const std::string& key, const std::string& name);
     std::optional<std::string> RegGetString(const std::string& key, const std::string& name);
@@ -154,6 +158,15 @@ class DeviceTest : public ::testing::Test {
     void WaitTabGuard();
 
   private:
+    struct ListedWindow {
+        uint64_t hwnd = 0;
+        std::u16string cls;
+        bool visible = false;
+        ScreenRect rect;
+    };
+    // The server's list of windows, top of the z-order first, and the foreground window.
+    std::vector<ListedWindow> ListWindows(uint64_t* foreground = nullptr);
+
     std::string m_device;
     std::vector<pid_t> m_programs;
     int m_shots = 0;

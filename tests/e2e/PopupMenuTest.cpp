@@ -69,16 +69,20 @@ TEST_F(PopupMenuTest, OpensFittedOverAFrozenPictureOfTheScreen) {
         return screen.width == 240 && IsBlue(screen.Pixel(10, menu.y + 2));
     })) << "the screen beside the menu should show the new colours";
     ASSERT_TRUE(Shot(Device() + "/menu-open.png"));
-    // Inside, the translucent frame darkens the old green: the right end of the "Call" row and the
-    // menu's top margin.
+    // Inside, the translucent rim of the frame darkens the old green in the menu's top margin.
+    const int rimX = menu.x + menu.cx / 2, rimY = menu.y + kMargin / 2;
+    uint32_t rim = screen.Pixel(rimX, rimY);
+    EXPECT_GT((rim >> 8) & 0xFF, (rim & 0xFF) + 6)
+        << std::hex << rim << " at " << std::dec << rimX << "," << rimY;
+    EXPECT_LT((rim >> 8) & 0xFF, 0xA0u) << "the frame should cover the picture at " << rimX << "," << rimY;
+    // The rows stand on the frame's opaque inside: at the right end of the "Call" row neither the old nor
+    // the new colours of the screen beneath show.
     auto [rowX, rowY] = ItemCentre(menu, 0);
     rowX = menu.x + menu.cx - 3 * kMargin;
-    for (auto [x, y] : {std::pair{rowX, rowY}, std::pair{menu.x + menu.cx / 2, menu.y + kMargin / 2}}) {
-        uint32_t pixel = screen.Pixel(x, y);
-        EXPECT_GT((pixel >> 8) & 0xFF, (pixel & 0xFF) + 6)
-            << std::hex << pixel << " at " << std::dec << x << "," << y;
-        EXPECT_LT((pixel >> 8) & 0xFF, 0xA0u) << "the frame should cover the picture at " << x << "," << y;
-    }
+    uint32_t row = screen.Pixel(rowX, rowY);
+    for (int shift : {0, 8, 16})
+        EXPECT_LT((row >> shift) & 0xFF, 0x30u)
+            << std::hex << row << " at " << std::dec << rowX << "," << rowY;
     EXPECT_TRUE(MenuShown());
 }
 

@@ -90,8 +90,9 @@ class RingrulesFixture : public e2e::DeviceTest {
     int OptionRowY(int row) const {
         return ContentTop() + RowHeight() * row + (row < 4 ? RowHeight() / 2 : RowHeight() * 3 / 4);
     }
+    // The selection bar's accent rim runs along the row's left edge.
     bool OptionRowSelected(int row) {
-        const int x = Margin() + 6;
+        const int x = Margin() + 1;
         const int y = OptionRowY(row);
         return AnyIn(Screen(), x - 3, y - 3, x + 4, y + 4, Green);
     }
@@ -139,22 +140,6 @@ class RingrulesFixture : public e2e::DeviceTest {
         ASSERT_TRUE(WaitShown("ClassPostCall", true)) << "no post-call window";
         Tap(Shown().width / 4, Shown().height - Shown().icon / 4);
         ASSERT_TRUE(WaitShown("ClassPostCall", false));
-    }
-
-    // The class of the visible top-level window at the top of the z-order.
-    std::string TopWindowClass() {
-        std::istringstream lines(Handset({"windows"}).out);
-        std::string line;
-        std::getline(lines, line);  // header
-        while (std::getline(lines, line)) {
-            std::vector<std::string> fields;
-            std::istringstream columns(line);
-            for (std::string field; std::getline(columns, field, '\t');)
-                fields.push_back(field);
-            if (fields.size() > 4 && fields[4] == "1")
-                return fields[2];
-        }
-        return "";
     }
 
     // Rings once from a number; the file and script that the sound category starts with.

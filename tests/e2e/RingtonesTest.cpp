@@ -102,7 +102,8 @@ class RingtonesFixture : public e2e::DeviceTest {
     int ButtonsY() const { return Bottom() - Icon() / 2; }
     int ButtonX(int button) const { return Left() + (Right() - Left()) * (2 * button + 1) / 6; }
     bool RingtonesShown() { return Pixel(Left() + 4, Bottom() - Icon() + 3, ButtonGrey); }
-    bool RuleRowSelected(int row) { return Pixel(Left() + 6, RuleRowY(row), Green); }
+    // The selection bar's accent rim runs along the row's left edge.
+    bool RuleRowSelected(int row) { return Pixel(Left() + 1, RuleRowY(row), Green); }
 
     // Add / Edit Ringtone: three rows of 3/4 icon, then "> Play" and "Stop" an icon high at the right.
     int EditRowY(int row) const { return Top() + row * (Icon() * 3 / 4) + Icon() * 3 / 8; }
@@ -110,7 +111,7 @@ class RingtonesFixture : public e2e::DeviceTest {
     int StopX() const { return Right() - Icon(); }
     int PlayX() const { return Right() - 3 * Icon() - Icon() / 16; }
     bool EditorShown() { return Pixel(Right() - 4, Top() + 3 * (Icon() * 3 / 4) + 4, ButtonGrey); }
-    bool EditRowSelected(int row) { return Pixel(Left() + 6, EditRowY(row), Green); }
+    bool EditRowSelected(int row) { return Pixel(Left() + 1, EditRowY(row), Green); }
 
     // Whether a pixel near the point passes the test.
     bool Pixel(int x, int y, bool (*test)(uint32_t)) {

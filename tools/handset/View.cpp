@@ -16,6 +16,7 @@
 #include "Command.h"
 #include "DeviceClient.h"
 #include "PngFile.h"
+#include "ViewKeys.h"
 #include "protocol/KeyNames.h"
 
 #if __has_include(<SDL.h>)
@@ -35,7 +36,7 @@ const char kViewHelp[] =
     "Mouse: left button down, move, up  -> pen down, drag, up (in device pixels)\n"
     "Keys:  F1 left soft key   F2 right soft key   F3 Talk   F4 End\n"
     "       arrows -> up/down/left/right   Enter -> action   Backspace, Escape -> back\n"
-    "       0-9, a-z, * and #  -> the phone's keys\n"
+    "       0-9, a-z, * and #  -> the phone's keys; Shift is held with the host's (capitals)\n"
     "       F9 rotates the display   Ctrl+Q or closing the window quits\n";
 
 #ifdef HANDSET_VIEW_SDL
@@ -72,66 +73,6 @@ bool ReadScreen(DeviceClient& client, Screen* screen) {
     screen->width = width;
     screen->height = height;
     return true;
-}
-
-// The phone key of a host key, by the names `handset key` takes; false for keys the phone lacks.
-bool PhoneKey(const SDL_Keysym& key, uint32_t* vk) {
-    const char* name = nullptr;
-    char single[2] = {0, 0};
-    switch (key.sym) {
-        case SDLK_F1:
-            name = "softleft";
-            break;
-        case SDLK_F2:
-            name = "softright";
-            break;
-        case SDLK_F3:
-            name = "talk";
-            break;
-        case SDLK_F4:
-            name = "end";
-            break;
-        case SDLK_UP:
-            name = "up";
-            break;
-        case SDLK_DOWN:
-            name = "down";
-            break;
-        case SDLK_LEFT:
-            name = "left-arrow";
-            break;
-        case SDLK_RIGHT:
-            name = "right-arrow";
-            break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            name = "enter";
-            break;
-        case SDLK_BACKSPACE:
-        case SDLK_ESCAPE:
-            name = "back";
-            break;
-        case SDLK_ASTERISK:
-        case SDLK_KP_MULTIPLY:
-            name = "star";
-            break;
-        case SDLK_HASH:
-            name = "hash";
-            break;
-        default:
-            if ((key.sym >= SDLK_0 && key.sym <= SDLK_9) || (key.sym >= SDLK_a && key.sym <= SDLK_z)) {
-                if (key.sym == SDLK_8 && (key.mod & KMOD_SHIFT)) {
-                    name = "star";
-                } else if (key.sym == SDLK_3 && (key.mod & KMOD_SHIFT)) {
-                    name = "hash";
-                } else {
-                    single[0] = char(key.sym);
-                    name = single;
-                }
-            }
-            break;
-    }
-    return name != nullptr && proto::ParseKeyName(name, vk);
 }
 
 void SendPen(DeviceClient& client, uint32_t kind, int x, int y) {

@@ -199,7 +199,7 @@ FontInstance::FontInstance(std::shared_ptr<FontFace> face, std::shared_ptr<FontF
     m_metrics.maxWidth = int(std::lround(double(f->max_advance_width) * em * widthScale / upem));
 }
 
-const Glyph& FontInstance::GlyphFor(char16_t ch) {
+const Glyph& FontInstance::GlyphFor(char32_t ch) {
     std::lock_guard<std::recursive_mutex> lock(EngineMutex());
     auto it = m_glyphs.find(ch);
     if (it != m_glyphs.end()) {
@@ -213,7 +213,7 @@ const Glyph& FontInstance::GlyphFor(char16_t ch) {
     return m_glyphs.emplace(ch, Render(*face, ch)).first->second;
 }
 
-Glyph FontInstance::Render(FontFace& face, char16_t ch) {
+Glyph FontInstance::Render(FontFace& face, char32_t ch) {
     Glyph glyph;
     FT_Face f = face.Face();
     if (ch < 0x20) {  // control characters have no ink and no width

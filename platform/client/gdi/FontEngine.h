@@ -39,12 +39,12 @@ class FontInstance {
                  bool syntheticBold);
     const FontMetrics& Metrics() const { return m_metrics; }
     bool AntiAliased() const { return m_antiAliased; }
-    // The glyph of a character; characters the face lacks come from the fallback face.
-    const Glyph& GlyphFor(char16_t ch);
-    int Advance(char16_t ch) { return GlyphFor(ch).advance; }
+    // The glyph of a character (a code point); characters the face lacks come from the fallback face.
+    const Glyph& GlyphFor(char32_t ch);
+    int Advance(char32_t ch) { return GlyphFor(ch).advance; }
 
   private:
-    Glyph Render(FontFace& face, char16_t ch);
+    Glyph Render(FontFace& face, char32_t ch);
 
     std::shared_ptr<FontFace> m_face;
     std::shared_ptr<FontFace> m_fallback;
@@ -54,7 +54,7 @@ class FontInstance {
     bool m_italic = false;
     bool m_emboldenSynthetic = false;
     FontMetrics m_metrics;
-    std::unordered_map<char16_t, Glyph> m_glyphs;
+    std::unordered_map<char32_t, Glyph> m_glyphs;
 };
 
 class GdiFont : public GdiObject {

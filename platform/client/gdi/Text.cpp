@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "gdi/CodePoints.h"
 #include "gdi/DeviceContext.h"
 #include "gdi/FontEngine.h"
 #include "gdi/Raster.h"
@@ -27,8 +28,9 @@ size_t TextLength(LPCWSTR text, int count) {
 
 int Measure(FontInstance& font, std::u16string_view text) {
     int width = 0;
-    for (char16_t ch : text) {
-        width += font.Advance(ch);
+    size_t units = 1;
+    for (size_t i = 0; i < text.size(); i += units) {
+        width += font.Advance(CodePointAt(text, i, &units));
     }
     return width;
 }
@@ -80,8 +82,9 @@ void DrawRun(const DrawTarget& t, GdiFont& font, std::u16string_view text, int r
     uint32_t solid = ColorToPixel(px.format, colour);
     uint32_t tr = colour & 0xFF, tg = (colour >> 8) & 0xFF, tb = (colour >> 16) & 0xFF;
     int pen = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph& glyph = instance.GlyphFor(text[i]);
+    size_t units = 1;
+    for (size_t i = 0; i < text.size(); i += units) {
+        const Glyph& glyph = instance.GlyphFor(CodePointAt(text, i, &units));
         for (int gy = 0; gy < glyph.height; ++gy) {
             for (int gx = 0; gx < glyph.width; ++gx) {
                 uint32_t c = glyph.coverage[size_t(gy) * glyph.width + gx];
@@ -105,7 +108,13 @@ void DrawRun(const DrawTarget& t, GdiFont& font, std::u16string_view text, int r
                 StorePixel(px.format, p, ColorToPixel(px.format, mixed));
             }
         }
-        pen += dx != nullptr ? dx[i] : glyph.advance;
+        if (dx == nullptr) {
+            pen += glyph.advance;
+        } else {
+            for (size_t u = i; u < i + units; ++u) {
+                pen += dx[u];
+            }
+        }
     }
 }
 
@@ -194,15 +203,18 @@ BOOL WINAPI GetTextExtentExPointW(HDC hdc, LPCWSTR text, int count, int maxExten
         return FALSE;
     }
     FontInstance& instance = font->Instance();
+    std::u16string_view run(text, size_t(count));
     int width = 0;
     int fitting = 0;
-    for (int i = 0; i < count; ++i) {
-        width += instance.Advance(text[i]);
-        if (dx != nullptr) {
-            dx[i] = width;
+    size_t units = 1;
+    // A pair's two units end where the pair does; a fit never parts them.
+    for (size_t i = 0; i < run.size(); i += units) {
+        width += instance.Advance(CodePointAt(run, i, &units));
+        for (size_t u = i; dx != nullptr && u < i + units; ++u) {
+            dx[u] = width;
         }
         if (width <= maxExtent) {
-            fitting = i + 1;
+            fitting = int(i + units);
         }
     }
     if (fit != nullptr) {
@@ -266,8 +278,12 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
     int refX = x + t.dx, refY = y + t.dy;
     if (dc->bkMode == OPAQUE && !(options & ETO_OPAQUE)) {
         int width = 0;
-        for (UINT i = 0; i < count; ++i) {
-            width += dx != nullptr ? dx[i] : instance.Advance(text[i]);
+        if (dx == nullptr) {
+            width = Measure(instance, run);
+        } else {
+            for (UINT i = 0; i < count; ++i) {
+                width += dx[i];
+            }
         }
         RECT cell = TurnedBox(font->QuarterTurns(), refX, refY, width, instance.Metrics().height);
         FillBox(*t.pixels, Intersect(cell, clip), ColorToPixel(t.pixels->format, dc->bkColour));

@@ -1,5 +1,7 @@
 #include "gdi/TextLayout.h"
 
+#include "gdi/CodePoints.h"
+
 #include "platform/WinGdi.h"
 
 namespace hs::gdi {
@@ -94,6 +96,13 @@ std::u16string EllipsiseEnd(std::u16string_view text, int width, const MeasureFu
     // Widths grow with the length, so the longest fitting start is found by bisection.
     while (low < high) {
         size_t mid = (low + high + 1) / 2;
+        if (SplitsPair(text, mid)) {
+            // A cut inside a pair is tried as the cut before it; when that is known to fit, after it.
+            mid = mid - 1 > low ? mid - 1 : mid + 1;
+            if (mid > high) {
+                break;
+            }
+        }
         std::u16string candidate(text.substr(0, mid));
         candidate += u"...";
         if (measure(candidate) <= width) {

@@ -52,6 +52,9 @@ class Host {
     virtual bool RegisterHotKey(uint64_t hwnd, int id, uint32_t modifiers, uint32_t vk) = 0;
     virtual bool UnregisterHotKey(uint64_t hwnd, int id) = 0;
     virtual void SurfacePainted(uint64_t hwnd) = 0;
+    // WS_DISABLED of a top-level window changed: the server chooses the popup that the lowest bit of a
+    // foreground request brings by it.
+    virtual void WindowEnabled(uint64_t hwnd, bool enabled) = 0;
     virtual bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) = 0;
     // Blocks until the receiver answers; called on a helper thread while the UI thread serves its queue.
     virtual bool SendToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam,

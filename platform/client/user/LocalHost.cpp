@@ -19,6 +19,7 @@ uint64_t LocalHost::CreateWindow(const WindowCreation& creation, std::string* su
 
 void LocalHost::DestroyWindow(uint64_t hwnd) {
     std::erase(m_zOrder, hwnd);
+    m_activatedAt.erase(hwnd);
     std::erase_if(m_hotKeys, [&](const auto& entry) { return entry.second.hwnd == hwnd; });
     if (m_foreground == hwnd)
         PassForegroundOn(hwnd);
@@ -41,8 +42,30 @@ bool LocalHost::SetForeground(uint64_t hwnd) {
     uint64_t top = HandleValue(m_manager.TopLevelOf(HandleFrom(hwnd & ~uint64_t(1))));
     if (!top || !m_manager.IsShown(HandleFrom(top)))
         return false;
-    Activate(top);
+    Activate((hwnd & 1) ? LastActivePopup(top) : top);
     return true;
+}
+
+uint64_t LocalHost::LastActivePopup(uint64_t topLevel) {
+    Window* top = m_manager.Find(HandleFrom(topLevel));
+    uint64_t last = top && top->Enabled() ? topLevel : 0;
+    for (uint64_t hwnd : m_zOrder) {
+        Window* w = m_manager.Find(HandleFrom(hwnd));
+        if (hwnd != topLevel && w && w->Enabled() && m_manager.IsShown(HandleFrom(hwnd)) &&
+            IsOwnedBy(hwnd, topLevel) && (!last || m_activatedAt[hwnd] > m_activatedAt[last]))
+            last = hwnd;
+    }
+    return last ? last : topLevel;
+}
+
+bool LocalHost::IsOwnedBy(uint64_t hwnd, uint64_t owner) {
+    Window* w = m_manager.Find(HandleFrom(hwnd));
+    for (int depth = 0; w && w->owner && depth < 1000; ++depth) {
+        if (HandleValue(w->owner) == owner)
+            return true;
+        w = m_manager.Find(w->owner);
+    }
+    return false;
 }
 
 void LocalHost::Activate(uint64_t hwnd) {
@@ -52,6 +75,7 @@ void LocalHost::Activate(uint64_t hwnd) {
         return;
     uint64_t old = m_foreground;
     m_foreground = hwnd;
+    m_activatedAt[hwnd] = ++m_activations;
     if (old)
         Deliver(old, WM_ACTIVATE, WA_INACTIVE, int64_t(hwnd), false);
     Deliver(hwnd, WM_ACTIVATE, WA_ACTIVE, int64_t(old), false);
@@ -63,6 +87,7 @@ void LocalHost::PassForegroundOn(uint64_t leaving) {
     for (uint64_t hwnd : m_zOrder) {
         if (hwnd != leaving && m_manager.IsShown(HandleFrom(hwnd))) {
             m_foreground = hwnd;
+            m_activatedAt[hwnd] = ++m_activations;
             Deliver(hwnd, WM_ACTIVATE, WA_ACTIVE, 0, false);
             return;
         }

@@ -31,6 +31,7 @@ class LocalHost : public Host {
     bool RegisterHotKey(uint64_t hwnd, int id, uint32_t modifiers, uint32_t vk) override;
     bool UnregisterHotKey(uint64_t hwnd, int id) override;
     void SurfacePainted(uint64_t) override {}
+    void WindowEnabled(uint64_t, bool) override {}
     bool PostToWindow(uint64_t, uint32_t, uint64_t, int64_t) override { return false; }
     bool SendToWindow(uint64_t, uint32_t, uint64_t, int64_t, const std::vector<uint8_t>&, int64_t*) override {
         return false;
@@ -48,6 +49,9 @@ class LocalHost : public Host {
         uint32_t modifiers;
     };
     void Activate(uint64_t hwnd);
+    // As the server chooses it: of the window and its visible, enabled owned windows, the last active.
+    uint64_t LastActivePopup(uint64_t topLevel);
+    bool IsOwnedBy(uint64_t hwnd, uint64_t owner);
     void PassForegroundOn(uint64_t leaving);
     void Deliver(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam, bool input);
 
@@ -56,7 +60,9 @@ class LocalHost : public Host {
     uint64_t m_nextHandle = 0x10000;
     std::vector<uint64_t> m_zOrder;  // top-level windows, top first
     uint64_t m_foreground = 0;
-    std::map<uint32_t, HotKey> m_hotKeys;  // by virtual key
+    uint64_t m_activations = 0;
+    std::map<uint64_t, uint64_t> m_activatedAt;  // top-level window -> when it last became the foreground
+    std::map<uint32_t, HotKey> m_hotKeys;        // by virtual key
     std::vector<std::pair<std::string, std::string>> m_journal;
 };
 

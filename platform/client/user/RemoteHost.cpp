@@ -137,6 +137,12 @@ void RemoteHost::SurfacePainted(uint64_t hwnd) {
     m_link.Send(MsgType::kSurfacePainted, w);
 }
 
+void RemoteHost::WindowEnabled(uint64_t hwnd, bool enabled) {
+    proto::Writer w;
+    w.U64(hwnd).U8(enabled ? 1 : 0);
+    m_link.Send(MsgType::kEnableWindow, w);
+}
+
 bool RemoteHost::PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) {
     proto::Writer w;
     w.U64(hwnd).U32(msg).U64(wParam).I64(lParam);

@@ -18,6 +18,13 @@ static WindowManager& Manager() {
     return WindowManager::Get();
 }
 
+// The server keeps whether a top-level window is enabled: a foreground request with the lowest bit
+// brings the window's last active enabled popup.
+static void TellEnabled(Window* w, bool wasEnabled) {
+    if (!w->IsChild() && w->Enabled() != wasEnabled)
+        Manager().GetHost().WindowEnabled(HandleValue(w->handle), w->Enabled());
+}
+
 ATOM WINAPI RegisterClassW(const WNDCLASSW* wndClass) {
     if (!wndClass) {
         SetUserError(ERROR_INVALID_PARAMETER);
@@ -183,9 +190,12 @@ LONG_PTR WINAPI SetWindowLongW(HWND hwnd, int index, LONG_PTR value) {
         case GWL_USERDATA:
             w->userData = value;
             break;
-        case GWL_STYLE:
+        case GWL_STYLE: {
+            const bool wasEnabled = w->Enabled();
             w->style = DWORD(value);
+            TellEnabled(w, wasEnabled);
             break;
+        }
         case GWL_EXSTYLE:
             w->exStyle = DWORD(value);
             break;
@@ -242,8 +252,10 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable) {
         return wasDisabled;
     if (enable) {
         w->style &= ~WS_DISABLED;
+        TellEnabled(w, false);
     } else {
         w->style |= WS_DISABLED;
+        TellEnabled(w, true);
         HWND focus = Manager().Focus();
         if (focus == hwnd || Manager().IsDescendant(hwnd, focus))
             Manager().SetFocus(nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "callsettings/SettingsShared.h"
+#include "common/data/VekRegistry.h"
 #include "common/ui/VekColorScheme.h"
 #include "unit/callsettings/MenuChoices.h"
 
@@ -208,6 +209,40 @@ TEST_F(DlgAddRingtoneTest, AnUnterminatedRuleStaysInsideItsFields) {
     screen.SetRule(&garbage);
     EXPECT_EQ(Value(screen, 0).size(), 10u + 255u);
     EXPECT_EQ(Value(screen, 2).size(), 259u);
+}
+
+// A preview plays under the Normal profile's sounds; however the screen is left (Ok, Cancel, or its
+// window going with the program), the preview stops and the profile's own sounds come back.
+TEST_F(DlgAddRingtoneTest, LeavingTheScreenInAnyWayStopsThePreviewAndRestoresTheProfile) {
+    const WCHAR kPhoneTone[] = u"ControlPanel\\Sounds\\RingTone0";
+    RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav");
+    RegWriteString(kPhoneTone, u"Script", u"apw1r");
+    const struct {
+        const char* way;
+        void (*leave)(CDlgAddRingtone& screen);
+    } ways[] = {
+        {"Ok", [](CDlgAddRingtone& screen) { screen.Confirm(); }},
+        {"Cancel", [](CDlgAddRingtone& screen) { screen.OnRightSoftKey(); }},
+        {"the screen destroyed", [](CDlgAddRingtone&) {}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        {
+            CVuzezProfile profile;
+            profile.Set(PROFILE_VIBRATE);
+        }
+        {
+            RingtoneRule rule = Rule(RULE_DEFAULT, RING_RING, 0, u"Default ringtone");
+            rule.sound = Sound(u"\\windows\\Ring Pulse.wav", u"Ring Pulse", SND_SOUNDTYPE_FILE);
+            CDlgAddRingtone screen;
+            screen.SetRule(&rule);
+            screen.PlayPreview();
+            ASSERT_EQ(CVuzezProfile().GetProfile(FALSE), PROFILE_NORMAL) << "the preview rings as Normal";
+            way.leave(screen);
+        }
+        EXPECT_EQ(CVuzezProfile().GetProfile(FALSE), PROFILE_VIBRATE);
+    }
+    CVuzezProfile().Set(PROFILE_NORMAL);
 }
 
 }  // namespace

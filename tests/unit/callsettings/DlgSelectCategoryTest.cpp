@@ -65,4 +65,17 @@ TEST_F(DlgSelectCategoryTest, CategoriesAreTrimmedSortedAndReadWholeAndOkTakesTh
     EXPECT_EQ(std::u16string(whole.GetCategory()), u"Zulu");
 }
 
+// A rule keeps 255 characters of its category: a longer one could be chosen but never matched again.
+TEST_F(DlgSelectCategoryTest, OnlyCategoriesARuleCanHoldWholeAreOffered) {
+    const std::u16string longest(CDlgSelectCategory::kNameChars - 1, u'L');
+    const std::u16string tooLong(CDlgSelectCategory::kNameChars, u'T');
+    std::u16string text = u"Work, " + tooLong + u", " + longest + u",  " + tooLong + u"x";
+    CDlgSelectCategory screen;
+    screen.FillFromText(text.data());
+    EXPECT_EQ(Rows(), (std::vector<std::u16string>{longest, u"Work"}));
+    CSettingsShared::Get().m_list.SetSelection(0, TRUE);
+    ASSERT_TRUE(screen.TakeSelection());
+    EXPECT_EQ(std::u16string(screen.GetCategory()), longest) << "taken whole";
+}
+
 }  // namespace

@@ -209,6 +209,26 @@ TEST_F(CallOptionListTest, LoadKeepsFileOrderAndSaveBumpsTheCounter) {
     listfiles::Remove("kest_calloptionlist.dat.damaged");
 }
 
+// A ringer-off record whose hours are not hours of the day is damaged: it is skipped like a torn record,
+// so that no screen shows it and no call is silenced by it.
+TEST_F(CallOptionListTest, RingerOffRecordsWithHoursOutsideTheDayAreSkippedAtLoad) {
+    struct HourCase {
+        int start, end;
+        bool kept;
+    };
+    const HourCase cases[] = {{22, 7, true},  {0, 23, true},  {-5, 16, false},       {9, 24, false},
+                              {24, 3, false}, {3, -1, false}, {0x7FFFFFFF, 1, false}};
+    for (const HourCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " - " + std::to_string(c.end));
+        const CallOption records[] = {MakeCallOption(CO_VuzezOffBusy),
+                                      MakeCallOption(CO_RingerOffTime, u"", 0, c.start, c.end),
+                                      MakeCallOption(CO_AllowContactNever, u"Ann", 42)};
+        ASSERT_EQ(m_list.LoadFromMemory(reinterpret_cast<const BYTE*>(records), sizeof(records)), 1);
+        EXPECT_EQ(Kinds(), c.kept ? "102" : "12");
+        EXPECT_EQ(Apply(7, 12) & RING_FLAG_RINGER_OFF, c.kept && c.start == 0 ? RING_FLAG_RINGER_OFF : 0);
+    }
+}
+
 TEST_F(CallOptionListTest, CopyCallOptionTerminatesTheText) {
     CallOption source = MakeCallOption(CO_AllowCategoryNever);
     for (WCHAR& ch : source.text) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ResourceFiles.h"
+#include "unit/common/support/Contrast.h"
 
 namespace resources_test {
 namespace {
@@ -254,6 +255,33 @@ TEST_P(ProgramResources, FontStripsMarkEveryGlyph) {
             bool marked = p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] != 0;
             EXPECT_TRUE(marked || p[3] == 0) << "column " << x << " of the mark row is neither mark nor gap";
         }
+    }
+}
+
+// The name label over a dragged favourite: Peoplebook fills it black, blends the label image over it and
+// writes the name in black. Inside its border and away from its round corners, every pixel keeps that
+// text at WCAG AA (4.5:1).
+TEST(PeoplebookImages, TheDragLabelKeepsItsBlackNameReadable) {
+    for (const char* file : {"skins/148-label-background-lo.png", "skins/305-label-background-hi.png"}) {
+        SCOPED_TRACE(file);
+        std::optional<PngImage> png = ReadPng(kResources / "peoplebook" / file);
+        ASSERT_TRUE(png.has_value());
+        double worst = 21;
+        const uint32_t w = png->width, h = png->height;
+        for (uint32_t y = 2; y + 2 < h; ++y) {
+            for (uint32_t x = 2; x + 2 < w; ++x) {
+                const bool corner = (x < w / 4 || x >= w - w / 4) && (y < h / 4 || y >= h - h / 4);
+                if (corner) {
+                    continue;
+                }
+                const uint8_t* p = png->Pixel(x, y);
+                auto overBlack = [&](int channel) { return p[channel] * p[3] / 255; };
+                worst = std::min(
+                    worst, contrast::Ratio(contrast::Luminance(overBlack(0), overBlack(1), overBlack(2)),
+                                           contrast::Luminance(0, 0, 0)));
+            }
+        }
+        EXPECT_GE(worst, 4.5);
     }
 }
 

@@ -51,12 +51,18 @@ def chrome_skin(k):
     return c
 
 
+MENU_BODY = (24, 24, 26)
+
+
 def menu_frame():
-    """Translucent popup-menu frame (20 x 20 at every resolution)."""
+    """Popup-menu frame (20 x 20 at every resolution): a translucent rim over the screen beneath and an
+    opaque inside, which the nine-grid stretches behind the rows, so that nothing beneath shows through
+    their text."""
     s = 20
     c = Canvas(s, s)
     body = rrect(s, s, 0.5, 0.5, s - 0.5, s - 0.5, 6)
-    c.fill(body, (24, 24, 26), 0.86)
+    c.fill(body, MENU_BODY, 0.86)
+    c.fill(rrect(s, s, 5.5, 5.5, s - 5.5, s - 5.5, 2), MENU_BODY)
     c.fill(ring(s, s, 0.5, 0.5, s - 0.5, s - 0.5, 6, 1.0), (170, 170, 172), 0.9)
     c.fill(ring(s, s, 1.5, 1.5, s - 1.5, s - 1.5, 5, 1.0), (0, 0, 0), 0.5)
     return c
@@ -108,8 +114,15 @@ def button_face(k, kind):
 
 
 def selection_bar(accent):
-    """The list's selection bar (20 x 20 at every resolution)."""
-    return glossy(20, 20, 5, accent_stops(accent), border=darken(accent, 0.5), border_opacity=0.85)
+    """The list's selection bar (20 x 20 at every resolution). A selected row's text is white and the
+    current choice's text is the accent itself, so the body is the accent darkened almost to black, where
+    both read, and the selection shows by a bright accent rim outside the text."""
+    s = 20
+    c = Canvas(s, s)
+    body = rrect(s, s, 0, 0, s, s, 5)
+    c.fill(body, vgrad(s, s, [(0, darken(accent, 0.86)), (1, darken(accent, 0.93))]))
+    c.fill(ring(s, s, 0, 0, s, s, 5, 1.5), lighten(accent, 0.35), 0.95)
+    return c
 
 
 def neutral_selection():
@@ -211,8 +224,9 @@ def selection_ring(size, r, k, accent):
 
 
 def label_background(size, r):
-    return glossy(size, size, r, [(0, (90, 90, 92)), (0.5, (50, 50, 52)), (1, (28, 28, 30))],
-                  border=(200, 200, 202), border_opacity=0.6, gloss=0.2)
+    """The name label over a dragged tile: light, since its text is drawn in black."""
+    return glossy(size, size, r, [(0, (250, 251, 252)), (0.5, (232, 235, 237)), (1, (206, 209, 211))],
+                  border=(60, 60, 62), border_opacity=0.8, gloss=0.2)
 
 
 def knob(w, h, r):

@@ -81,10 +81,12 @@ def build():
     p.add(162, "row-selection", el.neutral_selection(), "nine-grid", "CHistoryPane CContactListPane",
           "neutral selection bar of the history, contact list and detail rows", "both")
 
-    # Tab bar: portrait 76 x 51 (overhang 11 over a 40-pixel strip), landscape 63 x 76.
-    p.add_pair(130, 132, "tab-portrait", lambda k: tab_highlight(76 * k, 51 if k == 1 else 98, k), "image",
+    # Tab bar: portrait 60 x 51 (overhang 11 over a 40-pixel strip), landscape 63 x 60. Along the strip
+    # the highlight is exactly one tab of the 240- and 480-pixel strips (a quarter each): wider, it would
+    # cover the ends of its neighbours' labels.
+    p.add_pair(130, 132, "tab-portrait", lambda k: tab_highlight(60 * k, 51 if k == 1 else 98, k), "image",
                "CTabBarPane", "tab highlight, portrait (overhangs upward)")
-    p.add_pair(131, 133, "tab-landscape", lambda k: tab_highlight(76 * k, 63 if k == 1 else 122, k).rotated(1),
+    p.add_pair(131, 133, "tab-landscape", lambda k: tab_highlight(60 * k, 63 if k == 1 else 122, k).rotated(1),
                "image", "CTabBarPane", "tab highlight, landscape (overhangs to the right)")
     shared.scheme_row(p, 255, ROWS[255], "tab-piece-portrait",
                       lambda k, a: tab_piece(*((17, 14) if k == 1 else (29, 25)), k, a, 7 * k), "image",

@@ -20,7 +20,7 @@ def chrome(program, lo, hi):
 
 def menu(program, rid):
     program.add(rid, "menu-frame", el.menu_frame(), "nine-grid", "CVekMenu",
-                "translucent popup-menu frame", "both")
+                "popup-menu frame: translucent rim, opaque inside behind the rows", "both")
 
 
 def list_strip(program, key, pairs):
@@ -31,7 +31,7 @@ def list_strip(program, key, pairs):
 
 def selection_bar(program, key, pairs):
     scheme_row(program, key, pairs, "selection-bar", lambda k, a: el.selection_bar(a), "nine-grid",
-               "CVekKineticList", "selection bar in the scheme accent")
+               "CVekKineticList", "selection bar: near-black accent body under a bright accent rim")
 
 
 def back_arrow(program, key, pairs, user):

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GdiTestSupport.h"
+#include "gdi/TextLayout.h"
 
 namespace {
 
@@ -260,6 +261,82 @@ TEST(ExtTextOut, OpaqueRectangleAndClipping) {
     EXPECT_EQ(ink.left, 10);
     EXPECT_EQ(ink.right, 20);
     EXPECT_EQ(ink.top, 0);
+}
+
+bool SamePixels(const gditest::Surface& a, const gditest::Surface& b) {
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.Raw(x, y) != b.Raw(x, y))
+                return false;
+    return true;
+}
+
+// A character outside the basic plane comes as two UTF-16 units, a surrogate pair: it is one character,
+// drawn with the glyph of a face that has it (DejaVu Sans has U+1F600), else as one missing-glyph box,
+// like any character no face has (U+E000 of the private use area). A lone surrogate is one box.
+TEST(DrawText, ASurrogatePairIsOneCharacter) {
+    struct PairCase {
+        const char* name;
+        const char16_t* text;
+        const char16_t* drawnAs;  // the same pixels and extent; null: a glyph of its own
+    };
+    const PairCase cases[] = {
+        {"in no face", u"\U0001F4F1", u"\uE000"},
+        {"in no face, between letters", u"a\U0001F4F1b", u"a\uE000b"},
+        {"a lone high surrogate",
+         u"\xD83D"
+         u"a",
+         u"\uE000a"},
+        {"a lone low surrogate", u"a\xDE00", u"a\uE000"},
+        {"in the fallback face", u"\U0001F600", nullptr},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char16_t* reference = c.drawnAs != nullptr ? c.drawnAs : u"\uE000";
+        TextSurface drawn(120, 40, MakeFont(-20, FW_NORMAL));
+        TextSurface expected(120, 40, MakeFont(-20, FW_NORMAL));
+        RECT box{0, 0, 120, 40};
+        DrawTextW(drawn.surface.dc(), c.text, -1, &box, DT_SINGLELINE | DT_NOPREFIX);
+        box = RECT{0, 0, 120, 40};
+        DrawTextW(expected.surface.dc(), reference, -1, &box, DT_SINGLELINE | DT_NOPREFIX);
+        if (c.drawnAs != nullptr) {
+            EXPECT_TRUE(SamePixels(drawn.surface, expected.surface)) << "not drawn as one character";
+            EXPECT_EQ(drawn.Extent(c.text).cx, expected.Extent(reference).cx);
+        } else {
+            EXPECT_FALSE(SamePixels(drawn.surface, expected.surface)) << "drawn as a missing glyph";
+            EXPECT_GT(drawn.Ink().right, drawn.Ink().left);
+            EXPECT_LT(drawn.Extent(c.text).cx, 2 * expected.Extent(reference).cx)
+                << "drawn as two characters";
+        }
+    }
+}
+
+// Measuring and cutting text never split a pair: a fit ends before or after it, and an ellipsis keeps
+// the pair whole or leaves it out.
+TEST(DrawText, FitsAndEllipsesKeepSurrogatePairsWhole) {
+    TextSurface t(300, 40, MakeFont(-20, FW_NORMAL));
+    HDC dc = t.surface.dc();
+    const std::u16string text = u"ab\U0001F600\U0001F600\U0001F600";
+    const int units = int(text.size());
+    SIZE whole{};
+    int dx[8] = {};
+    int fit = 0;
+    ASSERT_TRUE(GetTextExtentExPointW(dc, text.data(), units, 1000, &fit, dx, &whole));
+    EXPECT_EQ(fit, units);
+    EXPECT_EQ(dx[units - 1], whole.cx);
+    EXPECT_EQ(dx[2], dx[3]) << "a pair's two units end at the same place";
+    for (int limit = 0; limit <= whole.cx; ++limit) {
+        ASSERT_TRUE(GetTextExtentExPointW(dc, text.data(), units, limit, &fit, nullptr, &whole));
+        EXPECT_TRUE(fit <= 2 || fit % 2 == 0) << "a fit of " << fit << " units at " << limit;
+    }
+    // Each unit one pixel wide: the longest start that fits with "..." would end inside a pair.
+    auto oneEach = [](std::u16string_view s) { return int(s.size()); };
+    for (int width = 3; width <= units + 3; ++width) {
+        const std::u16string cut = hs::gdi::EllipsiseEnd(text, width, oneEach);
+        ASSERT_GE(cut.size(), 3u);
+        const char16_t last = cut.size() > 3 ? cut[cut.size() - 4] : 0;
+        EXPECT_FALSE(last >= 0xD800 && last <= 0xDBFF) << "a pair cut at width " << width;
+    }
 }
 
 TEST(Fonts, MissingFontFilesFailClearly) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace hs::server {
 namespace {
 
@@ -95,7 +98,7 @@ TEST_F(WindowTableTest, ForegroundFollowsShowHideAndDestroy) {
     EXPECT_EQ(change.activated, hidden);
 }
 
-TEST_F(WindowTableTest, SetForegroundIgnoresTheLowestBitAndUsesTheTopLevelWindow) {
+TEST_F(WindowTableTest, WithoutPopupsSetForegroundUsesTheTopLevelWindowWithOrWithoutTheLowestBit) {
     uint64_t a = Make(u"A", true);
     uint64_t b = Make(u"B", true);
     uint64_t child = Make(u"Child", true, false, 1, a);
@@ -107,6 +110,64 @@ TEST_F(WindowTableTest, SetForegroundIgnoresTheLowestBitAndUsesTheTopLevelWindow
     EXPECT_EQ(table.Foreground(), a);
     EXPECT_FALSE(table.SetForeground(0x7777770, &change));
     EXPECT_EQ(table.ZOrder().size(), 2u) << "children are not in the z-order";
+}
+
+// The lowest bit of the handle asks for the window's last active popup: of the window and the visible,
+// enabled windows it owns (directly or through other owned windows), the one activated last; a disabled
+// window (the owner of a modal screen) only when none of them qualifies.
+struct PopupCase {
+    const char* name;
+    bool lowBit;
+    bool mainEnabled;    // false: it runs a modal screen
+    bool screenShown;    // the screen the main window opened
+    bool screenEnabled;  // false: it opened a screen of its own
+    bool nested;         // the screen opened another one, owned by it
+    bool mainLast;       // the main window was activated after its screens (another program showed it)
+    const char* expected;
+};
+
+TEST_F(WindowTableTest, TheLowestBitBringsTheLastActiveEnabledPopup) {
+    const PopupCase cases[] = {
+        {"a modal screen", true, false, true, true, false, false, "screen"},
+        {"a screen over a screen", true, false, true, false, true, false, "inner"},
+        {"a modal screen under its shown owner", true, false, true, true, false, true, "screen"},
+        {"without the bit", false, false, true, true, false, false, "main"},
+        {"a hidden screen", true, false, false, true, false, false, "main"},
+        {"a disabled screen alone", true, false, true, false, false, false, "main"},
+        {"an owned window the main window came over", true, true, true, true, false, true, "main"},
+    };
+    for (const PopupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowTable t;
+        auto make = [&](const char16_t* cls, uint64_t owner, uint64_t parent, bool visible, ClientId client) {
+            WindowRecord r;
+            r.client = client;
+            r.cls = cls;
+            r.owner = owner;
+            r.parent = parent;
+            r.style = visible ? kVisible : 0;
+            return t.Create(r, nullptr);
+        };
+        uint64_t main = make(u"Main", 0, 0, true, 1);
+        uint64_t child = make(u"Child", 0, main, true, 1);
+        uint64_t screen = make(u"Screen", main, 0, c.screenShown, 1);
+        uint64_t inner = c.nested ? make(u"Inner", screen, 0, true, 1) : 0;
+        t.SetEnabled(main, c.mainEnabled);
+        t.SetEnabled(screen, c.screenEnabled);
+        if (c.mainLast)
+            t.SetForeground(main, nullptr);
+        uint64_t other = make(u"Other", 0, 0, true, 2);
+        const std::map<std::string, uint64_t> names = {{"main", main}, {"screen", screen}, {"inner", inner}};
+        const uint64_t expected = names.at(c.expected);
+        for (uint64_t asked : {main, child}) {
+            ActivationChange change;
+            t.SetForeground(other, nullptr);
+            ASSERT_TRUE(t.SetForeground(asked | (c.lowBit ? 1 : 0), &change));
+            EXPECT_EQ(t.Foreground(), expected);
+            EXPECT_EQ(change.activated, expected);
+            EXPECT_EQ(t.ZOrder().front(), expected) << "raised over the other program";
+        }
+    }
 }
 
 TEST_F(WindowTableTest, DestroyTakesChildrenAndOwnedWindowsAndTheirState) {

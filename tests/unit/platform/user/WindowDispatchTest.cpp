@@ -352,5 +352,24 @@ TEST_F(WindowTest, RotationResizesFullScreenWindows) {
     EXPECT_EQ(Of(small, WM_SETTINGCHANGE).size(), 1u);
 }
 
+// Without a server the window side decides as the server does: the lowest bit brings the last active
+// of the window's visible, enabled popups, even after the disabled window itself was activated.
+TEST_F(WindowTest, TheLowestBitBringsTheLastActiveEnabledPopupWithoutAServerToo) {
+    auto withBit = [](HWND hwnd) { return reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(hwnd) | 1); };
+    HWND main = MakeWindow(WS_VISIBLE);
+    HWND screen = MakeWindow(WS_VISIBLE, {0, 0, 480, 640}, main);
+    HWND other = MakeWindow(WS_VISIBLE);
+    Pump();
+    EnableWindow(main, FALSE);
+    ASSERT_TRUE(SetForegroundWindow(main));
+    ASSERT_TRUE(SetForegroundWindow(other));
+    EXPECT_TRUE(SetForegroundWindow(withBit(main)));
+    EXPECT_EQ(GetForegroundWindow(), screen);
+    EnableWindow(screen, FALSE);
+    EXPECT_TRUE(SetForegroundWindow(withBit(main)));
+    EXPECT_EQ(GetForegroundWindow(), main) << "no enabled popup: the window itself";
+    Pump();
+}
+
 }  // namespace
 }  // namespace hs::user::test

@@ -219,6 +219,29 @@ TEST_F(RingtoneRuleListTest, UnterminatedTextsStayInsideTheirFields) {
     EXPECT_EQ(list.LoadFromMemory(reinterpret_cast<const BYTE*>(&garbage), sizeof(garbage) - 1), 0);
 }
 
+// Only the default, category and contact rules are stored; a record of any other kind (the editor's
+// "no rule chosen yet" among them) is damaged, is not listed and does not reach the file again.
+TEST_F(RingtoneRuleListTest, RecordsOfAnUnknownKindAreSkippedAtLoadAndNotSavedAgain) {
+    const DWORD kinds[] = {RULE_DEFAULT, 3, RULE_CATEGORY, 0x78787878, RULE_CONTACT, 7};
+    {
+        std::ofstream file(HostPath(), std::ios::binary);
+        for (DWORD kind : kinds) {
+            RingtoneRule* rule = NewRule(kind, u"Work", kind == RULE_CONTACT ? 0x10001 : 0);
+            file.write(reinterpret_cast<const char*>(rule), sizeof(*rule));
+            delete rule;
+        }
+    }
+    CRingtoneRuleList list;
+    ASSERT_EQ(list.Load(), 1);
+    std::string loaded;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        loaded += std::to_string(list.GetAt(i)->kind);
+    }
+    EXPECT_EQ(loaded, "201");
+    ASSERT_EQ(list.Save(FALSE), 1);
+    EXPECT_EQ(FileSize(), 3 * static_cast<long long>(sizeof(RingtoneRule)));
+}
+
 // A directory where the file belongs: the list can be read (as missing) but never written.
 class UnwritableRuleFileTest : public RingtoneRuleListTest {
   protected:

@@ -1,0 +1,80 @@
+#include "ViewKeys.h"
+
+#if __has_include(<SDL.h>)
+
+#include "protocol/KeyNames.h"
+
+namespace handset {
+
+namespace {
+
+constexpr uint32_t kShift = 0x10;  // VK_SHIFT: held, letters come out in capitals
+
+}  // namespace
+
+bool PhoneKey(const SDL_Keysym& key, uint32_t* vk) {
+    const char* name = nullptr;
+    char single[2] = {0, 0};
+    switch (key.sym) {
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            *vk = kShift;
+            return true;
+        case SDLK_F1:
+            name = "softleft";
+            break;
+        case SDLK_F2:
+            name = "softright";
+            break;
+        case SDLK_F3:
+            name = "talk";
+            break;
+        case SDLK_F4:
+            name = "end";
+            break;
+        case SDLK_UP:
+            name = "up";
+            break;
+        case SDLK_DOWN:
+            name = "down";
+            break;
+        case SDLK_LEFT:
+            name = "left-arrow";
+            break;
+        case SDLK_RIGHT:
+            name = "right-arrow";
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            name = "enter";
+            break;
+        case SDLK_BACKSPACE:
+        case SDLK_ESCAPE:
+            name = "back";
+            break;
+        case SDLK_ASTERISK:
+        case SDLK_KP_MULTIPLY:
+            name = "star";
+            break;
+        case SDLK_HASH:
+            name = "hash";
+            break;
+        default:
+            if ((key.sym >= SDLK_0 && key.sym <= SDLK_9) || (key.sym >= SDLK_a && key.sym <= SDLK_z)) {
+                if (key.sym == SDLK_8 && (key.mod & KMOD_SHIFT)) {
+                    name = "star";
+                } else if (key.sym == SDLK_3 && (key.mod & KMOD_SHIFT)) {
+                    name = "hash";
+                } else {
+                    single[0] = char(key.sym);
+                    name = single;
+                }
+            }
+            break;
+    }
+    return name != nullptr && proto::ParseKeyName(name, vk);
+}
+
+}  // namespace handset
+
+#endif
