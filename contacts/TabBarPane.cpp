@@ -176,11 +176,13 @@ void CTabBarPane::FollowPage(int page) {
     }
     // A page shown from outside (a later start): the selection moves as if the tab had been chosen with
     // Enter, so that the keys reach the page shown.
-    InvalidateTabs(m_selectedTab, m_selectedTab);
     m_selectedTab = page;
     m_highlightPosition = page * m_tabLength;
     m_keyboardFocus = page == 0 ? 1 : 0;
-    InvalidateTabs(page, page);
+    // The raised tab reaches over its neighbours' edges: the whole strip is drawn again.
+    m_invalidRect = m_paneRect;
+    RECT strip = WidenTowardPane(m_paneRect);
+    InvalidateInWindow(&strip);
 }
 
 void CTabBarPane::CancelInput(int) {
