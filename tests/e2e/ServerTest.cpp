@@ -164,6 +164,10 @@ TEST_F(ServerTest, BadArgumentsGiveClearErrorsAndExitCodes) {
         {{"start"}, 2, "missing program"},
         {{"start", "nosuchprogram"}, 1, "unknown program"},
         {{"start", "../bin/handset"}, 1, "unknown program"},
+        // Beside the programs lie the tests and tools, which are no programs of the device.
+        {{"start", "rescomp"}, 1, "unknown program"},
+        {{"start", "unit_protocol"}, 1, "unknown program"},
+        {{"start", "bench_all"}, 1, "unknown program"},
         {{"stop", "nosuchprogram"}, 1, "not running"},
         {{"wait-window", "--class", "NoSuchClass", "--timeout", "100"}, 1, "no such window"},
         {{"phone"}, 2, "missing phone verb"},

@@ -18,8 +18,9 @@ const std::vector<CommandInfo>& Commands() {
          "line's address, default +14255550100)"},
         {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
         {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid",
-         "PROGRAM: peoplebook, callwarden, ringrules, zonefinder, or today: the device's Today screen,\n"
-         "which lies beneath the programs and shows the date, the time and the two soft keys named under\n"
+         "PROGRAM: peoplebook, callwarden, ringrules, zonefinder, a test program tp_NAME, or today (no\n"
+         "other executable): today is the device's Today screen, which lies beneath the programs and\n"
+         "shows the date, the time and the two soft keys named under\n"
          "HKCU Software\\Microsoft\\Today\\Keys (112 left, 113 right); a tap on a key's half of its bar,\n"
          "or softleft/softright while it is in front, starts what the key's \"Open\" value names (a shell\n"
          "name such as :MSCONTACTS through HKLM Software\\Microsoft\\Shell\\Rai\\NAME \"1\").\n"

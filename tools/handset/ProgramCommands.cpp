@@ -13,6 +13,7 @@
 
 #include "Command.h"
 #include "DeviceClient.h"
+#include "protocol/DevicePrograms.h"
 
 namespace handset {
 
@@ -58,9 +59,11 @@ int CmdStart(Context& ctx) {
     ctx.RequireDevice();
     std::string self = SelfPath();
     std::filesystem::path binDir = std::filesystem::path(self).parent_path();
-    if (program.find('/') != std::string::npos || program == "handset" || program.empty() ||
-        program[0] == '.') {
-        throw Failure("unknown program '" + program + "'");
+    // Only the device's own programs: the tests, tools and benchmarks beside them are not.
+    if (!proto::IsDeviceProgram(program) || program.find('/') != std::string::npos) {
+        throw Failure("unknown program '" + program +
+                      "' (the device runs peoplebook, callwarden, ringrules, "
+                      "zonefinder, today and the tests' tp_ programs)");
     }
     std::string path = (binDir / program).string();
     struct stat st {};
