@@ -102,6 +102,41 @@ TEST(JournalTest, ReopeningContinuesTheIndicesAndSkipsATornLine) {
     EXPECT_EQ(j.From(0, 1).size(), 1u);
 }
 
+// What a server killed in mid-write leaves after the last whole line; the next server mends it, so that
+// the entries it writes after it are read back by the one after that, their indices without a gap.
+TEST(JournalTest, ATornTailIsMendedSoTheNextEntriesSurviveTheRestartAfter) {
+    const char* tails[] = {"2", "2\t30", "2\t300\tkey", "2\t300\tkey\tta", "\\", "garbage without a tab"};
+    for (const char* tail : tails) {
+        TempDir dir;
+        std::string path = dir.Path() + "/journal.log";
+        {
+            Journal j;
+            ASSERT_TRUE(j.Open(path));
+            j.Append("key", "talk down", 100);
+            j.Append("sound", "start RingToneKest", 200);
+        }
+        {
+            std::ofstream torn(path, std::ios::app);
+            torn << tail;
+        }
+        {
+            Journal j;
+            ASSERT_TRUE(j.Open(path));
+            EXPECT_EQ(j.Size(), 2u) << tail;
+            j.Append("beep", "0", 300);
+            j.Append("call", "dial 555", 400);
+        }
+        Journal j;
+        ASSERT_TRUE(j.Open(path));
+        std::vector<JournalEntry> all = j.From(0, 10);
+        ASSERT_EQ(all.size(), 4u) << tail;
+        for (uint64_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(all[i].index, i) << tail;
+        EXPECT_EQ(all[2].text, "0") << tail;
+        EXPECT_EQ(all[3].text, "dial 555") << tail;
+    }
+}
+
 TEST(JournalTest, OverlongFieldsAreCutWithAMarkAlsoWhenAnOlderServerWroteThem) {
     TempDir dir;
     std::string path = dir.Path() + "/journal.log";
