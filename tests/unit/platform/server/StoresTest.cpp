@@ -78,19 +78,22 @@ TEST(JournalTest, LinesRoundTripAwkwardText) {
     EXPECT_FALSE(Journal::ParseLine("x\t2\tk\tt", &e));
 }
 
-TEST(JournalTest, ReopeningContinuesTheIndicesAndSkipsATornLine) {
-    TempDir dir;
-    std::string path = dir.Path() + "/journal.log";
+// Two entries, then what a server killed in mid-write leaves after them.
+void WriteTwoEntriesAndATornTail(const std::string& path, const char* tail) {
     {
         Journal j;
         ASSERT_TRUE(j.Open(path));
         j.Append("key", "talk down", 100);
         j.Append("sound", "start RingToneKest", 200);
     }
-    {
-        std::ofstream torn(path, std::ios::app);
-        torn << "2\t30";  // a server killed in mid-write
-    }
+    std::ofstream torn(path, std::ios::app);
+    torn << tail;
+}
+
+TEST(JournalTest, ReopeningContinuesTheIndicesAndSkipsATornLine) {
+    TempDir dir;
+    std::string path = dir.Path() + "/journal.log";
+    WriteTwoEntriesAndATornTail(path, "2\t30");
     Journal j;
     ASSERT_TRUE(j.Open(path));
     EXPECT_EQ(j.Size(), 2u);
@@ -102,23 +105,14 @@ TEST(JournalTest, ReopeningContinuesTheIndicesAndSkipsATornLine) {
     EXPECT_EQ(j.From(0, 1).size(), 1u);
 }
 
-// What a server killed in mid-write leaves after the last whole line; the next server mends it, so that
-// the entries it writes after it are read back by the one after that, their indices without a gap.
+// The next server mends a torn tail, so that the entries it writes after it are read back by the one after
+// that, their indices without a gap.
 TEST(JournalTest, ATornTailIsMendedSoTheNextEntriesSurviveTheRestartAfter) {
     const char* tails[] = {"2", "2\t30", "2\t300\tkey", "2\t300\tkey\tta", "\\", "garbage without a tab"};
     for (const char* tail : tails) {
         TempDir dir;
         std::string path = dir.Path() + "/journal.log";
-        {
-            Journal j;
-            ASSERT_TRUE(j.Open(path));
-            j.Append("key", "talk down", 100);
-            j.Append("sound", "start RingToneKest", 200);
-        }
-        {
-            std::ofstream torn(path, std::ios::app);
-            torn << tail;
-        }
+        WriteTwoEntriesAndATornTail(path, tail);
         {
             Journal j;
             ASSERT_TRUE(j.Open(path));
