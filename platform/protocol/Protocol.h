@@ -82,7 +82,8 @@ enum class MsgType : uint16_t {
     kJournal = 52,      // str kind, str text -> (none)
     kReadJournal = 53,  // u64 fromIndex -> u32 count, per entry: u64 index, i64 deviceTimeMs, str kind, str text;
                         //   a page of bounded size: read again from the last index + 1 until count is 0
-    kSetClock = 54,     // i64 offsetMs -> (none)
+    kSetClock = 54,     // i64 offsetMs -> u8 ok; refused (0, nothing changes) when the device time would
+                        //   leave the platform's dates (protocol/ClockRange.h)
     kComposeScreen = 55,  // (none) -> str path, u32 width, u32 height, u32 depth, u32 stride
     kSetDisplay = 56,     // u32 width, u32 height -> (none); rotation; clients get kEventDisplay
 

@@ -18,6 +18,7 @@
 #include "PhoneService.h"
 #include "ScreenComposer.h"
 #include "WindowMessages.h"
+#include "protocol/ClockRange.h"
 
 namespace hs::server {
 
@@ -30,11 +31,6 @@ constexpr size_t kReadSlice = 256u << 10;
 int64_t SteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t HostMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -513,7 +509,7 @@ void ServerCore::Journal(std::string_view kind, std::string_view text) {
 }
 
 int64_t ServerCore::NowMs() const {
-    return HostMs() + m_config.clockOffsetMs;
+    return proto::HostNowMs() + m_config.clockOffsetMs;
 }
 
 void ServerCore::After(int64_t delayMs, std::function<void()> fn) {

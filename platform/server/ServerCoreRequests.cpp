@@ -2,6 +2,7 @@
 
 #include "ScreenComposer.h"
 #include "ServerCore.h"
+#include "protocol/ClockRange.h"
 #include "protocol/KeyNames.h"
 
 namespace hs::server {
@@ -367,6 +368,10 @@ bool ServerCore::HandleDevice(ClientId, MsgType type, proto::Reader& in, proto::
             int64_t offset = in.I64();
             if (!in.Ok())
                 return false;
+            bool fits = proto::ClockOffsetFits(offset, proto::HostNowMs());
+            out.U8(fits ? 1 : 0);
+            if (!fits)
+                return true;
             m_config.clockOffsetMs = offset;
             SaveConfig();
             proto::Writer event;

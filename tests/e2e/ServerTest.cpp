@@ -155,6 +155,7 @@ TEST_F(ServerTest, BadArgumentsGiveClearErrorsAndExitCodes) {
         {{"clock", "--set", "tomorrow"}, 2, "YYYY-MM-DD"},
         {{"clock", "--set", "2030-13-01 10:00"}, 2, "YYYY-MM-DD"},
         {{"clock", "--offset", "soon"}, 2, "bad offset"},
+        {{"clock", "--offset", "4000000000000000"}, 1, "1601 to 9999"},
         {{"journal", "--from", "-1"}, 2, "bad index"},
         {{"journal", "--from"}, 2, "needs a value"},
         {{"server"}, 2, "missing"},

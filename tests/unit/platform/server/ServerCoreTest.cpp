@@ -15,6 +15,7 @@
 #include "Server.h"
 #include "TestClient.h"
 #include "WindowMessages.h"
+#include "protocol/ClockRange.h"
 #include "protocol/Surface.h"
 
 namespace hs::server {
@@ -423,6 +424,52 @@ TEST_F(ServerCoreTest, ClockAndRotationReachEveryClientAndPersist) {
     EXPECT_EQ(saved.clockOffsetMs, 3600000);
     EXPECT_EQ(saved.width, 12u);
     EXPECT_EQ(saved.height, 16u);
+}
+
+// The device time is the host's plus the offset; one that would leave the platform's dates (or overflow
+// the sum) is refused, reaches no client and is not saved.
+TEST_F(ServerCoreTest, ClockOffsetsOutsideThePlatformsDatesAreRefused) {
+    using namespace std::chrono;
+    const int64_t host = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const int64_t day = 86400000;
+    const struct {
+        int64_t offset;
+        bool taken;
+    } cases[] = {
+        {INT64_MAX, false},
+        {INT64_MIN, false},
+        {INT64_MAX / 2, false},
+        {INT64_MIN / 2, false},
+        {proto::kLatestDeviceMs - host + day, false},
+        {proto::kEarliestDeviceMs - host - day, false},
+        {proto::kLatestDeviceMs - host - day, true},
+        {proto::kEarliestDeviceMs - host + day, true},
+        {-5000, true},
+    };
+    TestClient a(m_dir);
+    TestClient b(m_dir);
+    int64_t saved = 0;
+    for (const auto& c : cases) {
+        proto::Writer clock;
+        clock.I64(c.offset);
+        std::vector<uint8_t> reply = a.Call(MsgType::kSetClock, clock);
+        EXPECT_EQ(proto::Reader(reply).U8(), c.taken ? 1 : 0) << c.offset;
+        if (!c.taken)
+            continue;
+        // Events come in order: the first one heard after a refusal is the next accepted offset.
+        Frame f;
+        ASSERT_TRUE(b.WaitEvent(MsgType::kEventClock, &f)) << c.offset;
+        EXPECT_EQ(proto::Reader(f.payload).I64(), c.offset);
+        saved = c.offset;
+    }
+    DeviceConfig onDisk;
+    ASSERT_TRUE(onDisk.Load(DeviceConfig::PathIn(m_dir)));
+    EXPECT_EQ(onDisk.clockOffsetMs, saved);
+    TestClient late(m_dir);
+    proto::Reader hello(late.HelloReply());
+    for (int i = 0; i < 5; ++i)
+        hello.U32();
+    EXPECT_EQ(hello.I64(), saved);
 }
 
 TEST_F(ServerCoreTest, ShutdownTellsEveryClient) {

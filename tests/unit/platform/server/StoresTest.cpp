@@ -48,6 +48,24 @@ TEST(DeviceConfigTest, ParsesKnownKeysKeepsUnknownOnesAndRejectsBadValues) {
     EXPECT_EQ(again.Format(), c.Format());
 }
 
+// An offset saved by an older server may lie outside the platform's dates: it is read as none, so that
+// the server does not overflow its clock again at every start.
+TEST(DeviceConfigTest, ASavedClockOffsetOutsideThePlatformsDatesReadsAsNone) {
+    const struct {
+        const char* text;
+        int64_t offset;
+    } cases[] = {
+        {"9223372036854775807", 0}, {"-9223372036854775808", 0}, {"4611686018427387903", 0},
+        {"300000000000000", 0},     {"-20000000000000", 0},      {"-5000", -5000},
+        {"86400000", 86400000},
+    };
+    for (const auto& c : cases) {
+        DeviceConfig config;
+        config.Parse(std::string("clock_offset_ms=") + c.text + "\n");
+        EXPECT_EQ(config.clockOffsetMs, c.offset) << c.text;
+    }
+}
+
 TEST(DeviceConfigTest, SaveIsOwnerOnlyAndLoadsBack) {
     TempDir dir;
     DeviceConfig c;
