@@ -47,7 +47,8 @@ enum class MsgType : uint16_t {
     kShutdown = 12,  // (none) -> (none); the server stops (handset server stop)
     kStatus = 13,    // (none) -> u32 pid, u32 clients, u32 windows, str deviceDir
     kListClients = 14,  // (none) -> u32 count, per client: u32 clientId, u32 pid (from the socket), str program,
-                        //   str commandLine
+                        //   str commandLine; then per client in the same order: u64 the pid's start time
+                        //   when it connected (protocol/ProcessStart.h; 0 unknown)
 
     // Windows (server keeps the table of every window of every program)
     kCreateWindow = 20,   // str class, str title, u32 style, u32 exStyle, u64 parent, u64 owner, i32 x, i32 y,

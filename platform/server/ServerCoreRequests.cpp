@@ -79,6 +79,8 @@ bool ServerCore::HandleSession(ClientId id, MsgType type, proto::Reader& in, pro
             out.U32(uint32_t(m_clients.size()));
             for (auto& [cid, c] : m_clients)
                 out.U32(cid).U32(c->pid).Str8(c->program).Str8(c->commandLine);
+            for (auto& [cid, c] : m_clients)
+                out.U64(c->startTicks);
             return true;
         default:
             return false;

@@ -26,7 +26,10 @@ const std::vector<CommandInfo>& Commands() {
          "name such as :MSCONTACTS through HKLM Software\\Microsoft\\Shell\\Rai\\NAME \"1\").\n"
          "It reads the keys again when a program posts to the desktop window (GetDesktopWindow);\n"
          "every such post is journaled as \"desktop\" \"MESSAGE WPARAM LPARAM\" (MESSAGE in hex)"},
-        {"stop", CmdStop, "PROGRAM", "stop every running instance of a program"},
+        {"stop", CmdStop, "PROGRAM", "stop every running instance of a program",
+         "SIGTERM to each process connected as PROGRAM, SIGKILL after 5 s to one still connected;\n"
+         "it says \"stopped\" once every connection of PROGRAM has gone, and fails (status 1) when one\n"
+         "is still connected"},
         {"windows", CmdWindows, "", "list the windows, top of the z-order first",
          "one window a line, separated by tabs: HWND PID CLASS TITLE VISIBLE TOPMOST RECT FOREGROUND FOCUS;\n"
          "FOREGROUND is 1 on the foreground window, FOCUS 1 on the window that has the keyboard focus\n"
