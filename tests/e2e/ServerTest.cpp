@@ -186,7 +186,7 @@ TEST_F(ServerTest, BadArgumentsGiveClearErrorsAndExitCodes) {
 TEST_F(ServerTest, EveryCommandHasHelp) {
     for (const char* command :
          {"init", "server", "start", "stop", "windows", "wait-window", "reg", "tap", "drag", "key", "shot",
-          "rotate", "journal", "clock", "phone", "view", "call"}) {
+          "rotate", "journal", "clock", "phone", "view", "call", "post", "send"}) {
         HandsetResult r = Handset({command, "--help"});
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_NE(r.out.find("usage: handset"), std::string::npos) << command;

@@ -110,6 +110,17 @@ const std::vector<CommandInfo>& Commands() {
          "  seed [--contacts N]        add sample contacts (320 unless N is given), calls and messages\n"
          "  status                     print the radio state and the number of calls"},
         {"view", CmdView, "", "show the screen live in a window"},
+        {"post", CmdPost, "HWND MESSAGE [WPARAM [LPARAM]]",
+         "post a window message to a window, as another program would",
+         "numbers in decimal or 0x hex; HWND as handset windows prints it. Messages that carry a pointer\n"
+         "(WM_SETTEXT, WM_COPYDATA ...) or belong to a window's life cycle (WM_CREATE, WM_DESTROY,\n"
+         "WM_NCDESTROY, WM_INITDIALOG ...) are refused, as they are to every program (status 1)"},
+        {"send", CmdSend, "HWND MESSAGE [WPARAM [LPARAM]] [--text TEXT]",
+         "send a window message to a window and print its result, as another program would",
+         "--text: the data the platform copies for the receiver (WM_SETTEXT's text, WM_COPYDATA's bytes);\n"
+         "the receiver never sees the LPARAM given for those. For WM_GETTEXT (WPARAM: the characters\n"
+         "asked for) the text comes back on a second line. Life-cycle messages and other messages that\n"
+         "carry a pointer are refused (status 1)"},
     };
     return commands;
 }
