@@ -72,10 +72,14 @@ enum class MsgType : uint16_t {
     kSurfacePainted = 35,    // u64 hwnd -> (none); the window's surface holds a picture from now on
 
     // Messages between programs
+    // What one program may post or send another is in protocol/MessageRules.h; the rest is refused (ok 0).
     kPostMessage = 40,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam -> u8 ok
-    kSendMessage = 41,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam, bytes data -> i64 result, u8 ok
-                        //   (WM_COPYDATA: wParam the sender, data = u64 dwData then the bytes)
-    kSentResult = 42,   // u64 token, i64 result -> (none; no reply)
+    kSendMessage = 41,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam, bytes data -> i64 result, u8 ok,
+                        //   bytes answer. A message that carries a pointer goes with lParam 0 and its data:
+                        //   WM_SETTEXT the text (no terminator), WM_GETTEXT none (wParam: the characters
+                        //   asked for; answer: the text), WM_COPYDATA u64 dwData then the bytes (wParam the
+                        //   sender)
+    kSentResult = 42,   // u64 token, i64 result, bytes answer -> (none; no reply)
 
     // Input and the device's own events
     kKeyEvent = 50,     // u32 vk, u32 flags (KEYEVENTF_KEYUP 2), u8 synthetic -> (none); keybd_event and handset key

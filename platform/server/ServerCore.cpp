@@ -19,6 +19,7 @@
 #include "ScreenComposer.h"
 #include "WindowMessages.h"
 #include "protocol/ClockRange.h"
+#include "protocol/MessageRules.h"
 
 namespace hs::server {
 
@@ -471,6 +472,9 @@ int ServerCore::NextTimeoutMs() const {
 }
 
 bool ServerCore::PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) {
+    // What a program posts (or has posted for it) can neither point into it nor play the window manager.
+    if (!proto::MayPostBetweenPrograms(msg))
+        return false;
     if (hwnd == proto::kDesktopWindow) {
         PostToDesktop(msg, wParam, lParam);
         return true;

@@ -4,6 +4,7 @@
 #include "ServerCore.h"
 #include "protocol/ClockRange.h"
 #include "protocol/KeyNames.h"
+#include "protocol/MessageRules.h"
 
 namespace hs::server {
 
@@ -278,6 +279,10 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             in.Bytes(data);
             if (!in.Ok())
                 return false;
+            if (!proto::MaySendBetweenPrograms(msg)) {
+                out.I64(0).U8(0);
+                return true;
+            }
             const WindowRecord* w = m_windows.Find(hwnd);
             if (!w || !w->client || !m_clients.count(w->client) || seq == 0) {
                 out.I64(0).U8(w != nullptr);
@@ -285,6 +290,9 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             }
             uint64_t token = m_nextToken++;
             m_pendingSends[token] = {id, seq, w->client};
+            // The data is the receiver's copy; a pointer into the sender means nothing there.
+            if (proto::CarriesPointer(msg))
+                lParam = 0;
             proto::Writer event;
             event.U64(token).U64(w->hwnd).U32(msg).U64(wParam).I64(lParam).Bytes(data.data(), data.size());
             *deferred = true;
@@ -296,11 +304,14 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             int64_t result = in.I64();
             if (!in.Ok())
                 return false;
+            std::vector<uint8_t> answer;
+            if (in.Remaining() > 0 && !in.Bytes(answer))
+                return false;
             auto it = m_pendingSends.find(token);
             // Only the receiver may answer; a stale or foreign token is ignored.
             if (it != m_pendingSends.end() && it->second.receiver == id) {
                 proto::Writer reply;
-                reply.I64(result).U8(1);
+                reply.I64(result).U8(1).Bytes(answer.data(), answer.size());
                 Send(it->second.sender, MsgType::kReply, it->second.seq, reply);
                 m_pendingSends.erase(it);
             }
