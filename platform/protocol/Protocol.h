@@ -49,6 +49,9 @@ enum class MsgType : uint16_t {
     kListClients = 14,  // (none) -> u32 count, per client: u32 clientId, u32 pid (from the socket), str program,
                         //   str commandLine; then per client in the same order: u64 the pid's start time
                         //   when it connected (protocol/ProcessStart.h; 0 unknown)
+    kRefused = 15,      // server -> client, in place of the hello's reply (or at once on connecting): str
+                        //   reason; the server then closes the connection (its hello too long, too many
+                        //   connections from the client's process, the server full)
 
     // Windows (server keeps the table of every window of every program)
     kCreateWindow = 20,   // str class, str title, u32 style, u32 exStyle, u64 parent, u64 owner, i32 x, i32 y,
@@ -189,6 +192,10 @@ std::string Utf16ToUtf8(std::u16string_view s);
 // breaks the limits. ReadFrame blocks; WriteFrame writes header and payload in one call where it can.
 bool ReadFrame(int fd, FrameHeader& header, std::vector<uint8_t>& payload);
 bool WriteFrame(int fd, MsgType type, uint32_t seq, const std::vector<uint8_t>& payload);
+
+// Says hello (sequence 1) on a fresh connection and reads its reply. False when there is none: then
+// *refusal holds the server's reason when it gave one (empty when the connection just ended).
+bool SayHello(int fd, const Writer& hello, std::vector<uint8_t>* reply, std::string* refusal);
 
 // Paths of a device directory.
 std::string RunDir(const std::string& deviceDir);     // <device>/run (owner-only)

@@ -65,6 +65,7 @@ bool ServerCore::Open(const std::string& deviceDir, int wakeFd, const ServerLimi
     m_maxClients = descriptors > rlim_t(limits.reservedDescriptors) + 1
                        ? size_t(descriptors) - size_t(limits.reservedDescriptors)
                        : 1;
+    m_maxPerProcess = std::max<size_t>(1, std::min(limits.maxConnectionsPerProcess, m_maxClients / 2));
     m_deviceDir = deviceDir;
     while (m_deviceDir.size() > 1 && m_deviceDir.back() == '/')
         m_deviceDir.pop_back();
@@ -205,10 +206,6 @@ void ServerCore::Shutdown() {
 
 void ServerCore::Accept() {
     for (;;) {
-        if (m_clients.size() >= m_maxClients && !EvictIdleStranger()) {
-            PauseListening(true);
-            return;
-        }
         int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             // Out of descriptors: make room by a stranger that never said hello, else stop listening
@@ -220,6 +217,13 @@ void ServerCore::Accept() {
                 PauseListening(true);
                 return;
             }
+            continue;
+        }
+        // At the limit the oldest stranger makes room for the newcomer. When every connection has said
+        // hello, the newcomer hears that the server is full (a descriptor of the reserve serves for the
+        // moment), not a silence it would take for a server gone.
+        if (m_clients.size() >= m_maxClients && !EvictIdleStranger()) {
+            RefuseUnaccepted(fd);
             continue;
         }
         ClientId id = m_nextClient++;
@@ -234,6 +238,28 @@ void ServerCore::Accept() {
                 Doom(id);
         });
     }
+}
+
+void ServerCore::RefuseUnaccepted(int fd) const {
+    proto::Writer reason;
+    reason.Str8("the device server is full (" + std::to_string(m_maxClients) + " connections)");
+    proto::WriteFrame(fd, proto::MsgType::kRefused, 0, reason.Data());
+    ::close(fd);
+}
+
+void ServerCore::Refuse(ClientId id, const std::string& reason) {
+    proto::Writer w;
+    w.Str8(reason);
+    Send(id, proto::MsgType::kRefused, 0, w);
+    Doom(id);
+}
+
+size_t ServerCore::GreetedFrom(uint32_t pid) const {
+    size_t count = 0;
+    for (auto& [id, conn] : m_clients)
+        count += conn->greeted && conn->pid == pid &&
+                 std::find(m_doomed.begin(), m_doomed.end(), id) == m_doomed.end();
+    return count;
 }
 
 // The oldest connection that has not introduced itself makes room for a newcomer.
@@ -282,7 +308,8 @@ void ServerCore::OnReadable(ClientId id) {
         // A stranger does not get to make the server hold a large frame for it.
         uint32_t length = 0;
         if (!conn->greeted && conn->HeadLength(&length) && length > m_limits.maxFrameBeforeHello) {
-            Doom(id);
+            Refuse(id, "its hello is too long (" + std::to_string(length) + " bytes; at most " +
+                           std::to_string(m_limits.maxFrameBeforeHello) + ")");
             gone = true;
             break;
         }

@@ -58,6 +58,11 @@ bool ServerCore::HandleSession(ClientId id, MsgType type, proto::Reader& in, pro
             std::string commandLine = in.Str8();
             if (!in.Ok())
                 return false;
+            if (!conn->greeted && GreetedFrom(conn->pid) >= m_maxPerProcess) {
+                Refuse(id, "too many connections from process " + std::to_string(conn->pid) + " (at most " +
+                               std::to_string(m_maxPerProcess) + ")");
+                return true;
+            }
             conn->program = program;
             conn->commandLine = commandLine;
             if (!conn->greeted && program != "handset") {

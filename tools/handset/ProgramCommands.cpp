@@ -206,6 +206,8 @@ int CmdWaitWindow(Context& ctx) {
     // A program just started may still be starting the server itself.
     DeviceClient c;
     while (!c.Connect(ctx.deviceDir)) {
+        if (!c.Refusal().empty())
+            throw Failure(c.Refusal() + " (" + ctx.deviceDir + ")");
         if (std::chrono::steady_clock::now() >= deadline) {
             throw Failure("no server running on " + ctx.deviceDir + " (try: handset server start)");
         }

@@ -198,6 +198,95 @@ TEST_F(ServerLimitsTest, UnreadBytesOverAllClientsStayWithinTheLimit) {
     EXPECT_FALSE(good.Call(MsgType::kListWindows).empty());
 }
 
+// The reason the server gave a connection it turned away, in place of the hello's reply.
+std::string Refusal(TestClient& c) {
+    test::Frame f;
+    if (!c.WaitEvent(MsgType::kRefused, &f))
+        return "";
+    return proto::Reader(f.payload).Str8();
+}
+
+// Connections that say hello until the server refuses one; the refused one is the last.
+std::vector<std::unique_ptr<TestClient>> GreetUntilRefused(const std::string& dir, size_t most) {
+    std::vector<std::unique_ptr<TestClient>> clients;
+    do {
+        clients.push_back(std::make_unique<TestClient>(dir));
+    } while (!clients.back()->HelloReply().empty() && clients.size() < most);
+    return clients;
+}
+
+// Whether a new process gets its hello answered, trying a while for connections that are going.
+bool AnotherProcessJoins(const std::string& dir) {
+    pid_t other = ::fork();
+    if (other == 0) {
+        for (int i = 0; i < 100; ++i) {
+            TestClient c(dir);
+            if (!c.HelloReply().empty())
+                ::_exit(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::_exit(1);
+    }
+    int status = -1;
+    ::waitpid(other, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ServerLimitsTest, OneProcessCannotTakeSoManyConnectionsThatTheOthersAreLockedOut) {
+    Start({});
+    std::vector<std::unique_ptr<TestClient>> mine = GreetUntilRefused(m_dir, 1000);
+    ASSERT_TRUE(mine.back()->HelloReply().empty()) << "one process took " << mine.size() << " connections";
+    EXPECT_LE(mine.size() - 1, ServerLimits().maxConnectionsPerProcess);
+    EXPECT_NE(Refusal(*mine.back()).find("too many connections from process " + std::to_string(::getpid())),
+              std::string::npos);
+    EXPECT_FALSE(mine.front()->Call(MsgType::kListWindows).empty()) << "those it holds are served";
+    EXPECT_TRUE(AnotherProcessJoins(m_dir)) << "another process is let in";
+}
+
+// In a child whose descriptor limit allows 32 connections: two processes that fill them leave a newcomer
+// a refusal that says why, not a silence in which it takes the server for gone.
+TEST(ServerFullTest, AFullServerTellsNewcomersSoAndServesThoseIn) {
+    std::string dir = MakeDevice();
+    pid_t server = ::fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        rlimit low{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        Server s;
+        if (!s.Open(dir))
+            ::_exit(3);
+        s.Run();
+        ::_exit(0);
+    }
+    std::string socket = proto::SocketPath(dir);
+    for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int filled[2];
+    ASSERT_EQ(::pipe(filled), 0);
+    pid_t helper = ::fork();
+    if (helper == 0) {
+        std::vector<std::unique_ptr<TestClient>> theirs = GreetUntilRefused(dir, 100);
+        [[maybe_unused]] ssize_t n = ::write(filled[1], "1", 1);
+        for (;;)
+            ::pause();
+    }
+    char done = 0;
+    ASSERT_EQ(::read(filled[0], &done, 1), 1);
+    std::vector<std::unique_ptr<TestClient>> mine = GreetUntilRefused(dir, 100);
+    std::string refusal = Refusal(*mine.back());
+    EXPECT_NE(refusal.find("the device server is full"), std::string::npos) << refusal;
+    EXPECT_GT(mine.size(), 1u) << "the helper left room for this process";
+    EXPECT_FALSE(mine.front()->Call(MsgType::kListWindows).empty()) << "those in are still served";
+    ::kill(helper, SIGKILL);
+    ::waitpid(helper, nullptr, 0);
+    EXPECT_TRUE(AnotherProcessJoins(dir)) << "room again once the helper's connections have gone";
+    ::close(filled[0]);
+    ::close(filled[1]);
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+    std::filesystem::remove_all(dir);
+}
+
 // In a child whose descriptor limit is low: a flood of idle connections must neither make the server
 // spin nor keep it from accepting a client that introduces itself.
 TEST(ServerDescriptorTest, AFloodOfIdleConnectionsNeitherSpinsNorLocksOutAClient) {
