@@ -1,6 +1,7 @@
 #include "ServerCore.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -28,6 +29,7 @@ namespace {
 constexpr uint64_t kListenTag = ~uint64_t(0);
 constexpr uint64_t kWakeTag = ~uint64_t(1);
 constexpr size_t kReadSlice = 256u << 10;
+constexpr size_t kOwnMappingBytes = 128u << 10;
 
 int64_t SteadyMs() {
     using namespace std::chrono;
@@ -58,6 +60,10 @@ ServerCore::~ServerCore() {
 bool ServerCore::Open(const std::string& deviceDir, int wakeFd, const ServerLimits& limits,
                       std::string* error) {
     m_limits = limits;
+    // Clients' unfinished frames come and go by the megabyte. Each large buffer gets a mapping of its own,
+    // so that its memory goes back to the system with its client: by default the allocator raises this
+    // threshold after the first such buffer is freed and keeps the later ones in its heap for good.
+    ::mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes));
     rlimit files{};
     rlim_t descriptors = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
     if (descriptors == RLIM_INFINITY || descriptors > (1u << 20))
