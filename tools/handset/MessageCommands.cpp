@@ -69,7 +69,8 @@ int CmdSend(Context& ctx) {
     std::vector<uint8_t> reply;
     if (m.msg == kGetText && r.Bytes(reply)) {
         std::u16string got(reply.size() / 2, u'\0');
-        std::memcpy(got.data(), reply.data(), got.size() * 2);
+        if (!got.empty())
+            std::memcpy(got.data(), reply.data(), got.size() * 2);
         std::printf("%s\n", proto::Utf16ToUtf8(got).c_str());
     }
     return 0;

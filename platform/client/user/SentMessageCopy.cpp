@@ -11,13 +11,17 @@ namespace hs::user {
 namespace {
 
 std::vector<uint8_t> Bytes(const void* data, size_t size) {
+    if (size == 0)
+        return {};
     const auto* p = static_cast<const uint8_t*>(data);
     return std::vector<uint8_t>(p, p + size);
 }
 
 std::u16string Text(const std::vector<uint8_t>& data) {
     std::u16string text(data.size() / sizeof(char16_t), u'\0');
-    std::memcpy(text.data(), data.data(), text.size() * sizeof(char16_t));
+    // An empty text comes without a buffer, and memcpy takes no null even for nothing.
+    if (!text.empty())
+        std::memcpy(text.data(), data.data(), text.size() * sizeof(char16_t));
     return text;
 }
 
