@@ -7,11 +7,14 @@
 //   new message from the store holding a new message (handset sms returned) to the frame that shows it;
 //   flick frame a pen move on the list until the screen shows it;
 //   peak        the program's peak memory (VmHWM) over the run.
-//   bench_history [--runs N]
+// With --long-name the device holds no filled history but one call whose caller's name has 100,000
+// characters, the newest row: each frame then shortens that name to its row.
+//   bench_history [--long-name] [--runs N]
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +29,7 @@ namespace {
 using namespace figures;
 
 constexpr int kCalls = 10000, kMessages = 40000;
+constexpr int kLongName = 100000;
 // The portrait layout at 240 x 320: the list from (6, 3), icons of 16, the tab strip from y = 280.
 constexpr int kIconLeft = 6, kIconTop = 3, kIcon = 16;
 constexpr int kListBottom = 280;
@@ -62,12 +66,22 @@ void Stop(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = RunsFromArguments(argc, argv, 5);
+    std::vector<char*> rest(argv, argv + argc);
+    auto longName =
+        std::find_if(rest.begin(), rest.end(), [](char* a) { return std::string(a) == "--long-name"; });
+    const bool oneLongName = longName != rest.end();
+    if (oneLongName)
+        rest.erase(longName);
+    const int runs = RunsFromArguments(int(rest.size()), rest.data(), 5);
     FigureDevice device("bench-history", {});
     if (!device.Ok())
         return 1;
     auto hs = [&](std::vector<std::string> args) { return device.Handset(std::move(args)); };
-    if (hs({"phone", "fill", "--calls", std::to_string(kCalls), "--messages", std::to_string(kMessages)}) != 0) {
+    const int filled =
+        oneLongName ? hs({"calllog", "incoming", "+12065550142", "--name", std::string(kLongName, 'W')})
+                    : hs({"phone", "fill", "--calls", std::to_string(kCalls), "--messages",
+                          std::to_string(kMessages)});
+    if (filled != 0) {
         std::fprintf(stderr, "the device could not be filled in %s\n", device.Dir().c_str());
         return 1;
     }
@@ -150,8 +164,12 @@ int main(int argc, char** argv) {
         Stop(pid);
     }
 
-    std::printf("Peoplebook's history, %d calls and %d messages, 240x320, %d runs\n", kCalls, kMessages,
-                runs);
+    if (oneLongName)
+        std::printf("Peoplebook's history, the newest call's name %d characters long, 240x320, %d runs\n",
+                    kLongName, runs);
+    else
+        std::printf("Peoplebook's history, %d calls and %d messages, 240x320, %d runs\n", kCalls, kMessages,
+                    runs);
     std::printf("  start -h to first history frame    p50 %8.1f ms   max %8.1f ms\n",
                 Percentile(startMs, 0.5), Percentile(startMs, 1.0));
     std::printf("  tab tap to first history frame     p50 %8.1f ms   max %8.1f ms\n", Percentile(tapMs, 0.5),

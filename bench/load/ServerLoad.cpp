@@ -1,8 +1,11 @@
 // bench_server_load: the device server under hostile load, timed as whole runs. For each load a fresh
 // server runs in a child process (descriptor limit 4096, or the usual default of 1024 where a load is
 // to reach it); the tool reports the server's peak memory (VmHWM), its CPU over the load, and the
-// latency of `handset windows` run meanwhile.
+// latency of `handset windows` run meanwhile. With --rounds it reports instead what the server keeps after
+// rounds of greeted clients that leave unfinished frames behind: its resident memory (VmRSS) once each
+// round's clients have gone, and its peak (VmHWM).
 //   bench_server_load [--handset PATH] [--seconds N]
+//   bench_server_load --rounds [N]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -304,6 +307,73 @@ Figures Run(const Load& load, const std::string& handset, double seconds) {
     return f;
 }
 
+// Whether the server lists no client but the one asking.
+bool OnlyOneClient(const std::string& dir) {
+    int fd = Connect(dir);
+    if (fd < 0 || !Hello(fd)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    proto::FrameHeader h{};
+    std::vector<uint8_t> reply;
+    bool one = proto::WriteFrame(fd, proto::MsgType::kStatus, 2, {}) && proto::ReadFrame(fd, h, reply);
+    proto::Reader r(reply);
+    r.U32();
+    one = one && r.U32() == 1;
+    ::close(fd);
+    return one;
+}
+
+// Each round: 300 clients in 6 processes (one process may hold only so many) say hello, start a 16 MiB
+// frame and send 2 MiB of it, then their processes end.
+int Rounds(int rounds) {
+    constexpr int kProcesses = 6, kEach = 50;
+    constexpr size_t kSent = 2u << 20;
+    char name[] = "/tmp/hs-rounds-XXXXXX";
+    std::string dir = ::mkdtemp(name);
+    hs::server::DeviceConfig config;
+    config.Save(hs::server::DeviceConfig::PathIn(dir));
+    pid_t server = StartServer(dir, 4096);
+    std::printf("server idle: resident %.1f MB\n", ProcStatusKb(server, "VmRSS:") / 1024.0);
+    for (int round = 1; round <= rounds; ++round) {
+        std::vector<pid_t> workers;
+        for (int p = 0; p < kProcesses; ++p) {
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                std::vector<int> fds;
+                for (int i = 0; i < kEach; ++i) {
+                    int fd = Connect(dir);
+                    if (fd < 0 || !Hello(fd))
+                        break;
+                    proto::FrameHeader h{proto::kMaxFrame, uint16_t(proto::MsgType::kJournal), 0, 9};
+                    ::send(fd, &h, sizeof h, MSG_NOSIGNAL);
+                    fds.push_back(fd);
+                }
+                std::vector<uint8_t> chunk(65536, 'x');
+                for (size_t sent = 0; sent < kSent; sent += chunk.size()) {
+                    for (int fd : fds)
+                        ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+                }
+                ::_exit(0);
+            }
+            workers.push_back(pid);
+        }
+        for (pid_t pid : workers)
+            ::waitpid(pid, nullptr, 0);
+        for (int i = 0; i < 1000 && !OnlyOneClient(dir); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::printf("after round %d (%d clients gone): resident %.1f MB, peak %.1f MB\n", round,
+                    kProcesses * kEach, ProcStatusKb(server, "VmRSS:") / 1024.0,
+                    ProcStatusKb(server, "VmHWM:") / 1024.0);
+        std::fflush(stdout);
+    }
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+    std::filesystem::remove_all(dir);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +387,8 @@ int main(int argc, char** argv) {
     }
     RaiseDescriptorLimit();
     ::signal(SIGPIPE, SIG_IGN);
+    if (argc >= 2 && std::strcmp(argv[1], "--rounds") == 0)
+        return Rounds(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 8);
     std::vector<Load> loads = {
         {"no load", 4096,
          [](const std::string&, std::vector<int>&, std::atomic<bool>&) { return std::thread(); }},

@@ -1,5 +1,6 @@
 #include "common/gfx/VekDraw.h"
 
+#include "common/gfx/VekEllipsis.h"
 #include "common/gfx/VekSurface.h"
 
 #include <cstring>
@@ -16,41 +17,30 @@ int TextLength(const WCHAR* text) {
     return n;
 }
 
-// A text the platform cannot measure counts as fitting: it is drawn as it is.
-bool Fits(HDC dc, const WCHAR* text, int length, int width) {
-    SIZE size{};
-    int fit = 0;
-    GetTextExtentExPointW(dc, text, length, width, &fit, nullptr, &size);
-    return size.cx <= width;
-}
-
-// Draws the text with the library's end ellipsis: shortened to its first n - 4 characters and three dots,
-// again and again, until it fits. A text of three characters or fewer is never shortened (there is
-// nothing to keep in front of the dots), and the shortening ends at the three dots alone.
 HRESULT DrawShortened(HDC dc, const WCHAR* text, RECT* rect, UINT flags) {
     int length = TextLength(text);
-    int width = int(rect->right - rect->left);
-    if (Fits(dc, text, length, width)) {
+    auto measure = [dc](const WCHAR* part, int count, int maxWidth, int* width, int* fit) {
+        SIZE size{};
+        BOOL measured = GetTextExtentExPointW(dc, part, count, maxWidth, fit, nullptr, &size);
+        *width = int(size.cx);
+        return measured != FALSE;
+    };
+    int keep = VekEllipsisKeep(text, length, int(rect->right - rect->left), measure);
+    if (keep < 0) {
         DrawTextW(dc, text, -1, rect, flags);
         return S_OK;
     }
-    WCHAR* copy = new (std::nothrow) WCHAR[size_t(length) + 1];
-    if (copy == nullptr) {
+    WCHAR* shortened = new (std::nothrow) WCHAR[size_t(keep) + 4];
+    if (shortened == nullptr) {
         return E_OUTOFMEMORY;
     }
-    std::memcpy(copy, text, (size_t(length) + 1) * sizeof(WCHAR));
-    for (int n = length; n > 3;) {
-        copy[n - 4] = u'.';
-        copy[n - 3] = u'.';
-        copy[n - 2] = u'.';
-        copy[n - 1] = 0;
-        n -= 1;
-        if (Fits(dc, copy, n, width)) {
-            break;
-        }
-    }
-    DrawTextW(dc, copy, -1, rect, flags);
-    delete[] copy;
+    std::memcpy(shortened, text, size_t(keep) * sizeof(WCHAR));
+    shortened[keep] = u'.';
+    shortened[keep + 1] = u'.';
+    shortened[keep + 2] = u'.';
+    shortened[keep + 3] = 0;
+    DrawTextW(dc, shortened, -1, rect, flags);
+    delete[] shortened;
     return S_OK;
 }
 

@@ -175,6 +175,26 @@ bool WriteFrame(int fd, MsgType type, uint32_t seq, const std::vector<uint8_t>& 
     return true;
 }
 
+bool SayHello(int fd, const Writer& hello, std::vector<uint8_t>* reply, std::string* refusal) {
+    refusal->clear();
+    // A server that turns the connection away may close it before the hello is written: its reason is
+    // read all the same.
+    WriteFrame(fd, MsgType::kHello, 1, hello.Data());
+    FrameHeader h{};
+    while (ReadFrame(fd, h, *reply)) {
+        if (h.type == uint16_t(MsgType::kRefused)) {
+            Reader r(*reply);
+            *refusal = r.Str8();
+            if (refusal->empty())
+                *refusal = "refused";
+            return false;
+        }
+        if (h.type == uint16_t(MsgType::kReply) && h.seq == 1)
+            return true;
+    }
+    return false;
+}
+
 std::string RunDir(const std::string& deviceDir) { return deviceDir + "/run"; }
 std::string SocketPath(const std::string& deviceDir) { return RunDir(deviceDir) + "/server.sock"; }
 

@@ -47,7 +47,11 @@ enum class MsgType : uint16_t {
     kShutdown = 12,  // (none) -> (none); the server stops (handset server stop)
     kStatus = 13,    // (none) -> u32 pid, u32 clients, u32 windows, str deviceDir
     kListClients = 14,  // (none) -> u32 count, per client: u32 clientId, u32 pid (from the socket), str program,
-                        //   str commandLine
+                        //   str commandLine; then per client in the same order: u64 the pid's start time
+                        //   when it connected (protocol/ProcessStart.h; 0 unknown)
+    kRefused = 15,      // server -> client, in place of the hello's reply (or at once on connecting): str
+                        //   reason; the server then closes the connection (its hello too long, too many
+                        //   connections from the client's process, the server full)
 
     // Windows (server keeps the table of every window of every program)
     kCreateWindow = 20,   // str class, str title, u32 style, u32 exStyle, u64 parent, u64 owner, i32 x, i32 y,
@@ -72,10 +76,14 @@ enum class MsgType : uint16_t {
     kEnableWindow = 36,      // u64 hwnd, u8 enabled -> (none); heeded from the window's own program only
 
     // Messages between programs
+    // What one program may post or send another is in protocol/MessageRules.h; the rest is refused (ok 0).
     kPostMessage = 40,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam -> u8 ok
-    kSendMessage = 41,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam, bytes data -> i64 result, u8 ok
-                        //   (WM_COPYDATA: wParam the sender, data = u64 dwData then the bytes)
-    kSentResult = 42,   // u64 token, i64 result -> (none; no reply)
+    kSendMessage = 41,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam, bytes data -> i64 result, u8 ok,
+                        //   bytes answer. A message that carries a pointer goes with lParam 0 and its data:
+                        //   WM_SETTEXT the text (no terminator), WM_GETTEXT none (wParam: the characters
+                        //   asked for; answer: the text), WM_COPYDATA u64 dwData then the bytes (wParam the
+                        //   sender)
+    kSentResult = 42,   // u64 token, i64 result, bytes answer -> (none; no reply)
 
     // Input and the device's own events
     kKeyEvent = 50,     // u32 vk, u32 flags (KEYEVENTF_KEYUP 2), u8 synthetic -> (none); keybd_event and handset key
@@ -83,7 +91,8 @@ enum class MsgType : uint16_t {
     kJournal = 52,      // str kind, str text -> (none)
     kReadJournal = 53,  // u64 fromIndex -> u32 count, per entry: u64 index, i64 deviceTimeMs, str kind, str text;
                         //   a page of bounded size: read again from the last index + 1 until count is 0
-    kSetClock = 54,     // i64 offsetMs -> (none)
+    kSetClock = 54,     // i64 offsetMs -> u8 ok; refused (0, nothing changes) when the device time would
+                        //   leave the platform's dates (protocol/ClockRange.h)
     kComposeScreen = 55,  // (none) -> str path, u32 width, u32 height, u32 depth, u32 stride
     kSetDisplay = 56,     // u32 width, u32 height -> (none); rotation; clients get kEventDisplay
 
@@ -184,6 +193,10 @@ std::string Utf16ToUtf8(std::u16string_view s);
 // breaks the limits. ReadFrame blocks; WriteFrame writes header and payload in one call where it can.
 bool ReadFrame(int fd, FrameHeader& header, std::vector<uint8_t>& payload);
 bool WriteFrame(int fd, MsgType type, uint32_t seq, const std::vector<uint8_t>& payload);
+
+// Says hello (sequence 1) on a fresh connection and reads its reply. False when there is none: then
+// *refusal holds the server's reason when it gave one (empty when the connection just ended).
+bool SayHello(int fd, const Writer& hello, std::vector<uint8_t>* reply, std::string* refusal);
 
 // Paths of a device directory.
 std::string RunDir(const std::string& deviceDir);     // <device>/run (owner-only)

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "protocol/ProcessStart.h"
+
 namespace hs::server {
 
 Connection::Connection(int fd) : m_fd(fd) {
@@ -13,6 +15,7 @@ Connection::Connection(int fd) : m_fd(fd) {
     socklen_t size = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && cred.pid > 0)
         pid = static_cast<uint32_t>(cred.pid);
+    startTicks = proto::ProcessStartTicks(pid);
 }
 
 Connection::~Connection() {

@@ -36,7 +36,8 @@ class Connection {
     bool Flush();
     bool WantsWrite() const { return m_outStart < m_out.size(); }
 
-    uint32_t pid = 0;  // 0 when the socket could not tell
+    uint32_t pid = 0;         // 0 when the socket could not tell
+    uint64_t startTicks = 0;  // the pid's start time, which tells it from a later process of that pid
     std::string program;
     std::string commandLine;
     bool greeted = false;

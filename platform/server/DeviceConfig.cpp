@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "protocol/ClockRange.h"
+
 namespace hs::server {
 
 namespace {
@@ -68,7 +70,10 @@ void DeviceConfig::Parse(const std::string& text) {
             if (ParseNumber(value, u) && (u == 32 || u == 64))
                 iconSize = u;
         } else if (key == "clock_offset_ms") {
-            ParseNumber(value, clockOffsetMs);
+            // One that an older server saved outside the platform's dates is none.
+            int64_t offset = 0;
+            if (ParseNumber(value, offset))
+                clockOffsetMs = proto::ClockOffsetFits(offset, proto::HostNowMs()) ? offset : 0;
         } else if (key == "tz_bias") {
             ParseNumber(value, tzBias);
         } else if (key == "tz_name") {

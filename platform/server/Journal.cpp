@@ -61,6 +61,35 @@ bool Number(std::string_view s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+// A server killed in mid-write leaves a line without its newline; the next entry would be appended to
+// it and lost with it at the next start. The torn tail goes: the file ends after its last whole line.
+void MendTornTail(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    off_t keep = end;
+    char buf[4096];
+    while (keep > 0) {
+        off_t from = keep > off_t(sizeof buf) ? keep - off_t(sizeof buf) : 0;
+        ssize_t n = ::pread(fd, buf, size_t(keep - from), from);
+        if (n != keep - from)
+            break;
+        ssize_t i = n - 1;
+        while (i >= 0 && buf[i] != '\n')
+            --i;
+        if (i >= 0) {
+            keep = from + i + 1;
+            break;
+        }
+        keep = from;
+    }
+    if (keep < end) {
+        [[maybe_unused]] int truncated = ::ftruncate(fd, keep);
+    }
+    ::close(fd);
+}
+
 }  // namespace
 
 Journal::~Journal() {
@@ -69,12 +98,13 @@ Journal::~Journal() {
 }
 
 bool Journal::Open(const std::string& path) {
+    MendTornTail(path);
     {
         std::ifstream in(path);
         std::string line;
         JournalEntry e;
         while (std::getline(in, line)) {
-            // A torn last line (the server was killed mid-write) and foreign lines are skipped.
+            // Foreign lines are skipped.
             if (ParseLine(line, &e) && e.index == m_entries.size()) {
                 // Entries an older server wrote whole are cut as new ones are.
                 e.kind = Cut(e.kind);

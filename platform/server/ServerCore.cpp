@@ -1,6 +1,7 @@
 #include "ServerCore.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -18,6 +19,8 @@
 #include "PhoneService.h"
 #include "ScreenComposer.h"
 #include "WindowMessages.h"
+#include "protocol/ClockRange.h"
+#include "protocol/MessageRules.h"
 
 namespace hs::server {
 
@@ -26,15 +29,11 @@ namespace {
 constexpr uint64_t kListenTag = ~uint64_t(0);
 constexpr uint64_t kWakeTag = ~uint64_t(1);
 constexpr size_t kReadSlice = 256u << 10;
+constexpr size_t kOwnMappingBytes = 128u << 10;
 
 int64_t SteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t HostMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -61,6 +60,10 @@ ServerCore::~ServerCore() {
 bool ServerCore::Open(const std::string& deviceDir, int wakeFd, const ServerLimits& limits,
                       std::string* error) {
     m_limits = limits;
+    // Clients' unfinished frames come and go by the megabyte. Each large buffer gets a mapping of its own,
+    // so that its memory goes back to the system with its client: by default the allocator raises this
+    // threshold after the first such buffer is freed and keeps the later ones in its heap for good.
+    ::mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes));
     rlimit files{};
     rlim_t descriptors = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
     if (descriptors == RLIM_INFINITY || descriptors > (1u << 20))
@@ -68,6 +71,7 @@ bool ServerCore::Open(const std::string& deviceDir, int wakeFd, const ServerLimi
     m_maxClients = descriptors > rlim_t(limits.reservedDescriptors) + 1
                        ? size_t(descriptors) - size_t(limits.reservedDescriptors)
                        : 1;
+    m_maxPerProcess = std::max<size_t>(1, std::min(limits.maxConnectionsPerProcess, m_maxClients / 2));
     m_deviceDir = deviceDir;
     while (m_deviceDir.size() > 1 && m_deviceDir.back() == '/')
         m_deviceDir.pop_back();
@@ -208,10 +212,6 @@ void ServerCore::Shutdown() {
 
 void ServerCore::Accept() {
     for (;;) {
-        if (m_clients.size() >= m_maxClients && !EvictIdleStranger()) {
-            PauseListening(true);
-            return;
-        }
         int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             // Out of descriptors: make room by a stranger that never said hello, else stop listening
@@ -223,6 +223,13 @@ void ServerCore::Accept() {
                 PauseListening(true);
                 return;
             }
+            continue;
+        }
+        // At the limit the oldest stranger makes room for the newcomer. When every connection has said
+        // hello, the newcomer hears that the server is full (a descriptor of the reserve serves for the
+        // moment), not a silence it would take for a server gone.
+        if (m_clients.size() >= m_maxClients && !EvictIdleStranger()) {
+            RefuseUnaccepted(fd);
             continue;
         }
         ClientId id = m_nextClient++;
@@ -237,6 +244,28 @@ void ServerCore::Accept() {
                 Doom(id);
         });
     }
+}
+
+void ServerCore::RefuseUnaccepted(int fd) const {
+    proto::Writer reason;
+    reason.Str8("the device server is full (" + std::to_string(m_maxClients) + " connections)");
+    proto::WriteFrame(fd, proto::MsgType::kRefused, 0, reason.Data());
+    ::close(fd);
+}
+
+void ServerCore::Refuse(ClientId id, const std::string& reason) {
+    proto::Writer w;
+    w.Str8(reason);
+    Send(id, proto::MsgType::kRefused, 0, w);
+    Doom(id);
+}
+
+size_t ServerCore::GreetedFrom(uint32_t pid) const {
+    size_t count = 0;
+    for (auto& [id, conn] : m_clients)
+        count += conn->greeted && conn->pid == pid &&
+                 std::find(m_doomed.begin(), m_doomed.end(), id) == m_doomed.end();
+    return count;
 }
 
 // The oldest connection that has not introduced itself makes room for a newcomer.
@@ -285,7 +314,8 @@ void ServerCore::OnReadable(ClientId id) {
         // A stranger does not get to make the server hold a large frame for it.
         uint32_t length = 0;
         if (!conn->greeted && conn->HeadLength(&length) && length > m_limits.maxFrameBeforeHello) {
-            Doom(id);
+            Refuse(id, "its hello is too long (" + std::to_string(length) + " bytes; at most " +
+                           std::to_string(m_limits.maxFrameBeforeHello) + ")");
             gone = true;
             break;
         }
@@ -475,6 +505,9 @@ int ServerCore::NextTimeoutMs() const {
 }
 
 bool ServerCore::PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) {
+    // What a program posts (or has posted for it) can neither point into it nor play the window manager.
+    if (!proto::MayPostBetweenPrograms(msg))
+        return false;
     if (hwnd == proto::kDesktopWindow) {
         PostToDesktop(msg, wParam, lParam);
         return true;
@@ -513,7 +546,7 @@ void ServerCore::Journal(std::string_view kind, std::string_view text) {
 }
 
 int64_t ServerCore::NowMs() const {
-    return HostMs() + m_config.clockOffsetMs;
+    return proto::HostNowMs() + m_config.clockOffsetMs;
 }
 
 void ServerCore::After(int64_t delayMs, std::function<void()> fn) {

@@ -63,6 +63,11 @@ class ServerCore : public Device, public PhoneWindowHost {
     void Drop(ClientId id);
     void DropDoomed();
     void Doom(ClientId id);
+    // Tells the client why it is turned away (kRefused), then drops it.
+    void Refuse(ClientId id, const std::string& reason);
+    // Turns away a connection the server has no room for, before it becomes a client.
+    void RefuseUnaccepted(int fd) const;
+    size_t GreetedFrom(uint32_t pid) const;
     void Shutdown();
     void RunTimers();
     int NextTimeoutMs() const;
@@ -105,6 +110,7 @@ class ServerCore : public Device, public PhoneWindowHost {
     bool m_stopping = false;
     ServerLimits m_limits;
     size_t m_maxClients = 0;
+    size_t m_maxPerProcess = 0;
     bool m_listenPaused = false;
     size_t m_unread = 0;  // bytes buffered over all clients
     std::map<ClientId, std::unique_ptr<Connection>> m_clients;

@@ -2,7 +2,9 @@
 
 #include "ScreenComposer.h"
 #include "ServerCore.h"
+#include "protocol/ClockRange.h"
 #include "protocol/KeyNames.h"
+#include "protocol/MessageRules.h"
 
 namespace hs::server {
 
@@ -56,6 +58,11 @@ bool ServerCore::HandleSession(ClientId id, MsgType type, proto::Reader& in, pro
             std::string commandLine = in.Str8();
             if (!in.Ok())
                 return false;
+            if (!conn->greeted && GreetedFrom(conn->pid) >= m_maxPerProcess) {
+                Refuse(id, "too many connections from process " + std::to_string(conn->pid) + " (at most " +
+                               std::to_string(m_maxPerProcess) + ")");
+                return true;
+            }
             conn->program = program;
             conn->commandLine = commandLine;
             if (!conn->greeted && program != "handset") {
@@ -78,6 +85,8 @@ bool ServerCore::HandleSession(ClientId id, MsgType type, proto::Reader& in, pro
             out.U32(uint32_t(m_clients.size()));
             for (auto& [cid, c] : m_clients)
                 out.U32(cid).U32(c->pid).Str8(c->program).Str8(c->commandLine);
+            for (auto& [cid, c] : m_clients)
+                out.U64(c->startTicks);
             return true;
         default:
             return false;
@@ -285,6 +294,10 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             in.Bytes(data);
             if (!in.Ok())
                 return false;
+            if (!proto::MaySendBetweenPrograms(msg)) {
+                out.I64(0).U8(0);
+                return true;
+            }
             const WindowRecord* w = m_windows.Find(hwnd);
             if (!w || !w->client || !m_clients.count(w->client) || seq == 0) {
                 out.I64(0).U8(w != nullptr);
@@ -292,6 +305,9 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             }
             uint64_t token = m_nextToken++;
             m_pendingSends[token] = {id, seq, w->client};
+            // The data is the receiver's copy; a pointer into the sender means nothing there.
+            if (proto::CarriesPointer(msg))
+                lParam = 0;
             proto::Writer event;
             event.U64(token).U64(w->hwnd).U32(msg).U64(wParam).I64(lParam).Bytes(data.data(), data.size());
             *deferred = true;
@@ -303,11 +319,14 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             int64_t result = in.I64();
             if (!in.Ok())
                 return false;
+            std::vector<uint8_t> answer;
+            if (in.Remaining() > 0 && !in.Bytes(answer))
+                return false;
             auto it = m_pendingSends.find(token);
             // Only the receiver may answer; a stale or foreign token is ignored.
             if (it != m_pendingSends.end() && it->second.receiver == id) {
                 proto::Writer reply;
-                reply.I64(result).U8(1);
+                reply.I64(result).U8(1).Bytes(answer.data(), answer.size());
                 Send(it->second.sender, MsgType::kReply, it->second.seq, reply);
                 m_pendingSends.erase(it);
             }
@@ -377,6 +396,10 @@ bool ServerCore::HandleDevice(ClientId, MsgType type, proto::Reader& in, proto::
             int64_t offset = in.I64();
             if (!in.Ok())
                 return false;
+            bool fits = proto::ClockOffsetFits(offset, proto::HostNowMs());
+            out.U8(fits ? 1 : 0);
+            if (!fits)
+                return true;
             m_config.clockOffsetMs = offset;
             SaveConfig();
             proto::Writer event;

@@ -15,6 +15,9 @@ struct ServerLimits {
     uint32_t maxFrameBeforeHello = 128u << 10;
     // Descriptors kept free of clients for the server's own files (journal, databases, surfaces).
     int reservedDescriptors = 32;
+    // Connections that have said hello, from one process (by the socket's pid); never more than half of
+    // all the server takes, so that one process cannot lock the others out.
+    size_t maxConnectionsPerProcess = 64;
 };
 
 }  // namespace hs::server

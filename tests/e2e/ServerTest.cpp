@@ -156,6 +156,7 @@ TEST_F(ServerTest, BadArgumentsGiveClearErrorsAndExitCodes) {
         {{"clock", "--set", "tomorrow"}, 2, "YYYY-MM-DD"},
         {{"clock", "--set", "2030-13-01 10:00"}, 2, "YYYY-MM-DD"},
         {{"clock", "--offset", "soon"}, 2, "bad offset"},
+        {{"clock", "--offset", "4000000000000000"}, 1, "1601 to 9999"},
         {{"journal", "--from", "-1"}, 2, "bad index"},
         {{"journal", "--from"}, 2, "needs a value"},
         {{"server"}, 2, "missing"},
@@ -165,6 +166,10 @@ TEST_F(ServerTest, BadArgumentsGiveClearErrorsAndExitCodes) {
         {{"start"}, 2, "missing program"},
         {{"start", "nosuchprogram"}, 1, "unknown program"},
         {{"start", "../bin/handset"}, 1, "unknown program"},
+        // Beside the programs lie the tests and tools, which are no programs of the device.
+        {{"start", "rescomp"}, 1, "unknown program"},
+        {{"start", "unit_protocol"}, 1, "unknown program"},
+        {{"start", "bench_all"}, 1, "unknown program"},
         {{"stop", "nosuchprogram"}, 1, "not running"},
         {{"wait-window", "--class", "NoSuchClass", "--timeout", "100"}, 1, "no such window"},
         {{"phone"}, 2, "missing phone verb"},
@@ -182,7 +187,7 @@ TEST_F(ServerTest, BadArgumentsGiveClearErrorsAndExitCodes) {
 TEST_F(ServerTest, EveryCommandHasHelp) {
     for (const char* command :
          {"init", "server", "start", "stop", "windows", "wait-window", "reg", "tap", "drag", "key", "shot",
-          "rotate", "journal", "clock", "phone", "view", "call"}) {
+          "rotate", "journal", "clock", "phone", "view", "call", "post", "send"}) {
         HandsetResult r = Handset({command, "--help"});
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_NE(r.out.find("usage: handset"), std::string::npos) << command;

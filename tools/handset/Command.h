@@ -67,5 +67,7 @@ int CmdJournal(Context&);
 int CmdClock(Context&);
 int CmdPhone(Context&);
 int CmdView(Context&);
+int CmdPost(Context&);
+int CmdSend(Context&);
 
 }  // namespace handset

@@ -38,8 +38,14 @@ bool DeviceClient::Connect(const std::string& deviceDir) {
     }
     proto::Writer w;
     w.U32(uint32_t(::getpid())).Str8("handset").Str8("");
-    try {
-        proto::Reader r = Call(proto::MsgType::kHello, w);
+    if (!proto::SayHello(m_fd, w, &m_reply, &m_refusal)) {
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    m_seq = 2;
+    {
+        proto::Reader r(m_reply);
         m_hello.clientId = r.U32();
         m_hello.width = r.U32();
         m_hello.height = r.U32();
@@ -48,17 +54,16 @@ bool DeviceClient::Connect(const std::string& deviceDir) {
         m_hello.clockOffsetMs = r.I64();
         m_hello.runDir = r.Str8();
         return r.Ok();
-    } catch (const Failure&) {
-        ::close(m_fd);
-        m_fd = -1;
-        return false;
     }
 }
 
 DeviceClient DeviceClient::ConnectOrFail(const std::string& deviceDir) {
     DeviceClient c;
-    if (!c.Connect(deviceDir))
+    if (!c.Connect(deviceDir)) {
+        if (!c.m_refusal.empty())
+            throw Failure(c.m_refusal + " (" + deviceDir + ")");
         throw Failure("no server running on " + deviceDir + " (try: handset server start)");
+    }
     return c;
 }
 

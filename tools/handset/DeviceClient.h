@@ -19,8 +19,9 @@ struct HelloInfo {
 class DeviceClient {
   public:
     ~DeviceClient();
-    // False when no server answers on the device's socket.
+    // False when no server answers on the device's socket, or it turns the connection away (Refusal()).
     bool Connect(const std::string& deviceDir);
+    const std::string& Refusal() const { return m_refusal; }
     // Throws Failure when there is no server (naming the device).
     static DeviceClient ConnectOrFail(const std::string& deviceDir);
     DeviceClient() = default;
@@ -38,6 +39,7 @@ class DeviceClient {
     uint32_t m_seq = 1;
     HelloInfo m_hello;
     std::vector<uint8_t> m_reply;
+    std::string m_refusal;
 };
 
 }  // namespace handset

@@ -53,7 +53,8 @@ void MakeDir(const std::string& path, mode_t mode) {
 
 bool ServerAnswers(const std::string& deviceDir) {
     DeviceClient c;
-    return c.Connect(deviceDir);
+    // A server that turns this connection away runs all the same.
+    return c.Connect(deviceDir) || !c.Refusal().empty();
 }
 
 void CloseInheritedFiles(int keep) {
@@ -159,7 +160,10 @@ int ServerStatus(Context& ctx) {
     ctx.RequireDevice();
     DeviceClient c;
     if (!c.Connect(ctx.deviceDir)) {
-        std::printf("server not running on %s\n", ctx.deviceDir.c_str());
+        if (!c.Refusal().empty())
+            std::printf("server running on %s, but %s\n", ctx.deviceDir.c_str(), c.Refusal().c_str());
+        else
+            std::printf("server not running on %s\n", ctx.deviceDir.c_str());
         return 1;
     }
     proto::Reader r = c.Call(proto::MsgType::kStatus);

@@ -105,7 +105,9 @@ int CmdClock(Context& ctx) {
     if (set || offset) {
         proto::Writer w;
         w.I64(newOffset);
-        c.Call(proto::MsgType::kSetClock, w);
+        if (c.Call(proto::MsgType::kSetClock, w).U8() == 0)
+            throw Failure("the device clock stays within the years 1601 to 9999 (offset " +
+                          std::to_string(newOffset) + " ms refused)");
         current = newOffset;
     }
     std::printf("%s (offset %lld ms)\n", FormatLocal(HostMs() + current, bias).c_str(),

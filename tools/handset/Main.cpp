@@ -18,14 +18,18 @@ const std::vector<CommandInfo>& Commands() {
          "line's address, default +14255550100)"},
         {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
         {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid",
-         "PROGRAM: peoplebook, callwarden, ringrules, zonefinder, or today: the device's Today screen,\n"
-         "which lies beneath the programs and shows the date, the time and the two soft keys named under\n"
+         "PROGRAM: peoplebook, callwarden, ringrules, zonefinder, a test program tp_NAME, or today (no\n"
+         "other executable): today is the device's Today screen, which lies beneath the programs and\n"
+         "shows the date, the time and the two soft keys named under\n"
          "HKCU Software\\Microsoft\\Today\\Keys (112 left, 113 right); a tap on a key's half of its bar,\n"
          "or softleft/softright while it is in front, starts what the key's \"Open\" value names (a shell\n"
          "name such as :MSCONTACTS through HKLM Software\\Microsoft\\Shell\\Rai\\NAME \"1\").\n"
          "It reads the keys again when a program posts to the desktop window (GetDesktopWindow);\n"
          "every such post is journaled as \"desktop\" \"MESSAGE WPARAM LPARAM\" (MESSAGE in hex)"},
-        {"stop", CmdStop, "PROGRAM", "stop every running instance of a program"},
+        {"stop", CmdStop, "PROGRAM", "stop every running instance of a program",
+         "SIGTERM to each process connected as PROGRAM, SIGKILL after 5 s to one still connected;\n"
+         "it says \"stopped\" once every connection of PROGRAM has gone, and fails (status 1) when one\n"
+         "is still connected"},
         {"windows", CmdWindows, "", "list the windows, top of the z-order first",
          "one window a line, separated by tabs: HWND PID CLASS TITLE VISIBLE TOPMOST RECT FOREGROUND FOCUS;\n"
          "FOREGROUND is 1 on the foreground window, FOCUS 1 on the window that has the keyboard focus\n"
@@ -107,6 +111,17 @@ const std::vector<CommandInfo>& Commands() {
          "  seed [--contacts N]        add sample contacts (320 unless N is given), calls and messages\n"
          "  status                     print the radio state and the number of calls"},
         {"view", CmdView, "", "show the screen live in a window"},
+        {"post", CmdPost, "HWND MESSAGE [WPARAM [LPARAM]]",
+         "post a window message to a window, as another program would",
+         "numbers in decimal or 0x hex; HWND as handset windows prints it. Messages that carry a pointer\n"
+         "(WM_SETTEXT, WM_COPYDATA ...) or belong to a window's life cycle (WM_CREATE, WM_DESTROY,\n"
+         "WM_NCDESTROY, WM_INITDIALOG ...) are refused, as they are to every program (status 1)"},
+        {"send", CmdSend, "HWND MESSAGE [WPARAM [LPARAM]] [--text TEXT]",
+         "send a window message to a window and print its result, as another program would",
+         "--text: the data the platform copies for the receiver (WM_SETTEXT's text, WM_COPYDATA's bytes);\n"
+         "the receiver never sees the LPARAM given for those. For WM_GETTEXT (WPARAM: the characters\n"
+         "asked for) the text comes back on a second line. Life-cycle messages and other messages that\n"
+         "carry a pointer are refused (status 1)"},
     };
     return commands;
 }

@@ -13,6 +13,8 @@
 
 #include "Command.h"
 #include "DeviceClient.h"
+#include "ProcessHandle.h"
+#include "protocol/DevicePrograms.h"
 
 namespace handset {
 
@@ -26,6 +28,7 @@ std::string SelfPath() {
 
 struct ClientEntry {
     uint32_t pid;
+    uint64_t startTicks;  // 0 when the server could not tell
     std::string program;
 };
 
@@ -35,13 +38,15 @@ std::vector<ClientEntry> ListClients(DeviceClient& c) {
     uint32_t count = r.U32();
     for (uint32_t i = 0; i < count && r.Ok(); ++i) {
         r.U32();
-        ClientEntry e;
+        ClientEntry e{};
         e.pid = r.U32();
         e.program = r.Str8();
         r.Str8();
         if (r.Ok())
             out.push_back(e);
     }
+    for (ClientEntry& e : out)
+        e.startTicks = r.U64();
     return out;
 }
 
@@ -58,9 +63,11 @@ int CmdStart(Context& ctx) {
     ctx.RequireDevice();
     std::string self = SelfPath();
     std::filesystem::path binDir = std::filesystem::path(self).parent_path();
-    if (program.find('/') != std::string::npos || program == "handset" || program.empty() ||
-        program[0] == '.') {
-        throw Failure("unknown program '" + program + "'");
+    // Only the device's own programs: the tests, tools and benchmarks beside them are not.
+    if (!proto::IsDeviceProgram(program) || program.find('/') != std::string::npos) {
+        throw Failure("unknown program '" + program +
+                      "' (the device runs peoplebook, callwarden, ringrules, "
+                      "zonefinder, today and the tests' tp_ programs)");
     }
     std::string path = (binDir / program).string();
     struct stat st {};
@@ -102,32 +109,47 @@ int CmdStop(Context& ctx) {
     ctx.ExpectNoMoreArgs();
     ctx.RequireDevice();
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
-    std::vector<uint32_t> pids;
+    std::vector<ProcessHandle> targets;
     for (const ClientEntry& e : ListClients(c)) {
         // Never 0 or below (a process group, or every process), nor init, nor this command.
         auto pid = pid_t(e.pid);
         if (e.program == program && pid > 1 && pid != ::getpid())
-            pids.push_back(e.pid);
+            targets.emplace_back(e.pid, e.startTicks);
     }
-    if (pids.empty())
+    if (targets.empty())
         throw Failure(program + " is not running");
-    for (uint32_t pid : pids)
-        ::kill(pid_t(pid), SIGTERM);
-    // A program has gone when its connection has; a program that ignores SIGTERM gets SIGKILL.
-    auto stillThere = [&] {
+    auto connected = [&](const ProcessHandle& p) {
         for (const ClientEntry& e : ListClients(c)) {
-            for (uint32_t pid : pids) {
-                if (e.pid == pid)
-                    return true;
-            }
+            if (p.Is(e.pid, e.startTicks))
+                return true;
         }
         return false;
     };
-    for (int i = 0; i < 100 && stillThere(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (stillThere()) {
-        for (uint32_t pid : pids)
-            ::kill(pid_t(pid), SIGKILL);
+    auto anyConnected = [&] {
+        for (const ProcessHandle& p : targets) {
+            if (connected(p))
+                return true;
+        }
+        return false;
+    };
+    auto waitGone = [&] {
+        for (int i = 0; i < 100 && anyConnected(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    for (ProcessHandle& p : targets)
+        p.Signal(SIGTERM);
+    waitGone();
+    // A program that ignores SIGTERM gets SIGKILL; one that has left the device, or has gone, gets nothing.
+    for (ProcessHandle& p : targets) {
+        if (!p.Exited() && connected(p))
+            p.Signal(SIGKILL);
+    }
+    waitGone();
+    for (const ProcessHandle& p : targets) {
+        if (connected(p)) {
+            throw Failure(program + " (pid " + std::to_string(p.Pid()) + ") is still connected" +
+                          (p.Exited() ? ": its process has gone, another keeps its connection open" : ""));
+        }
     }
     std::printf("stopped %s\n", program.c_str());
     return 0;
@@ -184,6 +206,8 @@ int CmdWaitWindow(Context& ctx) {
     // A program just started may still be starting the server itself.
     DeviceClient c;
     while (!c.Connect(ctx.deviceDir)) {
+        if (!c.Refusal().empty())
+            throw Failure(c.Refusal() + " (" + ctx.deviceDir + ")");
         if (std::chrono::steady_clock::now() >= deadline) {
             throw Failure("no server running on " + ctx.deviceDir + " (try: handset server start)");
         }

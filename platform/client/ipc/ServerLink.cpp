@@ -123,18 +123,24 @@ class Link final : public ServerLink {
         std::string socket = proto::SocketPath(m_deviceDir);
         m_fd = ConnectTo(socket);
         if (m_fd < 0) {
-            if (!StartServer(m_deviceDir))
+            if (!StartServer(m_deviceDir)) {
+                m_failure = "no device server runs there, and none could be started";
                 return false;
+            }
             for (int i = 0; i < 100 && m_fd < 0; ++i) {
                 m_fd = ConnectTo(socket);
                 if (m_fd < 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            if (m_fd < 0)
+            if (m_fd < 0) {
+                m_failure = "its device server does not take connections";
                 return false;
+            }
         }
         return Hello();
     }
+
+    const std::string& Why() const { return m_failure; }
 
     bool Call(proto::MsgType type, const proto::Writer& request, std::vector<uint8_t>* reply) override {
         auto pending = std::make_shared<Pending>();
@@ -214,14 +220,12 @@ class Link final : public ServerLink {
         std::string self = SelfPath();
         proto::Writer w;
         w.U32(uint32_t(::getpid())).Str8(std::filesystem::path(self).filename().string()).Str8(CommandLine());
-        if (!proto::WriteFrame(m_fd, proto::MsgType::kHello, 1, w.Data()))
-            return false;
-        proto::FrameHeader h{};
         std::vector<uint8_t> payload;
-        do {
-            if (!proto::ReadFrame(m_fd, h, payload))
-                return false;
-        } while (h.type != uint16_t(proto::MsgType::kReply) || h.seq != 1);
+        std::string refusal;
+        if (!proto::SayHello(m_fd, w, &payload, &refusal)) {
+            m_failure = refusal.empty() ? "its device server closed the connection" : refusal;
+            return false;
+        }
         proto::Reader r(payload);
         m_clientId = r.U32();
         m_display.width = r.U32();
@@ -230,8 +234,10 @@ class Link final : public ServerLink {
         m_display.iconSize = r.U32();
         m_clockOffset = r.I64();
         m_runDir = r.Str8();
-        if (!r.Ok())
+        if (!r.Ok()) {
+            m_failure = "its device server answered its hello with nonsense";
             return false;
+        }
         m_seq = 1;
         m_listener = std::thread([this] { Listen(); });
         m_listener.detach();
@@ -301,6 +307,7 @@ class Link final : public ServerLink {
     }
 
     int m_fd = -1;
+    std::string m_failure;
     std::string m_deviceDir;
     std::string m_runDir;
     uint32_t m_clientId = 0;
@@ -325,9 +332,12 @@ class Link final : public ServerLink {
 namespace {
 std::mutex g_linkMutex;
 std::atomic<Link*> g_link{nullptr};
+std::string g_failure;  // under g_linkMutex
 }  // namespace
 
-ServerLink* ConnectedServerLink() { return g_link.load(std::memory_order_acquire); }
+ServerLink* ConnectedServerLink() {
+    return g_link.load(std::memory_order_acquire);
+}
 
 ServerLink* ServerLink::Get() {
     std::lock_guard lock(g_linkMutex);
@@ -339,10 +349,16 @@ ServerLink* ServerLink::Get() {
             link = candidate;
             g_link.store(link, std::memory_order_release);
         } else {
+            g_failure = candidate->DeviceDir() + ": " + candidate->Why();
             delete candidate;
         }
     }
     return link;
+}
+
+std::string ServerLink::Failure() {
+    std::lock_guard lock(g_linkMutex);
+    return g_failure;
 }
 
 }  // namespace hs

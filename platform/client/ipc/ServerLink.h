@@ -24,11 +24,13 @@ struct DisplayInfo {
 };
 
 class ServerLink {
-public:
+  public:
     using EventSink = std::function<void(proto::MsgType type, proto::Reader& payload)>;
 
-    // The process-wide link; null when no server could be reached or started.
+    // The process-wide link; null when no server could be reached or started, or it refused this program.
     static ServerLink* Get();
+    // Why the last Get() found no link: no server, or the server's own reason for turning it away.
+    static std::string Failure();
 
     // Sends a request and waits for its reply; false when the server is gone.
     virtual bool Call(proto::MsgType type, const proto::Writer& request, std::vector<uint8_t>* reply) = 0;
@@ -42,7 +44,7 @@ public:
     virtual const std::string& DeviceDir() const = 0;
     virtual const std::string& RunDir() const = 0;
 
-protected:
+  protected:
     virtual ~ServerLink() = default;
 };
 

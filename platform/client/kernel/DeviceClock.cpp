@@ -5,6 +5,7 @@
 #include "kernel/CodePage.h"
 #include "kernel/DeviceDirectory.h"
 #include "kernel/LinkAccess.h"
+#include "protocol/ClockRange.h"
 
 namespace hs {
 
@@ -12,7 +13,8 @@ int64_t DeviceClockOffsetMs() {
     if (ServerLink* link = ConnectedServerLink()) {
         return link->ClockOffsetMs();
     }
-    return DeviceConfigNumber("clock_offset_ms", 0);
+    int64_t saved = DeviceConfigNumber("clock_offset_ms", 0);
+    return proto::ClockOffsetFits(saved, proto::HostNowMs()) ? saved : 0;
 }
 
 int64_t DeviceNowMs() {

@@ -18,6 +18,7 @@
 #include "kernel/HandleTable.h"
 #include "platform/WideString.h"
 #include "platform/WinBase.h"
+#include "protocol/DevicePrograms.h"
 
 extern char** environ;
 
@@ -47,12 +48,6 @@ std::u16string ProgramNameOf(const std::u16string& image) {
         name.resize(name.size() - 4);
     }
     return name;
-}
-
-bool IsSuiteProgram(const std::u16string& name) {
-    std::u16string lower = Lower(name);
-    return lower == u"peoplebook" || lower == u"callwarden" || lower == u"ringrules" ||
-           lower == u"zonefinder" || (lower.size() > 3 && lower.compare(0, 3, u"tp_") == 0);
 }
 
 std::string ExecutableFolder() {
@@ -215,7 +210,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTR
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (IsSuiteProgram(name)) {
+    if (proto::IsSuiteProgram(std::u16string_view(name))) {
         std::string path = FindExecutable(ExecutableFolder(), name);
         if (path.empty()) {
             SetLastError(ERROR_FILE_NOT_FOUND);

@@ -1,7 +1,9 @@
 // The process entry of every program: connects the window side to its device, builds the command
 // line as the platform hands it to WinMain, and runs the program.
+#include <cstdio>
 #include <string>
 
+#include "ipc/ServerLink.h"
 #include "kernel/ProgramInstance.h"
 #include "platform/WinUser.h"
 #include "protocol/Protocol.h"
@@ -11,6 +13,15 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int cmdShow);
 
 int main(int argc, char** argv) {
+    // A program is nothing without its device: one that cannot join it says so and leaves, rather than
+    // running on unseen by the device and its handset.
+    if (!hs::ServerLink::Get()) {
+        std::string name = argv[0];
+        name = name.substr(name.find_last_of('/') + 1);
+        std::fprintf(stderr, "%s: cannot join the device %s\n", name.c_str(),
+                     hs::ServerLink::Failure().c_str());
+        return 1;
+    }
     hs::user::WindowManager& windows = hs::user::WindowManager::Get();
     std::u16string commandLine = hs::user::JoinCommandLine(argc, argv);
     int result = WinMain(hs::ProgramInstance(), nullptr, commandLine.data(), SW_SHOW);

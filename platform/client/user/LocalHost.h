@@ -33,10 +33,11 @@ class LocalHost : public Host {
     void SurfacePainted(uint64_t) override {}
     void WindowEnabled(uint64_t, bool) override {}
     bool PostToWindow(uint64_t, uint32_t, uint64_t, int64_t) override { return false; }
-    bool SendToWindow(uint64_t, uint32_t, uint64_t, int64_t, const std::vector<uint8_t>&, int64_t*) override {
+    bool SendToWindow(uint64_t, uint32_t, uint64_t, int64_t, const std::vector<uint8_t>&, int64_t*,
+                      std::vector<uint8_t>*) override {
         return false;
     }
-    void SentResult(uint64_t, int64_t) override {}
+    void SentResult(uint64_t, int64_t, const std::vector<uint8_t>&) override {}
     void KeyEvent(uint32_t vk, bool up) override;
     void Journal(const std::string& kind, const std::string& text) override;
 

@@ -3,12 +3,15 @@
 #include <memory>
 #include <thread>
 
+#include "protocol/MessageRules.h"
+#include "user/SentMessageCopy.h"
 #include "user/UserErrors.h"
 #include "user/WindowManager.h"
 
 using hs::user::HandleFrom;
 using hs::user::HandleValue;
 using hs::user::MessageFilter;
+using hs::user::SentMessageCopy;
 using hs::user::TimerList;
 using hs::user::WindowManager;
 
@@ -194,9 +197,18 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
 
 BOOL WINAPI PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WindowManager& m = Manager();
+    // By the time a posted message is taken, what its pointer pointed to may be gone.
+    if (proto::CarriesPointer(msg)) {
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
+        return FALSE;
+    }
     if (!hwnd || m.IsOurs(hwnd)) {
         m.Queue().Post(MSG{hwnd, msg, wParam, lParam, 0, {}});
         return TRUE;
+    }
+    if (proto::IsLifeCycle(msg)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
     }
     if (m.GetHost().PostToWindow(HandleValue(hwnd), msg, wParam, lParam))
         return TRUE;
@@ -216,28 +228,26 @@ VOID WINAPI PostQuitMessage(int exitCode) {
 // messages other programs send to us, so that two programs sending to each other do not lock up.
 static LRESULT SendToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WindowManager& m = Manager();
-    std::vector<uint8_t> data;
-    if (msg == WM_COPYDATA && lParam) {
-        auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        uint64_t dwData = cds->dwData;
-        const auto* d = reinterpret_cast<const uint8_t*>(&dwData);
-        data.assign(d, d + 8);
-        if (cds->cbData && cds->lpData) {
-            const auto* p = static_cast<const uint8_t*>(cds->lpData);
-            data.insert(data.end(), p, p + cds->cbData);
-        }
-        lParam = 0;
+    if (!proto::MaySendBetweenPrograms(msg)) {
+        // A window's life cycle is its own program's; other pointers the platform does not carry over.
+        SetLastError(proto::IsLifeCycle(msg) ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+        return 0;
     }
+    std::vector<uint8_t> data = SentMessageCopy::Pack(msg, wParam, lParam);
+    // The receiver gets its own copy of what a pointer of the sender's points to, never the pointer.
+    const LPARAM sentLParam = proto::CarriesPointer(msg) ? 0 : lParam;
     struct Pending {
         std::atomic<bool> done{false};
         bool ok = false;
         int64_t result = 0;
+        std::vector<uint8_t> answer;
     };
     auto pending = std::make_shared<Pending>();
     hs::user::Host& host = m.GetHost();
     hs::user::MessageQueue& queue = m.Queue();
-    std::thread call([pending, &host, &queue, hwnd, msg, wParam, lParam, data = std::move(data)] {
-        pending->ok = host.SendToWindow(HandleValue(hwnd), msg, wParam, lParam, data, &pending->result);
+    std::thread call([pending, &host, &queue, hwnd, msg, wParam, sentLParam, data = std::move(data)] {
+        pending->ok = host.SendToWindow(HandleValue(hwnd), msg, wParam, sentLParam, data, &pending->result,
+                                        &pending->answer);
         pending->done = true;
         queue.Wake();
     });
@@ -249,9 +259,11 @@ static LRESULT SendToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         queue.Wait(seen, TimerList::Clock::now() + std::chrono::seconds(1));
     }
     call.join();
-    if (!pending->ok)
+    if (!pending->ok) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return pending->ok ? LRESULT(pending->result) : 0;
+        return 0;
+    }
+    return SentMessageCopy::Unpack(msg, wParam, lParam, LRESULT(pending->result), pending->answer);
 }
 
 LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -150,7 +150,8 @@ bool RemoteHost::PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int6
 }
 
 bool RemoteHost::SendToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam,
-                              const std::vector<uint8_t>& data, int64_t* result) {
+                              const std::vector<uint8_t>& data, int64_t* result,
+                              std::vector<uint8_t>* answer) {
     proto::Writer w;
     w.U64(hwnd).U32(msg).U64(wParam).I64(lParam).Bytes(data.data(), data.size());
     std::vector<uint8_t> reply;
@@ -158,12 +159,15 @@ bool RemoteHost::SendToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int6
         return false;
     proto::Reader r(reply);
     *result = r.I64();
-    return r.U8() != 0 && r.Ok();
+    bool ok = r.U8() != 0 && r.Ok();
+    if (ok && !r.Bytes(*answer))
+        answer->clear();
+    return ok;
 }
 
-void RemoteHost::SentResult(uint64_t token, int64_t result) {
+void RemoteHost::SentResult(uint64_t token, int64_t result, const std::vector<uint8_t>& answer) {
     proto::Writer w;
-    w.U64(token).I64(result);
+    w.U64(token).I64(result).Bytes(answer.data(), answer.size());
     m_link.Send(MsgType::kSentResult, w);
 }
 

@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "platform/WinError.h"
+#include "protocol/MessageRules.h"
 #include "user/DialogManager.h"
 #include "user/LocalHost.h"
 #include "user/RemoteHost.h"
+#include "user/SentMessageCopy.h"
 #include "user/UserErrors.h"
 
 namespace hs::user {
@@ -552,7 +554,7 @@ void WindowManager::OnServerEvent(proto::MsgType type, proto::Reader& r) {
             uint64_t wParam = r.U64();
             int64_t lParam = r.I64();
             bool input = r.U8() != 0;
-            if (!r.Ok())
+            if (!r.Ok() || !proto::MayPostBetweenPrograms(msg))
                 return;
             MSG m{HandleFrom(hwnd), msg, wParam, lParam, 0, {}};
             if (input) {
@@ -600,21 +602,17 @@ void WindowManager::ServeIncoming() {
     while (m_queue.TakeIncomingSend(&s)) {
         HWND hwnd = HandleFrom(s.hwnd);
         LRESULT result = 0;
-        if (Find(hwnd)) {
-            if (s.msg == WM_COPYDATA) {
-                COPYDATASTRUCT cds{};
-                uint64_t dwData = 0;
-                if (s.data.size() >= 8)
-                    std::memcpy(&dwData, s.data.data(), 8);
-                cds.dwData = ULONG_PTR(dwData);
-                cds.cbData = s.data.size() > 8 ? DWORD(s.data.size() - 8) : 0;
-                cds.lpData = cds.cbData ? s.data.data() + 8 : nullptr;
-                result = CallProc(hwnd, s.msg, WPARAM(s.wParam), reinterpret_cast<LPARAM>(&cds));
-            } else {
-                result = CallProc(hwnd, s.msg, WPARAM(s.wParam), LPARAM(s.lParam));
-            }
+        std::vector<uint8_t> answer;
+        // The server lets no other program send a life-cycle message or an uncopied pointer; a message
+        // that came anyway does not reach the window.
+        if (Find(hwnd) && proto::MaySendBetweenPrograms(s.msg)) {
+            auto window = [this, hwnd](UINT msg, WPARAM wParam, LPARAM lParam) {
+                return CallProc(hwnd, msg, wParam, lParam);
+            };
+            result =
+                SentMessageCopy::Deliver(window, s.msg, WPARAM(s.wParam), LPARAM(s.lParam), s.data, &answer);
         }
-        m_host->SentResult(s.token, result);
+        m_host->SentResult(s.token, result, answer);
     }
 }
 

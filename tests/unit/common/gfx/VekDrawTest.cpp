@@ -246,6 +246,64 @@ TEST_F(TextTest, EllipsisShortensUntilTheTextFits) {
     }
 }
 
+// The shortening as the library has always done it, a candidate at a time: what is drawn must stay
+// exactly this for every text and width.
+std::u16string ShortenedTheOldWay(HDC dc, const std::u16string& text, int width) {
+    auto fits = [dc, width](const std::u16string& t) {
+        SIZE size{};
+        int fit = 0;
+        GetTextExtentExPointW(dc, t.c_str(), int(t.size()), width, &fit, nullptr, &size);
+        return size.cx <= width;
+    };
+    if (fits(text) || text.size() <= 3) {
+        return text;
+    }
+    std::u16string candidate;
+    for (size_t keep = text.size() - 4;; --keep) {
+        candidate = text.substr(0, keep) + u"...";
+        if (keep == 0 || fits(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+TEST_F(TextTest, EllipsisDrawsExactlyWhatTheOneCandidateAtATimeShorteningDrew) {
+    const std::u16string texts[] = {
+        u"",
+        u"i",
+        u"Wi.",
+        u"iiii",
+        u"WWWWW",
+        u"Hello World",
+        u"Jean-Fran\u00e7ois Dupont-Aignan",
+        u"   spaces   between   ",
+        u"....dots....",
+        u"\u5f20\u4f1f \u674e\u5a1c\u738b\u82b3",   // a fallback face
+        u"e\u0301e\u0301e\u0301e\u0301 combining",  // marks of no width of their own
+        u"\U0001F600\U0001F601\U0001F602 faces",    // surrogate pairs
+        std::u16string(300, u'm') + u"end",
+    };
+    CVekSurface probe;
+    MakeFilled(&probe, 1, 1, 16, kWhite);
+    HGDIOBJ old = SelectObject(probe.m_dc, m_font);
+    for (const std::u16string& text : texts) {
+        const int full = Width(text);
+        for (int width = 0; width <= full + 2 && width < kW - 4; width += (width < 40 ? 1 : 3)) {
+            SCOPED_TRACE(std::string(text.begin(), text.begin() + std::min<size_t>(text.size(), 20)) +
+                         " in " + std::to_string(width));
+            RECT rect{2, 2, 2 + width, 22};
+            CVekSurface drawn, expected;
+            MakeFilled(&drawn, kW, kH, 16, kWhite);
+            ASSERT_EQ(DrawTextEllipsis(drawn.m_dc, text.c_str(), &rect, DT_VEK_END_ELLIPSIS | DT_SINGLELINE,
+                                       m_font, kBlack, TRANSPARENT),
+                      S_OK);
+            Reference(&expected, ShortenedTheOldWay(probe.m_dc, text, width), rect, DT_SINGLELINE);
+            ASSERT_TRUE(SamePixels(drawn, expected));
+        }
+    }
+    SelectObject(probe.m_dc, old);
+}
+
 TEST_F(TextTest, EllipsisOfAShortTextNeverRunsBeforeItsStart) {
     // Texts of up to three characters are drawn as they are, clipped; four become the three dots.
     struct Case {

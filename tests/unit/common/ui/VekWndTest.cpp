@@ -249,8 +249,9 @@ TEST(VekWndTest, DestroyMessageForgetsTheHandle) {
     EXPECT_EQ(wnd.GetWindow(), nullptr);
 }
 
-// Creation and destruction messages that another program posts to a live window are no creation or
-// destruction: the window stays bound to its object and keeps receiving its messages.
+// Creation and destruction messages that reach a live window outside its creation and destruction are no
+// creation or destruction: the window stays bound to its object and keeps receiving its messages. (The
+// platform lets no other program send or post them; WM_CREATE, which carries a pointer, is only sent.)
 TEST(VekWndTest, PostedCreationAndDestructionMessagesLeaveTheWindowBound) {
     ClosingWnd wnd;
     ASSERT_TRUE(wnd.Create(u"Bound", nullptr, nullptr, u"ClassBound", 0, 0, 50, 50, 0, 0));
@@ -258,7 +259,11 @@ TEST(VekWndTest, PostedCreationAndDestructionMessagesLeaveTheWindowBound) {
     ClosingWnd stranger;
     for (UINT message : {WM_CREATE, WM_INITDIALOG, WM_DESTROY}) {
         const LPARAM lParam = message == WM_INITDIALOG ? reinterpret_cast<LPARAM>(&stranger) : 0;
-        ASSERT_TRUE(PostMessageW(window, message, 0, lParam));
+        if (message == WM_CREATE) {
+            SendMessageW(window, message, 0, lParam);
+        } else {
+            ASSERT_TRUE(PostMessageW(window, message, 0, lParam));
+        }
         MSG posted = {};
         while (PeekMessageW(&posted, nullptr, 0, 0, PM_REMOVE)) {
             DispatchMessageW(&posted);

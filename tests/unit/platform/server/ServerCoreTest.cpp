@@ -15,6 +15,8 @@
 #include "Server.h"
 #include "TestClient.h"
 #include "WindowMessages.h"
+#include "protocol/ClockRange.h"
+#include "protocol/MessageRules.h"
 #include "protocol/Surface.h"
 #include "support/TempDir.h"
 
@@ -424,6 +426,137 @@ TEST_F(ServerCoreTest, ClockAndRotationReachEveryClientAndPersist) {
     EXPECT_EQ(saved.clockOffsetMs, 3600000);
     EXPECT_EQ(saved.width, 12u);
     EXPECT_EQ(saved.height, 16u);
+}
+
+// The device time is the host's plus the offset; one that would leave the platform's dates (or overflow
+// the sum) is refused, reaches no client and is not saved.
+TEST_F(ServerCoreTest, ClockOffsetsOutsideThePlatformsDatesAreRefused) {
+    using namespace std::chrono;
+    const int64_t host = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const int64_t day = 86400000;
+    const struct {
+        int64_t offset;
+        bool taken;
+    } cases[] = {
+        {INT64_MAX, false},
+        {INT64_MIN, false},
+        {INT64_MAX / 2, false},
+        {INT64_MIN / 2, false},
+        {proto::kLatestDeviceMs - host + day, false},
+        {proto::kEarliestDeviceMs - host - day, false},
+        {proto::kLatestDeviceMs - host - day, true},
+        {proto::kEarliestDeviceMs - host + day, true},
+        {-5000, true},
+    };
+    TestClient a(m_dir);
+    TestClient b(m_dir);
+    int64_t saved = 0;
+    for (const auto& c : cases) {
+        proto::Writer clock;
+        clock.I64(c.offset);
+        std::vector<uint8_t> reply = a.Call(MsgType::kSetClock, clock);
+        EXPECT_EQ(proto::Reader(reply).U8(), c.taken ? 1 : 0) << c.offset;
+        if (!c.taken)
+            continue;
+        // Events come in order: the first one heard after a refusal is the next accepted offset.
+        Frame f;
+        ASSERT_TRUE(b.WaitEvent(MsgType::kEventClock, &f)) << c.offset;
+        EXPECT_EQ(proto::Reader(f.payload).I64(), c.offset);
+        saved = c.offset;
+    }
+    DeviceConfig onDisk;
+    ASSERT_TRUE(onDisk.Load(DeviceConfig::PathIn(m_dir)));
+    EXPECT_EQ(onDisk.clockOffsetMs, saved);
+    TestClient late(m_dir);
+    proto::Reader hello(late.HelloReply());
+    for (int i = 0; i < 5; ++i)
+        hello.U32();
+    EXPECT_EQ(hello.I64(), saved);
+}
+
+// What one program may post or send to another's window: nothing that hands the receiver a pointer into
+// the sender, nothing of the window manager's; the data the platform copies comes without the sender's
+// pointer, and the receiver's answer carries the data back.
+TEST_F(ServerCoreTest, ProgramsPostAndSendEachOtherNoPointersAndNoLifeCycle) {
+    const struct {
+        uint32_t msg;
+        bool posted;
+        bool sent;
+    } cases[] = {
+        {0x0001, false, false},  // WM_CREATE
+        {0x0081, false, false},  // WM_NCCREATE
+        {0x0002, false, false},  // WM_DESTROY
+        {0x0082, false, false},  // WM_NCDESTROY
+        {0x0110, false, false},  // WM_INITDIALOG
+        {0x002B, false, false},  // WM_DRAWITEM
+        {0x004E, false, false},  // WM_NOTIFY
+        {0x0053, false, false},  // WM_HELP
+        {0x000C, false, true},   // WM_SETTEXT
+        {0x000D, false, true},   // WM_GETTEXT
+        {0x004A, false, true},   // WM_COPYDATA
+        {0x0010, true, true},    // WM_CLOSE
+        {0x0400, true, true},    // WM_USER
+    };
+    const int64_t kPointer = 0x7FFE12345678;
+    TestClient owner(m_dir);
+    TestClient other(m_dir);
+    uint64_t hwnd = owner.CreateWindow(u"Target", false);
+    ASSERT_NE(hwnd, 0u);
+    const std::vector<uint8_t> data = {'t', 0, 'x', 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msg);
+        proto::Writer post;
+        post.U64(hwnd).U32(c.msg).U64(3).I64(kPointer);
+        std::vector<uint8_t> posted = other.Call(MsgType::kPostMessage, post);
+        EXPECT_EQ(proto::Reader(posted).U8(), c.posted ? 1 : 0);
+        if (c.posted) {
+            int64_t lParam = 0;
+            EXPECT_TRUE(owner.WaitDelivery(c.msg, nullptr, nullptr, &lParam));
+            EXPECT_EQ(lParam, kPointer) << "a plain number goes as it is";
+        }
+
+        proto::Writer send;
+        send.U64(hwnd).U32(c.msg).U64(3).I64(kPointer).Bytes(data.data(), data.size());
+        uint32_t seq = other.Request(MsgType::kSendMessage, send);
+        if (c.sent) {
+            Frame event;
+            ASSERT_TRUE(owner.WaitEvent(MsgType::kEventSent, &event));
+            proto::Reader in(event.payload);
+            uint64_t token = in.U64();
+            EXPECT_EQ(in.U64(), hwnd);
+            EXPECT_EQ(in.U32(), c.msg);
+            EXPECT_EQ(in.U64(), 3u);
+            int64_t lParam = in.I64();
+            std::vector<uint8_t> arrived;
+            in.Bytes(arrived);
+            EXPECT_EQ(arrived, data);
+            if (proto::CarriesPointer(c.msg)) {
+                EXPECT_EQ(lParam, 0) << "the receiver never sees the sender's pointer";
+            }
+            proto::Writer answer;
+            answer.U64(token).I64(2).Bytes(data.data(), 2);
+            owner.SendNoReply(MsgType::kSentResult, answer);
+        }
+        std::vector<uint8_t> reply = other.Reply(seq);
+        proto::Reader r(reply);
+        EXPECT_EQ(r.I64(), c.sent ? 2 : 0);
+        EXPECT_EQ(r.U8(), c.sent ? 1 : 0);
+        std::vector<uint8_t> back;
+        if (c.sent) {
+            EXPECT_TRUE(r.Bytes(back));
+            EXPECT_EQ(back, std::vector<uint8_t>(data.begin(), data.begin() + 2));
+        }
+    }
+    // Nothing refused reached the window: the next delivery and the next send are the plain ones after.
+    proto::Writer last;
+    last.U64(hwnd).U32(0x0401).U64(0).I64(0);
+    other.Call(MsgType::kPostMessage, last);
+    Frame f;
+    ASSERT_TRUE(owner.WaitEvent(MsgType::kEventDeliver, &f));
+    proto::Reader delivered(f.payload);
+    delivered.U64();
+    EXPECT_EQ(delivered.U32(), 0x0401u);
+    EXPECT_FALSE(owner.WaitEvent(MsgType::kEventSent, &f, 0)) << "every frame before the last post is in";
 }
 
 TEST_F(ServerCoreTest, ShutdownTellsEveryClient) {

@@ -39,6 +39,26 @@ std::string MakeDevice() {
     return dir;
 }
 
+// A server in a child process, with its own descriptor limit where one is given; returns once it listens.
+pid_t ForkServer(const std::string& dir, const ServerLimits& limits = {}, rlim_t descriptors = 0) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (descriptors > 0) {
+            rlimit low{descriptors, descriptors};
+            ::setrlimit(RLIMIT_NOFILE, &low);
+        }
+        Server s;
+        if (!s.Open(dir, limits))
+            ::_exit(3);
+        s.Run();
+        ::_exit(0);
+    }
+    std::string socket = proto::SocketPath(dir);
+    for (int i = 0; child > 0 && i < 500 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return child;
+}
+
 // A connection that sends what it is told and nothing else.
 int Stranger(const std::string& dir) {
     std::string path = proto::SocketPath(dir);
@@ -198,24 +218,145 @@ TEST_F(ServerLimitsTest, UnreadBytesOverAllClientsStayWithinTheLimit) {
     EXPECT_FALSE(good.Call(MsgType::kListWindows).empty());
 }
 
+// The reason the server gave a connection it turned away, in place of the hello's reply.
+std::string Refusal(TestClient& c) {
+    test::Frame f;
+    if (!c.WaitEvent(MsgType::kRefused, &f))
+        return "";
+    return proto::Reader(f.payload).Str8();
+}
+
+// Connections that say hello until the server refuses one; the refused one is the last.
+std::vector<std::unique_ptr<TestClient>> GreetUntilRefused(const std::string& dir, size_t most) {
+    std::vector<std::unique_ptr<TestClient>> clients;
+    do {
+        clients.push_back(std::make_unique<TestClient>(dir));
+    } while (!clients.back()->HelloReply().empty() && clients.size() < most);
+    return clients;
+}
+
+// Whether a new process gets its hello answered, trying a while for connections that are going.
+bool AnotherProcessJoins(const std::string& dir) {
+    pid_t other = ::fork();
+    if (other == 0) {
+        for (int i = 0; i < 100; ++i) {
+            TestClient c(dir);
+            if (!c.HelloReply().empty())
+                ::_exit(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::_exit(1);
+    }
+    int status = -1;
+    ::waitpid(other, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ServerLimitsTest, OneProcessCannotTakeSoManyConnectionsThatTheOthersAreLockedOut) {
+    Start({});
+    std::vector<std::unique_ptr<TestClient>> mine = GreetUntilRefused(m_dir, 1000);
+    ASSERT_TRUE(mine.back()->HelloReply().empty()) << "one process took " << mine.size() << " connections";
+    EXPECT_LE(mine.size() - 1, ServerLimits().maxConnectionsPerProcess);
+    EXPECT_NE(Refusal(*mine.back()).find("too many connections from process " + std::to_string(::getpid())),
+              std::string::npos);
+    EXPECT_FALSE(mine.front()->Call(MsgType::kListWindows).empty()) << "those it holds are served";
+    EXPECT_TRUE(AnotherProcessJoins(m_dir)) << "another process is let in";
+}
+
+// In a child whose descriptor limit allows 32 connections: two processes that fill them leave a newcomer
+// a refusal that says why, not a silence in which it takes the server for gone.
+TEST(ServerFullTest, AFullServerTellsNewcomersSoAndServesThoseIn) {
+    std::string dir = MakeDevice();
+    pid_t server = ForkServer(dir, {}, 64);
+    ASSERT_GT(server, 0);
+    int filled[2];
+    ASSERT_EQ(::pipe(filled), 0);
+    pid_t helper = ::fork();
+    if (helper == 0) {
+        std::vector<std::unique_ptr<TestClient>> theirs = GreetUntilRefused(dir, 100);
+        [[maybe_unused]] ssize_t n = ::write(filled[1], "1", 1);
+        for (;;)
+            ::pause();
+    }
+    char done = 0;
+    ASSERT_EQ(::read(filled[0], &done, 1), 1);
+    std::vector<std::unique_ptr<TestClient>> mine = GreetUntilRefused(dir, 100);
+    std::string refusal = Refusal(*mine.back());
+    EXPECT_NE(refusal.find("the device server is full"), std::string::npos) << refusal;
+    EXPECT_GT(mine.size(), 1u) << "the helper left room for this process";
+    EXPECT_FALSE(mine.front()->Call(MsgType::kListWindows).empty()) << "those in are still served";
+    ::kill(helper, SIGKILL);
+    ::waitpid(helper, nullptr, 0);
+    EXPECT_TRUE(AnotherProcessJoins(dir)) << "room again once the helper's connections have gone";
+    ::close(filled[0]);
+    ::close(filled[1]);
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+    std::filesystem::remove_all(dir);
+}
+
+long StatusKb(pid_t pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    }
+    return -1;
+}
+
+// In a child server: rounds of clients that say hello and leave unfinished frames. What the server holds
+// for them stays within its cap in resident memory as well as in bytes, and goes back once they have gone.
+TEST(ServerMemoryTest, UnfinishedFramesTakeNoMoreResidentMemoryThanTheirCapAndGoWithTheirClients) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator holds freed memory in quarantine";
+#endif
+    std::string dir = MakeDevice();
+    ServerLimits limits;
+    limits.maxUnreadBytes = 16u << 20;
+    pid_t server = ForkServer(dir, limits);
+    ASSERT_GT(server, 0);
+    TestClient probe(dir);
+    ASSERT_FALSE(probe.HelloReply().empty());
+    const long idleKb = StatusKb(server, "VmRSS:");
+    for (int round = 0; round < 4; ++round) {
+        {
+            // 60 frames of 1 MiB each arrive side by side, a piece of each in turn: 60 MiB for a 16 MiB cap.
+            std::vector<std::unique_ptr<TestClient>> heavy;
+            for (int i = 0; i < 60; ++i) {
+                heavy.push_back(std::make_unique<TestClient>(dir));
+                StartFrame(heavy.back()->Fd(), proto::kMaxFrame, 0);
+            }
+            const std::vector<uint8_t> piece(64u << 10, 'x');
+            for (int k = 0; k < 16; ++k) {
+                for (auto& h : heavy)
+                    ::send(h->Fd(), piece.data(), piece.size(), MSG_NOSIGNAL);
+            }
+        }
+        auto clients = [&probe] {
+            std::vector<uint8_t> reply = probe.Call(MsgType::kStatus);
+            proto::Reader r(reply);
+            r.U32();
+            return r.U32();
+        };
+        for (int i = 0; i < 500 && clients() != 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(clients(), 1u) << "round " << round << ": the heavy clients are gone";
+    }
+    const long peakKb = StatusKb(server, "VmHWM:") - idleKb;
+    const long keptKb = StatusKb(server, "VmRSS:") - idleKb;
+    EXPECT_LT(peakKb, (16 + 8) * 1024) << "at most the 16 MiB cap of unfinished frames, and a little";
+    EXPECT_LT(keptKb, 4 * 1024) << "with the clients gone, their memory is given back";
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+    std::filesystem::remove_all(dir);
+}
+
 // In a child whose descriptor limit is low: a flood of idle connections must neither make the server
 // spin nor keep it from accepting a client that introduces itself.
 TEST(ServerDescriptorTest, AFloodOfIdleConnectionsNeitherSpinsNorLocksOutAClient) {
     std::string dir = MakeDevice();
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit low{64, 64};
-        ::setrlimit(RLIMIT_NOFILE, &low);
-        Server server;
-        if (!server.Open(dir))
-            ::_exit(3);
-        server.Run();
-        ::_exit(0);
-    }
-    std::string socket = proto::SocketPath(dir);
-    for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    pid_t child = ForkServer(dir, {}, 64);
+    ASSERT_GT(child, 0);
     std::vector<int> fds;
     for (int i = 0; i < 150; ++i) {
         int fd = Stranger(dir);

@@ -46,6 +46,24 @@ TEST(DeviceConfigTest, ParsesKnownKeysKeepsUnknownOnesAndRejectsBadValues) {
     EXPECT_EQ(again.Format(), c.Format());
 }
 
+// An offset saved by an older server may lie outside the platform's dates: it is read as none, so that
+// the server does not overflow its clock again at every start.
+TEST(DeviceConfigTest, ASavedClockOffsetOutsideThePlatformsDatesReadsAsNone) {
+    const struct {
+        const char* text;
+        int64_t offset;
+    } cases[] = {
+        {"9223372036854775807", 0}, {"-9223372036854775808", 0}, {"4611686018427387903", 0},
+        {"300000000000000", 0},     {"-20000000000000", 0},      {"-5000", -5000},
+        {"86400000", 86400000},
+    };
+    for (const auto& c : cases) {
+        DeviceConfig config;
+        config.Parse(std::string("clock_offset_ms=") + c.text + "\n");
+        EXPECT_EQ(config.clockOffsetMs, c.offset) << c.text;
+    }
+}
+
 TEST(DeviceConfigTest, SaveIsOwnerOnlyAndLoadsBack) {
     TempDir dir;
     DeviceConfig c;
@@ -76,19 +94,22 @@ TEST(JournalTest, LinesRoundTripAwkwardText) {
     EXPECT_FALSE(Journal::ParseLine("x\t2\tk\tt", &e));
 }
 
-TEST(JournalTest, ReopeningContinuesTheIndicesAndSkipsATornLine) {
-    TempDir dir;
-    std::string path = dir.Path() + "/journal.log";
+// Two entries, then what a server killed in mid-write leaves after them.
+void WriteTwoEntriesAndATornTail(const std::string& path, const char* tail) {
     {
         Journal j;
         ASSERT_TRUE(j.Open(path));
         j.Append("key", "talk down", 100);
         j.Append("sound", "start RingToneKest", 200);
     }
-    {
-        std::ofstream torn(path, std::ios::app);
-        torn << "2\t30";  // a server killed in mid-write
-    }
+    std::ofstream torn(path, std::ios::app);
+    torn << tail;
+}
+
+TEST(JournalTest, ReopeningContinuesTheIndicesAndSkipsATornLine) {
+    TempDir dir;
+    std::string path = dir.Path() + "/journal.log";
+    WriteTwoEntriesAndATornTail(path, "2\t30");
     Journal j;
     ASSERT_TRUE(j.Open(path));
     EXPECT_EQ(j.Size(), 2u);
@@ -98,6 +119,32 @@ TEST(JournalTest, ReopeningContinuesTheIndicesAndSkipsATornLine) {
     EXPECT_EQ(entries[0].text, "start RingToneKest");
     EXPECT_EQ(j.From(5, 10).size(), 0u);
     EXPECT_EQ(j.From(0, 1).size(), 1u);
+}
+
+// The next server mends a torn tail, so that the entries it writes after it are read back by the one after
+// that, their indices without a gap.
+TEST(JournalTest, ATornTailIsMendedSoTheNextEntriesSurviveTheRestartAfter) {
+    const char* tails[] = {"2", "2\t30", "2\t300\tkey", "2\t300\tkey\tta", "\\", "garbage without a tab"};
+    for (const char* tail : tails) {
+        TempDir dir;
+        std::string path = dir.Path() + "/journal.log";
+        WriteTwoEntriesAndATornTail(path, tail);
+        {
+            Journal j;
+            ASSERT_TRUE(j.Open(path));
+            EXPECT_EQ(j.Size(), 2u) << tail;
+            j.Append("beep", "0", 300);
+            j.Append("call", "dial 555", 400);
+        }
+        Journal j;
+        ASSERT_TRUE(j.Open(path));
+        std::vector<JournalEntry> all = j.From(0, 10);
+        ASSERT_EQ(all.size(), 4u) << tail;
+        for (uint64_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(all[i].index, i) << tail;
+        EXPECT_EQ(all[2].text, "0") << tail;
+        EXPECT_EQ(all[3].text, "dial 555") << tail;
+    }
 }
 
 TEST(JournalTest, OverlongFieldsAreCutWithAMarkAlsoWhenAnOlderServerWroteThem) {

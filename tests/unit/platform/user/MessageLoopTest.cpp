@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "WindowTestSupport.h"
+#include "protocol/MessageRules.h"
 
 namespace hs::user::test {
 namespace {
@@ -135,6 +136,65 @@ TEST_F(WindowTest, CopyDataFromAnotherProgramArrivesAsAStructure) {
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) << "a sent message is served, not returned";
     EXPECT_EQ(got, u"-h");
     EXPECT_EQ(dwData, 5u);
+}
+
+// A system message whose parameter points into the poster's memory can only be sent, even to a window
+// of the same program: by the time a posted one is taken the memory may be gone.
+TEST_F(WindowTest, MessagesThatCarryAPointerCannotBePosted) {
+    HWND hwnd = MakeWindow();
+    Pump();
+    s_received.clear();  // its creation's own messages
+    const UINT pointers[] = {
+        WM_CREATE,      WM_NCCREATE,          WM_SETTEXT,          WM_GETTEXT,  WM_DRAWITEM,
+        WM_MEASUREITEM, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_COPYDATA, WM_NOTIFY,
+        WM_HELP};
+    for (UINT message : pointers) {
+        for (HWND target : {hwnd, static_cast<HWND>(nullptr), GetDesktopWindow()}) {
+            SetLastError(0);
+            EXPECT_FALSE(PostMessageW(target, message, 0, 0x1234)) << message;
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_MESSAGE_SYNC_ONLY)) << message;
+        }
+        SetLastError(0);
+        EXPECT_FALSE(PostThreadMessageW(0, message, 0, 0x1234)) << message;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_MESSAGE_SYNC_ONLY)) << message;
+    }
+    Pump();
+    for (UINT message : pointers)
+        EXPECT_TRUE(Of(hwnd, message).empty()) << message;
+    EXPECT_TRUE(PostMessageW(hwnd, kProbe, 0, 0x1234)) << "other messages post as before";
+}
+
+// Another program's WM_SETTEXT and WM_GETTEXT come with their data copied by the platform: the window
+// procedure gets a pointer into this program, of a bounded size, whatever lParam the sender gave.
+TEST_F(WindowTest, TextSentByAnotherProgramArrivesInTheReceiversOwnCopy) {
+    HWND hwnd = MakeWindow();
+    LPARAM seen = 0;
+    WPARAM room = 0;
+    s_handler = [&](HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT*) {
+        if (msg == WM_SETTEXT || msg == WM_GETTEXT) {
+            seen = lParam;
+            room = wParam;
+        }
+        return false;
+    };
+    auto send = [](HWND target, UINT msg, uint64_t wParam, const std::u16string& text) {
+        proto::Writer w;
+        w.U64(77).U64(HandleValue(target)).U32(msg).U64(wParam).I64(0xDEADBEEF);
+        w.Bytes(text.data(), text.size() * sizeof(char16_t));
+        proto::Reader r(w.Data());
+        WindowManager::Get().OnServerEvent(proto::MsgType::kEventSent, r);
+        MSG taken;
+        PeekMessageW(&taken, nullptr, 0, 0, PM_NOREMOVE);
+    };
+    send(hwnd, WM_SETTEXT, 0, u"Renamed");
+    EXPECT_NE(seen, LPARAM(0xDEADBEEF));
+    WCHAR title[16] = {};
+    GetWindowTextW(hwnd, title, 16);
+    EXPECT_EQ(std::u16string(title), u"Renamed");
+
+    send(hwnd, WM_GETTEXT, uint64_t(1) << 40, u"");
+    EXPECT_NE(seen, LPARAM(0xDEADBEEF));
+    EXPECT_EQ(room, WPARAM(proto::kMaxTextBetweenPrograms)) << "an enormous buffer is not made";
 }
 
 TEST_F(WindowTest, ShutdownEndsEveryLoopWithQuit) {

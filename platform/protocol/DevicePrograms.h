@@ -1,0 +1,35 @@
+// The programs a device runs for real: the suite's four, the tests' small programs (tp_*) and the
+// platform's own stand-ins. Anything else beside them (tests, tools, benchmarks) is no program of the
+// device.
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+
+#include "protocol/TextCase.h"
+
+namespace proto {
+
+template <class Char>
+bool IsSuiteProgram(std::basic_string_view<Char> name) {
+    for (std::string_view program : {"peoplebook", "callwarden", "ringrules", "zonefinder"}) {
+        if (name.size() == program.size() &&
+            std::equal(name.begin(), name.end(), program.begin(),
+                       [](Char a, char b) { return hs::LowerAscii(a) == Char(b); })) {
+            return true;
+        }
+    }
+    return name.size() > 3 && hs::LowerAscii(name[0]) == Char('t') && hs::LowerAscii(name[1]) == Char('p') &&
+           name[2] == Char('_');
+}
+
+// The phone's own programs the platform plays (started by handset, never by the server).
+inline bool IsStandIn(std::string_view name) {
+    return name == "today";
+}
+
+inline bool IsDeviceProgram(std::string_view name) {
+    return IsSuiteProgram(name) || IsStandIn(name);
+}
+
+}  // namespace proto

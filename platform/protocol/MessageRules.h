@@ -1,0 +1,57 @@
+// Which window messages may pass between programs, one table for the client library and the server.
+// Numbers are the platform's (platform/WinUser.h).
+#pragma once
+
+#include <cstdint>
+
+namespace proto {
+
+namespace msg {
+constexpr uint32_t kCreate = 0x0001;
+constexpr uint32_t kDestroy = 0x0002;
+constexpr uint32_t kSetText = 0x000C;
+constexpr uint32_t kGetText = 0x000D;
+constexpr uint32_t kDrawItem = 0x002B;
+constexpr uint32_t kMeasureItem = 0x002C;
+constexpr uint32_t kWindowPosChanging = 0x0046;
+constexpr uint32_t kWindowPosChanged = 0x0047;
+constexpr uint32_t kCopyData = 0x004A;
+constexpr uint32_t kNotify = 0x004E;
+constexpr uint32_t kHelp = 0x0053;
+constexpr uint32_t kNcCreate = 0x0081;
+constexpr uint32_t kNcDestroy = 0x0082;
+constexpr uint32_t kInitDialog = 0x0110;
+}  // namespace msg
+
+// System messages whose wParam or lParam points into the sender's memory: they can only be sent, never
+// posted (ERROR_MESSAGE_SYNC_ONLY).
+constexpr bool CarriesPointer(uint32_t m) {
+    return m == msg::kCreate || m == msg::kNcCreate || m == msg::kSetText || m == msg::kGetText ||
+           m == msg::kDrawItem || m == msg::kMeasureItem || m == msg::kWindowPosChanging ||
+           m == msg::kWindowPosChanged || m == msg::kCopyData || m == msg::kNotify || m == msg::kHelp;
+}
+
+// Of those, the ones whose data the platform copies when another program sends them: the receiver gets
+// a pointer to its own copy, never the sender's. The others are refused between programs.
+constexpr bool IsCopiedBetweenPrograms(uint32_t m) {
+    return m == msg::kSetText || m == msg::kGetText || m == msg::kCopyData;
+}
+
+// A window's life cycle: only the window manager of the window's own program sends these.
+constexpr bool IsLifeCycle(uint32_t m) {
+    return m == msg::kCreate || m == msg::kNcCreate || m == msg::kDestroy || m == msg::kNcDestroy ||
+           m == msg::kInitDialog;
+}
+
+// Whether another program may post the message to a window, or send it.
+constexpr bool MayPostBetweenPrograms(uint32_t m) {
+    return !CarriesPointer(m) && !IsLifeCycle(m);
+}
+constexpr bool MaySendBetweenPrograms(uint32_t m) {
+    return !IsLifeCycle(m) && (!CarriesPointer(m) || IsCopiedBetweenPrograms(m));
+}
+
+// The most text a window hands another program's WM_GETTEXT, in characters with the terminator.
+constexpr uint64_t kMaxTextBetweenPrograms = 65536;
+
+}  // namespace proto
