@@ -13,6 +13,11 @@ bool Fits(const VekTextMeasure& measure, const WCHAR* text, int count, int width
     return !measure(text, count, width, &measured, &fit) || measured <= width;
 }
 
+// A start that ends between the two halves of a surrogate pair is no character's end.
+bool SplitsAPair(const WCHAR* text, int keep) {
+    return keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF;
+}
+
 bool FitsWithDots(const VekTextMeasure& measure, const WCHAR* text, int keep, int width) {
     std::vector<WCHAR> candidate(text, text + keep);
     candidate.insert(candidate.end(), kDots, kDots + 3);
@@ -36,7 +41,7 @@ int VekEllipsisKeep(const WCHAR* text, int length, int width, const VekTextMeasu
         return -1;
     }
     int keep = std::min(fit, length - 4);
-    while (keep > 0 && !FitsWithDots(measure, text, keep, width)) {
+    while (keep > 0 && (SplitsAPair(text, keep) || !FitsWithDots(measure, text, keep, width))) {
         --keep;
     }
     return keep;

@@ -246,8 +246,8 @@ TEST_F(TextTest, EllipsisShortensUntilTheTextFits) {
     }
 }
 
-// The shortening as the library has always done it, a candidate at a time: what is drawn must stay
-// exactly this for every text and width.
+// The shortening as the library has always done it, a candidate at a time, never cutting a surrogate
+// pair in two: what is drawn must stay exactly this for every text and width.
 std::u16string ShortenedTheOldWay(HDC dc, const std::u16string& text, int width) {
     auto fits = [dc, width](const std::u16string& t) {
         SIZE size{};
@@ -260,8 +260,9 @@ std::u16string ShortenedTheOldWay(HDC dc, const std::u16string& text, int width)
     }
     std::u16string candidate;
     for (size_t keep = text.size() - 4;; --keep) {
+        const bool splitsAPair = keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF;
         candidate = text.substr(0, keep) + u"...";
-        if (keep == 0 || fits(candidate)) {
+        if (keep == 0 || (!splitsAPair && fits(candidate))) {
             return candidate;
         }
     }
@@ -281,6 +282,7 @@ TEST_F(TextTest, EllipsisDrawsExactlyWhatTheOneCandidateAtATimeShorteningDrew) {
         u"\u5f20\u4f1f \u674e\u5a1c\u738b\u82b3",   // a fallback face
         u"e\u0301e\u0301e\u0301e\u0301 combining",  // marks of no width of their own
         u"\U0001F600\U0001F601\U0001F602 faces",    // surrogate pairs
+        u"a\U0001F600\U0001F601c",                  // the longest start would end inside a pair
         std::u16string(300, u'm') + u"end",
     };
     CVekSurface probe;
