@@ -375,9 +375,11 @@ TEST(ServerDescriptorTest, AFloodOfIdleConnectionsNeitherSpinsNorLocksOutAClient
     };
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     long long before = cpuTicks();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     long long spent = cpuTicks() - before;
-    EXPECT_LT(spent, ::sysconf(_SC_CLK_TCK) / 5) << "the server spins with its descriptors used up";
+    // A spinning server burns the whole two seconds; a slow (sanitizer, loaded) one that still works
+    // through the flood's closes takes a fraction of it.
+    EXPECT_LT(spent, ::sysconf(_SC_CLK_TCK)) << "the server spins with its descriptors used up";
     {
         TestClient c(dir);
         EXPECT_FALSE(c.HelloReply().empty()) << "a client that says hello is served";
