@@ -447,14 +447,14 @@ std::vector<DeviceTest::ListedWindow> DeviceTest::ListWindows(uint64_t* foregrou
         ListedWindow w;
         w.hwnd = r.U64();
         w.cls = r.Str();
-        r.Str();  // title
+        w.title = proto::Utf16ToUtf8(r.Str());
         w.visible = r.U8() != 0;
         r.U8();  // topmost
         w.rect.x = r.I32();
         w.rect.y = r.I32();
         w.rect.cx = r.I32();
         w.rect.cy = r.I32();
-        r.U32();  // pid
+        w.pid = r.U32();
         r.U64();
         r.U64();
         if (r.Ok())

@@ -157,16 +157,18 @@ class DeviceTest : public ::testing::Test {
     // has stayed the same for longer than that (a slide and the repaint after it keep changing it).
     void WaitTabGuard();
 
-  private:
     struct ListedWindow {
         uint64_t hwnd = 0;
         std::u16string cls;
+        std::string title;  // UTF-8
         bool visible = false;
         ScreenRect rect;
+        uint32_t pid = 0;
     };
     // The server's list of windows, top of the z-order first, and the foreground window.
     std::vector<ListedWindow> ListWindows(uint64_t* foreground = nullptr);
 
+  private:
     std::string m_device;
     std::vector<pid_t> m_programs;
     int m_shots = 0;

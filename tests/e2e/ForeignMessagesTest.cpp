@@ -53,25 +53,8 @@ class ForeignMessagesTest : public DeviceTest {
   protected:
     std::vector<Window> Windows() {
         std::vector<Window> found;
-        RawClient client(Device());
-        std::vector<uint8_t> reply = client.Call(proto::MsgType::kListWindows);
-        proto::Reader r(reply);
-        uint32_t count = r.U32();
-        for (uint32_t i = 0; i < count && r.Ok(); ++i) {
-            Window w;
-            w.hwnd = r.U64();
-            w.cls = proto::Utf16ToUtf8(r.Str());
-            w.title = proto::Utf16ToUtf8(r.Str());
-            w.visible = r.U8() != 0;
-            r.U8();
-            for (int k = 0; k < 4; ++k)
-                r.I32();
-            w.pid = r.U32();
-            r.U64();
-            r.U64();
-            if (r.Ok())
-                found.push_back(w);
-        }
+        for (const ListedWindow& w : ListWindows())
+            found.push_back({w.hwnd, proto::Utf16ToUtf8(w.cls), w.title, w.visible, w.pid});
         return found;
     }
 
