@@ -41,15 +41,6 @@ constexpr int kTabGuardMs = 300 + 100;
 // How long a press has to open a menu before the fixture takes it as eaten.
 constexpr int kMenuOpensMs = 5000;
 
-// The tab-separated fields of a line of `handset windows`.
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::istringstream columns(line);
-    for (std::string field; std::getline(columns, field, '\t');)
-        fields.push_back(field);
-    return fields;
-}
-
 // Class names are ASCII.
 std::string Narrow(const std::u16string& text) {
     return std::string(text.begin(), text.end());
@@ -467,13 +458,9 @@ std::vector<DeviceTest::ListedWindow> DeviceTest::ListWindows(uint64_t* foregrou
 }
 
 bool DeviceTest::WindowShown(const std::string& cls, const std::string& title) {
-    std::istringstream lines(Handset({"windows"}).out);
-    for (std::string line; std::getline(lines, line);) {
-        // HWND PID CLASS TITLE VISIBLE ...
-        const std::vector<std::string> fields = Fields(line);
-        if (fields.size() > 4 && fields[2] == cls && (title.empty() || fields[3] == title))
-            return fields[4] == "1";
-    }
+    for (const ListedWindow& w : ListWindows())
+        if (proto::Utf16ToUtf8(w.cls) == cls && (title.empty() || w.title == title))
+            return w.visible;
     return false;
 }
 
@@ -529,11 +516,9 @@ std::string DeviceTest::WaitLine(uint64_t from, const std::string& kind, const s
 }
 
 int DeviceTest::Screens() {
-    std::istringstream lines(Handset({"windows"}).out);
     int count = 0;
-    for (std::string line; std::getline(lines, line);) {
-        count += line.find("\t#32770\t\t1\t") != std::string::npos;
-    }
+    for (const ListedWindow& w : ListWindows())
+        count += w.cls == u"#32770" && w.title.empty() && w.visible;
     return count;
 }
 
