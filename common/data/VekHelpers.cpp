@@ -48,6 +48,14 @@ BOOL RectsOverlap(RECT a, RECT b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+BOOL RectMeetsClip(const RECT& rect, const RECT* clip) {
+    return clip == nullptr || RectsOverlap(rect, *clip);
+}
+
+UINT ImageIdFor(UINT normal, UINT hiRes) {
+    return IsHiRes() ? hiRes : normal;
+}
+
 BOOL StartProgram(LPCWSTR program, LPCWSTR commandLine) {
     // The command line must be writable.
     LPWSTR line = CVekString::Instance()->Duplicate(commandLine != nullptr ? commandLine : u"");

@@ -17,6 +17,10 @@ int SystemTimeToSeconds(SYSTEMTIME time, DWORD* seconds);
 // Seconds since 1970-01-01 00:00 UTC to local SYSTEMTIME; returns 0.
 int SecondsToSystemTime(LONG seconds, SYSTEMTIME* time);
 BOOL RectsOverlap(RECT a, RECT b);
+// Whether a part of the screen needs drawing for a clip; no clip means everything is drawn.
+BOOL RectMeetsClip(const RECT& rect, const RECT* clip);
+// The resource id of the image for the display's resolution.
+UINT ImageIdFor(UINT normal, UINT hiRes);
 // Dials the number as it stands (a leading "+" kept) through the phone; FALSE for an empty number or
 // when the phone did not take the call.
 BOOL DialNumber(LPCWSTR number);

@@ -36,6 +36,15 @@ TEST(VekRectTest, OverlapNeedsSharedArea) {
     EXPECT_TRUE(RectsOverlap(RECT{0, 0, 10, 10}, RECT{9, 9, 20, 20}));
 }
 
+TEST(VekRectTest, NoClipMeansEverythingIsDrawn) {
+    const RECT item = {0, 0, 10, 10};
+    const RECT beside = {10, 0, 20, 10};
+    const RECT across = {5, 5, 15, 15};
+    EXPECT_TRUE(RectMeetsClip(item, nullptr));
+    EXPECT_FALSE(RectMeetsClip(item, &beside));
+    EXPECT_TRUE(RectMeetsClip(item, &across));
+}
+
 // Over many pairs: overlap is symmetric, and a union holds both rectangles.
 TEST(VekRectTest, InvariantsOverManyPairs) {
     for (int a = -3; a < 12; a += 2) {
