@@ -11,7 +11,7 @@
 #include "common/data/VekPoom.h"
 #include "common/ui/VekChrome.h"
 #include "common/ui/VekColorScheme.h"
-#include "contacts/ContactListPane.h"
+#include "contacts/contactlist/ContactListPane.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "common/data/StateNotifications.h"
 #include "common/data/VekRegistry.h"
 #include "common/ui/VekChrome.h"
-#include "contacts/HistoryPane.h"
+#include "contacts/history/HistoryPane.h"
 #include "platform/Platform.h"
 #include "protocol/PhoneProtocol.h"
 #include "protocol/PimDatabaseFile.h"

@@ -1,0 +1,353 @@
+#include "contacts/contactlist/ContactListPane.h"
+
+#include <platform/Pim.h>
+#include <platform/ShellUi.h>
+
+#include <new>
+
+#include "common/data/VekPoom.h"
+#include "common/gfx/VekDraw.h"
+#include "common/ui/DlgMessage.h"
+#include "common/ui/VekColorScheme.h"
+#include "contacts/contactlist/ContactSortKeys.h"
+#include "contacts/app/ContactsWindow.h"
+#include "contacts/screens/DlgContactDetails.h"
+
+namespace {
+const COLORREF kWhite = RGB(255, 255, 255);
+const UINT kCheckImage = 176;
+const UINT kSelectionImage = 162;
+const UINT kContactRowCommand = 0;
+}  // namespace
+
+CContactListPane::CContactListPane()
+    : m_details(nullptr),
+      m_boldFont(nullptr),
+      m_rowHeight(GetSystemMetrics(SM_CXICON) / 2),
+      m_selectedRowHeight(GetSystemMetrics(SM_CXICON) / 2 + GetSystemMetrics(SM_CXICON) / 2),
+      m_letterStep(0),
+      m_stripRect{},
+      m_letterColumn{},
+      m_stripMode(FALSE),
+      m_bubbleRect{} {
+    const int height = GetSystemMetrics(SM_CXSMICON);
+    m_boldFont = MakeFont(height, FW_BOLD, TRUE, u"Tahoma", 0, 0, 0);
+}
+
+CContactListPane::~CContactListPane() {
+    DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_boldFont));
+    m_letterFont.Release();
+    RemoveAllItems();
+    m_stripSurface.Release();
+    m_bubble.Release();
+}
+
+int CContactListPane::Create(HWND window, HINSTANCE instance, CVekSurface* backBuffer,
+                             CVekSurface* paneBuffer, CVekChrome* chrome, ContactOptions* options,
+                             CDlgContactDetails* details) {
+    Init(window, instance, backBuffer, paneBuffer, chrome, options);
+    m_details = details;
+    SetTextColors(kWhite, kWhite, GetSchemeColor());
+    Initialize(window, window, instance, 0, FALSE);
+    SetDrawItemCallback(DrawRowCallback, this);
+    SetDeleteItemCallback(DeleteRowCallback);
+    SetCheckImage(GetSchemeImageId(kCheckImage));
+    SetSelectionImage(kSelectionImage);
+    LoadImages(window, instance);
+    LoadContacts();
+    return 1;
+}
+
+void CContactListPane::ReloadSchemeImages() {
+    SetTextColors(kWhite, kWhite, GetSchemeColor());
+    SetCheckImage(GetSchemeImageId(kCheckImage));
+    LoadImages(m_window, CPane::m_instance);
+}
+
+void CContactListPane::DeleteRowCallback(void* data) {
+    delete static_cast<ContactSummary*>(data);
+}
+
+int CContactListPane::SortField() const {
+    return m_options != nullptr ? m_options->sortBy : -1;
+}
+
+void CContactListPane::Reload() {
+    RemoveAllItems();
+    LoadContacts();
+}
+
+HRESULT CContactListPane::AddContactRow(IContact* contact) {
+    auto* summary = new (std::nothrow) ContactSummary();
+    if (summary == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    CVekPoom* poom = CVekPoom::GetInstance();
+    if (poom == nullptr || !poom->FillSummary(contact, summary, 0, 0, 0, 0)) {
+        delete summary;
+        return E_FAIL;
+    }
+    if (FAILED(AddOwnerDrawItem(summary, kContactRowCommand, 0, 0))) {
+        delete summary;
+        return E_OUTOFMEMORY;
+    }
+    AddSectionHeader(summary);
+    return S_OK;
+}
+
+void CContactListPane::LoadContacts() {
+    CVekPoom* poom = CVekPoom::GetInstance();
+    if (poom == nullptr || m_options == nullptr) {
+        return;
+    }
+    const int count = poom->GetCount();
+    if (count == 0) {
+        return;
+    }
+    for (int i = 1; i <= count; ++i) {
+        IContact* contact = poom->GetItem(i);
+        if (contact == nullptr) {
+            continue;
+        }
+        const HRESULT result = AddContactRow(contact);
+        contact->Release();
+        if (FAILED(result)) {
+            break;
+        }
+    }
+    AddHeader(kTrailingHeader);
+    SortRows();
+    const int last = GetCount() - 1;
+    if (last >= 0 && GetItem(last)->type == VLIT_HEADER) {
+        RemoveItem(last);
+    }
+    SetItemHeights(m_rowHeight, m_selectedRowHeight);
+    SetSelection(0, TRUE);
+    m_scrollOffset = 0;
+}
+
+void CContactListPane::SortRows() {
+    CContactSortKeys::SetSortField(SortField());
+    SortBy(CContactSortKeys::CompareItems);
+}
+
+void CContactListPane::AddSectionHeader(const ContactSummary* summary) {
+    WCHAR header[CContactSortKeys::kTextChars];
+    CContactSortKeys::HeaderText(summary, SortField(), header, CContactSortKeys::kTextChars);
+    if (header[0] == 0) {
+        return;
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        const VekListItem* item = GetItem(i);
+        if (item->type == VLIT_HEADER && item->text != nullptr &&
+            m_string->CompareNoCase(item->text, header) == 0) {
+            return;
+        }
+    }
+    AddHeader(header);
+}
+
+ContactSummary* CContactListPane::FindRowByOid(DWORD oid, int* index) {
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        VekListItem* item = GetItem(i);
+        if (item->type != VLIT_OWNERDRAW || item->data == nullptr) {
+            continue;
+        }
+        auto* summary = static_cast<ContactSummary*>(item->data);
+        if (summary->m_oid == oid) {
+            if (index != nullptr) {
+                *index = i;
+            }
+            return summary;
+        }
+    }
+    return nullptr;
+}
+
+ContactSummary* CContactListPane::SelectedContact() {
+    VekListItem* item = GetItem(m_selection);
+    if (item == nullptr || item->type != VLIT_OWNERDRAW) {
+        return nullptr;
+    }
+    return static_cast<ContactSummary*>(item->data);
+}
+
+int CContactListPane::OnPimNotify(UINT message, WPARAM wParam, LPARAM) {
+    const DWORD oid = static_cast<DWORD>(wParam);
+    switch (message) {
+        case PIM_ITEM_CREATED_LOCAL:
+        case PIM_ITEM_CREATED_REMOTE:
+            OnContactCreated(oid);
+            break;
+        case PIM_ITEM_DELETED_LOCAL:
+        case PIM_ITEM_DELETED_REMOTE:
+            OnContactDeleted(oid);
+            break;
+        case PIM_ITEM_CHANGED_LOCAL:
+        case PIM_ITEM_CHANGED_REMOTE:
+            OnContactChanged(oid);
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+HRESULT CContactListPane::OnContactCreated(DWORD oid) {
+    CVekPoom* poom = CVekPoom::GetInstance();
+    IContact* contact = poom != nullptr ? poom->GetContact(oid) : nullptr;
+    if (contact == nullptr) {
+        return E_POINTER;
+    }
+    const HRESULT result = AddContactRow(contact);
+    contact->Release();
+    if (FAILED(result)) {
+        return result;
+    }
+    SortRows();
+    SetItemHeights(m_rowHeight, m_selectedRowHeight);
+    int index = 0;
+    FindRowByOid(oid, &index);
+    SetSelection(index, TRUE);
+    return S_OK;
+}
+
+HRESULT CContactListPane::OnContactDeleted(DWORD oid) {
+    int index = -1;
+    if (FindRowByOid(oid, &index) != nullptr) {
+        RemoveItem(index);
+    }
+    return S_OK;
+}
+
+HRESULT CContactListPane::OnContactChanged(DWORD oid) {
+    int index = -1;
+    ContactSummary* row = FindRowByOid(oid, &index);
+    CVekPoom* poom = CVekPoom::GetInstance();
+    IContact* contact = row != nullptr && poom != nullptr ? poom->GetContact(oid) : nullptr;
+    if (contact == nullptr) {
+        return E_POINTER;
+    }
+    ContactSummary fresh;
+    const int filled = poom->FillSummary(contact, &fresh, 0, 0, 0, 0);
+    contact->Release();
+    if (!filled) {
+        return E_FAIL;
+    }
+    static const int kNameFields[] = {CST_FIRSTNAME, CST_LASTNAME, CST_COMPANY, CST_EMAIL1};
+    static const int kSortFieldOf[] = {0, 1, 3, 2};
+    static const int kPhoneFields[] = {CST_HOMEPHONE, CST_MOBILEPHONE, CST_BUSINESSPHONE};
+    auto replace = [&](int position) {
+        LPWSTR& old = row->m_texts[position];
+        const LPCWSTR now = fresh.m_texts[position];
+        // Two absent texts are the same: a contact without the sort field must not re-sort the list.
+        if ((old == nullptr && now == nullptr) ||
+            (old != nullptr && now != nullptr && m_string->Compare(old, now) == 0)) {
+            return false;
+        }
+        m_string->Free(&old);
+        old = now != nullptr ? m_string->Duplicate(now) : nullptr;
+        return true;
+    };
+    BOOL resort = FALSE;
+    for (int i = 0; i < 4; ++i) {
+        if (replace(kNameFields[i]) && kSortFieldOf[i] == SortField()) {
+            resort = TRUE;
+        }
+    }
+    for (int position : kPhoneFields) {
+        replace(position);
+    }
+    if (resort) {
+        // The selection stays on its contact, wherever the sort puts it.
+        const ContactSummary* selected = SelectedContact();
+        const DWORD selectedOid = selected != nullptr ? selected->m_oid : 0;
+        const int previous = m_selection;
+        AddSectionHeader(row);
+        SortRows();
+        int index = -1;
+        if (selected != nullptr && FindRowByOid(selectedOid, &index) != nullptr) {
+            SetSelection(index, TRUE);
+        } else {
+            SetSelection(GetNextItem(previous, FALSE), TRUE);
+        }
+    } else {
+        Refresh();
+    }
+    return S_OK;
+}
+
+int CContactListPane::AddMenuItems() {
+    if (m_menu == nullptr) {
+        return 0;
+    }
+    m_menu->AddItemFromResource(111, CPane::m_instance, kCommandNewContact, 0, 0);
+    m_menu->AddItemFromResource(110, CPane::m_instance, kCommandEditContact, 0, 0);
+    m_menu->AddItemFromResource(112, CPane::m_instance, kCommandDeleteContact, 0, 0);
+    return 1;
+}
+
+int CContactListPane::OnCommand(WPARAM wParam, LPARAM) {
+    CVekPoom* poom = CVekPoom::GetInstance();
+    if (poom == nullptr) {
+        return 1;
+    }
+    switch (LOWORD(wParam)) {
+        case kCommandNewContact:
+            SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
+            poom->NewContact(m_window, nullptr);
+            break;
+        case kCommandEditContact:
+            if (const ContactSummary* summary = SelectedContact()) {
+                SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
+                poom->DisplayContact(summary->m_oid);
+            }
+            break;
+        case kCommandDeleteContact:
+            DeleteSelectedContact();
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+void CContactListPane::DeleteSelectedContact() {
+    const ContactSummary* summary = SelectedContact();
+    if (summary == nullptr) {
+        return;
+    }
+    // Taken now: notifications while the question is up may re-sort or free the rows.
+    const DWORD oid = summary->m_oid;
+    WCHAR text[2 * CContactSortKeys::kTextChars];
+    m_string->Copy(text, u"Are you sure you want to permanently delete contact: ");
+    if (!m_string->IsEmpty(summary->FirstName())) {
+        m_string->Append(text, summary->FirstName());
+    }
+    if (!m_string->IsEmpty(summary->LastName())) {
+        m_string->Append(text, u" ");
+        m_string->Append(text, summary->LastName());
+    }
+    CDlgMessage question;
+    question.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    if (question.Show(text, m_window, CPane::m_instance, TRUE) == IDYES) {
+        CVekPoom* poom = CVekPoom::GetInstance();
+        if (poom != nullptr) {
+            poom->DeleteContact(oid);
+        }
+    }
+}
+
+BOOL CContactListPane::ActivateItem(int index) {
+    CVekPoom* poom = CVekPoom::GetInstance();
+    const VekListItem* item = GetItem(index);
+    if (poom == nullptr || item == nullptr || item->type != VLIT_OWNERDRAW || item->data == nullptr ||
+        m_details == nullptr) {
+        return 0;
+    }
+    const DWORD oid = static_cast<const ContactSummary*>(item->data)->m_oid;
+    m_details->SetContactIndex(poom->IndexFromOid(oid));
+    m_details->Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    m_details->DoModal(m_window, CPane::m_instance, TRUE);
+    return 1;
+}

@@ -1,0 +1,91 @@
+// The Contacts page: every contact in one flick list, sorted by the field the options name and grouped
+// under section headers, with an A-Z strip along the right edge whose letter bubble follows the pen. A tap
+// opens the contact's details; the menu creates, edits and deletes contacts; contact notifications keep
+// the rows current.
+#pragma once
+
+#include "common/data/ContactSummary.h"
+#include "common/gfx/VekBitmapFont.h"
+#include "common/gfx/VekSurface.h"
+#include "common/ui/VekKineticList.h"
+#include "contacts/shared/Pane.h"
+
+class CDlgContactDetails;
+
+inline constexpr UINT kCommandNewContact = 32767;
+inline constexpr UINT kCommandEditContact = 32780;
+inline constexpr UINT kCommandDeleteContact = 32781;
+
+class CContactListPane : public CPane, public CVekKineticList {
+  public:
+    CContactListPane();
+    ~CContactListPane();
+
+    int Create(HWND window, HINSTANCE instance, CVekSurface* backBuffer, CVekSurface* paneBuffer,
+               CVekChrome* chrome, ContactOptions* options, CDlgContactDetails* details);
+    void Reload();
+    void LoadContacts();
+    int JumpToLetter(WCHAR letter);
+    ContactSummary* FindRowByOid(DWORD oid, int* index);
+    // The summary of the selected row, or null when a header or nothing is selected.
+    ContactSummary* SelectedContact();
+    void ReloadSchemeImages();
+
+    // Pane slots.
+    int SetRect(int left, int top, int right, int bottom) override;
+    int Paint(HDC target, const RECT* paneRect, const RECT* clip) override;
+    int OnLButtonDown(int x, int y) override;
+    int OnLButtonUp(int x, int y) override;
+    int OnMouseMove(int x, int y) override;
+    int OnTimer(WPARAM timerId, LPARAM lParam) override;
+    int OnChar(WPARAM wParam, LPARAM lParam) override;
+    int OnKeyDown(WPARAM wParam, LPARAM lParam) override;
+    int OnActivate(WPARAM wParam, LPARAM lParam) override;
+    int OnCommand(WPARAM wParam, LPARAM lParam) override;
+    int AddMenuItems() override;
+    int OnPimNotify(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int HasFocus() override;
+    void CancelInput(int flag) override;
+
+    // List slots.
+    BOOL ActivateItem(int index) override;
+    void DrawSelectionBar(CVekSurface* surface, RECT* rect) override;
+
+    const RECT& GetStripRect() const { return m_stripRect; }
+    const RECT& GetLetterColumn() const { return m_letterColumn; }
+    int GetLetterStep() const { return m_letterStep; }
+    BOOL IsInStripMode() const { return m_stripMode; }
+    // The letter of the strip at a pen's y, limited to the strip's letters.
+    WCHAR LetterAt(int y) const;
+
+  private:
+    HRESULT AddContactRow(IContact* contact);
+    void AddSectionHeader(const ContactSummary* summary);
+    void SortRows();
+    void DeleteSelectedContact();
+    HRESULT OnContactCreated(DWORD oid);
+    HRESULT OnContactDeleted(DWORD oid);
+    HRESULT OnContactChanged(DWORD oid);
+    int SortField() const;
+
+    void RenderStrip();
+    void LoadBubbleAndFont();
+    void DrawSliderPopup(int x, int y);
+    void DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected);
+    static void DrawRowCallback(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected,
+                                void* context);
+    static void DeleteRowCallback(void* data);
+
+    CDlgContactDetails* m_details;
+    CVekSurface m_stripSurface;
+    CVekSurface m_bubble;
+    HFONT m_boldFont;
+    CVekBitmapFont m_letterFont;
+    int m_rowHeight;
+    int m_selectedRowHeight;
+    int m_letterStep;
+    RECT m_stripRect;
+    RECT m_letterColumn;
+    BOOL m_stripMode;
+    RECT m_bubbleRect;  // where the bubble was last drawn; empty before the first
+};

@@ -1,0 +1,110 @@
+#include "contacts/history/DlgHistoryScreen.h"
+
+#include "common/data/VekHelpers.h"
+#include "common/data/VekPoom.h"
+#include "common/data/VekString.h"
+#include "contacts/history/CallLogEntry.h"
+#include "contacts/screens/DlgContactDetails.h"
+#include "contacts/shared/MessagingCommand.h"
+
+CDlgHistoryScreen::CDlgHistoryScreen(int detailsAllowed, CDlgContactDetails* detailsScreen)
+    : m_detailsAllowed(detailsAllowed), m_detailsScreen(detailsScreen) {}
+
+BOOL CDlgHistoryScreen::CanShowDetails() const {
+    // The one details screen of the run may lie beneath (details, conversation, this screen): opening
+    // it again would run the same screen inside its own modal loop.
+    return m_detailsAllowed && m_detailsScreen != nullptr && IsRealContactOid(m_summary.m_oid) &&
+           m_detailsScreen->GetWindow() == nullptr;
+}
+
+void CDlgHistoryScreen::ShowContactDetails() {
+    if (!CanShowDetails()) {
+        return;
+    }
+    CVekPoom* contacts = CVekPoom::GetInstance();
+    const int index = contacts != nullptr ? contacts->IndexFromOid(m_summary.m_oid) : -1;
+    if (index < 0) {
+        return;
+    }
+    m_detailsScreen->SetContactIndex(index);
+    m_detailsScreen->SetConversationAllowed(FALSE);
+    m_detailsScreen->Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    if (m_detailsScreen->DoModal(m_window, m_instance, TRUE) != kEndOk) {
+        Close(kEndAction);
+    }
+}
+
+CVekMenu* CDlgHistoryScreen::BeginMenu() {
+    CVekMenu* menu = GetMenu();
+    if (menu != nullptr) {
+        menu->RemoveAllItems();
+    }
+    return menu;
+}
+
+DWORD CDlgHistoryScreen::ChosenValue(const VekListItem* item) {
+    return item != nullptr && (item->flags & VLIF_DISABLED) == 0 ? item->value : 0;
+}
+
+void CDlgHistoryScreen::AddMenuItem(LPCWSTR text, DWORD value, BOOL enabled) {
+    CVekMenu* menu = GetMenu();
+    if (menu != nullptr) {
+        menu->AddItem(text, kMenuCommand, enabled ? 0 : VLIF_DISABLED, value);
+    }
+}
+
+void CDlgHistoryScreen::PopupMenu() {
+    CVekMenu* menu = GetMenu();
+    if (menu == nullptr) {
+        return;
+    }
+    menu->SetSelection(0, TRUE);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN) - (m_softKeyRect.bottom - m_softKeyRect.top);
+    menu->Popup(m_window, m_instance, VLS_WRAP | VLS_SELECTION, width / 4, 0, width * 3 / 4, height, 0, 0, 10,
+                10, VEK_MENU_FIT_BOTTOM);
+}
+
+void CDlgHistoryScreen::CallAndClose(LPCWSTR number) {
+    if (CVekString::Instance()->IsEmpty(number)) {
+        return;
+    }
+    CloseUnlessRefused(DialNumber(number));
+}
+
+void CDlgHistoryScreen::MessageAndClose(LPCWSTR address) {
+    if (CVekString::Instance()->IsEmpty(address)) {
+        return;
+    }
+    CloseUnlessRefused(CMessagingCommand::Launch(u"SMS", address));
+}
+
+void CDlgHistoryScreen::CloseUnlessRefused(BOOL done) {
+    // A refused dial or launch leaves the screen for another choice.
+    if (!done) {
+        MessageBeep(MB_ICONHAND);
+        return;
+    }
+    Close(kEndAction);
+}
+
+void CDlgHistoryScreen::FindContact(LPCWSTR fileAs) {
+    CVekString* strings = CVekString::Instance();
+    if (m_contactIndex != -1 || strings->IsEmpty(fileAs) || strings->Compare(fileAs, kUnknownCaller) == 0) {
+        return;
+    }
+    CVekPoom* contacts = CVekPoom::GetInstance();
+    const int index = contacts != nullptr ? contacts->FindByFileAs(fileAs) : -1;
+    if (index != -1) {
+        m_contactIndex = index;
+        LoadPicture();
+    }
+}
+
+SYSTEMTIME CDlgHistoryScreen::LocalTime(const FILETIME& utc) {
+    FILETIME local = {};
+    SYSTEMTIME time = {};
+    FileTimeToLocalFileTime(&utc, &local);
+    FileTimeToSystemTime(&local, &time);
+    return time;
+}

@@ -1,0 +1,523 @@
+// The history pane over a device's call log and messages: the merge, the options' filters and cap, the
+// incremental loads the state notifications start, the read marks and the menu.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/data/StateNotifications.h"
+#include "common/data/VekRegistry.h"
+#include "common/ui/DlgContactBase.h"
+#include "common/ui/VekMenu.h"
+#include "contacts/history/CallLogEntry.h"
+#include "contacts/history/DlgConversation.h"
+#include "contacts/history/HistoryPane.h"
+#include "contacts/history/SmsEntry.h"
+#include "phone/PimDatabase.h"
+#include "protocol/PhoneProtocol.h"
+#include "server/PhonePimStore.h"
+#include "unit/common/support/TestDevice.h"
+
+namespace {
+
+constexpr int64_t kSecond = 10000000;
+const WCHAR kPhoneState[] = u"System\\State\\Vuzez";
+const WCHAR kUnreadKey[] = u"System\\State\\Messages\\SMS\\Unread";
+
+int64_t NowTicks() {
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+// A pane of the test display on the device's stores, with the options of each test.
+class HistoryPaneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_pim = std::make_unique<hs::server::PhonePimStore>(testdevice::TestDevice::Dir() + "/pim.db");
+        ASSERT_TRUE(m_pim->Open());
+        sqlite3_exec(m_pim->Db(), "DELETE FROM sms; DELETE FROM calllog;", nullptr, nullptr, nullptr);
+        m_now = NowTicks();
+        m_back.CreateWithSize(nullptr, 480, 640, FALSE, TRUE, TRUE, 16);
+        m_paneBuffer.CreateWithSize(nullptr, 480, 640, FALSE, TRUE, TRUE, 16);
+        RegistrySetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", 0);
+    }
+    void TearDown() override {
+        m_pane.reset();
+        m_pim.reset();
+    }
+
+    void Open(int sms = 0, int calls = 0, int range = 0) {
+        m_options = ContactOptions{1, 1, sms, calls, range, 0};
+        m_pane = std::make_unique<CHistoryPane>();
+        m_pane->Create(nullptr, GetModuleHandleW(nullptr), &m_back, &m_paneBuffer, nullptr, &m_options,
+                       nullptr);
+        m_pane->SetRect(0, 0, 480, 560);
+    }
+
+    void Received(const char16_t* sender, const char16_t* text, int64_t secondsAgo, bool read = false) {
+        ASSERT_NE(
+            m_pim->AddSms(proto::phone::kSmsInbox, sender, u"", text, m_now - secondsAgo * kSecond, read), 0);
+        PublishUnread();
+    }
+    void Sent(int folder, const char16_t* to, const char16_t* text, int64_t secondsAgo) {
+        ASSERT_NE(m_pim->AddSms(folder, u"", to, text, m_now - secondsAgo * kSecond, true), 0);
+    }
+    void Call(int iom, const char16_t* number, int64_t secondsAgo, const char16_t* name = u"") {
+        hs::server::CallLogRecord r;
+        r.iom = iom;
+        r.outgoing = iom == IOM_OUTGOING;
+        r.connected = r.ended = iom != IOM_MISSED;
+        r.startTime = m_now - secondsAgo * kSecond;
+        r.endTime = r.startTime + 30 * kSecond;
+        r.number = number;
+        r.name = name;
+        ASSERT_TRUE(m_pim->AddCallLog(r));
+    }
+    // The unread count as the phone keeps it.
+    void PublishUnread() {
+        RegistrySetDWORD(HKEY_CURRENT_USER, kUnreadKey, u"Count", m_pim->UnreadSmsCount());
+    }
+    void Notify(UINT message, WPARAM wParam = 0) { m_pane->OnUserMessage(message, wParam, 0); }
+
+    // Each row as "c NUMBER" or "s TEXT", top first.
+    std::vector<std::u16string> Rows() const {
+        std::vector<std::u16string> rows;
+        for (int i = 0; i < m_pane->GetCount(); ++i) {
+            const CHistoryEntry* entry = m_pane->EntryAt(i);
+            if (entry->IsCall()) {
+                rows.push_back(u"c " + std::u16string(entry->GetNumber()));
+            } else {
+                const SmsRecord* record = static_cast<const CSmsEntry*>(entry)->GetRecord();
+                rows.push_back(u"s " + std::u16string(record->text != nullptr ? record->text : u""));
+            }
+        }
+        return rows;
+    }
+    const SmsRecord* RecordAt(int index) const {
+        return static_cast<const CSmsEntry*>(m_pane->EntryAt(index))->GetRecord();
+    }
+    // The read flag in the store of each received message, by its text.
+    std::vector<std::pair<std::u16string, int>> StoredReadFlags() const {
+        CVekVector records(0, 8);
+        CSmsStore::GetInstance()->ReadMessages(&records, 0, nullptr, SMS_FOLDER_RECEIVED);
+        std::vector<std::pair<std::u16string, int>> flags;
+        for (int i = 0; i < records.GetCount(); ++i) {
+            auto* record = static_cast<SmsRecord*>(records.GetAt(i));
+            flags.emplace_back(record->text, record->read);
+            delete record;
+        }
+        records.RemoveAll();
+        std::sort(flags.begin(), flags.end());
+        return flags;
+    }
+    // The read flag of each message row, by its text.
+    std::vector<std::pair<std::u16string, int>> RowReadFlags() const {
+        std::vector<std::pair<std::u16string, int>> flags;
+        for (int i = 0; i < m_pane->GetCount(); ++i) {
+            if (m_pane->EntryAt(i)->IsSms()) {
+                flags.emplace_back(RecordAt(i)->text, RecordAt(i)->read);
+            }
+        }
+        std::sort(flags.begin(), flags.end());
+        return flags;
+    }
+    DWORD MissedCount() const {
+        DWORD count = 99;
+        RegistryGetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", &count);
+        return count;
+    }
+
+    std::unique_ptr<hs::server::PhonePimStore> m_pim;
+    int64_t m_now = 0;
+    ContactOptions m_options = {};
+    CVekSurface m_back;
+    CVekSurface m_paneBuffer;
+    std::unique_ptr<CHistoryPane> m_pane;
+};
+
+using RowList = std::vector<std::u16string>;
+
+TEST_F(HistoryPaneTest, CallsAndMessagesMergeNewestFirstAcrossKinds) {
+    Call(IOM_INCOMING, u"111", 500);
+    Received(u"Ann", u"r1", 400);
+    Call(IOM_MISSED, u"222", 300);
+    Sent(proto::phone::kSmsSent, u"333", u"sent", 200);
+    Sent(proto::phone::kSmsOutbox, u"444", u"waiting", 100);
+    Open();
+    EXPECT_EQ(Rows(), (RowList{u"s waiting", u"s sent", u"c 222", u"s r1", u"c 111"}));
+    EXPECT_EQ(m_pane->GetSharedList(), static_cast<CVekKineticList*>(m_pane.get()));
+    EXPECT_EQ(m_pane->m_items.GetCount(), 5);
+    const VekListItem* call = m_pane->GetItem(2);
+    const VekListItem* sms = m_pane->GetItem(0);
+    EXPECT_EQ(call->command, kHistoryCallRowCommand);
+    EXPECT_EQ(sms->command, kHistorySmsRowCommand);
+}
+
+TEST_F(HistoryPaneTest, TheOptionsFilterTheRows) {
+    Call(IOM_INCOMING, u"in", 600);
+    Call(IOM_OUTGOING, u"out", 500);
+    Call(IOM_MISSED, u"missed", 400);
+    Received(u"Ann", u"received", 300);
+    Sent(proto::phone::kSmsSent, u"Bob", u"sent", 200);
+    Sent(proto::phone::kSmsOutbox, u"Cy", u"outbox", 100);
+    struct Case {
+        int sms, calls;
+        RowList rows;
+    };
+    const Case cases[] = {
+        {SMS_HISTORY_ALL,
+         CALL_HISTORY_ALL,
+         {u"s outbox", u"s sent", u"s received", u"c missed", u"c out", u"c in"}},
+        {SMS_HISTORY_RECEIVED, CALL_HISTORY_INCOMING, {u"s received", u"c in"}},
+        {SMS_HISTORY_SENT, CALL_HISTORY_OUTGOING, {u"s outbox", u"s sent", u"c out"}},
+        {SMS_HISTORY_OFF, CALL_HISTORY_MISSED, {u"c missed"}},
+        {SMS_HISTORY_ALL, CALL_HISTORY_OFF, {u"s outbox", u"s sent", u"s received"}},
+        {SMS_HISTORY_OFF, CALL_HISTORY_OFF, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sms " << c.sms << " calls " << c.calls);
+        Open(c.sms, c.calls);
+        EXPECT_EQ(Rows(), c.rows);
+    }
+}
+
+TEST_F(HistoryPaneTest, TheRangeKeepsTheNewestRowsOfBothKindsAndManyRowsShowArrows) {
+    sqlite3_exec(m_pim->Db(), "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 150; ++i) {
+        Call(IOM_INCOMING, u"c", 1000 + 2 * i);  // every call older than ...
+    }
+    for (int i = 0; i < 80; ++i) {
+        Received(u"Ann", u"m", 100 + 10 * i);  // ... every message but the oldest ten
+    }
+    sqlite3_exec(m_pim->Db(), "COMMIT", nullptr, nullptr, nullptr);
+    Open(SMS_HISTORY_ALL, CALL_HISTORY_ALL, HISTORY_RANGE_100);
+    ASSERT_EQ(m_pane->GetCount(), 100);
+    int messages = 0;
+    for (int i = 0; i < 100; ++i) {
+        messages += m_pane->EntryAt(i)->IsSms() ? 1 : 0;
+    }
+    EXPECT_EQ(messages, 80 - 10 + 10);  // all 80 are newer than the 150 calls' newest ones but ten
+    EXPECT_EQ(m_pane->m_style, static_cast<DWORD>(VLS_ARROWS | VLS_SCROLLBAR));
+
+    struct Cap {
+        int range, rows;
+    };
+    for (const Cap& c : {Cap{HISTORY_RANGE_ALL, 230}, Cap{HISTORY_RANGE_200, 200}}) {
+        Open(SMS_HISTORY_ALL, CALL_HISTORY_ALL, c.range);
+        EXPECT_EQ(m_pane->GetCount(), c.rows) << c.range;
+    }
+}
+
+TEST_F(HistoryPaneTest, TwentyRowsShowNeitherArrowsNorScrollBar) {
+    for (int i = 0; i < 20; ++i) {
+        Call(IOM_OUTGOING, u"c", 100 + i);
+    }
+    Open();
+    EXPECT_EQ(m_pane->GetCount(), 20);
+    EXPECT_EQ(m_pane->m_style, 0u);
+    Call(IOM_OUTGOING, u"new", 1);
+    Notify(WM_STATE_PHONESTATUS, 0);
+    EXPECT_EQ(m_pane->GetCount(), 21);
+    EXPECT_EQ(m_pane->m_style, static_cast<DWORD>(VLS_ARROWS | VLS_SCROLLBAR));
+}
+
+TEST_F(HistoryPaneTest, TheLastMonthLeavesOlderCallsAndMessagesOut) {
+    const int64_t day = 24 * 3600;
+    Call(IOM_INCOMING, u"recent", 3 * day);
+    Call(IOM_INCOMING, u"old", 40 * day);
+    Received(u"Ann", u"recent", 2 * day);
+    Received(u"Ann", u"old", 45 * day);
+    Open(SMS_HISTORY_ALL, CALL_HISTORY_ALL, HISTORY_RANGE_MONTH);
+    EXPECT_EQ(Rows(), (RowList{u"s recent", u"c recent"}));
+}
+
+TEST_F(HistoryPaneTest, OneMonthBackKeepsTheDayOrTakesTheMonthsLastDay) {
+    struct Case {
+        WORD year, month, day;
+        WORD wantYear, wantMonth, wantDay;
+    };
+    const Case cases[] = {
+        {2009, 3, 15, 2009, 2, 15}, {2009, 1, 10, 2008, 12, 10}, {2009, 3, 31, 2009, 2, 28},
+        {2008, 3, 30, 2008, 2, 29}, {2009, 5, 31, 2009, 4, 30},
+    };
+    for (const Case& c : cases) {
+        SYSTEMTIME local = {};
+        local.wYear = c.year;
+        local.wMonth = c.month;
+        local.wDay = c.day;
+        local.wHour = 13;
+        local.wMinute = 7;
+        const FILETIME back = CHistoryPane::MonthBefore(&local);
+        SYSTEMTIME got = {};
+        ASSERT_TRUE(FileTimeToSystemTime(&back, &got));
+        EXPECT_EQ(got.wYear, c.wantYear);
+        EXPECT_EQ(got.wMonth, c.wantMonth);
+        EXPECT_EQ(got.wDay, c.wantDay);
+        EXPECT_EQ(got.wHour, 13);
+        EXPECT_EQ(got.wMinute, 7);
+    }
+}
+
+// West of UTC the store's local bound is hours behind the UTC time: a new message must still be found.
+TEST_F(HistoryPaneTest, AMessageThatArrivesLaterAppearsAtTheTopUnread) {
+    Received(u"Ann", u"first", 600, true);
+    Open();
+    Received(u"Bob", u"second", 300);
+    Notify(WM_STATE_UNREADSMS);
+    EXPECT_EQ(Rows(), (RowList{u"s second", u"s first"}));
+    EXPECT_EQ(RecordAt(0)->read, 0);
+    EXPECT_EQ(m_pane->m_selection, 0);
+}
+
+TEST_F(HistoryPaneTest, MessagesOfOneTimeAllAppear) {
+    Received(u"Ann", u"old", 600, true);
+    Open();
+    // Two that arrive together, for one notification.
+    Received(u"Ann", u"twin 1", 300);
+    Received(u"Ann", u"twin 2", 300);
+    Notify(WM_STATE_UNREADSMS);
+    EXPECT_EQ(m_pane->GetCount(), 3);
+    // One more with the newest row's very time, after it was loaded.
+    Received(u"Bob", u"twin 3", 300);
+    Notify(WM_STATE_UNREADSMS);
+    EXPECT_EQ(m_pane->GetCount(), 4);
+    RowList rows = Rows();
+    std::sort(rows.begin(), rows.begin() + 3);
+    EXPECT_EQ(rows, (RowList{u"s twin 1", u"s twin 2", u"s twin 3", u"s old"}));
+    // Nothing new: nothing is added twice.
+    Notify(WM_STATE_UNREADSMS);
+    Notify(WM_STATE_TIME);
+    EXPECT_EQ(m_pane->GetCount(), 4);
+}
+
+TEST_F(HistoryPaneTest, ANewRowOfAnExistingTimeGoesAboveIt) {
+    Call(IOM_INCOMING, u"111", 400);
+    Received(u"Ann", u"message", 300, true);
+    Open();
+    Call(IOM_MISSED, u"555", 300);
+    Notify(WM_STATE_MISSEDCALLS);
+    EXPECT_EQ(Rows(), (RowList{u"c 555", u"s message", u"c 111"}));
+}
+
+TEST_F(HistoryPaneTest, CallsAppearWhenTheyEndButNotDuringAConnectedCall) {
+    Call(IOM_INCOMING, u"old", 600);
+    Open();
+    Call(IOM_OUTGOING, u"new", 60);
+    Notify(WM_STATE_PHONESTATUS, 0x20000000);
+    EXPECT_EQ(Rows(), (RowList{u"c old"}));
+    Notify(WM_STATE_PHONESTATUS, 0);
+    EXPECT_EQ(Rows(), (RowList{u"c new", u"c old"}));
+    // The minute tick does nothing while the window is hidden.
+    Call(IOM_OUTGOING, u"newer", 30);
+    Notify(WM_STATE_TIME);
+    EXPECT_EQ(Rows(), (RowList{u"c new", u"c old"}));
+}
+
+TEST_F(HistoryPaneTest, AnIncrementalCallKeepsItsKindOfNumberWithoutAName) {
+    Open();
+    hs::server::CallLogRecord r;
+    r.iom = IOM_INCOMING;
+    r.connected = r.ended = true;
+    r.startTime = r.endTime = NowTicks() + kSecond;
+    r.number = u"5550123";
+    r.nameType = u"w";
+    ASSERT_TRUE(m_pim->AddCallLog(r));
+    Notify(WM_STATE_MISSEDCALLS);
+    ASSERT_EQ(m_pane->GetCount(), 1);
+    EXPECT_EQ(std::u16string(static_cast<const CCallLogEntry*>(m_pane->EntryAt(0))->GetNameType()), u"w");
+    Open();
+    EXPECT_EQ(static_cast<const CCallLogEntry*>(m_pane->EntryAt(0))->GetNameType(), nullptr);
+}
+
+TEST_F(HistoryPaneTest, AMessageReadElsewhereLosesItsMark) {
+    Received(u"Ann", u"one", 300);
+    Received(u"Bob", u"two", 200);
+    Open();
+    ASSERT_EQ(RecordAt(0)->read, 0);
+    ASSERT_EQ(RecordAt(1)->read, 0);
+    EXPECT_EQ(m_pim->MarkSmsRead(u"Ann"), 1);
+    PublishUnread();
+    Notify(WM_STATE_UNREADSMS);
+    EXPECT_EQ(Rows(), (RowList{u"s two", u"s one"}));
+    EXPECT_EQ(RecordAt(0)->read, 0);
+    EXPECT_EQ(RecordAt(1)->read, 1);
+}
+
+TEST_F(HistoryPaneTest, MarkAllAsReadFollowsTheOptions) {
+    struct Case {
+        int sms, calls;
+        DWORD missedAfter;
+        uint32_t unreadAfter;
+    };
+    const Case cases[] = {
+        {SMS_HISTORY_ALL, CALL_HISTORY_ALL, 0, 0},
+        {SMS_HISTORY_OFF, CALL_HISTORY_MISSED, 0, 2},  // touches no message
+        {SMS_HISTORY_ALL, CALL_HISTORY_OFF, 3, 0},     // still marks the messages read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sms " << c.sms << " calls " << c.calls);
+        sqlite3_exec(m_pim->Db(), "DELETE FROM sms", nullptr, nullptr, nullptr);
+        Received(u"Ann", u"one", 300);
+        Received(u"Bob", u"two", 200);
+        RegistrySetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", 3);
+        Open(c.sms, c.calls);
+        m_pane->OnCommand(kCommandMarkAllAsRead, 0);
+        EXPECT_EQ(MissedCount(), c.missedAfter);
+        EXPECT_EQ(m_pim->UnreadSmsCount(), c.unreadAfter);
+    }
+}
+
+TEST_F(HistoryPaneTest, ALoadWhileAnotherPageIsShownLeavesTheMissedCount) {
+    Call(IOM_MISSED, u"555", 60);
+    RegistrySetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", 1);
+    Open();
+    EXPECT_EQ(MissedCount(), 1u);
+}
+
+TEST_F(HistoryPaneTest, TheMenuOffersWhatTheSelectedRowAllows) {
+    Call(IOM_MISSED, u"", 400);           // withheld
+    Call(IOM_INCOMING, u"5550123", 300);  // unknown caller
+    Call(IOM_OUTGOING, u"5550124", 200, u"Adams, Ann");
+    Received(u"Ann", u"hi", 100);
+    Open();
+    struct Case {
+        int row;
+        std::vector<UINT> commands;
+    };
+    const UINT separator = 0;
+    const Case cases[] = {
+        {0,
+         {kCommandSmsReply, kCommandCall, kCommandComposeSms, kCommandConversation, kCommandMarkAllAsRead,
+          separator}},
+        {1, {kCommandCall, kCommandComposeSms, kCommandConversation, kCommandMarkAllAsRead, separator}},
+        {2,
+         {kCommandAddToContacts, kCommandCall, kCommandComposeSms, kCommandConversation,
+          kCommandMarkAllAsRead, separator}},
+        // A call without a number has nothing to call back.
+        {3, {kCommandComposeSms, kCommandConversation, kCommandMarkAllAsRead, separator}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        CVekMenu menu;
+        m_pane->SetMenu(&menu);
+        m_pane->SetSelection(c.row, TRUE);
+        m_pane->AddMenuItems();
+        std::vector<UINT> commands;
+        for (int i = 0; i < menu.GetCount(); ++i) {
+            const VekListItem* item = menu.GetItem(i);
+            commands.push_back(item->type == VLIT_SEPARATOR ? separator : item->command);
+        }
+        EXPECT_EQ(commands, c.commands);
+        m_pane->SetMenu(nullptr);
+    }
+    EXPECT_EQ(std::u16string(m_pane->EntryAt(3)->GetNumber()), u"# unavailable");
+}
+
+TEST_F(HistoryPaneTest, AnEmptyStoreLeavesNoRowsAndNoOptionsLoadNothing) {
+    Open();
+    EXPECT_EQ(m_pane->GetCount(), 0);
+    Received(u"Ann", u"hi", 0);
+    m_pane = std::make_unique<CHistoryPane>();
+    m_pane->Create(nullptr, nullptr, &m_back, &m_paneBuffer, nullptr, nullptr, nullptr);
+    EXPECT_EQ(m_pane->GetCount(), 0);
+    Notify(WM_STATE_UNREADSMS);
+    EXPECT_EQ(m_pane->GetCount(), 0);
+}
+
+// A message stamped before the newest row (late from the network, or sent earlier elsewhere) shows once it
+// is stored, where its time puts it, unless the range leaves it out.
+TEST_F(HistoryPaneTest, AMessageStampedBeforeTheNewestRowStillAppears) {
+    const int64_t day = 24 * 3600;
+    struct Case {
+        const char* what;
+        int folder;
+        int range;
+        int64_t secondsAgo;
+        RowList rows;
+    };
+    const Case cases[] = {
+        {"a received one",
+         proto::phone::kSmsInbox,
+         HISTORY_RANGE_ALL,
+         500,
+         {u"s newest", u"s late", u"s oldest"}},
+        {"a sent one", proto::phone::kSmsSent, HISTORY_RANGE_ALL, 500, {u"s newest", u"s late", u"s oldest"}},
+        {"one in the outbox",
+         proto::phone::kSmsOutbox,
+         HISTORY_RANGE_100,
+         500,
+         {u"s newest", u"s late", u"s oldest"}},
+        {"one older than every row",
+         proto::phone::kSmsInbox,
+         HISTORY_RANGE_MONTH,
+         2 * day,
+         {u"s newest", u"s oldest", u"s late"}},
+        {"one older than the month",
+         proto::phone::kSmsInbox,
+         HISTORY_RANGE_MONTH,
+         40 * day,
+         {u"s newest", u"s oldest"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlite3_exec(m_pim->Db(), "DELETE FROM sms", nullptr, nullptr, nullptr);
+        Received(u"Ann", u"newest", 100, true);
+        Received(u"Ann", u"oldest", 1000, true);
+        Open(SMS_HISTORY_ALL, CALL_HISTORY_ALL, c.range);
+        if (c.folder == proto::phone::kSmsInbox) {
+            Received(u"Bob", u"late", c.secondsAgo);
+        } else {
+            Sent(c.folder, u"Bob", u"late", c.secondsAgo);
+        }
+        Notify(WM_STATE_UNREADSMS);
+        EXPECT_EQ(Rows(), c.rows);
+        // Nothing is taken twice.
+        Notify(WM_STATE_UNREADSMS);
+        EXPECT_EQ(Rows(), c.rows);
+    }
+}
+
+// Two messages of one sender at one time: the one opened, from the history or from the conversation, is
+// the one read, in the list and in the store.
+TEST_F(HistoryPaneTest, OfTwinMessagesTheOneOpenedIsTheOneRead) {
+    CVekSurface back;
+    CVekMenu menu;
+    CDlgContactBase::InitShared(nullptr, nullptr, &back, &menu);
+    for (bool fromConversation : {false, true}) {
+        for (int opened : {0, 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << (fromConversation ? "conversation" : "history") << " row " << opened);
+            sqlite3_exec(m_pim->Db(), "DELETE FROM sms", nullptr, nullptr, nullptr);
+            Received(u"Ann", u"twin one", 300);
+            Received(u"Ann", u"twin two", 300);
+            Open();
+            ASSERT_EQ(m_pane->GetCount(), 2);
+            const std::u16string text = RecordAt(opened)->text;
+            if (fromConversation) {
+                CDlgConversation screen(1, nullptr);
+                screen.SetFromEntry(m_pane->EntryAt(opened), &m_options);
+                screen.Populate();
+                ASSERT_EQ(CDlgContactBase::GetList().GetCount(), 2);
+                CDlgContactBase::GetList().SetSelection(opened, TRUE);
+                screen.OnCommand(nullptr, CDlgConversation::kSmsRowCommand, 0);
+                CDlgContactBase::GetList().RemoveAllItems();
+            } else {
+                m_pane->SetSelection(opened, TRUE);
+                m_pane->OnCommand(kHistorySmsRowCommand, 0);
+            }
+            PublishUnread();
+            Notify(WM_STATE_UNREADSMS);
+            const std::vector<std::pair<std::u16string, int>> expected = {
+                {u"twin one", text == u"twin one" ? 1 : 0}, {u"twin two", text == u"twin two" ? 1 : 0}};
+            EXPECT_EQ(StoredReadFlags(), expected);
+            EXPECT_EQ(RowReadFlags(), expected);
+        }
+    }
+    CDlgContactBase::ReleaseShared();
+}
+
+}  // namespace
