@@ -7,12 +7,12 @@
 #include "common/ui/VekChrome.h"
 #include "common/ui/VekMenu.h"
 #include "common/ui/VekWnd.h"
+#include "contacts/app/TabBarPane.h"
 #include "contacts/contactlist/ContactListPane.h"
-#include "contacts/shared/ContactOptions.h"
-#include "contacts/screens/DlgContactDetails.h"
 #include "contacts/favorites/FavoritesPane.h"
 #include "contacts/history/HistoryPane.h"
-#include "contacts/app/TabBarPane.h"
+#include "contacts/screens/DlgContactDetails.h"
+#include "contacts/shared/ContactOptions.h"
 
 // wParam 0 favourites, 1 contacts, 2 history, 3 hide the window.
 inline constexpr UINT WM_SELECTPANE = WM_USER + 100;

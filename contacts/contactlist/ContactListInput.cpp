@@ -1,9 +1,9 @@
 // The contact list's pen, keys and letter jumps.
 #include <cwctype>
 
+#include "contacts/app/ContactsWindow.h"
 #include "contacts/contactlist/ContactListPane.h"
 #include "contacts/contactlist/ContactSortKeys.h"
-#include "contacts/app/ContactsWindow.h"
 
 namespace {
 BOOL InRect(const RECT& rect, int x, int y) {

@@ -5,9 +5,9 @@
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekOneLineText.h"
+#include "contacts/app/ContactsWindow.h"
 #include "contacts/contactlist/ContactListPane.h"
 #include "contacts/contactlist/ContactSortKeys.h"
-#include "contacts/app/ContactsWindow.h"
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);

@@ -9,8 +9,8 @@
 #include "common/gfx/VekDraw.h"
 #include "common/ui/DlgMessage.h"
 #include "common/ui/VekColorScheme.h"
-#include "contacts/contactlist/ContactSortKeys.h"
 #include "contacts/app/ContactsWindow.h"
+#include "contacts/contactlist/ContactSortKeys.h"
 #include "contacts/screens/DlgContactDetails.h"
 
 namespace {

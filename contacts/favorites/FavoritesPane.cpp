@@ -9,11 +9,11 @@
 #include "common/data/VekPoom.h"
 #include "common/data/VekRegistry.h"
 #include "common/gfx/VekDraw.h"
-#include "contacts/screens/ContactCamera.h"
 #include "contacts/app/ContactsWindow.h"
-#include "contacts/screens/DlgContactRingtone.h"
 #include "contacts/favorites/FavoritesPicker.h"
 #include "contacts/favorites/FavoritesSave.h"
+#include "contacts/screens/ContactCamera.h"
+#include "contacts/screens/DlgContactRingtone.h"
 
 CFavoritesPane::CFavoritesPane()
     : m_personalMatrix(nullptr),

@@ -3,8 +3,8 @@
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekTransitions.h"
-#include "contacts/favorites/FavoritesPane.h"
 #include "contacts/app/TabBarPane.h"
+#include "contacts/favorites/FavoritesPane.h"
 
 namespace {
 const DWORD kPageSlideMs = 400;

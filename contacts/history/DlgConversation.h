@@ -5,8 +5,8 @@
 #pragma once
 
 #include "common/data/ContactSummary.h"
-#include "contacts/shared/ContactOptions.h"
 #include "contacts/history/DlgHistoryScreen.h"
+#include "contacts/shared/ContactOptions.h"
 
 class CHistoryEntry;
 

@@ -7,15 +7,15 @@
 #include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/ui/VekColorScheme.h"
-#include "contacts/history/CallLogEntry.h"
 #include "contacts/app/ContactsWindow.h"
+#include "contacts/app/TabBarPane.h"
+#include "contacts/history/CallLogEntry.h"
 #include "contacts/history/DlgCallDetails.h"
 #include "contacts/history/DlgConversation.h"
 #include "contacts/history/DlgSmsMessage.h"
 #include "contacts/history/MessageAddress.h"
-#include "contacts/shared/MessagingCommand.h"
 #include "contacts/history/SmsEntry.h"
-#include "contacts/app/TabBarPane.h"
+#include "contacts/shared/MessagingCommand.h"
 
 CHistoryPane* CHistoryPane::s_instance = nullptr;
 

@@ -10,10 +10,10 @@
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekFramedPicture.h"
 #include "common/ui/VekColorScheme.h"
-#include "contacts/screens/ContactCamera.h"
 #include "contacts/app/ContactsWindow.h"
-#include "contacts/screens/DlgContactRingtone.h"
 #include "contacts/history/DlgConversation.h"
+#include "contacts/screens/ContactCamera.h"
+#include "contacts/screens/DlgContactRingtone.h"
 #include "contacts/screens/DlgMoreInfo.h"
 #include "contacts/shared/MessagingCommand.h"
 

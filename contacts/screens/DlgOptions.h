@@ -6,8 +6,8 @@
 #include "common/ui/VekDlg.h"
 #include "common/ui/VekKineticList.h"
 #include "common/ui/VekMenu.h"
-#include "contacts/shared/ContactOptions.h"
 #include "contacts/screens/SystemIntegration.h"
+#include "contacts/shared/ContactOptions.h"
 
 class CDlgOptions : public CVekDlg {
   public:

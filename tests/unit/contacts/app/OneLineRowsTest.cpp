@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "unit/contacts/history/HistoryScreensSupport.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
 #include "common/gfx/VekDraw.h"
-#include "contacts/history/CallLogEntry.h"
 #include "contacts/contactlist/ContactListPane.h"
 #include "contacts/favorites/FavoriteTile.h"
+#include "contacts/history/CallLogEntry.h"
 #include "contacts/history/SmsEntry.h"
 #include "platform/Platform.h"
 #include "unit/common/support/TestContacts.h"
+#include "unit/contacts/history/HistoryScreensSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The pane base's invalid rectangle and direction codes, and the start page a command line names.
 #include <gtest/gtest.h>
 
-#include "contacts/shared/BlankPane.h"
 #include "contacts/app/ContactsWindow.h"
+#include "contacts/shared/BlankPane.h"
 
 namespace {
 
