@@ -11,8 +11,6 @@
 #include "common/ui/VekHardwareKeys.h"
 #include "contacts/screens/DlgOptions.h"
 
-CContactsWindow* CContactsWindow::s_instance = nullptr;
-
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
 const UINT kHighlightImage = 136;
@@ -22,13 +20,12 @@ const UINT kMenuBackgroundImage = 175;
 }  // namespace
 
 CContactsWindow::CContactsWindow(int startPage)
-    : m_currentPane(nullptr),
-      m_options{},
-      m_normalFont(nullptr),
+    : m_normalFont(nullptr),
       m_boldFont(nullptr),
+      m_currentPane(nullptr),
+      m_options{},
       m_lastClientRect{},
       m_strokeOwner(nullptr) {
-    s_instance = this;
     m_currentPane = startPage == 1   ? static_cast<CPane*>(&m_contactsPane)
                     : startPage == 2 ? static_cast<CPane*>(&m_historyPane)
                                      : static_cast<CPane*>(&m_favoritesPane);
@@ -37,6 +34,8 @@ CContactsWindow::CContactsWindow(int startPage)
     const int height = GetSystemMetrics(SM_CXSMICON);
     m_normalFont = MakeFont(height, FW_NORMAL, TRUE, u"Tahoma", 0, 0, 0);
     m_boldFont = MakeFont(height, FW_BOLD, TRUE, u"Tahoma", 0, 0, 0);
+    m_resources.SetFonts(m_normalFont, m_boldFont);
+    m_resources.SetSharedList(m_historyPane.GetSharedList());
 }
 
 CContactsWindow::~CContactsWindow() {
@@ -44,40 +43,14 @@ CContactsWindow::~CContactsWindow() {
     DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_boldFont));
     m_menu.RemoveAllItems();
     CloseStateNotifications();
-    if (s_instance == this) {
-        s_instance = nullptr;
-    }
-}
-
-ContactOptions* CContactsWindow::GetOptions() {
-    return s_instance != nullptr ? &s_instance->m_options : nullptr;
-}
-
-HFONT CContactsWindow::GetNormalFont() {
-    return s_instance != nullptr ? s_instance->m_normalFont : nullptr;
-}
-
-HFONT CContactsWindow::GetBoldFont() {
-    return s_instance != nullptr ? s_instance->m_boldFont : nullptr;
-}
-
-CDlgContactDetails* CContactsWindow::GetDetails() {
-    return s_instance != nullptr ? &s_instance->m_details : nullptr;
 }
 
 BOOL CContactsWindow::TabBarHasFocus() {
-    return s_instance != nullptr && s_instance->m_tabBar.HasFocus();
+    return m_tabBar.HasFocus();
 }
 
-CVekSurface* CContactsWindow::GetSharedIconStrip() {
-    if (s_instance == nullptr) {
-        return nullptr;
-    }
-    CVekSurface& strip = s_instance->m_iconStrip;
-    if (strip.IsEmpty()) {
-        strip.LoadImageResource(IsHiRes() ? 312 : 311, s_instance->m_window, s_instance->m_instance, TRUE);
-    }
-    return &strip;
+void CContactsWindow::DrawTabOverhang(CVekSurface* target, const RECT* area) {
+    m_tabBar.DrawHighlight(target, area, area, 0);
 }
 
 int CContactsWindow::GetCurrentPaneIndex() const {
@@ -134,14 +107,22 @@ LRESULT CContactsWindow::OnInitDialog(HWND window, WPARAM, LPARAM) {
     LoadOptions();
     m_chrome.SetWindow(window, m_instance);
     m_chrome.Build();
+    m_resources.SetWindow(window, m_instance);
     m_tabBar.Init(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options, this);
     m_tabBar.SetHighlightImage(GetHighlightImage());
     CDlgContactBase::InitShared(window, m_instance, &m_backBuffer, &m_menu);
     m_details.InitShared(window, m_instance, &m_backBuffer, &m_menu);
+    m_details.SetPageResources(&m_options, &m_resources);
+    for (CPane* pane : {static_cast<CPane*>(&m_contactsPane), static_cast<CPane*>(&m_favoritesPane),
+                        static_cast<CPane*>(&m_historyPane)}) {
+        pane->SetResources(&m_resources);
+        pane->SetHost(this);
+    }
     m_contactsPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options,
                           &m_details);
     m_contactsPane.SetMenu(&m_menu);
-    m_favoritesPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options);
+    m_favoritesPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options,
+                           &m_details);
     m_favoritesPane.SetMenu(&m_menu);
     m_favoritesPane.SetHighlightImage(GetHighlightImage());
     m_historyPane.Create(window, m_instance, &m_backBuffer, &m_paneBuffer, &m_chrome, &m_options, &m_details);

@@ -13,34 +13,29 @@
 #include "contacts/history/HistoryPane.h"
 #include "contacts/screens/DlgContactDetails.h"
 #include "contacts/shared/ContactOptions.h"
+#include "contacts/shared/DrawingResources.h"
+#include "contacts/shared/PaneHost.h"
 
-// wParam 0 favourites, 1 contacts, 2 history, 3 hide the window.
-inline constexpr UINT WM_SELECTPANE = WM_USER + 100;
 inline constexpr UINT kCommandOptions = 32778;
 inline constexpr UINT kCommandHelp = 32779;
 inline constexpr UINT kCommandAbout = 32782;
 inline constexpr const WCHAR* kContactsClass = u"ClassContacts";
 inline constexpr const WCHAR* kContactsTitle = u"Kest Contacts";
 
-class CContactsWindow : public CVekWnd {
+class CContactsWindow : public CVekWnd, public CPaneHost {
   public:
     explicit CContactsWindow(int startPage);
     ~CContactsWindow() override;
 
-    static ContactOptions* GetOptions();
-    static HFONT GetNormalFont();
-    static HFONT GetBoldFont();
-    static CVekSurface* GetSharedIconStrip();
-    // Whether the tab bar holds the keyboard highlight (the panes then leave the keys to it).
-    static BOOL TabBarHasFocus();
-    // The one contact details screen of the run.
-    static CDlgContactDetails* GetDetails();
+    // What the panes ask of the window.
+    int GetCurrentPaneIndex() const override;
+    BOOL TabBarHasFocus() override;
+    void ShowMainMenu() override;
+    void InvalidatePaneRect(const RECT* rect) override;
+    void CancelPaneInput(int flag) override;
+    void DrawTabOverhang(CVekSurface* target, const RECT* area) override;
 
-    int GetCurrentPaneIndex() const;
     CVekSurface* GetHighlightImage();
-    void ShowMainMenu();
-    void InvalidatePaneRect(const RECT* rect);
-    void CancelPaneInput(int flag);
 
     LRESULT Draw(HWND window, HDC dc, RECT* client) override;
     LRESULT OnSize(HWND window, WPARAM wParam, LPARAM lParam) override;
@@ -78,7 +73,10 @@ class CContactsWindow : public CVekWnd {
     CVekSurface m_backBuffer;
     CVekSurface m_paneBuffer;
     CVekSurface m_highlightImage;
-    CVekSurface m_iconStrip;
+    HFONT m_normalFont;
+    HFONT m_boldFont;
+    // Handed down to the panes and screens; it outlives them.
+    CDrawingResources m_resources;
     CTabBarPane m_tabBar;
     CDlgContactDetails m_details;
     CPane* m_currentPane;
@@ -87,15 +85,11 @@ class CContactsWindow : public CVekWnd {
     CFavoritesPane m_favoritesPane;
     CHistoryPane m_historyPane;
     ContactOptions m_options;
-    HFONT m_normalFont;
-    HFONT m_boldFont;
     CVekMenu m_menu;
     RECT m_lastClientRect;
     // Where the pen stroke in progress began (a pane or the tab bar): it gets the moves and the release
     // wherever the pen goes; null between strokes.
     CPane* m_strokeOwner;
-
-    static CContactsWindow* s_instance;
 };
 
 // Builds the window, runs the message loop; the quit message's wParam, or 0 without a window.

@@ -5,7 +5,6 @@
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekTransitions.h"
-#include "contacts/app/ContactsWindow.h"
 #include "contacts/app/TabBarPane.h"
 
 namespace {

@@ -2,9 +2,6 @@
 
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
-#include "contacts/app/ContactsWindow.h"
-
-CTabBarPane* CTabBarPane::s_instance = nullptr;
 
 namespace {
 const UINT kLabelIds[CTabBarPane::kTabCount] = {115, 116, 117, 118};
@@ -25,14 +22,10 @@ CTabBarPane::CTabBarPane()
       m_tabRects{},
       m_focusRingArea{},
       m_labels{},
-      m_mainWindow(nullptr),
-      m_tabLength(0) {
-    s_instance = this;
-}
+      m_tabLength(0) {}
 
 CTabBarPane::~CTabBarPane() {
     DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_font));
-    s_instance = nullptr;
     m_workImage.Release();
     m_portraitTabImage.Release();
     m_landscapeTabImage.Release();
@@ -40,9 +33,9 @@ CTabBarPane::~CTabBarPane() {
 }
 
 int CTabBarPane::Init(HWND window, HINSTANCE instance, CVekSurface* backBuffer, CVekSurface* paneBuffer,
-                      CVekChrome* chrome, ContactOptions* options, CContactsWindow* mainWindow) {
+                      CVekChrome* chrome, ContactOptions* options, CPaneHost* host) {
     CPane::Init(window, instance, backBuffer, paneBuffer, chrome, options);
-    m_mainWindow = mainWindow;
+    m_host = host;
     const BOOL hiRes = IsHiRes();
     m_portraitTabImage.LoadImageResource(hiRes ? 132 : 130, window, instance, TRUE);
     m_landscapeTabImage.LoadImageResource(hiRes ? 133 : 131, window, instance, TRUE);
@@ -54,7 +47,7 @@ int CTabBarPane::Init(HWND window, HINSTANCE instance, CVekSurface* backBuffer, 
     if (m_font == nullptr) {
         m_font = MakeFont(hiRes ? 28 : 14, FW_NORMAL, TRUE, u"Tahoma", 0, 0, 0);
     }
-    m_selectedTab = mainWindow != nullptr ? mainWindow->GetCurrentPaneIndex() : 0;
+    m_selectedTab = host != nullptr ? host->GetCurrentPaneIndex() : 0;
     return 1;
 }
 
@@ -102,7 +95,7 @@ int CTabBarPane::GetHighlightDepth() const {
 }
 
 int CTabBarPane::CurrentPaneTab() const {
-    return m_mainWindow != nullptr ? m_mainWindow->GetCurrentPaneIndex() : 0;
+    return m_host != nullptr ? m_host->GetCurrentPaneIndex() : 0;
 }
 
 int CTabBarPane::SetRect(int left, int top, int right, int bottom) {
@@ -164,8 +157,8 @@ void CTabBarPane::InvalidateInWindow(const RECT* rect) {
 }
 
 void CTabBarPane::SetKeyboardHighlight(int on) {
-    if (m_mainWindow != nullptr) {
-        m_mainWindow->CancelPaneInput(on);
+    if (m_host != nullptr) {
+        m_host->CancelPaneInput(on);
     }
     m_keyboardFocus = on;
 }
@@ -303,8 +296,8 @@ int CTabBarPane::OnLButtonUp(int x, int y) {
         SelectTab(m_selectedTab);
         CancelInput(1);
     } else if (m_selectedTab == m_pressedTab && wasPenDown) {
-        if (m_mainWindow != nullptr) {
-            m_mainWindow->ShowMainMenu();
+        if (m_host != nullptr) {
+            m_host->ShowMainMenu();
         }
         InvalidateInWindow(&m_paneRect);
     }
@@ -367,8 +360,8 @@ int CTabBarPane::OnKeyDown(WPARAM wParam, LPARAM) {
         } else {
             area.top = area.top < m_focusRingArea.top ? area.top : m_focusRingArea.top;
         }
-        if (m_mainWindow != nullptr) {
-            m_mainWindow->InvalidatePaneRect(&area);
+        if (m_host != nullptr) {
+            m_host->InvalidatePaneRect(&area);
         }
         RECT widened = WidenTowardPane(area);
         InvalidateInWindow(&widened);

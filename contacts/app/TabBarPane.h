@@ -7,8 +7,6 @@
 #include "common/gfx/VekSurface.h"
 #include "contacts/shared/Pane.h"
 
-class CContactsWindow;
-
 class CTabBarPane : public CPane {
   public:
     static constexpr int kTabCount = 4;
@@ -19,7 +17,7 @@ class CTabBarPane : public CPane {
     ~CTabBarPane();
 
     int Init(HWND window, HINSTANCE instance, CVekSurface* backBuffer, CVekSurface* paneBuffer,
-             CVekChrome* chrome, ContactOptions* options, CContactsWindow* mainWindow);
+             CVekChrome* chrome, ContactOptions* options, CPaneHost* host);
     int SetRect(int left, int top, int right, int bottom) override;
     int OnLButtonDown(int x, int y) override;
     int OnLButtonUp(int x, int y) override;
@@ -36,8 +34,6 @@ class CTabBarPane : public CPane {
     void FollowPage(int page);
     int OnDrag(POINT point);
     int GetHighlightDepth() const;
-    static CTabBarPane* GetInstance() { return s_instance; }
-    CContactsWindow* GetMainWindow() const { return m_mainWindow; }
 
     BOOL IsDragging() const { return m_dragging; }
     // A stroke that began in the strip: the main window gives its moves and release to the tab bar.
@@ -88,8 +84,5 @@ class CTabBarPane : public CPane {
     RECT m_tabRects[kTabCount];
     RECT m_focusRingArea;
     WCHAR m_labels[kTabCount][32];
-    CContactsWindow* m_mainWindow;
     int m_tabLength;
-
-    static CTabBarPane* s_instance;
 };

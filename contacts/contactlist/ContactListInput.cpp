@@ -1,7 +1,6 @@
 // The contact list's pen, keys and letter jumps.
 #include <cwctype>
 
-#include "contacts/app/ContactsWindow.h"
 #include "contacts/contactlist/ContactListPane.h"
 #include "contacts/contactlist/ContactSortKeys.h"
 
@@ -69,7 +68,7 @@ int CContactListPane::OnActivate(WPARAM, LPARAM) {
 }
 
 int CContactListPane::HasFocus() {
-    return !CContactsWindow::TabBarHasFocus();
+    return !TabBarHasFocus();
 }
 
 void CContactListPane::CancelInput(int) {}

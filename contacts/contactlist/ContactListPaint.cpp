@@ -5,7 +5,6 @@
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekOneLineText.h"
-#include "contacts/app/ContactsWindow.h"
 #include "contacts/contactlist/ContactListPane.h"
 #include "contacts/contactlist/ContactSortKeys.h"
 
@@ -159,7 +158,7 @@ void CContactListPane::DrawRow(CVekSurface* target, RECT* rect, VekListItem* ite
     WCHAR text[CContactSortKeys::kTextChars];
     CContactSortKeys::RowText(summary, m_options->sortBy, text, CContactSortKeys::kTextChars);
     RECT place = {area.left + q, area.top, area.right, area.bottom};
-    HFONT normal = CContactsWindow::GetNormalFont();
+    HFONT normal = Resources().GetNormalFont();
     if (!selected) {
         DrawOneLineText(target->m_dc, text, &place, 0, normal, kWhite, TRANSPARENT);
         return;
@@ -203,7 +202,7 @@ int CContactListPane::Paint(HDC target, const RECT* paneRect, const RECT* clip) 
     }
     if (GetCount() == 0) {
         RECT list = m_clientRect;
-        DrawPlainText(m_paneBuffer->m_dc, u"no entries", &list, DT_CENTER, CContactsWindow::GetNormalFont(),
+        DrawPlainText(m_paneBuffer->m_dc, u"no entries", &list, DT_CENTER, Resources().GetNormalFont(),
                       m_normalTextColor);
     } else {
         RECT pane = *paneRect;

@@ -9,7 +9,6 @@
 #include "common/gfx/VekDraw.h"
 #include "common/ui/DlgMessage.h"
 #include "common/ui/VekColorScheme.h"
-#include "contacts/app/ContactsWindow.h"
 #include "contacts/contactlist/ContactSortKeys.h"
 #include "contacts/screens/DlgContactDetails.h"
 

@@ -9,14 +9,15 @@
 #include "common/data/VekPoom.h"
 #include "common/data/VekRegistry.h"
 #include "common/gfx/VekDraw.h"
-#include "contacts/app/ContactsWindow.h"
 #include "contacts/favorites/FavoritesPicker.h"
 #include "contacts/favorites/FavoritesSave.h"
 #include "contacts/screens/ContactCamera.h"
+#include "contacts/screens/DlgContactDetails.h"
 #include "contacts/screens/DlgContactRingtone.h"
 
 CFavoritesPane::CFavoritesPane()
-    : m_personalMatrix(nullptr),
+    : m_details(nullptr),
+      m_personalMatrix(nullptr),
       m_businessMatrix(nullptr),
       m_currentPage(0),
       m_selectedCell{-1, -1},
@@ -61,8 +62,9 @@ CFavoritesPane::~CFavoritesPane() {
 }
 
 int CFavoritesPane::Create(HWND window, HINSTANCE instance, CVekSurface* backBuffer, CVekSurface* paneBuffer,
-                           CVekChrome* chrome, ContactOptions* options) {
+                           CVekChrome* chrome, ContactOptions* options, CDlgContactDetails* details) {
     Init(window, instance, backBuffer, paneBuffer, chrome, options);
+    m_details = details;
     LoadImages(window, instance);
     m_string->LoadString(m_personalCaption, 119, 32, instance);
     m_string->LoadString(m_businessCaption, 120, 32, instance);
@@ -410,14 +412,13 @@ int CFavoritesPane::SelectedContactIndex() {
 }
 
 void CFavoritesPane::OpenTileDetails() {
-    CDlgContactDetails* details = CContactsWindow::GetDetails();
     const int index = SelectedContactIndex();
-    if (details == nullptr || index <= 0) {
+    if (m_details == nullptr || index <= 0) {
         return;
     }
-    details->SetContactIndex(index);
-    details->Init(m_backBuffer, m_chrome, TRUE, TRUE);
-    details->DoModal(m_window, m_instance, TRUE);
+    m_details->SetContactIndex(index);
+    m_details->Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    m_details->DoModal(m_window, m_instance, TRUE);
 }
 
 void CFavoritesPane::SetTileRingtone() {

@@ -22,6 +22,8 @@ inline constexpr UINT kCommandSetRingtone = 32775;
 inline constexpr UINT kCommandTakePicture = 32773;
 inline constexpr UINT kCommandLockItems = 32764;
 
+class CDlgContactDetails;
+
 class CFavoritesPane : public CPane {
   public:
     static constexpr int kMatrixSize = FavoritesGeometry::kMaxCells;
@@ -33,7 +35,7 @@ class CFavoritesPane : public CPane {
     ~CFavoritesPane();
 
     int Create(HWND window, HINSTANCE instance, CVekSurface* backBuffer, CVekSurface* paneBuffer,
-               CVekChrome* chrome, ContactOptions* options);
+               CVekChrome* chrome, ContactOptions* options, CDlgContactDetails* details);
 
     // Model.
     void LoadFavorites();
@@ -137,6 +139,9 @@ class CFavoritesPane : public CPane {
     void MakeDragImage(CFavoriteTile* tile);
     void MakeNameLabel(CFavoriteTile* tile);
     RECT TileRect(const RECT* area, int column, int row) const;
+
+    // The one contact details screen of the run, which a tile opens.
+    CDlgContactDetails* m_details;
 
     // Pages and placements.
     CVekVector m_personalTiles;

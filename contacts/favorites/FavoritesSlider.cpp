@@ -3,7 +3,6 @@
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekTransitions.h"
-#include "contacts/app/TabBarPane.h"
 #include "contacts/favorites/FavoritesPane.h"
 
 namespace {
@@ -182,13 +181,12 @@ void CFavoritesPane::AnimatePageChange() {
     ComposePage(&pages, &personal, &personal, 0, -1, TRUE);
     HDC dc = GetDC(m_window);
     DWORD start = GetTickCount();
-    CTabBarPane* tabBar = CTabBarPane::GetInstance();
     for (;;) {
         const int progress = AnimationProgress(&start, gw, kPageSlideMs);
         const int sourceX = m_currentPage == 1 ? gw - progress : progress;
         m_paneBuffer->Draw(m_gridRect.left, m_gridRect.top, gw, gh, &pages, sourceX, 0, VEK_DRAW_COPY, 255);
-        if (tabBar != nullptr) {
-            tabBar->DrawHighlight(m_paneBuffer, &m_gridRect, &m_gridRect, 0);
+        if (m_host != nullptr) {
+            m_host->DrawTabOverhang(m_paneBuffer, &m_gridRect);
         }
         BitBlt(dc, m_gridRect.left, m_gridRect.top, gw, gh, m_paneBuffer->m_dc, m_gridRect.left,
                m_gridRect.top, SRCCOPY);

@@ -2,7 +2,6 @@
 
 #include "common/data/VekString.h"
 #include "common/gfx/VekOneLineText.h"
-#include "contacts/app/ContactsWindow.h"
 
 namespace {
 
@@ -91,18 +90,18 @@ CHistoryEntry* CCallLogEntry::Clone() const {
     return copy;
 }
 
-HRESULT CCallLogEntry::Draw(CVekSurface* target, CVekSurface* iconStrip, const RECT* rect, BOOL selected,
-                            COLORREF textColor, BOOL drawName) {
-    const HRESULT drawn = CHistoryEntry::Draw(target, iconStrip, rect, selected, textColor, drawName);
+HRESULT CCallLogEntry::Draw(CVekSurface* target, CDrawingResources& resources, const RECT* rect,
+                            BOOL selected, COLORREF textColor, BOOL drawName) {
+    const HRESULT drawn = CHistoryEntry::Draw(target, resources, rect, selected, textColor, drawName);
     if (FAILED(drawn)) {
         return drawn;
     }
-    Lines lines = LayOut(iconStrip, rect);
+    Lines lines = LayOut(resources.GetIconStrip(), rect);
     HDC dc = target->m_dc;
     if (drawName) {
-        DrawName(dc, m_name, &lines.name, textColor);
+        DrawName(dc, resources, m_name, &lines.name, textColor);
     }
-    DrawTime(dc, &lines.first, textColor);
+    DrawTime(dc, resources, &lines.first, textColor);
     lines.second.left += GetSystemMetrics(SM_CXSMICON) / 4;
     WCHAR text[256];
     CVekString* strings = CVekString::Instance();
@@ -111,7 +110,6 @@ HRESULT CCallLogEntry::Draw(CVekSurface* target, CVekSurface* iconStrip, const R
     } else {
         strings->Format(text, u"%s %s", m_number != nullptr ? m_number : u"", m_nameType);
     }
-    DrawOneLineText(dc, text, &lines.second, DT_VCENTER, CContactsWindow::GetNormalFont(), textColor,
-                    TRANSPARENT);
+    DrawOneLineText(dc, text, &lines.second, DT_VCENTER, resources.GetNormalFont(), textColor, TRANSPARENT);
     return S_OK;
 }

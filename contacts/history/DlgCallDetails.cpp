@@ -20,7 +20,7 @@ int SecondsBetween(const FILETIME& start, const FILETIME& end) {
 
 }  // namespace
 
-CDlgCallDetails::CDlgCallDetails(int detailsAllowed, CDlgContactDetails* detailsScreen)
+CDlgCallDetails::CDlgCallDetails(int detailsAllowed, CContactDetailsOpener* detailsScreen)
     : CDlgHistoryScreen(detailsAllowed, detailsScreen),
       m_duration(0),
       m_name(nullptr),

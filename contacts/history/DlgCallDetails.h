@@ -13,7 +13,7 @@ class CDlgCallDetails : public CDlgHistoryScreen {
     static constexpr DWORD kMenuDetails = 6001;
     static constexpr DWORD kMenuAddContact = 6004;
 
-    CDlgCallDetails(int detailsAllowed, CDlgContactDetails* detailsScreen);
+    CDlgCallDetails(int detailsAllowed, CContactDetailsOpener* detailsScreen);
     ~CDlgCallDetails() override;
     CDlgCallDetails(const CDlgCallDetails&) = delete;
     CDlgCallDetails& operator=(const CDlgCallDetails&) = delete;

@@ -4,11 +4,9 @@
 #include "common/data/VekString.h"
 #include "common/gfx/VekDraw.h"
 #include "common/ui/VekColorScheme.h"
-#include "contacts/app/ContactsWindow.h"
 #include "contacts/history/CallLogEntry.h"
 #include "contacts/history/DlgCallDetails.h"
 #include "contacts/history/DlgSmsMessage.h"
-#include "contacts/history/HistoryPane.h"
 #include "contacts/history/MessageAddress.h"
 #include "contacts/history/SmsEntry.h"
 
@@ -29,7 +27,7 @@ BOOL Same(LPCWSTR a, LPCWSTR b) {
 
 }  // namespace
 
-CDlgConversation::CDlgConversation(int detailsAllowed, CDlgContactDetails* detailsScreen)
+CDlgConversation::CDlgConversation(int detailsAllowed, CContactDetailsOpener* detailsScreen)
     : CDlgHistoryScreen(detailsAllowed, detailsScreen),
       m_name(nullptr),
       m_number(nullptr),
@@ -37,7 +35,7 @@ CDlgConversation::CDlgConversation(int detailsAllowed, CDlgContactDetails* detai
       m_rememberedRow(-1),
       m_smsNumber(nullptr),
       m_hasNumber(0),
-      m_iconStrip(nullptr),
+      m_resources(nullptr),
       m_contactName(nullptr) {}
 
 CDlgConversation::~CDlgConversation() {
@@ -65,8 +63,10 @@ LPCWSTR CDlgConversation::GetSmsNumber() const {
     return m_smsNumber != nullptr ? m_smsNumber : m_number;
 }
 
-void CDlgConversation::SetFromEntry(const CHistoryEntry* row, ContactOptions* options) {
+void CDlgConversation::SetFromEntry(const CHistoryEntry* row, ContactOptions* options,
+                                    CDrawingResources* resources) {
     m_options = options;
+    m_resources = resources;
     FreeTexts();
     if (row == nullptr) {
         return;
@@ -86,9 +86,9 @@ void CDlgConversation::SetFromEntry(const CHistoryEntry* row, ContactOptions* op
 }
 
 void CDlgConversation::SetFromContact(const ContactSummary* summary, ContactOptions* options,
-                                      CVekSurface* iconStrip) {
+                                      CDrawingResources* resources) {
     m_options = options;
-    m_iconStrip = iconStrip;
+    m_resources = resources;
     FreeTexts();
     CVekPoom* contacts = CVekPoom::GetInstance();
     if (summary == nullptr || contacts == nullptr) {
@@ -116,8 +116,8 @@ void CDlgConversation::SetFromContact(const ContactSummary* summary, ContactOpti
     SetName(GetKey());
 }
 
-const CVekKineticList* CDlgConversation::SharedHistoryRows() {
-    return CHistoryPane::GetSharedList();
+const CVekKineticList* CDlgConversation::SharedHistoryRows() const {
+    return m_resources != nullptr ? m_resources->GetSharedList() : nullptr;
 }
 
 BOOL CDlgConversation::Belongs(const CHistoryEntry* row) const {
@@ -221,9 +221,9 @@ void CDlgConversation::DrawRowCallback(CVekSurface* target, RECT* rect, VekListI
     if (screen == nullptr || item == nullptr || item->data == nullptr || item->type != VLIT_OWNERDRAW) {
         return;
     }
-    CVekSurface* strip =
-        screen->m_iconStrip != nullptr ? screen->m_iconStrip : CContactsWindow::GetSharedIconStrip();
-    static_cast<CHistoryEntry*>(item->data)->Draw(target, strip, rect, selected, kWhite, FALSE);
+    CDrawingResources& resources =
+        screen->m_resources != nullptr ? *screen->m_resources : CDrawingResources::None();
+    static_cast<CHistoryEntry*>(item->data)->Draw(target, resources, rect, selected, kWhite, FALSE);
 }
 
 LRESULT CDlgConversation::OnCommand(HWND window, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,7 @@
 #include "common/data/ContactSummary.h"
 #include "contacts/history/DlgHistoryScreen.h"
 #include "contacts/shared/ContactOptions.h"
+#include "contacts/shared/DrawingResources.h"
 
 class CHistoryEntry;
 
@@ -18,13 +19,14 @@ class CDlgConversation : public CDlgHistoryScreen {
     static constexpr DWORD kMenuDetails = 6002;
     static constexpr int kPlainListRows = 20;
 
-    CDlgConversation(int detailsAllowed, CDlgContactDetails* detailsScreen);
+    CDlgConversation(int detailsAllowed, CContactDetailsOpener* detailsScreen);
     ~CDlgConversation() override;
     CDlgConversation(const CDlgConversation&) = delete;
     CDlgConversation& operator=(const CDlgConversation&) = delete;
 
-    void SetFromEntry(const CHistoryEntry* row, ContactOptions* options);
-    void SetFromContact(const ContactSummary* summary, ContactOptions* options, CVekSurface* iconStrip);
+    // The resources give the rows' fonts and icons and the history's rows; null for none.
+    void SetFromEntry(const CHistoryEntry* row, ContactOptions* options, CDrawingResources* resources);
+    void SetFromContact(const ContactSummary* summary, ContactOptions* options, CDrawingResources* resources);
 
     LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) override;
     void DrawTitle(CVekSurface* surface, RECT* client, RECT* clip) override;
@@ -48,7 +50,7 @@ class CDlgConversation : public CDlgHistoryScreen {
     // other rows (a sent message names only the number); then the contact's file-as name to match by.
     void FindContactOf(const CVekKineticList* source);
     // The history's rows, or null without a history.
-    static const CVekKineticList* SharedHistoryRows();
+    const CVekKineticList* SharedHistoryRows() const;
 
   private:
     static void DrawRowCallback(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected,
@@ -65,6 +67,6 @@ class CDlgConversation : public CDlgHistoryScreen {
     int m_rememberedRow;
     LPWSTR m_smsNumber;  // null: the number
     int m_hasNumber;
-    CVekSurface* m_iconStrip;
+    CDrawingResources* m_resources;
     LPWSTR m_contactName;  // the found contact's file-as name, null before
 };

@@ -4,17 +4,16 @@
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
 #include "contacts/history/CallLogEntry.h"
-#include "contacts/screens/DlgContactDetails.h"
 #include "contacts/shared/MessagingCommand.h"
 
-CDlgHistoryScreen::CDlgHistoryScreen(int detailsAllowed, CDlgContactDetails* detailsScreen)
+CDlgHistoryScreen::CDlgHistoryScreen(int detailsAllowed, CContactDetailsOpener* detailsScreen)
     : m_detailsAllowed(detailsAllowed), m_detailsScreen(detailsScreen) {}
 
 BOOL CDlgHistoryScreen::CanShowDetails() const {
     // The one details screen of the run may lie beneath (details, conversation, this screen): opening
     // it again would run the same screen inside its own modal loop.
     return m_detailsAllowed && m_detailsScreen != nullptr && IsRealContactOid(m_summary.m_oid) &&
-           m_detailsScreen->GetWindow() == nullptr;
+           !m_detailsScreen->IsDetailsOpen();
 }
 
 void CDlgHistoryScreen::ShowContactDetails() {
@@ -26,10 +25,8 @@ void CDlgHistoryScreen::ShowContactDetails() {
     if (index < 0) {
         return;
     }
-    m_detailsScreen->SetContactIndex(index);
-    m_detailsScreen->SetConversationAllowed(FALSE);
-    m_detailsScreen->Init(m_backBuffer, m_chrome, TRUE, TRUE);
-    if (m_detailsScreen->DoModal(m_window, m_instance, TRUE) != kEndOk) {
+    if (m_detailsScreen->ShowDetailsWithoutConversation(index, m_backBuffer, m_chrome, m_window,
+                                                        m_instance) != kEndOk) {
         Close(kEndAction);
     }
 }

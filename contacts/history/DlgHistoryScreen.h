@@ -4,8 +4,7 @@
 #pragma once
 
 #include "common/ui/DlgContactBase.h"
-
-class CDlgContactDetails;
+#include "contacts/shared/ContactDetailsOpener.h"
 
 class CDlgHistoryScreen : public CDlgContactBase {
   public:
@@ -13,7 +12,7 @@ class CDlgHistoryScreen : public CDlgContactBase {
     static constexpr DWORD kMenuCall = 6000;
     static constexpr INT_PTR kEndAction = 2;
 
-    CDlgHistoryScreen(int detailsAllowed, CDlgContactDetails* detailsScreen);
+    CDlgHistoryScreen(int detailsAllowed, CContactDetailsOpener* detailsScreen);
 
     // "Contact details" opens the details screen only when allowed, when there is one, for a real
     // contact, and when that screen is not already open beneath this one.
@@ -41,7 +40,7 @@ class CDlgHistoryScreen : public CDlgContactBase {
     static SYSTEMTIME LocalTime(const FILETIME& utc);
 
     int m_detailsAllowed;
-    CDlgContactDetails* m_detailsScreen;
+    CContactDetailsOpener* m_detailsScreen;
 
   private:
     void CloseUnlessRefused(BOOL done);

@@ -13,7 +13,7 @@ const COLORREF kBlack = RGB(0, 0, 0);
 const UINT kLine = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 }  // namespace
 
-CDlgSmsMessage::CDlgSmsMessage(int detailsAllowed, CDlgContactDetails* detailsScreen)
+CDlgSmsMessage::CDlgSmsMessage(int detailsAllowed, CContactDetailsOpener* detailsScreen)
     : CDlgHistoryScreen(detailsAllowed, detailsScreen) {}
 
 CDlgSmsMessage::~CDlgSmsMessage() = default;

@@ -13,7 +13,7 @@ class CDlgSmsMessage : public CDlgHistoryScreen {
     static constexpr DWORD kMenuReply = 6001;
     static constexpr DWORD kMenuDetails = 6002;
 
-    CDlgSmsMessage(int detailsAllowed, CDlgContactDetails* detailsScreen);
+    CDlgSmsMessage(int detailsAllowed, CContactDetailsOpener* detailsScreen);
     ~CDlgSmsMessage() override;
 
     // Copies the record; an unread message is marked read in the store (and the copy with it).

@@ -4,7 +4,6 @@
 #include "common/data/VekString.h"
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekOneLineText.h"
-#include "contacts/app/ContactsWindow.h"
 
 namespace {
 
@@ -45,14 +44,14 @@ void CHistoryEntry::FormatTime(const FILETIME* utc, LPWSTR buffer, int chars) {
                                    time.wHour >= 12 ? u"p" : u"a", time.wMonth, time.wDay);
 }
 
-HRESULT CHistoryEntry::Draw(CVekSurface* target, CVekSurface* iconStrip, const RECT* rect, BOOL, COLORREF,
-                            BOOL) {
+HRESULT CHistoryEntry::Draw(CVekSurface* target, CDrawingResources& resources, const RECT* rect, BOOL,
+                            COLORREF, BOOL) {
     if (target == nullptr || target->IsEmpty() || rect == nullptr) {
         return E_INVALIDARG;
     }
     if (g_timeWidth < 0) {
         // Measured in the font the time is drawn in.
-        HFONT font = CContactsWindow::GetNormalFont();
+        HFONT font = resources.GetNormalFont();
         HGDIOBJ previous = font != nullptr ? SelectObject(target->m_dc, font) : nullptr;
         SIZE size = {};
         const int length = CVekString::Instance()->GetLength(kWidestTime);
@@ -61,6 +60,7 @@ HRESULT CHistoryEntry::Draw(CVekSurface* target, CVekSurface* iconStrip, const R
             SelectObject(target->m_dc, previous);
         }
     }
+    CVekSurface* iconStrip = resources.GetIconStrip();
     const int cell = CellWidth(iconStrip);
     if (cell > 0) {
         target->Draw(rect->left, rect->top, cell, iconStrip->Height(), iconStrip, IconIndex() * cell, 0,
@@ -84,19 +84,19 @@ CHistoryEntry::Lines CHistoryEntry::LayOut(CVekSurface* iconStrip, const RECT* r
     return lines;
 }
 
-void CHistoryEntry::DrawName(HDC dc, LPCWSTR name, RECT* place, COLORREF colour) const {
+void CHistoryEntry::DrawName(HDC dc, const CDrawingResources& resources, LPCWSTR name, RECT* place,
+                             COLORREF colour) const {
     if (name == nullptr || name[0] == 0) {
         return;
     }
-    DrawOneLineText(dc, name, place, DT_VCENTER | DT_VEK_END_ELLIPSIS, CContactsWindow::GetBoldFont(), colour,
+    DrawOneLineText(dc, name, place, DT_VCENTER | DT_VEK_END_ELLIPSIS, resources.GetBoldFont(), colour,
                     TRANSPARENT);
 }
 
-void CHistoryEntry::DrawTime(HDC dc, RECT* place, COLORREF colour) const {
+void CHistoryEntry::DrawTime(HDC dc, const CDrawingResources& resources, RECT* place, COLORREF colour) const {
     FILETIME time = {};
     GetTime(&time);
     WCHAR text[kTimeChars];
     FormatTime(&time, text, kTimeChars);
-    DrawTextEllipsis(dc, text, place, DT_RIGHT | DT_VCENTER, CContactsWindow::GetNormalFont(), colour,
-                     TRANSPARENT);
+    DrawTextEllipsis(dc, text, place, DT_RIGHT | DT_VCENTER, resources.GetNormalFont(), colour, TRANSPARENT);
 }

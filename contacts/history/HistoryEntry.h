@@ -8,6 +8,7 @@
 #include <platform/WinGdi.h>
 
 #include "common/gfx/VekSurface.h"
+#include "contacts/shared/DrawingResources.h"
 
 // Cells of the shared icon strip: five square cells side by side.
 enum HistoryIcon {
@@ -32,7 +33,7 @@ class CHistoryEntry {
     // Slots 0-6, in order; slot 7 after them.
     virtual ~CHistoryEntry();
     // The icon and the separator; the rows draw their text after it.
-    virtual HRESULT Draw(CVekSurface* target, CVekSurface* iconStrip, const RECT* rect, BOOL selected,
+    virtual HRESULT Draw(CVekSurface* target, CDrawingResources& resources, const RECT* rect, BOOL selected,
                          COLORREF textColor, BOOL drawName);
     virtual int IconIndex() const = 0;
     virtual void GetTime(FILETIME* time) const = 0;  // UTC
@@ -61,8 +62,9 @@ class CHistoryEntry {
         RECT second;
     };
     Lines LayOut(CVekSurface* iconStrip, const RECT* rect) const;
-    void DrawName(HDC dc, LPCWSTR name, RECT* place, COLORREF colour) const;
-    void DrawTime(HDC dc, RECT* place, COLORREF colour) const;
+    void DrawName(HDC dc, const CDrawingResources& resources, LPCWSTR name, RECT* place,
+                  COLORREF colour) const;
+    void DrawTime(HDC dc, const CDrawingResources& resources, RECT* place, COLORREF colour) const;
 
     int m_iconSize;
     int m_kind;

@@ -7,8 +7,6 @@
 #include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/ui/VekColorScheme.h"
-#include "contacts/app/ContactsWindow.h"
-#include "contacts/app/TabBarPane.h"
 #include "contacts/history/CallLogEntry.h"
 #include "contacts/history/DlgCallDetails.h"
 #include "contacts/history/DlgConversation.h"
@@ -16,8 +14,6 @@
 #include "contacts/history/MessageAddress.h"
 #include "contacts/history/SmsEntry.h"
 #include "contacts/shared/MessagingCommand.h"
-
-CHistoryPane* CHistoryPane::s_instance = nullptr;
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -35,24 +31,15 @@ CHistoryPane::CHistoryPane()
       m_newestReceivedSms(),
       m_newestSentSms(),
       m_receivedCount(0),
-      m_sentCount(0) {
-    s_instance = this;
-}
+      m_sentCount(0) {}
 
 CHistoryPane::~CHistoryPane() {
-    if (s_instance == this) {
-        s_instance = nullptr;
-    }
     RemoveAllItems();
     CSmsStore::Destroy();
 }
 
-CVekKineticList* CHistoryPane::GetSharedList() {
-    return s_instance;
-}
-
 int CHistoryPane::Create(HWND window, HINSTANCE instance, CVekSurface* backBuffer, CVekSurface* paneBuffer,
-                         CVekChrome* chrome, ContactOptions* options, CDlgContactDetails* details) {
+                         CVekChrome* chrome, ContactOptions* options, CContactDetailsOpener* details) {
     Init(window, instance, backBuffer, paneBuffer, chrome, options);
     m_details = details;
     Initialize(window, window, instance, 0, FALSE);
@@ -218,7 +205,7 @@ void CHistoryPane::ShowConversation() {
         return;
     }
     CDlgConversation screen(1, m_details);
-    screen.SetFromEntry(entry, m_options);
+    screen.SetFromEntry(entry, m_options, &Resources());
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, CPane::m_instance, TRUE);
 }
@@ -236,9 +223,7 @@ void CHistoryPane::MarkAllAsRead() {
 }
 
 void CHistoryPane::ResetMissedCallsWhenCurrent() {
-    const CTabBarPane* tabBar = CTabBarPane::GetInstance();
-    const CContactsWindow* mainWindow = tabBar != nullptr ? tabBar->GetMainWindow() : nullptr;
-    if (mainWindow != nullptr && mainWindow->GetCurrentPaneIndex() == 2 && m_options != nullptr &&
+    if (m_host != nullptr && m_host->GetCurrentPaneIndex() == 2 && m_options != nullptr &&
         m_options->callHistory != CALL_HISTORY_OFF) {
         ResetMissedCallCount();
     }

@@ -9,9 +9,8 @@
 #include "common/data/SmsStore.h"
 #include "common/ui/VekKineticList.h"
 #include "contacts/history/HistoryEntry.h"
+#include "contacts/shared/ContactDetailsOpener.h"
 #include "contacts/shared/Pane.h"
-
-class CDlgContactDetails;
 
 inline constexpr UINT kHistorySmsRowCommand = 5000;
 inline constexpr UINT kHistoryCallRowCommand = 5001;
@@ -51,14 +50,14 @@ class CHistoryPane : public CPane, public CVekKineticList {
     ~CHistoryPane();
 
     int Create(HWND window, HINSTANCE instance, CVekSurface* backBuffer, CVekSurface* paneBuffer,
-               CVekChrome* chrome, ContactOptions* options, CDlgContactDetails* details);
+               CVekChrome* chrome, ContactOptions* options, CContactDetailsOpener* details);
     void ReloadSchemeImages(HWND window, HINSTANCE instance);
     // The same for the pane's own window and module, after a colour-scheme change.
     // After a change of the SMS-history, call-history or range option.
     void ReloadAll();
     void Reload();
-    // The history pane's list, or null without a history pane.
-    static CVekKineticList* GetSharedList();
+    // The list whose rows the conversation screen copies: the pane's own, whose rows it owns.
+    CVekKineticList* GetSharedList() { return this; }
 
     // Pane slots.
     int SetRect(int left, int top, int right, int bottom) override;
@@ -134,7 +133,7 @@ class CHistoryPane : public CPane, public CVekKineticList {
                                 void* context);
     static void DeleteRowCallback(void* data);
 
-    CDlgContactDetails* m_details;
+    CContactDetailsOpener* m_details;
     POINT m_lastPenDown;
     int m_iconSize;
     FILETIME m_newestCall;
@@ -144,6 +143,4 @@ class CHistoryPane : public CPane, public CVekKineticList {
     // message means one stamped earlier came.
     DWORD m_receivedCount;
     DWORD m_sentCount;
-
-    static CHistoryPane* s_instance;
 };

@@ -3,7 +3,6 @@
 
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
-#include "contacts/app/ContactsWindow.h"
 #include "contacts/history/HistoryPane.h"
 
 namespace {
@@ -44,8 +43,8 @@ int CHistoryPane::Paint(HDC target, const RECT* paneRect, const RECT* clip) {
     m_chrome->DrawBackground(m_paneBuffer, &area, &screen, 0);
     if (GetCount() == 0) {
         RECT list = m_clientRect;
-        DrawTextEllipsis(m_paneBuffer->m_dc, u"no entries", &list, DT_CENTER,
-                         CContactsWindow::GetNormalFont(), m_normalTextColor, TRANSPARENT);
+        DrawTextEllipsis(m_paneBuffer->m_dc, u"no entries", &list, DT_CENTER, Resources().GetNormalFont(),
+                         m_normalTextColor, TRANSPARENT);
     } else {
         RECT pane = *paneRect;
         RECT visible = area;
@@ -70,13 +69,12 @@ void CHistoryPane::DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, B
     RECT row = *rect;
     row.right -= GetSystemMetrics(SM_CXSMICON) / 16;
     static_cast<CHistoryEntry*>(item->data)
-        ->Draw(target, CContactsWindow::GetSharedIconStrip(), &row, selected,
-               selected ? m_selectedTextColor : m_normalTextColor, TRUE);
+        ->Draw(target, Resources(), &row, selected, selected ? m_selectedTextColor : m_normalTextColor, TRUE);
 }
 
 void CHistoryPane::DrawSelectionBar(CVekSurface* surface, RECT* rect) {
     const int small = GetSystemMetrics(SM_CXSMICON);
-    const CVekSurface* strip = CContactsWindow::GetSharedIconStrip();
+    const CVekSurface* strip = Resources().GetIconStrip();
     const int cell = strip != nullptr && !strip->IsEmpty() ? strip->Width() / CHistoryEntry::kIconCells : 0;
     RECT bar = *rect;
     bar.left += cell + small / 8;
@@ -123,7 +121,7 @@ int CHistoryPane::OnActivate(WPARAM, LPARAM) {
 }
 
 int CHistoryPane::HasFocus() {
-    return !CContactsWindow::TabBarHasFocus();
+    return !TabBarHasFocus();
 }
 
 void CHistoryPane::CancelInput(int) {}

@@ -2,7 +2,6 @@
 
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekOneLineText.h"
-#include "contacts/app/ContactsWindow.h"
 
 namespace {
 
@@ -99,23 +98,23 @@ void CSmsEntry::MarkShownRead(const CVekKineticList* rows, const SmsRecord& mess
     }
 }
 
-HRESULT CSmsEntry::Draw(CVekSurface* target, CVekSurface* iconStrip, const RECT* rect, BOOL selected,
+HRESULT CSmsEntry::Draw(CVekSurface* target, CDrawingResources& resources, const RECT* rect, BOOL selected,
                         COLORREF textColor, BOOL drawName) {
-    const HRESULT drawn = CHistoryEntry::Draw(target, iconStrip, rect, selected, textColor, drawName);
+    const HRESULT drawn = CHistoryEntry::Draw(target, resources, rect, selected, textColor, drawName);
     if (FAILED(drawn)) {
         return drawn;
     }
     if (m_record == nullptr) {
         return E_INVALIDARG;
     }
-    Lines lines = LayOut(iconStrip, rect);
+    Lines lines = LayOut(resources.GetIconStrip(), rect);
     HDC dc = target->m_dc;
     if (drawName) {
-        DrawName(dc, m_record->name, &lines.name, m_record->read ? textColor : kUnreadColour);
+        DrawName(dc, resources, m_record->name, &lines.name, m_record->read ? textColor : kUnreadColour);
     }
-    DrawTime(dc, &lines.first, textColor);
+    DrawTime(dc, resources, &lines.first, textColor);
     const LPCWSTR text = m_record->text != nullptr ? m_record->text : u"";
-    HFONT normal = CContactsWindow::GetNormalFont();
+    HFONT normal = resources.GetNormalFont();
     if (!selected) {
         lines.second.right -= 4 * (GetSystemMetrics(SM_CXSMICON) / 4);
         DrawOneLineText(dc, text, &lines.second, DT_VCENTER | DT_VEK_END_ELLIPSIS, normal, textColor,

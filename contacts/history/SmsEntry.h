@@ -14,7 +14,7 @@ class CSmsEntry : public CHistoryEntry {
     explicit CSmsEntry(SmsRecord* record);
     ~CSmsEntry() override;
 
-    HRESULT Draw(CVekSurface* target, CVekSurface* iconStrip, const RECT* rect, BOOL selected,
+    HRESULT Draw(CVekSurface* target, CDrawingResources& resources, const RECT* rect, BOOL selected,
                  COLORREF textColor, BOOL drawName) override;
     int IconIndex() const override;
     void GetTime(FILETIME* time) const override;

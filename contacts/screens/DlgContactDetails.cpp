@@ -10,7 +10,6 @@
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekFramedPicture.h"
 #include "common/ui/VekColorScheme.h"
-#include "contacts/app/ContactsWindow.h"
 #include "contacts/history/DlgConversation.h"
 #include "contacts/screens/ContactCamera.h"
 #include "contacts/screens/DlgContactRingtone.h"
@@ -42,6 +41,8 @@ int SmallIcon() {
 CDlgContactDetails::CDlgContactDetails()
     : m_sharedBackBuffer(nullptr),
       m_menu(nullptr),
+      m_options(nullptr),
+      m_resources(nullptr),
       m_valueFont(MakeFont(GetSystemMetrics(SM_CXICON) * 3 / 7, FW_NORMAL, TRUE, u"Tahoma", 0, 0, 0)),
       m_pictureRect{},
       m_backRect{},
@@ -53,6 +54,20 @@ CDlgContactDetails::~CDlgContactDetails() {
     DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_valueFont));
     m_list.RemoveAllItems();
     m_summary.Free();
+}
+
+void CDlgContactDetails::SetPageResources(ContactOptions* options, CDrawingResources* resources) {
+    m_options = options;
+    m_resources = resources;
+}
+
+INT_PTR CDlgContactDetails::ShowDetailsWithoutConversation(int index, CVekSurface* backBuffer,
+                                                           CVekChrome* chrome, HWND parent,
+                                                           HINSTANCE instance) {
+    SetContactIndex(index);
+    SetConversationAllowed(FALSE);
+    Init(backBuffer, chrome, TRUE, TRUE);
+    return DoModal(parent, instance, TRUE);
 }
 
 void CDlgContactDetails::InitShared(HWND window, HINSTANCE instance, CVekSurface* backBuffer,
@@ -370,7 +385,7 @@ void CDlgContactDetails::ShowConversation() {
         return;
     }
     CDlgConversation screen(1, this);
-    screen.SetFromContact(&m_summary, CContactsWindow::GetOptions(), CContactsWindow::GetSharedIconStrip());
+    screen.SetFromContact(&m_summary, m_options, m_resources);
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, m_instance, TRUE);
 }

@@ -11,6 +11,9 @@
 #include "common/ui/VekDlg.h"
 #include "common/ui/VekKineticList.h"
 #include "common/ui/VekMenu.h"
+#include "contacts/shared/ContactDetailsOpener.h"
+#include "contacts/shared/ContactOptions.h"
+#include "contacts/shared/DrawingResources.h"
 
 // The menu's commands.
 inline constexpr UINT kDetailsSetPicture = 32771;
@@ -21,7 +24,7 @@ inline constexpr UINT kDetailsOptions = 32778;
 inline constexpr UINT kDetailsHelp = 32779;
 inline constexpr UINT kDetailsEdit = 32780;
 
-class CDlgContactDetails : public CVekDlg {
+class CDlgContactDetails : public CVekDlg, public CContactDetailsOpener {
   public:
     static constexpr UINT kRowCommand = 5000;
     static constexpr UINT kMoreInfoCommand = 5001;
@@ -32,6 +35,8 @@ class CDlgContactDetails : public CVekDlg {
     ~CDlgContactDetails() override;
 
     void InitShared(HWND window, HINSTANCE instance, CVekSurface* backBuffer, CVekMenu* menu);
+    // The program's options and drawing resources, for the conversation this screen opens.
+    void SetPageResources(ContactOptions* options, CDrawingResources* resources);
     void ReloadSchemeImages(HWND window, HINSTANCE instance);
     int SetContactIndex(int index) {
         m_contactIndex = index;
@@ -39,6 +44,9 @@ class CDlgContactDetails : public CVekDlg {
     }
     int GetContactIndex() const { return m_contactIndex; }
     void SetConversationAllowed(BOOL allowed) { m_conversationAllowed = allowed; }
+    BOOL IsDetailsOpen() const override { return GetWindow() != nullptr; }
+    INT_PTR ShowDetailsWithoutConversation(int index, CVekSurface* backBuffer, CVekChrome* chrome,
+                                           HWND parent, HINSTANCE instance) override;
     const ContactSummary& GetSummary() const { return m_summary; }
     CVekKineticList& GetList() { return m_list; }
     const RECT& GetPictureRect() const { return m_pictureRect; }
@@ -87,6 +95,8 @@ class CDlgContactDetails : public CVekDlg {
 
     CVekSurface* m_sharedBackBuffer;
     CVekMenu* m_menu;
+    ContactOptions* m_options;
+    CDrawingResources* m_resources;
     CVekSurface m_picture;
     CVekNineGrid m_rowBackground;
     CVekNineGrid m_selectedRowBackground;

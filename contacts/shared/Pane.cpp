@@ -11,7 +11,9 @@ CPane::CPane()
       m_instance(nullptr),
       m_paneRect{},
       m_invalidRect{},
-      m_menu(nullptr) {}
+      m_menu(nullptr),
+      m_resources(nullptr),
+      m_host(nullptr) {}
 
 int CPane::Init(HWND window, HINSTANCE instance, CVekSurface* backBuffer, CVekSurface* paneBuffer,
                 CVekChrome* chrome, ContactOptions* options) {

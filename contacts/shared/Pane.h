@@ -12,6 +12,8 @@
 #include "common/ui/VekChrome.h"
 #include "common/ui/VekMenu.h"
 #include "contacts/shared/ContactOptions.h"
+#include "contacts/shared/DrawingResources.h"
+#include "contacts/shared/PaneHost.h"
 
 class CPane {
   public:
@@ -49,10 +51,19 @@ class CPane {
     const RECT& GetInvalidRect() const { return m_invalidRect; }
     void SetMenu(CVekMenu* menu) { m_menu = menu; }
     void SetHighlightImage(CVekSurface* image) { m_highlightImage = image; }
+    void SetResources(CDrawingResources* resources) { m_resources = resources; }
+    void SetHost(CPaneHost* host) { m_host = host; }
 
   protected:
     // Derived panes are members of the main window and go with it; nothing deletes them through a CPane*.
     ~CPane() = default;
+
+    // The fonts and icons handed down, or none for a pane on its own.
+    CDrawingResources& Resources() const {
+        return m_resources != nullptr ? *m_resources : CDrawingResources::None();
+    }
+    // Whether the window's tab bar holds the keyboard highlight (the page then leaves the keys to it).
+    BOOL TabBarHasFocus() const { return m_host != nullptr && m_host->TabBarHasFocus(); }
 
     CVekString* m_string;
     CVekChrome* m_chrome;
@@ -65,4 +76,6 @@ class CPane {
     RECT m_paneRect;
     RECT m_invalidRect;
     CVekMenu* m_menu;
+    CDrawingResources* m_resources;
+    CPaneHost* m_host;
 };

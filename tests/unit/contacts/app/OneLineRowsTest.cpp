@@ -46,7 +46,7 @@ struct RowKind {
 // A history row in the middle of the surface: (0, 40) to (480, 40 + two lines + 8).
 void DrawHistoryRow(CHistoryEntry* row, CVekSurface* target, BOOL selected, int* top, int* bottom) {
     const RECT rect = {0, 40, kWidth, 40 + 2 * row->GetIconSize() + 8};
-    row->Draw(target, nullptr, &rect, selected, RGB(255, 255, 255), TRUE);
+    row->Draw(target, CDrawingResources::None(), &rect, selected, RGB(255, 255, 255), TRUE);
     *top = rect.top;
     *bottom = rect.bottom;
 }

@@ -73,7 +73,7 @@ TEST_F(ConversationTest, ARowGivesItsNameAsTheKeyOrItsNumberForAnUnknownCaller) 
         SCOPED_TRACE(c.what);
         std::unique_ptr<CCallLogEntry> row(CallRow(c.call));
         CDlgConversation screen(1, nullptr);
-        screen.SetFromEntry(row.get(), nullptr);
+        screen.SetFromEntry(row.get(), nullptr, nullptr);
         EXPECT_EQ(Text(screen.GetKey()), c.key);
     }
 }
@@ -117,7 +117,7 @@ TEST_F(ConversationTest, ASentMessagesConversationFindsTheContactByTheNameHerCal
     Add(historyscreens::CallRow({IOM_INCOMING, u"5550999"}));
     CSmsEntry sent(Message(u"+14255550166", u"sent", false, true));
     CDlgConversation screen(1, nullptr);
-    screen.SetFromEntry(&sent, nullptr);
+    screen.SetFromEntry(&sent, nullptr, nullptr);
     EXPECT_EQ(Text(screen.GetKey()), u"+14255550166");
     Collect(screen);
     EXPECT_EQ(Shown(),
@@ -130,7 +130,7 @@ TEST_F(ConversationTest, AnUnknownNumbersConversationIsPickedByTheNumberAndCanBe
     Add(historyscreens::CallRow({IOM_INCOMING, u"5550999"}));
     std::unique_ptr<CCallLogEntry> row(CallRow({IOM_INCOMING, u"5550123"}));
     CDlgConversation screen(1, nullptr);
-    screen.SetFromEntry(row.get(), nullptr);
+    screen.SetFromEntry(row.get(), nullptr, nullptr);
     Collect(screen);
     EXPECT_EQ(Shown(), (std::vector<std::u16string>{u"call 5550123", u"sms 5550123"}));
     // "SMS Reply" is greyed on a call row and offered on a message.
@@ -150,7 +150,7 @@ TEST_F(ConversationTest, AWithheldCallersConversationOffersNeitherCallNorReply) 
     Add(historyscreens::CallRow({IOM_MISSED}));
     std::unique_ptr<CCallLogEntry> row(CallRow({IOM_MISSED}));
     CDlgConversation screen(1, nullptr);
-    screen.SetFromEntry(row.get(), nullptr);
+    screen.SetFromEntry(row.get(), nullptr, nullptr);
     Collect(screen);
     ASSERT_EQ(CDlgContactBase::GetList().GetCount(), 1);
     CDlgContactBase::GetList().SetSelection(0, FALSE);
@@ -207,7 +207,7 @@ TEST_F(ConversationTest, AContactsMessageIsRepliedToAndCalledOnHerMobile) {
         SCOPED_TRACE(c.what);
         CSmsEntry row(Message(c.address.c_str(), u"hi", true, true));
         CDlgConversation screen(1, nullptr);
-        screen.SetFromEntry(&row, nullptr);
+        screen.SetFromEntry(&row, nullptr, nullptr);
         EXPECT_EQ(Text(screen.GetKey()), c.address);
         EXPECT_EQ(Text(screen.GetNumber()), c.number) << "the number called";
         EXPECT_EQ(Text(screen.GetSmsNumber()), c.number) << "the number replied to";

@@ -199,6 +199,7 @@ class HistoryRowPaintTest : public ::testing::Test {
             RECT cell = {i * kCell, 0, (i + 1) * kCell, kCell};
             m_strip.FillRect(&cell, kCellColours[i]);
         }
+        m_resources.UseIconStrip(&m_strip);
         Clear();
     }
     void Clear() {
@@ -224,6 +225,7 @@ class HistoryRowPaintTest : public ::testing::Test {
                                                  RGB(0, 255, 255), RGB(255, 128, 0)};
     CVekSurface m_target;
     CVekSurface m_strip;
+    CDrawingResources m_resources;
 };
 
 TEST_F(HistoryRowPaintTest, TheIconCellAndTheSeparatorAreDrawn) {
@@ -242,7 +244,7 @@ TEST_F(HistoryRowPaintTest, TheIconCellAndTheSeparatorAreDrawn) {
         SCOPED_TRACE(i);
         Clear();
         const RECT rect = {0, 0, 480, 72};
-        EXPECT_EQ(rows[i]->Draw(&m_target, &m_strip, &rect, FALSE, RGB(255, 255, 255), TRUE), S_OK);
+        EXPECT_EQ(rows[i]->Draw(&m_target, m_resources, &rect, FALSE, RGB(255, 255, 255), TRUE), S_OK);
         EXPECT_EQ(m_target.GetPixel(2, 2), CellColour(i));
         EXPECT_EQ(m_target.GetPixel(kCell - 1, kCell - 1), CellColour(i));
         EXPECT_EQ(m_target.GetPixel(200, 71), grey.GetPixel(0, 0));
@@ -255,20 +257,20 @@ TEST_F(HistoryRowPaintTest, AnUnreadSenderIsYellowUntilTheMessageIsRead) {
     CSmsEntry row(Message(u"Adams, Ann", u"call me", true, false));
     const RECT rect = {0, 0, 480, 72};
     const int line = row.GetIconSize();
-    row.Draw(&m_target, &m_strip, &rect, FALSE, RGB(255, 255, 255), TRUE);
+    row.Draw(&m_target, m_resources, &rect, FALSE, RGB(255, 255, 255), TRUE);
     EXPECT_GT(Count(0, line, Yellow), 20);
     EXPECT_GT(Count(line, 2 * line, White), 20);  // the text stays in the given colour
 
     row.GetRecord()->read = 1;
     Clear();
-    row.Draw(&m_target, &m_strip, &rect, FALSE, RGB(255, 255, 255), TRUE);
+    row.Draw(&m_target, m_resources, &rect, FALSE, RGB(255, 255, 255), TRUE);
     EXPECT_EQ(Count(0, 120, Yellow), 0);
     EXPECT_GT(Count(0, line, White), 20);
 
     // Without the name line only the time stands on line 1.
     const int withName = Count(0, line, White);
     Clear();
-    row.Draw(&m_target, &m_strip, &rect, FALSE, RGB(255, 255, 255), FALSE);
+    row.Draw(&m_target, m_resources, &rect, FALSE, RGB(255, 255, 255), FALSE);
     EXPECT_LT(Count(0, line, White), withName);
     EXPECT_GT(Count(0, line, White), 0);
 }
@@ -276,7 +278,7 @@ TEST_F(HistoryRowPaintTest, AnUnreadSenderIsYellowUntilTheMessageIsRead) {
 TEST_F(HistoryRowPaintTest, AMessageRowWithoutARecordDrawsOnlyItsIconAndSeparator) {
     CSmsEntry row(nullptr);
     const RECT rect = {0, 0, 480, 72};
-    EXPECT_EQ(row.Draw(&m_target, &m_strip, &rect, TRUE, RGB(255, 255, 255), TRUE), E_INVALIDARG);
+    EXPECT_EQ(row.Draw(&m_target, m_resources, &rect, TRUE, RGB(255, 255, 255), TRUE), E_INVALIDARG);
     EXPECT_EQ(m_target.GetPixel(2, 2), CellColour(HISTORY_ICON_SENT_SMS));
     EXPECT_EQ(Count(0, 70, White), 0);
 }

@@ -498,8 +498,10 @@ TEST_F(HistoryPaneTest, OfTwinMessagesTheOneOpenedIsTheOneRead) {
             ASSERT_EQ(m_pane->GetCount(), 2);
             const std::u16string text = RecordAt(opened)->text;
             if (fromConversation) {
+                CDrawingResources resources;
+                resources.SetSharedList(m_pane->GetSharedList());
                 CDlgConversation screen(1, nullptr);
-                screen.SetFromEntry(m_pane->EntryAt(opened), &m_options);
+                screen.SetFromEntry(m_pane->EntryAt(opened), &m_options, &resources);
                 screen.Populate();
                 ASSERT_EQ(CDlgContactBase::GetList().GetCount(), 2);
                 CDlgContactBase::GetList().SetSelection(opened, TRUE);
