@@ -1,5 +1,6 @@
 #include "common/ui/DlgContactBase.h"
 
+#include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
 #include "common/gfx/VekDraw.h"
@@ -47,11 +48,6 @@ SharedContactScreens& Shared() {
 
 int PictureSize() {
     return GetSystemMetrics(SM_CXICON) * 3 / 2;
-}
-
-bool Meets(const RECT* clip, const RECT& rect) {
-    return clip == nullptr || (clip->left < rect.right && rect.left < clip->right &&
-                               clip->top < rect.bottom && rect.top < clip->bottom);
 }
 
 }  // namespace
@@ -325,7 +321,7 @@ void CDlgContactBase::DrawSoftKey(CVekSurface* surface, const RECT& half, LPCWST
 
 void CDlgContactBase::DrawTitleText(CVekSurface* surface, RECT* clip, LPCWSTR text) {
     RECT title = GetTitleRect();
-    if (surface == nullptr || !Meets(clip, title)) {
+    if (surface == nullptr || !RectMeetsClip(title, clip)) {
         return;
     }
     title.left += GetSystemMetrics(SM_CXSMICON) / 4;
@@ -337,10 +333,10 @@ void CDlgContactBase::DrawBottomBar(CVekSurface* surface, RECT* client, RECT* cl
     const RECT& bar = GetSoftKeyRect();
     RECT left = {bar.left, bar.top, client->right / 2, bar.bottom};
     RECT right = {client->right / 2, bar.top, client->right, bar.bottom};
-    if (Meets(clip, left)) {
+    if (RectMeetsClip(left, clip)) {
         DrawSoftKey(surface, left, u"Back", TRUE);
     }
-    if (Meets(clip, right)) {
+    if (RectMeetsClip(right, clip)) {
         DrawSoftKey(surface, right, u"Menu", FALSE);
     }
 }
@@ -350,11 +346,11 @@ int CDlgContactBase::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {
     const int s = GetSystemMetrics(SM_CXSMICON);
     const int headerWidth = m_headerRect.right - m_headerRect.left;
     const int headerHeight = m_headerRect.bottom - m_headerRect.top;
-    if (Meets(clip, m_headerRect) && shared.headerBackground.IsLoaded() &&
+    if (RectMeetsClip(m_headerRect, clip) && shared.headerBackground.IsLoaded() &&
         SUCCEEDED(shared.headerBackground.SetSize(headerWidth, headerHeight))) {
         shared.headerBackground.Draw(surface, m_headerRect.left, m_headerRect.top, VEK_DRAW_BLEND);
     }
-    if (Meets(clip, m_pictureRect)) {
+    if (RectMeetsClip(m_pictureRect, clip)) {
         const CVekSurface& picture = m_picture.IsEmpty() ? shared.defaultPicture : m_picture;
         if (!picture.IsEmpty()) {
             int x = m_pictureRect.left + (m_pictureRect.right - m_pictureRect.left - picture.Width()) / 2;
@@ -362,7 +358,7 @@ int CDlgContactBase::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {
             surface->Draw(x, y, picture.Width(), picture.Height(), &picture, 0, 0, VEK_DRAW_BLEND, 255);
         }
     }
-    if (Meets(clip, m_headerRect)) {
+    if (RectMeetsClip(m_headerRect, clip)) {
         RECT name = {m_pictureRect.right + (m_pictureRect.top - m_headerRect.top), m_headerRect.top,
                      m_headerRect.right - s / 4, m_headerRect.top + headerHeight / 3};
         WCHAR text[CVekPoom::kNameChars] = {};

@@ -12,10 +12,6 @@ int IconSize() {
     return GetSystemMetrics(SM_CXICON);
 }
 
-bool Inside(const RECT& rect, POINT point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 }  // namespace
 
 void CVekKineticList::ResetScroll() {
@@ -127,7 +123,7 @@ BOOL CVekKineticList::IsScrollTargetReached() const {
 }
 
 LRESULT CVekKineticList::OnLButtonDown(POINT point) {
-    if (!Inside(m_clientRect, point)) {
+    if (!PtInRect(&m_clientRect, point)) {
         StopFlick();
         m_penTarget = kPenNone;
         return 0;
@@ -135,7 +131,7 @@ LRESULT CVekKineticList::OnLButtonDown(POINT point) {
     m_penTarget = kPenNone;
     m_penDownPoint = point;
     m_penDownTime = Now();
-    if (Inside(m_listArea, point)) {
+    if (PtInRect(&m_listArea, point)) {
         if (m_scrollState == kDragging) {
             // A drag whose pen-up never reached the list: it must not keep the hold timer alive below.
             m_scrollState = kIdle;
@@ -161,13 +157,13 @@ LRESULT CVekKineticList::OnLButtonDown(POINT point) {
             KillTimer(m_timerWindow, IDT_LIST_HOLD);
             SetTimer(m_timerWindow, IDT_LIST_HOLD, kHoldPeriodMs, nullptr);
         }
-    } else if (Inside(m_downArrowRect, point)) {
+    } else if (PtInRect(&m_downArrowRect, point)) {
         m_penTarget = kPenDownArrow;
-    } else if (Inside(m_upArrowRect, point)) {
+    } else if (PtInRect(&m_upArrowRect, point)) {
         m_penTarget = kPenUpArrow;
-    } else if (Inside(m_thumbRect, point)) {
+    } else if (PtInRect(&m_thumbRect, point)) {
         m_penTarget = kPenScrollBar;
-    } else if (Inside(m_trackRect, point)) {
+    } else if (PtInRect(&m_trackRect, point)) {
         int span = m_downArrowRect.top - m_upArrowRect.bottom;
         if (span > 0) {
             ScrollTo((point.y - m_upArrowRect.bottom) * GetTotalHeight() / span, TRUE);
@@ -225,7 +221,7 @@ void CVekKineticList::OnDrag(POINT point) {
 }
 
 int CVekKineticList::Fling(POINT point) {
-    if (!Inside(m_listArea, point)) {
+    if (!PtInRect(&m_listArea, point)) {
         return 0;
     }
     switch (m_scrollState) {
@@ -272,7 +268,7 @@ LRESULT CVekKineticList::OnLButtonUp(POINT point) {
     LRESULT result = 0;
     if (m_penTarget == kPenList) {
         result = Fling(point);
-        if (!Inside(m_listArea, point)) {
+        if (!PtInRect(&m_listArea, point)) {
             // A stroke released beyond the list ends there: no flick, and the pen-up is the list's, so
             // that the host does not take it for a tap on what lies under it (a soft key).
             if (m_scrollState != kAnimating) {
@@ -293,14 +289,14 @@ LRESULT CVekKineticList::OnLButtonUp(POINT point) {
             }
         }
     } else if (m_penTarget == kPenUpArrow) {
-        if (Inside(m_upArrowRect, point) && m_scrollOffset != 0) {
+        if (PtInRect(&m_upArrowRect, point) && m_scrollOffset != 0) {
             int target = m_scrollOffset - GetListHeight() / 2;
             ScrollTo(target > 0 ? target : 0, FALSE);
         }
         result = 1;
     } else if (m_penTarget == kPenDownArrow) {
         int total = GetTotalHeight();
-        if (Inside(m_downArrowRect, point) && m_scrollOffset != total) {
+        if (PtInRect(&m_downArrowRect, point) && m_scrollOffset != total) {
             int target = m_scrollOffset + GetListHeight() / 2;
             ScrollTo(target < total ? target : total, FALSE);
         }

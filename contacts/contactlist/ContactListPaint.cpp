@@ -15,7 +15,6 @@ const COLORREF kStripGrey = RGB(180, 180, 180);
 const UINT kBubbleImage = 170;
 const UINT kLetterFontImage = 173;
 const UINT kLetterFontImageHiRes = 174;
-const UINT kEllipsis = 0x8000;
 
 void DrawPlainText(HDC dc, LPCWSTR text, RECT* rect, UINT flags, HFONT font, COLORREF colour) {
     HGDIOBJ previous = SelectObject(dc, font);
@@ -25,10 +24,6 @@ void DrawPlainText(HDC dc, LPCWSTR text, RECT* rect, UINT flags, HFONT font, COL
     SelectObject(dc, previous);
 }
 
-BOOL Overlap(const RECT& a, const RECT& b) {
-    RECT meet = {};
-    return IntersectRect(&meet, &a, &b);
-}
 }  // namespace
 
 int CContactListPane::SetRect(int left, int top, int right, int bottom) {
@@ -173,8 +168,8 @@ void CContactListPane::DrawRow(CVekSurface* target, RECT* rect, VekListItem* ite
         }
     }
     RECT line = {area.left + 2 * q, area.top + GetSystemMetrics(SM_CXSMICON), area.right, area.bottom};
-    DrawOneLineText(target->m_dc, second != nullptr ? second : u"", &line, kEllipsis, normal, kWhite,
-                    TRANSPARENT);
+    DrawOneLineText(target->m_dc, second != nullptr ? second : u"", &line, DT_VEK_END_ELLIPSIS, normal,
+                    kWhite, TRANSPARENT);
 }
 
 void CContactListPane::DrawSelectionBar(CVekSurface* surface, RECT* rect) {
@@ -184,7 +179,7 @@ void CContactListPane::DrawSelectionBar(CVekSurface* surface, RECT* rect) {
 }
 
 int CContactListPane::Paint(HDC target, const RECT* paneRect, const RECT* clip) {
-    if (!Overlap(*paneRect, *clip)) {
+    if (!RectsOverlap(*paneRect, *clip)) {
         return 1;
     }
     if (m_paneBuffer->IsEmpty()) {
@@ -196,7 +191,7 @@ int CContactListPane::Paint(HDC target, const RECT* paneRect, const RECT* clip) 
                  std::min(clip->bottom, paneRect->bottom)};
     RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     m_chrome->DrawBackground(m_paneBuffer, &area, &screen, 0);
-    if (!m_stripSurface.IsEmpty() && Overlap(m_stripRect, *clip)) {
+    if (!m_stripSurface.IsEmpty() && RectsOverlap(m_stripRect, *clip)) {
         BitBlt(m_paneBuffer->m_dc, m_stripRect.left, m_stripRect.top, m_stripRect.right - m_stripRect.left,
                m_stripRect.bottom - m_stripRect.top, m_stripSurface.m_dc, 0, 0, SRCCOPY);
     }

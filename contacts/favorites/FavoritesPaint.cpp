@@ -15,7 +15,7 @@ const COLORREF kPaneBackground = RGB(52, 52, 52);
 struct ImageIds {
     UINT normal;
     UINT hiRes;
-    UINT Get() const { return IsHiRes() ? hiRes : normal; }
+    UINT Get() const { return ImageIdFor(normal, hiRes); }
 };
 const ImageIds kCellBackground = {149, 300};
 const ImageIds kCellMask = {142, 308};
@@ -31,9 +31,6 @@ const ImageIds kArrows = {138, 139};
 const ImageIds kDefaultPicture = {145, 309};
 const UINT kSelectionRing = 146;
 
-BOOL Overlaps(const RECT& a, const RECT& b) {
-    return RectsOverlap(a, b);
-}
 }  // namespace
 
 HRESULT CFavoritesPane::LoadImages(HWND window, HINSTANCE instance) {
@@ -149,7 +146,7 @@ void CFavoritesPane::PaintCellBackgrounds(CVekSurface* target, const RECT* area,
             const int x = area->left + c * m_pitch[0] + 4;
             const int y = area->top + r * m_pitch[1] + 4;
             RECT cell = {x, y, x + m_cellBackground.Width(), y + m_cellBackground.Height()};
-            if (Overlaps(cell, *clip)) {
+            if (RectsOverlap(cell, *clip)) {
                 m_cellBackground.Draw(target, x, y, VEK_DRAW_BLEND);
             }
         }
@@ -181,7 +178,7 @@ void CFavoritesPane::ReplaceOutsideTiles(int page) {
 
 void CFavoritesPane::PaintPage(CVekSurface* target, const RECT* area, const RECT* clip, int skipped,
                                int page) {
-    if (!Overlaps(*area, *clip)) {
+    if (!RectsOverlap(*area, *clip)) {
         return;
     }
     ReplaceOutsideTiles(page);
@@ -201,7 +198,7 @@ void CFavoritesPane::PaintPage(CVekSurface* target, const RECT* area, const RECT
             continue;
         }
         const RECT rect = TileRect(area, tile->m_column, tile->m_row);
-        if (!Overlaps(rect, *clip)) {
+        if (!RectsOverlap(rect, *clip)) {
             continue;
         }
         tile->Draw(temporary.m_dc, rect.left, rect.top, rect.right, rect.bottom, GetDefaultPicture(), m_fontA,
@@ -220,7 +217,7 @@ void CFavoritesPane::PaintPage(CVekSurface* target, const RECT* area, const RECT
             const int left = area->left + c * m_pitch[0] + m_pitch[0] / 2 - markWidth / 2 + 2;
             const int top = area->top + r * m_pitch[1] + m_pitch[1] / 2 - markHeight / 2 + 2;
             RECT mark = {left, top, left + markWidth, top + markHeight};
-            if (!Overlaps(mark, *clip)) {
+            if (!RectsOverlap(mark, *clip)) {
                 continue;
             }
             if (m_penDown && c == m_selectedCell.x && r == m_selectedCell.y && page == m_currentPage &&
@@ -239,7 +236,7 @@ void CFavoritesPane::PaintSelection(CVekSurface* target, const RECT* area, const
         return;
     }
     const RECT rect = TileRect(area, m_selectedCell.x, m_selectedCell.y);
-    if (Overlaps(rect, *clip)) {
+    if (RectsOverlap(rect, *clip)) {
         m_selectionRing.Draw(target, rect.left, rect.top, VEK_DRAW_BLEND);
     }
 }
@@ -255,7 +252,7 @@ void CFavoritesPane::ComposePage(CVekSurface* target, const RECT* area, const RE
 }
 
 int CFavoritesPane::Paint(HDC target, const RECT* paneRect, const RECT* clip) {
-    if (!Overlaps(*paneRect, *clip) || m_personalMatrix == nullptr) {
+    if (!RectsOverlap(*paneRect, *clip) || m_personalMatrix == nullptr) {
         return 1;
     }
     if (m_paneBuffer->IsEmpty()) {

@@ -1,4 +1,5 @@
 // The details screen's painting: title, picture with reflection, rows and soft keys.
+#include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
 #include "common/ui/VekColorScheme.h"
@@ -10,12 +11,6 @@ const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kTitleColour = RGB(51, 51, 51);
 const COLORREF kValueColour = RGB(167, 167, 167);
 const UINT kSelectedRowImage = 156;
-const UINT kEllipsis = 0x8000;
-
-BOOL Meets(const RECT* clip, const RECT& rect) {
-    RECT meet = {};
-    return clip == nullptr || IntersectRect(&meet, clip, &rect);
-}
 }  // namespace
 
 void CDlgContactDetails::DrawTitle(CVekSurface* surface, RECT*, RECT*) {
@@ -36,7 +31,7 @@ void CDlgContactDetails::DrawTitle(CVekSurface* surface, RECT*, RECT*) {
 
 void CDlgContactDetails::DrawBottomBar(CVekSurface* surface, RECT*, RECT* clip) {
     const UINT centred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-    if (Meets(clip, m_backRect)) {
+    if (RectMeetsClip(m_backRect, clip)) {
         RECT back = m_backRect;
         DrawTextShadow(surface->m_dc, u"Back", &back, centred, m_titleFont, kWhite, kBlack, TRANSPARENT);
         if (!m_backIcon.IsEmpty()) {
@@ -59,7 +54,7 @@ int CDlgContactDetails::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {
 }
 
 void CDlgContactDetails::DrawPicture(CVekSurface* surface, RECT* clip) {
-    if (!Meets(clip, m_pictureRect) || m_picture.IsEmpty()) {
+    if (!RectMeetsClip(m_pictureRect, clip) || m_picture.IsEmpty()) {
         return;
     }
     const int w = m_picture.Width();
@@ -104,6 +99,6 @@ void CDlgContactDetails::DrawRow(CVekSurface* target, RECT* rect, VekListItem* i
     LPCWSTR value = code == CF_MOREINFO ? nullptr : m_summary.FieldText(code);
     RECT place = {rect->left + inset, rect->top + h / 2, rect->right - inset, rect->bottom};
     DrawTextEllipsis(target->m_dc, value != nullptr ? value : u"", &place,
-                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | kEllipsis, m_valueFont,
+                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_VEK_END_ELLIPSIS, m_valueFont,
                      selected ? kBlack : kValueColour, TRANSPARENT);
 }

@@ -17,7 +17,6 @@ const UINT kStripImage = 176;
 const UINT kSelectionImage = 178;
 const UINT kErrorBeep = 16;
 const UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-const UINT kEllipsis = 0x8000;
 
 BOOL IsListed(const SNDFILEINFO& tone) {
     return (tone.sstType == SND_SOUNDTYPE_FILE || tone.sstType == SND_SOUNDTYPE_NONE) &&
@@ -239,9 +238,9 @@ void CDlgContactRingtone::DrawHeaderExtra(CVekSurface* surface, int left, int to
     const int middle = (top + bottom) / 2;
     RECT upper = {left, top, right, middle};
     RECT lower = {left, middle, right, bottom};
-    const UINT flags = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | kEllipsis;
-    DrawTextShadow(surface->m_dc, u"Current ringtone:", &upper, flags & ~kEllipsis, m_titleFont, kWhite,
-                   kBlack, TRANSPARENT);
+    const UINT flags = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_VEK_END_ELLIPSIS;
+    DrawTextShadow(surface->m_dc, u"Current ringtone:", &upper, flags & ~DT_VEK_END_ELLIPSIS, m_titleFont,
+                   kWhite, kBlack, TRANSPARENT);
     const BOOL none = m_current.szDisplayName[0] == 0 || m_current.szPathName[0] == 0;
     DrawTextEllipsis(surface->m_dc, none ? kNoRingtone : m_current.szDisplayName, &lower, flags, m_titleFont,
                      kWhite, TRANSPARENT);

@@ -12,7 +12,6 @@ const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kTitleColour = RGB(51, 51, 51);
 const UINT kSelectionImage = 162;
 const UINT kRowCommand = 5000;
-const UINT kEllipsis = 0x8000;
 const int kPieceChars = 256;
 
 struct InfoRow {
@@ -178,8 +177,8 @@ void CDlgMoreInfo::DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, B
                                      length < kPieceChars ? length : kPieceChars - 1);
         RECT place = {value.left, value.top + shown * line, value.right, value.top + (shown + 1) * line};
         DrawTextShadow(target->m_dc, piece, &place,
-                       DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | kEllipsis, m_titleFont, kWhite,
-                       kBlack, TRANSPARENT);
+                       DT_RIGHT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_VEK_END_ELLIPSIS, m_titleFont,
+                       kWhite, kBlack, TRANSPARENT);
         text = text[length] == u'\n' ? text + length + 1 : nullptr;
     }
 }
@@ -196,7 +195,7 @@ void CDlgMoreInfo::DrawHeaderExtra(CVekSurface* surface, int left, int top, int 
     const int middle = (top + bottom) / 2;
     RECT upper = {left, top, right, middle};
     RECT lower = {left, middle, right, bottom};
-    const UINT flags = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | kEllipsis;
+    const UINT flags = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_VEK_END_ELLIPSIS;
     if (m_summary.Company() != nullptr && m_summary.Company()[0] != 0) {
         DrawTextEllipsis(surface->m_dc, m_summary.Company(), &upper, flags, m_titleFont, kWhite, TRANSPARENT);
     }
