@@ -7,6 +7,9 @@
 #include "common/gfx/VekSurface.h"
 #include "contacts/shared/Pane.h"
 
+// Posted to the main window to show a page: wParam 0 favourites, 1 contacts, 2 history, 3 hide the window.
+inline constexpr UINT WM_SELECTPANE = WM_USER + 100;
+
 class CTabBarPane : public CPane {
   public:
     static constexpr int kTabCount = 4;

@@ -5,12 +5,7 @@
 
 #include <platform/WinTypes.h>
 
-#include <platform/WinUser.h>
-
 #include "common/gfx/VekSurface.h"
-
-// Posted to the window to show a page: wParam 0 favourites, 1 contacts, 2 history, 3 hide the window.
-inline constexpr UINT WM_SELECTPANE = WM_USER + 100;
 
 class CPaneHost {
   public:
