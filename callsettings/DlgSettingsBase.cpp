@@ -5,6 +5,7 @@
 
 #include "callsettings/ButtonGroup.h"
 #include "callsettings/SettingsShared.h"
+#include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
 #include "common/ui/VekColorScheme.h"
 
@@ -28,14 +29,6 @@ RECT Moved(RECT rect, int dx, int dy) {
     rect.top += dy;
     rect.bottom += dy;
     return rect;
-}
-
-bool Inside(const RECT& rect, const POINT& point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
-bool Meets(const RECT& a, const RECT* b) {
-    return b == nullptr || (a.left < b->right && b->left < a.right && a.top < b->bottom && b->top < a.bottom);
 }
 
 void DrawLabel(CVekSurface* surface, LPCWSTR text, RECT rect, HFONT font) {
@@ -97,7 +90,7 @@ LRESULT CDlgSettingsBase::OnLButtonUp(HWND, POINT* point) {
         return 0;
     }
     const RECT& bar = m_softKeyRect;
-    if (Inside(bar, *point)) {
+    if (PtInRect(&bar, *point)) {
         if (point->x < (bar.right - bar.left) / 2) {
             OnLeftSoftKey();
         } else {
@@ -186,12 +179,12 @@ void CDlgSettingsBase::DrawSoftKeys(CVekSurface* surface, RECT* client, RECT* cl
     switch (kind) {
         case kSoftKeysExitAbout:
             DrawLabel(surface, u"Exit", left, m_titleFont);
-            if (Meets(right, clip)) {
+            if (RectMeetsClip(right, clip)) {
                 DrawLabel(surface, u"About", right, m_titleFont);
             }
             break;
         case kSoftKeysBack: {
-            if (!Meets(left, clip)) {
+            if (!RectMeetsClip(left, clip)) {
                 break;
             }
             DrawLabel(surface, u"Back", left, m_titleFont);

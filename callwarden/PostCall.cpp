@@ -17,10 +17,6 @@ const WCHAR kUnknown[] = u"Unknown";
 const WCHAR kSlideToBlock[] = u"Slide to Block Caller";
 const DWORD kFullScreen = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON;
 
-bool Inside(const RECT& rect, const POINT& point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 }  // namespace
 
 CPostCall::CPostCall()
@@ -301,7 +297,7 @@ LRESULT CPostCall::OnLButtonUp(HWND window, POINT* point) {
         EndSliderDrag(point->x, point->y);
         return 1;
     }
-    if (Inside(m_infoButtonRect, *point)) {
+    if (PtInRect(&m_infoButtonRect, *point)) {
         ShowDetails();
         return 1;
     }

@@ -10,14 +10,6 @@
 
 namespace {
 
-UINT ImageId(UINT loRes, UINT hiRes) {
-    return IsHiRes() ? hiRes : loRes;
-}
-
-bool Inside(const RECT& rect, int x, int y) {
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
 bool IsNamedContact(INT oid) {
     return oid != -1 && oid != 0 && oid != 1;
 }
@@ -33,7 +25,7 @@ void CPostCall::GetSliderKnobRect(RECT* rect) const {
 CVekNineGrid* CPostCall::GetSliderTrackImage() {
     const RECT& track = m_sliderTrackRect;
     if (!m_sliderTrack.IsLoaded()) {
-        m_sliderTrack.Load(m_window, m_moduleInstance, ImageId(159, 160));
+        m_sliderTrack.Load(m_window, m_moduleInstance, ImageIdFor(159, 160));
     }
     if (m_sliderTrack.IsLoaded() && track.right > track.left && track.bottom > track.top &&
         (m_sliderTrack.Width() != track.right - track.left ||
@@ -46,7 +38,7 @@ CVekNineGrid* CPostCall::GetSliderTrackImage() {
 CVekNineGrid* CPostCall::GetSliderKnobImage() {
     const int h = m_sliderTrackRect.bottom - m_sliderTrackRect.top;
     if (!m_sliderKnob.IsLoaded()) {
-        m_sliderKnob.Load(m_window, m_moduleInstance, ImageId(157, 158));
+        m_sliderKnob.Load(m_window, m_moduleInstance, ImageIdFor(157, 158));
     }
     if (m_sliderKnob.IsLoaded() && h > 0 && (m_sliderKnob.Width() != 2 * h || m_sliderKnob.Height() != h)) {
         m_sliderKnob.SetSize(2 * h, h);
@@ -97,7 +89,7 @@ void CPostCall::DrawSliderKnobIcon(CVekSurface* surface) {
 void CPostCall::BeginSliderDrag(int x, int y) {
     RECT knob = {};
     GetSliderKnobRect(&knob);
-    if (!Inside(knob, x, y)) {
+    if (!PtInRect(&knob, POINT{x, y})) {
         return;
     }
     m_dragging = TRUE;
