@@ -1,6 +1,6 @@
 // Pen, keys and the cheek-guard slider of the incoming-call screen.
 #include "callwarden/CheekGuard.h"
-#include "common/gfx/VekTransitions.h"
+#include "callwarden/GlideSliderKnob.h"
 
 LRESULT CCheekGuard::OnLButtonDown(HWND, POINT* point) {
     if (point == nullptr) {
@@ -85,24 +85,8 @@ void CCheekGuard::EndSliderDrag() {
 }
 
 void CCheekGuard::AnimateSliderBack() {
-    const int start = m_knobOffset;
-    if (start <= 0) {
-        m_knobOffset = 0;
-        return;
-    }
-    const double ms = SliderReturnMs(m_layout.sliderTrack, start);
-    DWORD startTick = GetTickCount();
-    int covered = 0;
-    while (covered < start) {
-        int reached = AnimationProgress(&startTick, start, ms);
-        m_knobOffset -= reached - covered;
-        covered = reached;
-        RedrawNow(m_layout.sliderTrack);
-        if (covered < start) {
-            Sleep(10);
-        }
-    }
-    m_knobOffset = 0;
+    const RECT& track = m_layout.sliderTrack;
+    GlideSliderKnob(track, &m_knobOffset, 0, 10, [this, &track] { RedrawNow(track); });
 }
 
 LRESULT CCheekGuard::OnKeyUp(HWND window, WPARAM wParam, LPARAM lParam) {

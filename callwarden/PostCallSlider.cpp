@@ -2,11 +2,11 @@
 // list; from there, dragging it back takes the caller off again.
 #include "callwarden/BlockList.h"
 #include "callwarden/CheekGuardLayout.h"
+#include "callwarden/GlideSliderKnob.h"
 #include "callwarden/PostCall.h"
 #include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
-#include "common/gfx/VekTransitions.h"
 
 namespace {
 
@@ -121,22 +121,7 @@ void CPostCall::EndSliderDrag(int, int) {
 void CPostCall::AnimateSliderBack() {
     const RECT& track = m_sliderTrackRect;
     const int rest = m_blocked ? SliderTravel(track) : 0;
-    const int distance = m_blocked ? rest - m_knobOffset : m_knobOffset;
-    if (distance <= 0) {
-        return;
-    }
-    const int half = (track.right - track.left) / 2;
-    const float ms = half > 0 ? static_cast<float>(distance * 400.0 / half + 100.0) : 100.0f;
-    const int step = m_blocked ? 1 : -1;
-    DWORD start = GetTickCount();
-    int covered = 0;
-    while (covered < distance) {
-        int reached = AnimationProgress(&start, distance, ms);
-        m_knobOffset += step * (reached - covered);
-        covered = reached;
-        RedrawNow(track);
-    }
-    m_knobOffset = rest;
+    GlideSliderKnob(track, &m_knobOffset, rest, 0, [this, &track] { RedrawNow(track); });
 }
 
 int CPostCall::BlockCaller() {
