@@ -25,10 +25,6 @@ const WCHAR* const kKindTexts[CDlgAddNumber::kKindCount] = {
 const WCHAR kRefusal[] =
     u"Type at least one digit (a leading 1 alone is not enough): this entry would block every caller.";
 
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
 }  // namespace
 
 CDlgAddNumber::CDlgAddNumber()

@@ -14,14 +14,9 @@ namespace {
 constexpr COLORREF kTitleColor = 0x333333;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
-CVekMenu& Menu() {
-    return CSettingsShared::Get().m_menu;
-}
+// Strip frames of the value-list arrow: selected row, other rows.
+constexpr int kFrameArrowSelected = 2;
+constexpr int kFrameArrow = 3;
 
 RECT Moved(RECT rect, int dx, int dy) {
     rect.left += dx;
@@ -137,6 +132,28 @@ int CDlgSettingsBase::GetRowNumber(const VekListItem* item) {
         return -1;
     }
     return *static_cast<const int32_t*>(item->data);
+}
+
+CVekKineticList& CDlgSettingsBase::List() {
+    return CSettingsShared::Get().m_list;
+}
+
+CVekMenu& CDlgSettingsBase::Menu() {
+    return CSettingsShared::Get().m_menu;
+}
+
+int CDlgSettingsBase::ValueArrowSize() {
+    const CVekSurface& strip = List().m_imageStrip;
+    return strip.IsEmpty() ? 0 : strip.Height();
+}
+
+void CDlgSettingsBase::DrawValueArrow(CVekSurface* target, const RECT& row, BOOL selected) {
+    const int f = ValueArrowSize();
+    if (f > 0) {
+        const int y = row.top + (row.bottom - row.top - f) / 2;
+        target->Draw(row.right - f, y, f, f, &List().m_imageStrip,
+                     (selected ? kFrameArrowSelected : kFrameArrow) * f, 0, VEK_DRAW_BLEND, 255);
+    }
 }
 
 void CDlgSettingsBase::BeginFill(VekDrawItemProc drawRow, UINT selectionImage) {
