@@ -163,8 +163,7 @@ int CPostCall::BlockCaller() {
             }
         }
     }
-    m_blocked = TRUE;
-    m_string->Copy(m_sliderCaption, u"Slide to Unblock");
+    SetBlocked(TRUE);
     Invalidate(m_sliderTrackRect);
     return 1;
 }
@@ -180,8 +179,12 @@ int CPostCall::UnblockCaller() {
         MessageBeep(MB_ICONHAND);
         return 0;
     }
-    m_blocked = FALSE;
-    m_string->Copy(m_sliderCaption, u"Slide to Block Caller");
+    SetBlocked(FALSE);
     Invalidate(m_sliderTrackRect);
     return 1;
+}
+
+void CPostCall::SetBlocked(BOOL blocked) {
+    m_blocked = blocked;
+    m_string->Copy(m_sliderCaption, blocked ? u"Slide to Unblock" : u"Slide to Block Caller");
 }
