@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "callwarden/CheekGuardLayout.h"
@@ -11,6 +12,10 @@ struct Glide {
     int from, rest;
     DWORD pauseMs;
 };
+
+void PrintTo(const Glide& g, std::ostream* out) {
+    *out << g.from << " to " << g.rest << ", pause " << g.pauseMs;
+}
 
 class GlideSliderKnobTest : public ::testing::TestWithParam<Glide> {};
 
