@@ -3,6 +3,7 @@
 #include "callsettings/BlockNumberFormat.h"
 #include "callsettings/SettingsShared.h"
 #include "callwarden/BlockList.h"
+#include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
 #include "common/ui/DlgMessage.h"
 #include "common/ui/VekColorScheme.h"
@@ -23,14 +24,6 @@ const WCHAR* const kKindTexts[CDlgAddNumber::kKindCount] = {
 
 const WCHAR kRefusal[] =
     u"Type at least one digit (a leading 1 alone is not enough): this entry would block every caller.";
-
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
-bool Meets(const RECT& a, const RECT* b) {
-    return b == nullptr || (a.left < b->right && b->left < a.right && a.top < b->bottom && b->top < a.bottom);
-}
 
 }  // namespace
 
@@ -162,7 +155,7 @@ void CDlgAddNumber::DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip
 
 int CDlgAddNumber::DrawContent(CVekSurface* surface, RECT* client, RECT* clip) {
     DrawListOrEmpty(surface, client, clip, u"No entries found");
-    if (m_panel.HasSurface() && Meets(m_panel.Rect(), clip)) {
+    if (m_panel.HasSurface() && RectMeetsClip(m_panel.Rect(), clip)) {
         m_panel.Draw(surface->m_dc);
         RECT text = m_panel.Rect();
         text.right -= GetSystemMetrics(SM_CXSMICON) / 4;

@@ -15,8 +15,6 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kDimValue = 0xA7A7A7;
-constexpr int kFrameArrowSelected = 2;
-constexpr int kFrameArrow = 3;
 constexpr int kLabelChars = 32;
 constexpr int kNameChars = 256;
 constexpr int kSoundFieldChars = 260;
@@ -27,14 +25,6 @@ const WCHAR* const kRingTypeTexts[] = {
 };
 
 const WCHAR* const kRowLabels[CDlgAddRingtone::kRowCount] = {u"Rule:", u"Ring type:", u"Ringtone:"};
-
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
-CVekMenu& Menu() {
-    return CSettingsShared::Get().m_menu;
-}
 
 bool IsOffered(const SNDFILEINFO& sound) {
     return (sound.sstType == SND_SOUNDTYPE_FILE || sound.sstType == SND_SOUNDTYPE_NONE) &&
@@ -263,12 +253,9 @@ void CDlgAddRingtone::DrawRowCallback(CVekSurface* target, RECT* rect, VekListIt
 }
 
 void CDlgAddRingtone::DrawRow(CVekSurface* target, BOOL selected, RECT* rect, int row) {
-    CVekKineticList& list = List();
-    const int f = list.m_imageStrip.IsEmpty() ? 0 : list.m_imageStrip.Height();
-    if (f > 0 && !(row == kRowRule && m_editing)) {
-        const int y = rect->top + (rect->bottom - rect->top - f) / 2;
-        target->Draw(rect->right - f, y, f, f, &list.m_imageStrip,
-                     (selected ? kFrameArrowSelected : kFrameArrow) * f, 0, VEK_DRAW_BLEND, 255);
+    const int f = ValueArrowSize();
+    if (!(row == kRowRule && m_editing)) {
+        DrawValueArrow(target, *rect, selected);
     }
     RECT area = *rect;
     area.left += GetSystemMetrics(SM_CXSMICON) / 4;

@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kNameChars = 256;
 
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
 bool SameEntry(const BlockListItem& a, const BlockListItem& b) {
     return a.kind == b.kind && a.oid == b.oid && CVekString::Instance()->Compare(a.text, b.text) == 0;
 }

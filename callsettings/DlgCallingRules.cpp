@@ -13,10 +13,6 @@ namespace {
 constexpr int kHourChars = 16;
 constexpr int kRecordTextChars = 256;
 
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
 // The record text, bounded by its field whether or not the file gave it a terminator.
 void AppendRecordText(LPWSTR out, int chars, const CallOption* option) {
     WCHAR text[kRecordTextChars] = {};

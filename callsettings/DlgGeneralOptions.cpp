@@ -15,10 +15,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kDimValue = 0xA7A7A7;
 constexpr int kTimeChars = 64;
 
-// Strip frames of the value-list arrow: selected row, other rows.
-constexpr int kFrameArrowSelected = 2;
-constexpr int kFrameArrow = 3;
-
 const WCHAR* const kLabels[CDlgGeneralOptions::kRowCount] = {
     u"Show incoming call screen:", u"Show cheek guard:", u"Show post call screen:",
     u"Enable ringtone handling:",  u"Vuzez profile:",
@@ -32,14 +28,6 @@ const WCHAR* const kProfileNames[] = {
 // The profiles offered; "Loud" and the shorter silences are only shown when set elsewhere.
 const int kOfferedProfiles[] = {PROFILE_NORMAL, PROFILE_AIRPLANE, PROFILE_VIBRATE, PROFILE_SILENT,
                                 PROFILE_SILENT_3H};
-
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
-CVekMenu& Menu() {
-    return CSettingsShared::Get().m_menu;
-}
 
 }  // namespace
 
@@ -182,13 +170,8 @@ void CDlgGeneralOptions::DrawRow(CVekSurface* target, BOOL selected, RECT* rect,
     if (row == kRowProfile) {
         upper.bottom = upper.top + (rect->bottom - rect->top) / 2;
     }
-    CVekKineticList& list = List();
-    const int f = list.m_imageStrip.IsEmpty() ? 0 : list.m_imageStrip.Height();
-    if (f > 0) {
-        const int y = upper.top + (upper.bottom - upper.top - f) / 2;
-        target->Draw(upper.right - f, y, f, f, &list.m_imageStrip,
-                     (selected ? kFrameArrowSelected : kFrameArrow) * f, 0, VEK_DRAW_BLEND, 255);
-    }
+    const int f = ValueArrowSize();
+    DrawValueArrow(target, upper, selected);
     WCHAR text[kValueChars] = {};
     GetRowLabel(row, text, kLabelChars);
     RECT label = upper;

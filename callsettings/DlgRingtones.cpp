@@ -29,10 +29,6 @@ const LPCWSTR kCaptions[CDlgRingtones::kButtonCount] = {u"Add", u"Edit", u"Remov
 const UINT kMessages[CDlgRingtones::kButtonCount] = {CDlgRingtones::kAddMessage, CDlgRingtones::kEditMessage,
                                                      CDlgRingtones::kRemoveMessage};
 
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
 // Rows hold their rule's address: the list's own value is too narrow for a pointer.
 void* NewRuleRowData(RingtoneRule* rule) {
     auto* data = static_cast<RingtoneRule**>(malloc(sizeof(RingtoneRule*)));

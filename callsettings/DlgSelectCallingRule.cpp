@@ -18,10 +18,6 @@ const WCHAR* const kKindTexts[CDlgSelectCallingRule::kKindCount] = {
     u"Always allow calls from contact...", u"Always allow calls from category...",
 };
 
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
 }  // namespace
 
 CDlgSelectCallingRule::CDlgSelectCallingRule() {

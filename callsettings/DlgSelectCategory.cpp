@@ -7,14 +7,6 @@
 #include "common/data/VekPoom.h"
 #include "common/ui/VekColorScheme.h"
 
-namespace {
-
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
-}  // namespace
-
 CDlgSelectCategory::CDlgSelectCategory() : m_category() {}
 
 CDlgSelectCategory::~CDlgSelectCategory() = default;

@@ -12,18 +12,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kHours = 24;
 constexpr int kHourChars = 16;
 
-// Strip frames of the value-list arrow: selected row, other rows.
-constexpr int kFrameArrowSelected = 2;
-constexpr int kFrameArrow = 3;
-
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
-CVekMenu& Menu() {
-    return CSettingsShared::Get().m_menu;
-}
-
 }  // namespace
 
 CDlgSelectTimeSlot::CDlgSelectTimeSlot() : m_startHour(0), m_endHour(0) {}
@@ -124,13 +112,8 @@ void CDlgSelectTimeSlot::DrawRow(CVekSurface* target, BOOL selected, RECT* rect,
     if (hour == nullptr) {
         return;
     }
-    CVekKineticList& list = List();
-    const int f = list.m_imageStrip.IsEmpty() ? 0 : list.m_imageStrip.Height();
-    if (f > 0) {
-        const int y = rect->top + (rect->bottom - rect->top - f) / 2;
-        target->Draw(rect->right - f, y, f, f, &list.m_imageStrip,
-                     (selected ? kFrameArrowSelected : kFrameArrow) * f, 0, VEK_DRAW_BLEND, 255);
-    }
+    const int f = ValueArrowSize();
+    DrawValueArrow(target, *rect, selected);
     const int quarter = GetSystemMetrics(SM_CXSMICON) / 4;
     RECT text = {rect->left + 2 * quarter, rect->top + quarter, rect->right - quarter - f,
                  rect->bottom - quarter};

@@ -5,6 +5,7 @@
 
 #include "callsettings/ButtonGroup.h"
 #include "callsettings/SettingsShared.h"
+#include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
 #include "common/ui/VekColorScheme.h"
 
@@ -13,14 +14,9 @@ namespace {
 constexpr COLORREF kTitleColor = 0x333333;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
-
-CVekMenu& Menu() {
-    return CSettingsShared::Get().m_menu;
-}
+// Strip frames of the value-list arrow: selected row, other rows.
+constexpr int kFrameArrowSelected = 2;
+constexpr int kFrameArrow = 3;
 
 RECT Moved(RECT rect, int dx, int dy) {
     rect.left += dx;
@@ -28,14 +24,6 @@ RECT Moved(RECT rect, int dx, int dy) {
     rect.top += dy;
     rect.bottom += dy;
     return rect;
-}
-
-bool Inside(const RECT& rect, const POINT& point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
-bool Meets(const RECT& a, const RECT* b) {
-    return b == nullptr || (a.left < b->right && b->left < a.right && a.top < b->bottom && b->top < a.bottom);
 }
 
 void DrawLabel(CVekSurface* surface, LPCWSTR text, RECT rect, HFONT font) {
@@ -97,7 +85,7 @@ LRESULT CDlgSettingsBase::OnLButtonUp(HWND, POINT* point) {
         return 0;
     }
     const RECT& bar = m_softKeyRect;
-    if (Inside(bar, *point)) {
+    if (PtInRect(&bar, *point)) {
         if (point->x < (bar.right - bar.left) / 2) {
             OnLeftSoftKey();
         } else {
@@ -146,6 +134,28 @@ int CDlgSettingsBase::GetRowNumber(const VekListItem* item) {
     return *static_cast<const int32_t*>(item->data);
 }
 
+CVekKineticList& CDlgSettingsBase::List() {
+    return CSettingsShared::Get().m_list;
+}
+
+CVekMenu& CDlgSettingsBase::Menu() {
+    return CSettingsShared::Get().m_menu;
+}
+
+int CDlgSettingsBase::ValueArrowSize() {
+    const CVekSurface& strip = List().m_imageStrip;
+    return strip.IsEmpty() ? 0 : strip.Height();
+}
+
+void CDlgSettingsBase::DrawValueArrow(CVekSurface* target, const RECT& row, BOOL selected) {
+    const int f = ValueArrowSize();
+    if (f > 0) {
+        const int y = row.top + (row.bottom - row.top - f) / 2;
+        target->Draw(row.right - f, y, f, f, &List().m_imageStrip,
+                     (selected ? kFrameArrowSelected : kFrameArrow) * f, 0, VEK_DRAW_BLEND, 255);
+    }
+}
+
 void CDlgSettingsBase::BeginFill(VekDrawItemProc drawRow, UINT selectionImage) {
     CVekKineticList& list = List();
     list.Initialize(m_window, m_window, m_instance, VLS_WRAP, FALSE);
@@ -186,12 +196,12 @@ void CDlgSettingsBase::DrawSoftKeys(CVekSurface* surface, RECT* client, RECT* cl
     switch (kind) {
         case kSoftKeysExitAbout:
             DrawLabel(surface, u"Exit", left, m_titleFont);
-            if (Meets(right, clip)) {
+            if (RectMeetsClip(right, clip)) {
                 DrawLabel(surface, u"About", right, m_titleFont);
             }
             break;
         case kSoftKeysBack: {
-            if (!Meets(left, clip)) {
+            if (!RectMeetsClip(left, clip)) {
                 break;
             }
             DrawLabel(surface, u"Back", left, m_titleFont);

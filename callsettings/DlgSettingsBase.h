@@ -11,6 +11,7 @@
 
 #include "common/ui/VekDlg.h"
 #include "common/ui/VekKineticList.h"
+#include "common/ui/VekMenu.h"
 
 // Command of every row of the shared list, and of every choice in the popup menu.
 inline constexpr UINT kRowCommand = 5000;
@@ -52,6 +53,13 @@ class CDlgSettingsBase : public CVekDlg {
     void EndModalCancel() { EndModal(kEndCancel); }
 
   protected:
+    // What every screen draws its rows and value lists with: the program's one list and one menu.
+    static CVekKineticList& List();
+    static CVekMenu& Menu();
+    // The value-list arrow at a row's right end, centred on it (another frame on the selected row);
+    // nothing without the list's image strip. Its size is what the row keeps free for it (0 without).
+    static int ValueArrowSize();
+    static void DrawValueArrow(CVekSurface* target, const RECT& row, BOOL selected);
     // Push buttons that take the pen the shared list and the soft keys leave; pen moves reach them
     // always, so that a button the pen slides off lets go. Not owned; null for none.
     void SetButtons(CButtonGroup* buttons) { m_buttonGroup = buttons; }

@@ -2,8 +2,8 @@
 
 #include <platform/ShellUi.h>
 
-#include "callsettings/DlgCallingRules.h"
 #include "callsettings/DlgBlockList.h"
+#include "callsettings/DlgCallingRules.h"
 #include "callsettings/DlgGeneralOptions.h"
 #include "callsettings/DlgRingtones.h"
 #include "callsettings/SettingsShared.h"
@@ -19,10 +19,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 const WCHAR* const kRowTexts[CDlgVuzezOptions::kRowCount] = {
     u"General Options", u"Vuzez Block List", u"Calling Rules", u"Ringtones", u"Help",
 };
-
-CVekKineticList& List() {
-    return CSettingsShared::Get().m_list;
-}
 
 }  // namespace
 

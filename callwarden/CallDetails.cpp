@@ -1,18 +1,10 @@
 #include "callwarden/CallDetails.h"
 
 #include "common/data/CallDuration.h"
+#include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
 #include "common/ui/CallDetailsRows.h"
-
-namespace {
-
-bool Meets(const RECT* clip, const RECT& rect) {
-    return clip == nullptr || (clip->left < rect.right && rect.left < clip->right &&
-                               clip->top < rect.bottom && rect.top < clip->bottom);
-}
-
-}  // namespace
 
 CCallDetails::CCallDetails()
     : m_duration(0),
@@ -131,7 +123,7 @@ void CCallDetails::DrawTitle(CVekSurface* surface, RECT*, RECT* clip) {
 void CCallDetails::DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip) {
     const RECT& bar = GetSoftKeyRect();
     RECT left = {bar.left, bar.top, client->right / 2, bar.bottom};
-    if (surface != nullptr && Meets(clip, left)) {
+    if (surface != nullptr && RectMeetsClip(left, clip)) {
         DrawSoftKey(surface, left, u"Back", FALSE);
     }
 }

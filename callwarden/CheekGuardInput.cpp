@@ -1,14 +1,6 @@
 // Pen, keys and the cheek-guard slider of the incoming-call screen.
 #include "callwarden/CheekGuard.h"
-#include "common/gfx/VekTransitions.h"
-
-namespace {
-
-bool Inside(const RECT& rect, const POINT& point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
-}  // namespace
+#include "callwarden/GlideSliderKnob.h"
 
 LRESULT CCheekGuard::OnLButtonDown(HWND, POINT* point) {
     if (point == nullptr) {
@@ -18,10 +10,10 @@ LRESULT CCheekGuard::OnLButtonDown(HWND, POINT* point) {
         BeginSliderDrag(*point);
         return 1;
     }
-    if (Inside(m_layout.answer, *point)) {
+    if (PtInRect(&m_layout.answer, *point)) {
         m_focus = 0;
         RedrawNow(m_layout.answer);
-    } else if (Inside(m_layout.ignore, *point)) {
+    } else if (PtInRect(&m_layout.ignore, *point)) {
         m_focus = 1;
         RedrawNow(m_layout.ignore);
     }
@@ -32,7 +24,7 @@ void CCheekGuard::BeginSliderDrag(const POINT& point) {
     const RECT& track = m_layout.sliderTrack;
     RECT knob = {track.left + m_knobOffset, track.top, track.left + m_knobOffset + SliderKnobWidth(track),
                  track.bottom};
-    if (!Inside(knob, point)) {
+    if (!PtInRect(&knob, point)) {
         return;
     }
     m_dragging = TRUE;
@@ -57,8 +49,8 @@ LRESULT CCheekGuard::OnLButtonUp(HWND, POINT* point) {
     if (point == nullptr) {
         return kNotHandled;
     }
-    bool onAnswer = Inside(m_layout.answer, *point);
-    bool onIgnore = Inside(m_layout.ignore, *point);
+    bool onAnswer = PtInRect(&m_layout.answer, *point);
+    bool onIgnore = PtInRect(&m_layout.ignore, *point);
     if (!onAnswer && !onIgnore) {
         return kNotHandled;
     }
@@ -93,24 +85,8 @@ void CCheekGuard::EndSliderDrag() {
 }
 
 void CCheekGuard::AnimateSliderBack() {
-    const int start = m_knobOffset;
-    if (start <= 0) {
-        m_knobOffset = 0;
-        return;
-    }
-    const double ms = SliderReturnMs(m_layout.sliderTrack, start);
-    DWORD startTick = GetTickCount();
-    int covered = 0;
-    while (covered < start) {
-        int reached = AnimationProgress(&startTick, start, ms);
-        m_knobOffset -= reached - covered;
-        covered = reached;
-        RedrawNow(m_layout.sliderTrack);
-        if (covered < start) {
-            Sleep(10);
-        }
-    }
-    m_knobOffset = 0;
+    const RECT& track = m_layout.sliderTrack;
+    GlideSliderKnob(track, &m_knobOffset, 0, 10, [this, &track] { RedrawNow(track); });
 }
 
 LRESULT CCheekGuard::OnKeyUp(HWND window, WPARAM wParam, LPARAM lParam) {

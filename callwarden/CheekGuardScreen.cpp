@@ -12,14 +12,6 @@ const UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 // Names, numbers and places come from data: an '&' in them is a character, not a mnemonic prefix.
 const UINT kDataText = kCentred | DT_NOPREFIX;
 
-UINT ImageId(UINT loRes, UINT hiRes) {
-    return IsHiRes() ? hiRes : loRes;
-}
-
-bool Meets(const RECT& a, const RECT& b) {
-    return RectsOverlap(a, b) != 0;
-}
-
 // A resource image scaled into a surface (left empty when the image cannot be had).
 void LoadScaled(CVekSurface* target, UINT id, HWND window, HINSTANCE instance, int width, int height) {
     CVekSurface loaded;
@@ -54,22 +46,22 @@ void CCheekGuard::LoadScreenImages(HWND window) {
     HINSTANCE instance = m_moduleInstance;
     const int s = GetSystemMetrics(SM_CXSMICON);
     const int c = GetSystemMetrics(SM_CXICON);
-    m_infoPanel.Load(window, instance, ImageId(136, 137));
-    m_locationPanel.Load(window, instance, ImageId(138, 139));
-    m_pictureMask.Load(window, instance, ImageId(149, 150));
-    m_pictureFrame.Load(window, instance, ImageId(147, 148));
-    m_button.Load(window, instance, ImageId(151, 154));
-    m_answerFocused.Load(window, instance, ImageId(152, 155));
-    m_ignoreFocused.Load(window, instance, ImageId(153, 156));
+    m_infoPanel.Load(window, instance, ImageIdFor(136, 137));
+    m_locationPanel.Load(window, instance, ImageIdFor(138, 139));
+    m_pictureMask.Load(window, instance, ImageIdFor(149, 150));
+    m_pictureFrame.Load(window, instance, ImageIdFor(147, 148));
+    m_button.Load(window, instance, ImageIdFor(151, 154));
+    m_answerFocused.Load(window, instance, ImageIdFor(152, 155));
+    m_ignoreFocused.Load(window, instance, ImageIdFor(153, 156));
     LoadScaled(&m_globe, 144, window, instance, 93 * c, 3 * c);
-    m_buttonIcons.LoadImageResource(ImageId(140, 141), window, instance, TRUE);
-    m_knobArrow.LoadImageResource(ImageId(161, 162), window, instance, TRUE);
-    m_battery.LoadImageResource(ImageId(163, 164), window, instance, TRUE);
-    if (SUCCEEDED(m_signal.LoadImageResource(ImageId(163, 164), window, instance, TRUE))) {
+    m_buttonIcons.LoadImageResource(ImageIdFor(140, 141), window, instance, TRUE);
+    m_knobArrow.LoadImageResource(ImageIdFor(161, 162), window, instance, TRUE);
+    m_battery.LoadImageResource(ImageIdFor(163, 164), window, instance, TRUE);
+    if (SUCCEEDED(m_signal.LoadImageResource(ImageIdFor(163, 164), window, instance, TRUE))) {
         m_signal.Mirror();
     }
-    m_statusCaps.LoadImageResource(ImageId(165, 166), window, instance, TRUE);
-    LoadScaled(&m_defaultPicture, ImageId(145, 146), window, instance, 6 * s, 6 * s);
+    m_statusCaps.LoadImageResource(ImageIdFor(165, 166), window, instance, TRUE);
+    LoadScaled(&m_defaultPicture, ImageIdFor(145, 146), window, instance, 6 * s, 6 * s);
 }
 
 void CCheekGuard::LoadSliderImages() {
@@ -77,8 +69,8 @@ void CCheekGuard::LoadSliderImages() {
         return;
     }
     HWND window = m_window != nullptr ? m_window : GetDesktopWindow();
-    m_sliderTrack.Load(window, m_moduleInstance, ImageId(159, 160));
-    m_sliderKnob.Load(window, m_moduleInstance, ImageId(157, 158));
+    m_sliderTrack.Load(window, m_moduleInstance, ImageIdFor(159, 160));
+    m_sliderKnob.Load(window, m_moduleInstance, ImageIdFor(157, 158));
 }
 
 void CCheekGuard::SizeImages() {
@@ -122,7 +114,7 @@ void CCheekGuard::RedrawNow(const RECT& rect) {
 
 void CCheekGuard::DrawTitle(CVekSurface* surface, RECT*, RECT* clip) {
     const RECT bar = m_layout.statusBar;
-    if (surface == nullptr || surface->IsEmpty() || (clip != nullptr && !Meets(bar, *clip))) {
+    if (surface == nullptr || surface->IsEmpty() || !RectMeetsClip(bar, clip)) {
         return;
     }
     DrawPhoneStatusBar(surface, bar, m_operator, m_smallFont, m_statusCaps, m_signal, m_signalLevel,
@@ -136,10 +128,10 @@ int CCheekGuard::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {
     RECT all = {0, 0, surface->Width(), surface->Height()};
     const RECT area = clip != nullptr ? *clip : all;
     DrawPicture(surface, area);
-    if (m_infoPanel.IsLoaded() && Meets(m_layout.infoPanel, area)) {
+    if (m_infoPanel.IsLoaded() && RectsOverlap(m_layout.infoPanel, area)) {
         m_infoPanel.Draw(surface, m_layout.infoPanel.left, m_layout.infoPanel.top, VEK_DRAW_BLEND);
     }
-    if (m_locationPanel.IsLoaded() && Meets(m_layout.locationPanel, area)) {
+    if (m_locationPanel.IsLoaded() && RectsOverlap(m_layout.locationPanel, area)) {
         m_locationPanel.Draw(surface, m_layout.locationPanel.left, m_layout.locationPanel.top,
                              VEK_DRAW_BLEND);
     }
@@ -165,7 +157,7 @@ RECT CCheekGuard::PictureArea() const {
 
 void CCheekGuard::DrawPicture(CVekSurface* surface, const RECT& clip) {
     const RECT& box = m_layout.picture;
-    if (m_composite.IsEmpty() || !Meets(PictureArea(), clip)) {
+    if (m_composite.IsEmpty() || !RectsOverlap(PictureArea(), clip)) {
         return;
     }
     const int w = m_composite.Width();
@@ -186,11 +178,11 @@ void CCheekGuard::DrawTexts(CVekSurface* surface, const RECT& clip) {
                     : m_state == CALL_CONNECTED ? u"Connected"
                                                 : u"";
     const UINT left = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-    if (Meets(m_layout.stateText, clip) && state[0] != 0) {
+    if (RectsOverlap(m_layout.stateText, clip) && state[0] != 0) {
         RECT r = m_layout.stateText;
         DrawTextShadow(dc, state, &r, left, m_stateFont, kWhite, kBlack, TRANSPARENT);
     }
-    if (m_state == CALL_CONNECTED && Meets(m_layout.duration, clip)) {
+    if (m_state == CALL_CONNECTED && RectsOverlap(m_layout.duration, clip)) {
         WCHAR text[16] = {};
         const int seconds = m_durationSeconds;
         if (seconds < 3600) {
@@ -202,19 +194,19 @@ void CCheekGuard::DrawTexts(CVekSurface* surface, const RECT& clip) {
         DrawTextShadow(dc, text, &r, left, m_textFont, kWhite, kBlack, TRANSPARENT);
     }
     const UINT centred = kDataText | DT_VEK_END_ELLIPSIS;
-    if (Meets(m_layout.name, clip)) {
+    if (RectsOverlap(m_layout.name, clip)) {
         RECT r = m_layout.name;
         DrawTextShadow(dc, m_name, &r, centred, m_textFont, kWhite, kBlack, TRANSPARENT);
     }
-    if (Meets(m_layout.number, clip)) {
+    if (RectsOverlap(m_layout.number, clip)) {
         RECT r = m_layout.number;
         DrawTextShadow(dc, m_number, &r, centred, m_textFont, kWhite, kBlack, TRANSPARENT);
     }
-    if (Meets(m_layout.placeText, clip)) {
+    if (RectsOverlap(m_layout.placeText, clip)) {
         RECT r = m_layout.placeText;
         DrawTextEllipsis(dc, m_location, &r, centred, m_smallFont, kBlack, TRANSPARENT);
     }
-    if (Meets(m_layout.localTime, clip)) {
+    if (RectsOverlap(m_layout.localTime, clip)) {
         RECT r = m_layout.localTime;
         DrawTextEllipsis(dc, m_localTime, &r, DT_CENTER | DT_SINGLELINE | DT_VEK_END_ELLIPSIS, m_smallFont,
                          kBlack, TRANSPARENT);
@@ -223,7 +215,7 @@ void CCheekGuard::DrawTexts(CVekSurface* surface, const RECT& clip) {
 
 void CCheekGuard::DrawGlobe(CVekSurface* surface, const RECT& clip) {
     const RECT& box = m_layout.globe;
-    if (m_globe.IsEmpty() || !Meets(box, clip)) {
+    if (m_globe.IsEmpty() || !RectsOverlap(box, clip)) {
         return;
     }
     const int size = m_globe.Height();
@@ -256,11 +248,11 @@ void CCheekGuard::DrawButton(CVekSurface* surface, const RECT& rect, CVekNineGri
 }
 
 void CCheekGuard::DrawButtons(CVekSurface* surface, const RECT& clip) {
-    if (Meets(m_layout.answer, clip)) {
+    if (RectsOverlap(m_layout.answer, clip)) {
         DrawButton(surface, m_layout.answer, m_focus == 0 ? &m_answerFocused : &m_button, u"ANSWER",
                    m_focus == 0 ? 1 : 0);
     }
-    if (Meets(m_layout.ignore, clip)) {
+    if (RectsOverlap(m_layout.ignore, clip)) {
         DrawButton(surface, m_layout.ignore, m_focus == 1 ? &m_ignoreFocused : &m_button, u"IGNORE",
                    m_focus == 1 ? 3 : 2);
     }
@@ -268,7 +260,7 @@ void CCheekGuard::DrawButtons(CVekSurface* surface, const RECT& clip) {
 
 void CCheekGuard::DrawSlider(CVekSurface* surface, const RECT& clip) {
     const RECT& track = m_layout.sliderTrack;
-    if (!Meets(track, clip)) {
+    if (!RectsOverlap(track, clip)) {
         return;
     }
     LoadSliderImages();

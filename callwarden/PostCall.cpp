@@ -14,12 +14,7 @@
 namespace {
 
 const WCHAR kUnknown[] = u"Unknown";
-const WCHAR kSlideToBlock[] = u"Slide to Block Caller";
 const DWORD kFullScreen = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON;
-
-bool Inside(const RECT& rect, const POINT& point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
 
 }  // namespace
 
@@ -61,7 +56,7 @@ CPostCall::CPostCall()
       m_moduleInstance(nullptr),
       m_callsShown(0) {
     m_string->Copy(m_name, kUnknown);
-    m_string->Copy(m_sliderCaption, kSlideToBlock);
+    SetBlocked(FALSE);
     const int i = GetSystemMetrics(SM_CXICON);
     m_resultFont = MakeFont(i * 17 / 32, 700, TRUE, u"Tahoma", 0, 0, 0);
     m_durationFont = MakeFont(i * 13 / 32, 700, TRUE, u"Tahoma", 0, 0, 0);
@@ -114,8 +109,7 @@ void CPostCall::SetCall(const CallRecord* record) {
     FormatCallDuration(m_durationText, 64, m_durationSeconds);
     m_oid = record->oid;
     m_smsOffered = CanSendSms();
-    m_blocked = FALSE;
-    m_string->Copy(m_sliderCaption, kSlideToBlock);
+    SetBlocked(FALSE);
     switch (m_callKind) {
         case CALL_KIND_ANSWERED:
         case CALL_KIND_OUTGOING_CONNECTED:
@@ -301,7 +295,7 @@ LRESULT CPostCall::OnLButtonUp(HWND window, POINT* point) {
         EndSliderDrag(point->x, point->y);
         return 1;
     }
-    if (Inside(m_infoButtonRect, *point)) {
+    if (PtInRect(&m_infoButtonRect, *point)) {
         ShowDetails();
         return 1;
     }

@@ -123,6 +123,8 @@ class CPostCall : public CVekDlg {
     void AnimateSliderBack();
     int BlockCaller();
     int UnblockCaller();
+    // The block state and the slider caption that offers its undoing.
+    void SetBlocked(BOOL blocked);
 
     // Kept for the tests.
     int GetCallsShown() const { return m_callsShown; }

@@ -13,14 +13,6 @@ const COLORREF kWhite = RGB(255, 255, 255);
 const COLORREF kBlack = RGB(0, 0, 0);
 const UINT kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
-UINT ImageId(UINT loRes, UINT hiRes) {
-    return IsHiRes() ? hiRes : loRes;
-}
-
-bool Meets(const RECT& a, const RECT& b) {
-    return RectsOverlap(a, b) != 0;
-}
-
 int PictureSize() {
     return GetSystemMetrics(SM_CXSMICON) * 7 / 2;
 }
@@ -42,39 +34,39 @@ HRESULT CPostCall::LoadImages(HWND window, HINSTANCE instance) {
     }
     HRESULT panel = S_OK;
     if (!m_panel.IsLoaded()) {
-        panel = m_panel.Load(window, instance, ImageId(136, 137));
+        panel = m_panel.Load(window, instance, ImageIdFor(136, 137));
     }
     if (!m_pictureMask.IsLoaded()) {
-        m_pictureMask.Load(window, instance, ImageId(149, 150));
+        m_pictureMask.Load(window, instance, ImageIdFor(149, 150));
     }
     if (!m_pictureFrame.IsLoaded()) {
-        m_pictureFrame.Load(window, instance, ImageId(147, 148));
+        m_pictureFrame.Load(window, instance, ImageIdFor(147, 148));
     }
     if (!m_infoButton.IsLoaded()) {
-        m_infoButton.Load(window, instance, ImageId(151, 154));
+        m_infoButton.Load(window, instance, ImageIdFor(151, 154));
     }
     if (!m_optionRow.IsLoaded()) {
-        m_optionRow.Load(window, instance, ImageId(151, 154));
+        m_optionRow.Load(window, instance, ImageIdFor(151, 154));
     }
     if (!m_optionRowSelected.IsLoaded()) {
-        m_optionRowSelected.Load(window, instance, ImageId(152, 155));
+        m_optionRowSelected.Load(window, instance, ImageIdFor(152, 155));
     }
     if (m_arrowIcons.IsEmpty()) {
-        m_arrowIcons.LoadImageResource(ImageId(161, 162), window, instance, TRUE);
+        m_arrowIcons.LoadImageResource(ImageIdFor(161, 162), window, instance, TRUE);
     }
     if (m_battery.IsEmpty()) {
-        m_battery.LoadImageResource(ImageId(163, 164), window, instance, TRUE);
+        m_battery.LoadImageResource(ImageIdFor(163, 164), window, instance, TRUE);
     }
     if (m_signal.IsEmpty() &&
-        SUCCEEDED(m_signal.LoadImageResource(ImageId(163, 164), window, instance, TRUE))) {
+        SUCCEEDED(m_signal.LoadImageResource(ImageIdFor(163, 164), window, instance, TRUE))) {
         m_signal.Mirror();
     }
     if (m_statusIcons.IsEmpty()) {
-        m_statusIcons.LoadImageResource(ImageId(165, 166), window, instance, TRUE);
+        m_statusIcons.LoadImageResource(ImageIdFor(165, 166), window, instance, TRUE);
     }
     if (m_defaultPicture.IsEmpty()) {
         CVekSurface loaded;
-        if (SUCCEEDED(loaded.LoadImageResource(ImageId(145, 146), window, instance, TRUE))) {
+        if (SUCCEEDED(loaded.LoadImageResource(ImageIdFor(145, 146), window, instance, TRUE))) {
             loaded.Resize(&m_defaultPicture, PictureSize(), PictureSize());
         }
     }
@@ -163,7 +155,7 @@ void CPostCall::DrawTitle(CVekSurface*, RECT*, RECT*) {}
 void CPostCall::DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip) {
     const RECT& bar = GetSoftKeyRect();
     RECT left = {bar.left, bar.top, client->right / 2, bar.bottom};
-    if (surface == nullptr || (clip != nullptr && !Meets(left, *clip))) {
+    if (surface == nullptr || !RectMeetsClip(left, clip)) {
         return;
     }
     DrawTextShadow(surface->m_dc, u"Quit", &left, kCentred | DT_VEK_END_ELLIPSIS, m_rowFont, kWhite, kBlack,
@@ -176,20 +168,20 @@ int CPostCall::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {
     }
     RECT all = {0, 0, surface->Width(), surface->Height()};
     const RECT area = clip != nullptr ? *clip : all;
-    if (!m_picture.IsEmpty() && Meets(m_pictureRect, area)) {
+    if (!m_picture.IsEmpty() && RectsOverlap(m_pictureRect, area)) {
         const int w = m_picture.Width();
         const int h = m_picture.Height();
         const int x = m_pictureRect.left + (m_pictureRect.right - m_pictureRect.left - w) / 2;
         const int y = m_pictureRect.top + (m_pictureRect.bottom - m_pictureRect.top - h) / 2;
         surface->Draw(x, y, w, h, &m_picture, 0, 0, VEK_DRAW_BLEND, 255);
     }
-    if (m_panel.IsLoaded() && Meets(m_panelRect, area)) {
+    if (m_panel.IsLoaded() && RectsOverlap(m_panelRect, area)) {
         m_panel.Draw(surface, m_panelRect.left, m_panelRect.top, VEK_DRAW_BLEND);
     }
     DrawStatusBar(surface, area);
     DrawTexts(surface, area);
     const bool full = HasFullNumber() != 0;
-    if (full && Meets(m_sliderTrackRect, area)) {
+    if (full && RectsOverlap(m_sliderTrackRect, area)) {
         DrawSlider(surface);
     }
     DrawInfoButton(surface, area);
@@ -203,7 +195,7 @@ int CPostCall::DrawContent(CVekSurface* surface, RECT*, RECT* clip) {
 
 void CPostCall::DrawStatusBar(CVekSurface* surface, const RECT& clip) {
     const RECT bar = m_statusBarRect;
-    if (!Meets(bar, clip)) {
+    if (!RectsOverlap(bar, clip)) {
         return;
     }
     DrawPhoneStatusBar(surface, bar, m_operator, m_operatorFont, m_statusIcons, m_signal, m_signalLevel,
@@ -213,7 +205,7 @@ void CPostCall::DrawStatusBar(CVekSurface* surface, const RECT& clip) {
 void CPostCall::DrawTexts(CVekSurface* surface, const RECT& clip) {
     HDC dc = surface->m_dc;
     const UINT line = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
-    if (Meets(m_resultRect, clip)) {
+    if (RectsOverlap(m_resultRect, clip)) {
         RECT r = m_resultRect;
         DrawTextShadow(dc, m_resultText, &r, DT_LEFT | line, m_resultFont, kWhite, kBlack, TRANSPARENT);
         if (m_callKind == CALL_KIND_ANSWERED || m_callKind == CALL_KIND_OUTGOING_CONNECTED) {
@@ -221,11 +213,11 @@ void CPostCall::DrawTexts(CVekSurface* surface, const RECT& clip) {
                            TRANSPARENT);
         }
     }
-    if (Meets(m_nameRect, clip)) {
+    if (RectsOverlap(m_nameRect, clip)) {
         RECT r = m_nameRect;
         DrawTextShadow(dc, m_name, &r, line | DT_VEK_END_ELLIPSIS, m_resultFont, kWhite, kBlack, TRANSPARENT);
     }
-    if (Meets(m_numberRect, clip)) {
+    if (RectsOverlap(m_numberRect, clip)) {
         WCHAR text[80] = {};
         if (m_numberType[0] != 0) {
             m_string->Format(text, u"%s %s", m_number, m_numberType);
@@ -238,7 +230,7 @@ void CPostCall::DrawTexts(CVekSurface* surface, const RECT& clip) {
 }
 
 void CPostCall::DrawInfoButton(CVekSurface* surface, const RECT& clip) {
-    if (!Meets(m_infoButtonRect, clip)) {
+    if (!RectsOverlap(m_infoButtonRect, clip)) {
         return;
     }
     if (m_infoButton.IsLoaded()) {

@@ -2,21 +2,13 @@
 // list; from there, dragging it back takes the caller off again.
 #include "callwarden/BlockList.h"
 #include "callwarden/CheekGuardLayout.h"
+#include "callwarden/GlideSliderKnob.h"
 #include "callwarden/PostCall.h"
 #include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
-#include "common/gfx/VekTransitions.h"
 
 namespace {
-
-UINT ImageId(UINT loRes, UINT hiRes) {
-    return IsHiRes() ? hiRes : loRes;
-}
-
-bool Inside(const RECT& rect, int x, int y) {
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
 
 bool IsNamedContact(INT oid) {
     return oid != -1 && oid != 0 && oid != 1;
@@ -33,7 +25,7 @@ void CPostCall::GetSliderKnobRect(RECT* rect) const {
 CVekNineGrid* CPostCall::GetSliderTrackImage() {
     const RECT& track = m_sliderTrackRect;
     if (!m_sliderTrack.IsLoaded()) {
-        m_sliderTrack.Load(m_window, m_moduleInstance, ImageId(159, 160));
+        m_sliderTrack.Load(m_window, m_moduleInstance, ImageIdFor(159, 160));
     }
     if (m_sliderTrack.IsLoaded() && track.right > track.left && track.bottom > track.top &&
         (m_sliderTrack.Width() != track.right - track.left ||
@@ -46,7 +38,7 @@ CVekNineGrid* CPostCall::GetSliderTrackImage() {
 CVekNineGrid* CPostCall::GetSliderKnobImage() {
     const int h = m_sliderTrackRect.bottom - m_sliderTrackRect.top;
     if (!m_sliderKnob.IsLoaded()) {
-        m_sliderKnob.Load(m_window, m_moduleInstance, ImageId(157, 158));
+        m_sliderKnob.Load(m_window, m_moduleInstance, ImageIdFor(157, 158));
     }
     if (m_sliderKnob.IsLoaded() && h > 0 && (m_sliderKnob.Width() != 2 * h || m_sliderKnob.Height() != h)) {
         m_sliderKnob.SetSize(2 * h, h);
@@ -97,7 +89,7 @@ void CPostCall::DrawSliderKnobIcon(CVekSurface* surface) {
 void CPostCall::BeginSliderDrag(int x, int y) {
     RECT knob = {};
     GetSliderKnobRect(&knob);
-    if (!Inside(knob, x, y)) {
+    if (!PtInRect(&knob, POINT{x, y})) {
         return;
     }
     m_dragging = TRUE;
@@ -129,22 +121,7 @@ void CPostCall::EndSliderDrag(int, int) {
 void CPostCall::AnimateSliderBack() {
     const RECT& track = m_sliderTrackRect;
     const int rest = m_blocked ? SliderTravel(track) : 0;
-    const int distance = m_blocked ? rest - m_knobOffset : m_knobOffset;
-    if (distance <= 0) {
-        return;
-    }
-    const int half = (track.right - track.left) / 2;
-    const float ms = half > 0 ? static_cast<float>(distance * 400.0 / half + 100.0) : 100.0f;
-    const int step = m_blocked ? 1 : -1;
-    DWORD start = GetTickCount();
-    int covered = 0;
-    while (covered < distance) {
-        int reached = AnimationProgress(&start, distance, ms);
-        m_knobOffset += step * (reached - covered);
-        covered = reached;
-        RedrawNow(track);
-    }
-    m_knobOffset = rest;
+    GlideSliderKnob(track, &m_knobOffset, rest, 0, [this, &track] { RedrawNow(track); });
 }
 
 int CPostCall::BlockCaller() {
@@ -186,8 +163,7 @@ int CPostCall::BlockCaller() {
             }
         }
     }
-    m_blocked = TRUE;
-    m_string->Copy(m_sliderCaption, u"Slide to Unblock");
+    SetBlocked(TRUE);
     Invalidate(m_sliderTrackRect);
     return 1;
 }
@@ -203,8 +179,12 @@ int CPostCall::UnblockCaller() {
         MessageBeep(MB_ICONHAND);
         return 0;
     }
-    m_blocked = FALSE;
-    m_string->Copy(m_sliderCaption, u"Slide to Block Caller");
+    SetBlocked(FALSE);
     Invalidate(m_sliderTrackRect);
     return 1;
+}
+
+void CPostCall::SetBlocked(BOOL blocked) {
+    m_blocked = blocked;
+    m_string->Copy(m_sliderCaption, blocked ? u"Slide to Unblock" : u"Slide to Block Caller");
 }
