@@ -1,0 +1,129 @@
+// Peoplebook's include graph: a header and the files that implement it are one part, and no part reaches
+// itself again through what it includes; below app/ nothing includes the main window's folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = fs::path(TEST_DATA_DIR) / ".." / "..";
+
+// Every source file under contacts/, by its path from the root ("contacts/app/ContactsWindow.h"), with the
+// contacts/ headers it includes.
+std::map<std::string, std::vector<std::string>> ReadIncludes() {
+    std::map<std::string, std::vector<std::string>> includes;
+    const std::regex include(R"re(#include "(contacts/[^"]+)")re");
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot / "contacts")) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string content = text.str();
+        std::vector<std::string>& list = includes[fs::relative(entry.path(), kRoot).generic_string()];
+        for (auto it = std::sregex_iterator(content.begin(), content.end(), include);
+             it != std::sregex_iterator(); ++it) {
+            list.push_back((*it)[1].str());
+        }
+    }
+    return includes;
+}
+
+std::string Stem(const std::string& path) {
+    return path.substr(0, path.rfind('.'));
+}
+
+// The part a file belongs to: its header's, or for a file split off a class (HistoryPanePaint.cpp) the
+// header it includes whose name shares the longest start with its own.
+std::string PartOf(const std::string& path, const std::map<std::string, std::vector<std::string>>& includes) {
+    const std::string stem = Stem(path);
+    if (path.ends_with(".h") || includes.count(stem + ".h") != 0) {
+        return stem;
+    }
+    const std::string name = fs::path(stem).filename().string();
+    std::string best = stem;
+    size_t bestShared = 0;
+    for (const std::string& header : includes.at(path)) {
+        const std::string other = fs::path(Stem(header)).filename().string();
+        size_t shared = 0;
+        while (shared < name.size() && shared < other.size() && name[shared] == other[shared]) {
+            ++shared;
+        }
+        if (shared > bestShared) {
+            bestShared = shared;
+            best = Stem(header);
+        }
+    }
+    return best;
+}
+
+TEST(IncludeGraphTest, NoPartOfPeoplebookIncludesItselfThroughOthers) {
+    const auto includes = ReadIncludes();
+    ASSERT_GT(includes.count("contacts/app/ContactsWindow.h"), 0u) << "the sources are not at " << kRoot;
+    std::map<std::string, std::set<std::string>> graph;
+    for (const auto& [file, headers] : includes) {
+        const std::string from = PartOf(file, includes);
+        graph[from];
+        for (const std::string& header : headers) {
+            const std::string to = includes.count(header) != 0 ? PartOf(header, includes) : Stem(header);
+            if (to != from) {
+                graph[from].insert(to);
+            }
+        }
+    }
+    // Depth first; a part met again while it is still open closes a circle.
+    std::map<std::string, int> state;  // 0 unseen, 1 open, 2 done
+    std::vector<std::string> path;
+    std::string circle;
+    std::function<void(const std::string&)> visit = [&](const std::string& part) {
+        state[part] = 1;
+        path.push_back(part);
+        for (const std::string& next : graph[part]) {
+            if (!circle.empty()) {
+                break;
+            }
+            if (state[next] == 1) {
+                for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it) {
+                    circle += *it + " -> ";
+                }
+                circle += next;
+            } else if (state[next] == 0) {
+                visit(next);
+            }
+        }
+        path.pop_back();
+        state[part] = 2;
+    };
+    for (const auto& [part, edges] : graph) {
+        if (state[part] == 0 && circle.empty()) {
+            visit(part);
+        }
+    }
+    EXPECT_EQ(circle, "");
+}
+
+TEST(IncludeGraphTest, NothingBelowTheMainWindowIncludesItsFolder) {
+    for (const auto& [file, headers] : ReadIncludes()) {
+        if (file.starts_with("contacts/app/")) {
+            continue;
+        }
+        for (const std::string& header : headers) {
+            EXPECT_FALSE(header.starts_with("contacts/app/")) << file << " includes " << header;
+        }
+    }
+}
+
+}  // namespace
