@@ -7,9 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,20 +21,19 @@ const fs::path kRoot = fs::path(TEST_DATA_DIR) / ".." / "..";
 // contacts/ headers it includes.
 std::map<std::string, std::vector<std::string>> ReadIncludes() {
     std::map<std::string, std::vector<std::string>> includes;
-    const std::regex include(R"re(#include "(contacts/[^"]+)")re");
+    const std::string include = "#include \"contacts/";
     for (const auto& entry : fs::recursive_directory_iterator(kRoot / "contacts")) {
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) {
             continue;
         }
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string content = text.str();
         std::vector<std::string>& list = includes[fs::relative(entry.path(), kRoot).generic_string()];
-        for (auto it = std::sregex_iterator(content.begin(), content.end(), include);
-             it != std::sregex_iterator(); ++it) {
-            list.push_back((*it)[1].str());
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with(include)) {
+                const size_t start = include.size() - std::string("contacts/").size();
+                list.push_back(line.substr(start, line.find('"', start) - start));
+            }
         }
     }
     return includes;
