@@ -711,6 +711,8 @@ TEST_P(ContactListDisplayTest, ListBubbleAndDetailsAtEverySize) {
     KeepShot("bubble");
     Handset({"drag", std::to_string(Display().x), std::to_string(y), std::to_string(Display().x),
              std::to_string(y), "--held", "--steps", "1"});
+    // The release is handled once the bubble is gone; only then is the selection the jump's.
+    EXPECT_TRUE(WaitFor([&] { return BubblePixels(Screen(), before, y) < 20; }, 5000)) << "the bubble stayed";
     const std::vector<Row> m = UnderLetter('M');
     ASSERT_FALSE(m.empty());
     ExpectSelected(Alike(m, 0));
