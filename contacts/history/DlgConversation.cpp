@@ -221,9 +221,8 @@ void CDlgConversation::DrawRowCallback(CVekSurface* target, RECT* rect, VekListI
     if (screen == nullptr || item == nullptr || item->data == nullptr || item->type != VLIT_OWNERDRAW) {
         return;
     }
-    CDrawingResources& resources =
-        screen->m_resources != nullptr ? *screen->m_resources : CDrawingResources::None();
-    static_cast<CHistoryEntry*>(item->data)->Draw(target, resources, rect, selected, kWhite, FALSE);
+    static_cast<CHistoryEntry*>(item->data)
+        ->Draw(target, CDrawingResources::OrNone(screen->m_resources), rect, selected, kWhite, FALSE);
 }
 
 LRESULT CDlgConversation::OnCommand(HWND window, WPARAM wParam, LPARAM lParam) {

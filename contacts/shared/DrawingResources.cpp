@@ -10,7 +10,6 @@ const UINT kIconStripHiRes = 312;
 void CDrawingResources::SetWindow(HWND window, HINSTANCE instance) {
     m_window = window;
     m_instance = instance;
-    m_hasWindow = TRUE;
 }
 
 void CDrawingResources::SetFonts(HFONT normal, HFONT bold) {
@@ -30,7 +29,7 @@ CVekSurface* CDrawingResources::GetIconStrip() {
     if (m_givenStrip != nullptr) {
         return m_givenStrip;
     }
-    if (!m_hasWindow) {
+    if (m_window == nullptr) {
         return nullptr;
     }
     if (m_iconStrip.IsEmpty()) {

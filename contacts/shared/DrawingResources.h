@@ -33,11 +33,14 @@ class CDrawingResources {
 
     // What is drawn with where nothing was handed down (a pane or screen on its own): no fonts, no icons.
     static CDrawingResources& None();
+    // The resources given, or None() for null.
+    static CDrawingResources& OrNone(CDrawingResources* resources) {
+        return resources != nullptr ? *resources : None();
+    }
 
   private:
     HWND m_window = nullptr;
     HINSTANCE m_instance = nullptr;
-    BOOL m_hasWindow = FALSE;
     HFONT m_normalFont = nullptr;
     HFONT m_boldFont = nullptr;
     CVekKineticList* m_sharedList = nullptr;

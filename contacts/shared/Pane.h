@@ -59,9 +59,7 @@ class CPane {
     ~CPane() = default;
 
     // The fonts and icons handed down, or none for a pane on its own.
-    CDrawingResources& Resources() const {
-        return m_resources != nullptr ? *m_resources : CDrawingResources::None();
-    }
+    CDrawingResources& Resources() const { return CDrawingResources::OrNone(m_resources); }
     // Whether the window's tab bar holds the keyboard highlight (the page then leaves the keys to it).
     BOOL TabBarHasFocus() const { return m_host != nullptr && m_host->TabBarHasFocus(); }
 
