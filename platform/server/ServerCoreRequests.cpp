@@ -94,7 +94,7 @@ bool ServerCore::HandleSession(ClientId id, MsgType type, proto::Reader& in, pro
 }
 
 void ServerCore::WriteWindowInfo(const WindowRecord& w, proto::Writer& out) const {
-    out.Str(w.cls).Str(w.title).U8(w.visible).U8(w.topmost);
+    out.Str(w.cls).Str(w.title).U8(w.visible).U8(m_windows.InTopmostBand(w));
     out.I32(w.rect.x).I32(w.rect.y).I32(w.rect.cx).I32(w.rect.cy);
     out.U32(w.pid).U64(w.owner).U64(w.parent);
 }

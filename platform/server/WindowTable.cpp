@@ -1,6 +1,9 @@
 #include "WindowTable.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "protocol/TextCase.h"
 
@@ -58,7 +61,7 @@ uint64_t WindowTable::Create(WindowRecord record, ActivationChange* change) {
     bool visible = record.visible;
     m_windows.emplace(hwnd, std::move(record));
     if (topLevel) {
-        PlaceInBand(hwnd);
+        PlaceNew(hwnd);
         if (visible)
             Activate(hwnd, change);
     }
@@ -110,19 +113,136 @@ std::vector<uint64_t> WindowTable::WindowsOf(ClientId client) const {
     return out;
 }
 
-void WindowTable::PlaceInBand(uint64_t hwnd) {
-    m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), hwnd), m_zorder.end());
-    const WindowRecord* w = Find(hwnd);
-    auto pos = m_zorder.begin();
-    if (!w->topmost) {
-        pos =
-            std::find_if(m_zorder.begin(), m_zorder.end(), [this](uint64_t h) { return !Find(h)->topmost; });
+bool WindowTable::InTopmostBand(const WindowRecord& w) const {
+    const WindowRecord* r = &w;
+    for (int depth = 0; r && depth < 1000; ++depth) {
+        if (r->topmost)
+            return true;
+        r = r->owner ? Find(r->owner) : nullptr;
     }
-    m_zorder.insert(pos, hwnd);
+    return false;
+}
+
+std::unordered_map<uint64_t, WindowTable::Place> WindowTable::Places() const {
+    std::unordered_map<uint64_t, Place> places;
+    // In creation order, so a window's owner, which is older, is placed before it.
+    for (const auto& [h, w] : m_windows) {
+        auto owner = w.owner ? places.find(w.owner) : places.end();
+        places[h] = owner == places.end() ? Place{h, w.topmost}
+                                          : Place{owner->second.root, owner->second.topmost || w.topmost};
+    }
+    return places;
+}
+
+std::unordered_set<uint64_t> WindowTable::WithOwned(uint64_t hwnd) const {
+    std::unordered_set<uint64_t> owned;
+    for (const auto& [h, w] : m_windows) {
+        if (h == hwnd || (w.owner && owned.count(w.owner)))
+            owned.insert(h);
+    }
+    return owned;
 }
 
 void WindowTable::Raise(uint64_t hwnd) {
-    PlaceInBand(hwnd);
+    const std::unordered_set<uint64_t> raised = WithOwned(hwnd);
+    std::vector<uint64_t> order;
+    order.reserve(m_zorder.size());
+    std::copy_if(m_zorder.begin(), m_zorder.end(), std::back_inserter(order),
+                 [&](uint64_t h) { return raised.count(h) != 0; });
+    std::copy_if(m_zorder.begin(), m_zorder.end(), std::back_inserter(order),
+                 [&](uint64_t h) { return raised.count(h) == 0; });
+    Arrange(order);
+}
+
+void WindowTable::PlaceNew(uint64_t hwnd) {
+    std::vector<uint64_t> order = m_zorder;
+    auto pos = order.begin();
+    // Made hidden, an owned window must not bring its owner over the program in front.
+    if (Find(hwnd)->owner) {
+        const std::unordered_map<uint64_t, Place> places = Places();
+        const Place& place = places.at(hwnd);
+        pos = std::find_if(order.begin(), order.end(), [&](uint64_t h) {
+            return places.at(h).root == place.root && places.at(h).topmost == place.topmost;
+        });
+        if (pos == order.end())
+            pos = order.begin();
+    }
+    order.insert(pos, hwnd);
+    Arrange(order);
+}
+
+void WindowTable::PlaceBelow(uint64_t hwnd, uint64_t above) {
+    const std::unordered_set<uint64_t> owned = WithOwned(hwnd);
+    if (above && owned.count(above)) {
+        Arrange(m_zorder);  // it cannot go below what it owns; only its band may have changed
+        return;
+    }
+    const std::unordered_map<uint64_t, Place> places = Places();
+    const uint64_t root = places.at(hwnd).root;
+    const uint64_t aboveRoot = above ? places.at(above).root : 0;
+    std::vector<uint64_t> moving, rest;
+    for (uint64_t h : m_zorder) {
+        const bool moves = aboveRoot == root ? owned.count(h) != 0 : places.at(h).root == root;
+        (moves ? moving : rest).push_back(h);
+    }
+    auto pos = rest.end();
+    if (aboveRoot == root) {
+        pos = std::find(rest.begin(), rest.end(), above) + 1;
+    } else if (above) {
+        pos = std::find_if(rest.rbegin(), rest.rend(), [&](uint64_t h) {
+                  return places.at(h).root == aboveRoot;
+              }).base();
+    }
+    rest.insert(pos, moving.begin(), moving.end());
+    Arrange(rest);
+}
+
+void WindowTable::Arrange(const std::vector<uint64_t>& order) {
+    const std::unordered_map<uint64_t, Place> places = Places();
+    std::vector<uint64_t> arranged;
+    arranged.reserve(order.size());
+    for (bool topmost : {true, false}) {
+        // The band's windows by owner group, the groups in the order of their highest window.
+        std::vector<uint64_t> roots;
+        std::unordered_map<uint64_t, std::vector<uint64_t>> groups;  // top first
+        for (uint64_t h : order) {
+            const Place& place = places.at(h);
+            if (place.topmost != topmost)
+                continue;
+            std::vector<uint64_t>& group = groups[place.root];
+            if (group.empty())
+                roots.push_back(place.root);
+            group.push_back(h);
+        }
+        for (uint64_t root : roots) {
+            const std::vector<uint64_t>& group = groups[root];
+            const std::unordered_set<uint64_t> members(group.begin(), group.end());
+            std::unordered_set<uint64_t> placed;
+            std::unordered_map<uint64_t, std::vector<uint64_t>> waiting;  // by the owner they wait for
+            std::vector<uint64_t> bottomUp;
+            // Bottom up: an owned window below its owner waits for it and then goes right above it.
+            for (auto it = group.rbegin(); it != group.rend(); ++it) {
+                const uint64_t owner = Find(*it)->owner;
+                if (members.count(owner) && !placed.count(owner)) {
+                    waiting[owner].push_back(*it);
+                    continue;
+                }
+                std::vector<uint64_t> next = {*it};
+                while (!next.empty()) {
+                    const uint64_t h = next.back();
+                    next.pop_back();
+                    bottomUp.push_back(h);
+                    placed.insert(h);
+                    if (auto w = waiting.find(h); w != waiting.end()) {
+                        next.insert(next.end(), w->second.rbegin(), w->second.rend());
+                        waiting.erase(w);
+                    }
+                }
+            }
+            arranged.insert(arranged.end(), bottomUp.rbegin(), bottomUp.rend());
+        }
+    }
+    m_zorder = std::move(arranged);
 }
 
 void WindowTable::Activate(uint64_t topLevel, ActivationChange* change) {
@@ -194,21 +314,19 @@ bool WindowTable::SetPos(uint64_t hwnd, uint64_t insertAfter, const WindowRect& 
     if (topLevel && !(flags & kSwpNoZOrder)) {
         if (insertAfter == kHwndTopmost) {
             w->topmost = true;
-            PlaceInBand(self);
+            Raise(self);
         } else if (insertAfter == kHwndNoTopmost) {
             w->topmost = false;
-            PlaceInBand(self);
+            Raise(self);
         } else if (insertAfter == kHwndTop) {
-            PlaceInBand(self);
+            Raise(self);
         } else if (insertAfter == kHwndBottom) {
             w->topmost = false;
-            m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), self), m_zorder.end());
-            m_zorder.push_back(self);
+            PlaceBelow(self, 0);
         } else if (const WindowRecord* after = Find(insertAfter);
                    after && !after->parent && after->hwnd != self) {
-            w->topmost = after->topmost;
-            m_zorder.erase(std::remove(m_zorder.begin(), m_zorder.end(), self), m_zorder.end());
-            m_zorder.insert(std::find(m_zorder.begin(), m_zorder.end(), after->hwnd) + 1, self);
+            w->topmost = InTopmostBand(*after);
+            PlaceBelow(self, after->hwnd);
         }
     }
     if (flags & kSwpHideWindow) {

@@ -1,12 +1,15 @@
 // The table of every window of every program on the device: z-order (top-level windows only, the
-// topmost band above the rest), activation, focus, capture and hot keys. Pure bookkeeping: the server
-// core turns the activation changes it reports into WM_ACTIVATE messages.
+// topmost band above the rest, owned windows above their owner and moving with it), activation, focus,
+// capture and hot keys. Pure bookkeeping: the server core turns the activation changes it reports into
+// WM_ACTIVATE messages.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Service.h"
@@ -29,7 +32,7 @@ struct WindowRecord {
     uint64_t parent = 0;  // non-zero: a child window, not in the z-order
     uint64_t owner = 0;
     bool visible = false;
-    bool topmost = false;
+    bool topmost = false;      // asked for; an owned window also stands in its owner's band
     bool enabled = true;       // mirrors WS_DISABLED, which the window's program keeps
     uint64_t activatedAt = 0;  // when it last became the foreground window (0: never)
     WindowRect rect;
@@ -67,6 +70,8 @@ class WindowTable {
     WindowRecord* Find(uint64_t hwnd);
     const WindowRecord* Find(uint64_t hwnd) const;
     uint64_t TopLevelOf(uint64_t hwnd) const;
+    // Whether the window stands in the topmost band: it asked for it, or its owner stands there.
+    bool InTopmostBand(const WindowRecord& w) const;
     size_t Count() const { return m_windows.size(); }
 
     // nCmdShow: SW_HIDE 0 and SW_MINIMIZE 6 hide; SW_SHOWNOACTIVATE 4, SW_SHOWMINNOACTIVE 7 and SW_SHOWNA 8
@@ -111,8 +116,25 @@ class WindowTable {
     const std::vector<uint64_t>& ZOrder() const { return m_zorder; }
 
   private:
+    struct Place {
+        uint64_t root;  // the owner at the end of the window's chain of owners, or the window itself
+        bool topmost;   // its band
+    };
+    // Every window's owner group and band.
+    std::unordered_map<uint64_t, Place> Places() const;
+    // The window and the windows it owns, directly or through other owned windows.
+    std::unordered_set<uint64_t> WithOwned(uint64_t hwnd) const;
+    // Raises the window with the windows it owns to the top of their bands, the rest of its owner group
+    // along beneath.
     void Raise(uint64_t hwnd);
-    void PlaceInBand(uint64_t hwnd);
+    // A window just made: above its owner's windows of its band, else at the top of its band.
+    void PlaceNew(uint64_t hwnd);
+    // Puts the window right below another (0: at the bottom): with those it owns below a window of its own
+    // owner group, else with its whole group below the other's.
+    void PlaceBelow(uint64_t hwnd, uint64_t above);
+    // Sets the z-order from one in which some windows moved: bands, then owner groups in the order of
+    // their highest window, each owned window above its owner and the rest as they stand.
+    void Arrange(const std::vector<uint64_t>& order);
     void Activate(uint64_t topLevel, ActivationChange* change);
     void PassForegroundOn(uint64_t leaving, ActivationChange* change);
     void BecomeForeground(uint64_t hwnd);

@@ -1,5 +1,6 @@
 // A program started again while one of its screens is open: the running program's open screen stays
-// in front and takes the pen and keys, the second start ends with 0.
+// in front and takes the pen and keys, the second start ends with 0. A message box stands above its
+// owner only: another program comes over both, and a second start brings them back, the box on top.
 #include <sys/wait.h>
 
 #include <string>
@@ -19,6 +20,24 @@ class SecondStartTest : public e2e::DeviceTest {
     }
 
     void Key(const std::string& name) { ASSERT_EQ(Handset({"key", name}).code, 0) << name; }
+
+    // The classes of the shown top-level windows, top first.
+    std::vector<std::string> Shown() {
+        std::vector<std::string> classes;
+        for (const ListedWindow& w : ListWindows())
+            if (w.visible)
+                classes.emplace_back(w.cls.begin(), w.cls.end());
+        return classes;
+    }
+
+    // Whether most of a message box's caption strip, at the top of its rectangle, is on the screen.
+    static bool CaptionShown(const e2e::Image& screen, const e2e::ScreenRect& box, int captionHeight) {
+        int caption = 0;
+        for (int y = box.y + 1; y < box.y + captionHeight; ++y)
+            for (int x = box.x + 1; x < box.x + box.cx - 1; ++x)
+                caption += screen.Near(uint32_t(x), uint32_t(y), 0x1C3C78) ? 1 : 0;
+        return caption * 2 > (captionHeight - 1) * (box.cx - 2);
+    }
 
     // The exit code of a program that ends within the time (-1 when it does not).
     int ExitCode(pid_t pid) {
@@ -63,6 +82,44 @@ TEST_F(SecondStartTest, RingrulesKeepsItsOpenScreenInFront) {
     ExpectTheScreenInFrontAndItsBackWorks("CallClass");
 }
 
+TEST_F(SecondStartTest, RingrulesAboutBoxGoesBehindAnotherProgramAndComesBackOverItsOwner) {
+    StartProgram("ringrules");
+    ASSERT_NE(WaitWindow("CallClass", "Call Options"), 0u);
+    ASSERT_TRUE(WaitFor([&] { return ForegroundWindowClass() == "CallClass"; }));
+    Key("softright");  // About
+    ASSERT_NE(WaitWindow("HandsetMessageBox", "About Call Ostrel"), 0u);
+    ASSERT_TRUE(WaitFor([&] { return ForegroundWindowClass() == "HandsetMessageBox"; }));
+    const std::vector<e2e::ScreenRect> boxes = WindowsOf(u"HandsetMessageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    const int captionHeight = 32 / 2 + 32 / 8;  // the default device's icon of 32
+    ASSERT_TRUE(WaitFor([&] { return CaptionShown(Screen(), boxes[0], captionHeight); }));
+    WaitStill();
+    const e2e::Image withBox = Screen();
+
+    StartProgram("peoplebook", {"-f"});
+    const std::vector<std::string> peoplebookInFront = {"ClassContacts", "HandsetMessageBox", "CallClass"};
+    EXPECT_TRUE(WaitFor([&] { return Shown() == peoplebookInFront; }))
+        << "the box stays above Peoplebook: " << testing::PrintToString(Shown());
+    EXPECT_TRUE(WaitFor([&] { return ForegroundWindowClass() == "ClassContacts"; }));
+    // Until it paints, Peoplebook's new window shows what lies beneath.
+    EXPECT_TRUE(WaitFor([&] { return !CaptionShown(Screen(), boxes[0], captionHeight); }))
+        << "the box is drawn over Peoplebook";
+
+    // The second start brings the box forward, and Ringrules with it, just beneath.
+    EXPECT_EQ(ExitCode(StartProgram("ringrules")), 0);
+    const std::vector<std::string> ringrulesInFront = {"HandsetMessageBox", "CallClass", "ClassContacts"};
+    EXPECT_TRUE(WaitFor([&] { return Shown() == ringrulesInFront; }))
+        << "Ringrules stays behind Peoplebook: " << testing::PrintToString(Shown());
+    EXPECT_EQ(ForegroundWindowClass(), "HandsetMessageBox");
+    EXPECT_TRUE(WaitFor([&] { return Screen().rgb == withBox.rgb; }))
+        << "not the picture of Ringrules with its box";
+
+    Key("enter");
+    EXPECT_TRUE(WaitFor([&] { return WindowsOf(u"HandsetMessageBox").empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return ForegroundWindowClass() == "CallClass"; })) << ForegroundWindowClass();
+    EXPECT_EQ(TopWindowClass(), "CallClass");
+}
+
 TEST_F(SecondStartTest, PeoplebookKeepsItsOpenScreenInFrontWhileItTakesTheCommandLine) {
     StartProgram("peoplebook", {"-c"});
     ASSERT_NE(WaitWindow("ClassContacts", "Kest Contacts"), 0u);
@@ -90,7 +147,9 @@ TEST_F(SecondStartTest, CallwardenAsksOverItsOpenScreenAndNoLeavesTheScreenInFro
 
     const pid_t second = StartProgram("callwarden");
     ASSERT_NE(WaitWindow("HandsetMessageBox", "Call Ostrel"), 0u);
-    EXPECT_EQ(TopWindowClass(), "HandsetMessageBox") << "the question is asked over the screen";
+    // The box is made before it is shown.
+    EXPECT_TRUE(WaitFor([&] { return TopWindowClass() == "HandsetMessageBox"; }))
+        << "the question is asked over the screen, not under " << TopWindowClass();
     Key("n");
     EXPECT_EQ(ExitCode(second), 0);
     ExpectTheScreenInFrontAndItsBackWorks("ClassPostCall");

@@ -220,8 +220,9 @@ bool ContactEditor::Run(HWND owner) {
     state.barHeight = icon * 5 / 8;
 
     HWND ownerTop = m.IsOurs(owner) ? m.TopLevelOf(owner) : nullptr;
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, kContactEditorClass, u"Edit Contact", WS_POPUP, 0, 0,
-                                  int(d.width), int(d.height), ownerTop, nullptr, nullptr, &state);
+    HWND window =
+        CreateWindowExW(user::PlatformModalExStyle(ownerTop), kContactEditorClass, u"Edit Contact", WS_POPUP,
+                        0, 0, int(d.width), int(d.height), ownerTop, nullptr, nullptr, &state);
     if (window) {
         user::RunPlatformModal(window, ownerTop, state.done);
     }

@@ -4,12 +4,15 @@
 
 namespace hs::user {
 
+DWORD PlatformModalExStyle(HWND ownerTop) {
+    return ownerTop ? 0 : WS_EX_TOPMOST;
+}
+
 void RunPlatformModal(HWND window, HWND ownerTop, const bool& done) {
     WindowManager& m = WindowManager::Get();
     bool disabled = ownerTop && IsWindowEnabled(ownerTop);
     if (disabled)
         EnableWindow(ownerTop, FALSE);
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(window, SW_SHOW);
     SetFocus(window);
     while (!done && m.IsOurs(window)) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -13,22 +14,32 @@ constexpr uint64_t kHwndTopmost = ~uint64_t(0);
 constexpr uint64_t kHwndNoTopmost = ~uint64_t(1);
 constexpr uint64_t kHwndBottom = 1;
 
+uint64_t Add(WindowTable& table, const char16_t* cls, bool visible, bool topmost, ClientId client,
+             uint64_t owner, uint64_t parent = 0, WindowRect rect = {0, 0, 240, 320}) {
+    WindowRecord r;
+    r.client = client;
+    r.cls = cls;
+    r.title = cls;
+    r.style = visible ? kVisible : 0;
+    r.exStyle = topmost ? WindowTable::kExStyleTopmost : 0;
+    r.owner = owner;
+    r.parent = parent;
+    r.rect = rect;
+    return table.Create(r, nullptr);
+}
+
 class WindowTableTest : public ::testing::Test {
   protected:
     uint64_t Make(const char16_t* cls, bool visible, bool topmost = false, ClientId client = 1,
                   uint64_t parent = 0, WindowRect rect = {0, 0, 240, 320}) {
-        WindowRecord r;
-        r.client = client;
-        r.cls = cls;
-        r.title = cls;
-        r.style = visible ? kVisible : 0;
-        r.exStyle = topmost ? WindowTable::kExStyleTopmost : 0;
-        r.parent = parent;
-        r.rect = rect;
-        ActivationChange change;
-        return table.Create(r, &change);
+        return Add(table, cls, visible, topmost, client, 0, parent, rect);
+    }
+    uint64_t MakeOwned(const char16_t* cls, uint64_t owner, bool visible, bool topmost = false,
+                       ClientId client = 1) {
+        return Add(table, cls, visible, topmost, client, owner);
     }
     std::vector<uint64_t> Z() const { return table.ZOrder(); }
+    using Order = std::vector<uint64_t>;
 
     WindowTable table;
 };
@@ -140,13 +151,7 @@ TEST_F(WindowTableTest, TheLowestBitBringsTheLastActiveEnabledPopup) {
         SCOPED_TRACE(c.name);
         WindowTable t;
         auto make = [&](const char16_t* cls, uint64_t owner, uint64_t parent, bool visible, ClientId client) {
-            WindowRecord r;
-            r.client = client;
-            r.cls = cls;
-            r.owner = owner;
-            r.parent = parent;
-            r.style = visible ? kVisible : 0;
-            return t.Create(r, nullptr);
+            return Add(t, cls, visible, false, client, owner, parent);
         };
         uint64_t main = make(u"Main", 0, 0, true, 1);
         uint64_t child = make(u"Child", 0, main, true, 1);
@@ -165,9 +170,78 @@ TEST_F(WindowTableTest, TheLowestBitBringsTheLastActiveEnabledPopup) {
             ASSERT_TRUE(t.SetForeground(asked | (c.lowBit ? 1 : 0), &change));
             EXPECT_EQ(t.Foreground(), expected);
             EXPECT_EQ(change.activated, expected);
-            EXPECT_EQ(t.ZOrder().front(), expected) << "raised over the other program";
+            const std::vector<uint64_t>& z = t.ZOrder();
+            EXPECT_LT(std::find(z.begin(), z.end(), expected), std::find(z.begin(), z.end(), other))
+                << "raised over the other program";
         }
     }
+}
+
+// A message box over its program's window, and another program: the box stays above its owner only.
+TEST_F(WindowTableTest, OwnedWindowsStayAboveTheirOwnerAndMoveWithIt) {
+    ActivationChange change;
+    uint64_t main = Make(u"Main", true);
+    uint64_t box = MakeOwned(u"Box", main, true);
+    table.SetEnabled(main, false);
+    EXPECT_EQ(Z(), (Order{box, main}));
+    uint64_t other = Make(u"Other", true, false, 2);
+    EXPECT_EQ(Z(), (Order{other, box, main})) << "another program comes over the owner and its box";
+
+    // A second start brings the last active popup, and its owner comes along right beneath it.
+    ASSERT_TRUE(table.SetForeground(main | 1, &change));
+    EXPECT_EQ(table.Foreground(), box);
+    EXPECT_EQ(Z(), (Order{box, main, other}));
+    table.SetForeground(other, &change);
+    ASSERT_TRUE(table.SetForeground(main, &change));
+    EXPECT_EQ(table.Foreground(), main);
+    EXPECT_EQ(Z(), (Order{box, main, other})) << "the owner brings what it owns along, above it";
+
+    // Made hidden, an owned window goes above its owner's windows and moves nothing; shown, it is on top.
+    table.SetForeground(other, &change);
+    uint64_t inner = MakeOwned(u"Inner", box, false);
+    uint64_t menu = MakeOwned(u"Menu", main, false);
+    EXPECT_EQ(Z(), (Order{other, menu, inner, box, main}));
+    table.Show(inner, 5, &change);
+    EXPECT_EQ(Z(), (Order{inner, menu, box, main, other}));
+
+    // Placed below another program's window, or at the bottom, the whole group goes.
+    table.SetPos(main, other, {}, 0x1 | 0x2 | 0x10, &change);
+    EXPECT_EQ(Z(), (Order{other, inner, menu, box, main}));
+    table.SetPos(other, kHwndBottom, {}, 0x1 | 0x2 | 0x10, &change);
+    EXPECT_EQ(Z(), (Order{inner, menu, box, main, other}));
+    // Within the group a window cannot go below what it owns.
+    table.SetPos(box, menu, {}, 0x1 | 0x2 | 0x10, &change);
+    EXPECT_EQ(Z(), (Order{menu, inner, box, main, other}));
+    table.SetPos(box, inner, {}, 0x1 | 0x2 | 0x10, &change);
+    EXPECT_EQ(Z(), (Order{menu, inner, box, main, other}));
+
+    table.Destroy(box, &change);
+    EXPECT_EQ(Z(), (Order{menu, main, other}));
+}
+
+// Callwarden's screens: topmost windows owned by its hidden main window, and a screen owned by one of them.
+TEST_F(WindowTableTest, AnOwnedWindowIsTopmostWhenItOrItsOwnerAsks) {
+    ActivationChange change;
+    uint64_t server = Make(u"Server", false);
+    uint64_t program = Make(u"Program", true, false, 2);
+    uint64_t postCall = MakeOwned(u"PostCall", server, true, true);
+    EXPECT_EQ(Z(), (Order{postCall, program, server})) << "its hidden owner stays where it was";
+    uint64_t details = MakeOwned(u"Details", postCall, true);
+    EXPECT_TRUE(table.InTopmostBand(*table.Find(details)));
+    EXPECT_FALSE(table.Find(details)->topmost) << "it did not ask";
+    uint64_t later = Make(u"Later", true, false, 2);
+    EXPECT_EQ(Z(), (Order{details, postCall, later, program, server}));
+    table.SetForeground(later, &change);
+    EXPECT_EQ(Z(), (Order{details, postCall, later, program, server}));
+
+    // Brought down to the normal band, the owner takes what it owns along, and its group comes together.
+    table.SetPos(postCall, kHwndNoTopmost, {}, 0x1 | 0x2 | 0x10, &change);
+    EXPECT_FALSE(table.InTopmostBand(*table.Find(details)));
+    EXPECT_EQ(Z(), (Order{details, postCall, server, later, program}));
+    table.SetForeground(later, &change);
+    EXPECT_EQ(Z(), (Order{later, details, postCall, server, program}));
+    table.SetPos(postCall, kHwndTopmost, {}, 0x1 | 0x2 | 0x10, &change);
+    EXPECT_EQ(Z(), (Order{details, postCall, later, server, program}));
 }
 
 TEST_F(WindowTableTest, DestroyTakesChildrenAndOwnedWindowsAndTheirState) {

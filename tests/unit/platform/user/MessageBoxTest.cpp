@@ -100,24 +100,34 @@ TEST_F(MessageBoxTest, AnswersByTapOnAButtonOnly) {
     EXPECT_EQ(MessageBoxW(nullptr, u"Text", u"Call Ostrel", MB_YESNO), IDNO);
 }
 
-TEST_F(MessageBoxTest, TheBoxIsATopmostWindowTitledByTheCaption) {
+// With an owner the box stands above it only; without one nothing else would keep it in sight.
+TEST_F(MessageBoxTest, TheBoxIsTitledByTheCaptionAndTopmostOnlyWithoutAnOwner) {
     static bool s_checked;
-    s_checked = false;
-    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-        HWND box = Box();
-        if (!box)
-            return;
-        KillTimer(nullptr, id);
-        WCHAR title[32];
-        GetWindowTextW(box, title, 32);
-        EXPECT_EQ(std::u16string(title), u"About");
-        EXPECT_TRUE(WindowManager::Get().Find(box)->exStyle & WS_EX_TOPMOST);
-        EXPECT_EQ(GetForegroundWindow(), box);
-        s_checked = true;
-        PostMessageW(box, WM_CLOSE, 0, 0);
-    });
-    EXPECT_EQ(MessageBoxW(nullptr, u"Call Ostrel\r\n1.1.0", u"About", MB_ICONINFORMATION), IDOK);
-    EXPECT_TRUE(s_checked);
+    static bool s_topmost;
+    for (bool owned : {false, true}) {
+        SCOPED_TRACE(owned ? "owned" : "without an owner");
+        s_checked = false;
+        s_topmost = !owned;
+        SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND box = Box();
+            if (!box)
+                return;
+            KillTimer(nullptr, id);
+            WCHAR title[32];
+            GetWindowTextW(box, title, 32);
+            EXPECT_EQ(std::u16string(title), u"About");
+            EXPECT_EQ((WindowManager::Get().Find(box)->exStyle & WS_EX_TOPMOST) != 0, s_topmost);
+            EXPECT_EQ(GetForegroundWindow(), box);
+            s_checked = true;
+            PostMessageW(box, WM_CLOSE, 0, 0);
+        });
+        HWND owner = owned ? MakeWindow(WS_VISIBLE) : nullptr;
+        EXPECT_EQ(MessageBoxW(owner, u"Call Ostrel\r\n1.1.0", u"About", MB_ICONINFORMATION), IDOK);
+        EXPECT_TRUE(s_checked);
+        if (owned) {
+            EXPECT_EQ(GetForegroundWindow(), owner);
+        }
+    }
 }
 
 }  // namespace
