@@ -61,7 +61,9 @@ class ContactEditorTest : public e2e::DeviceTest {
     }
 
     static constexpr const char* kOut = "HKCU\\Test\\ContactEdit";
+    // The keys the viewer sends for the host's Backspace and Space.
     static constexpr const char* kBackspace = "0x08";
+    static constexpr const char* kSpace = "0x20";
 };
 
 TEST_F(ContactEditorTest, DoneSavesTypedAndDeletedCharactersAndNotifies) {
@@ -73,8 +75,9 @@ TEST_F(ContactEditorTest, DoneSavesTypedAndDeletedCharactersAndNotifies) {
     std::string last = Prop(oid, kLastName);
     std::string company = Prop(oid, kCompany);
     ASSERT_NE(company, "<absent>");
-    // First name: one character typed, then taken back, then two more; Last name: replaced by "q".
-    Keys({"x", kBackspace, "a", "b"});
+    // First name: one character typed, then taken back, then two more with a space between; Last name:
+    // replaced by "q".
+    Keys({"x", kBackspace, "a", kSpace, "b"});
     Keys({"down"});
     for (size_t i = 0; last != "<absent>" && i < last.size(); ++i)
         Keys({kBackspace});
@@ -91,7 +94,7 @@ TEST_F(ContactEditorTest, DoneSavesTypedAndDeletedCharactersAndNotifies) {
     })) << "the editor does not fill the screen";
     Keys({"softleft"});
     ASSERT_EQ(Result().value_or(1), 0u);  // S_OK
-    EXPECT_EQ(Prop(oid, kFirstName), (first == "<absent>" ? "" : first) + "ab");
+    EXPECT_EQ(Prop(oid, kFirstName), (first == "<absent>" ? "" : first) + "a b");
     EXPECT_EQ(Prop(oid, kLastName), "q");
     EXPECT_EQ(Prop(oid, kCompany), "<absent>");
     std::string changed = std::to_string(0x8107) + ":" + std::to_string(oid) + ";";

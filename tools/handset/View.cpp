@@ -35,8 +35,9 @@ const char kViewHelp[] =
     "\n"
     "Mouse: left button down, move, up  -> pen down, drag, up (in device pixels)\n"
     "Keys:  F1 left soft key   F2 right soft key   F3 Talk   F4 End\n"
-    "       arrows -> up/down/left/right   Enter -> action   Backspace, Escape -> back\n"
-    "       0-9, a-z, * and #  -> the phone's keys; Shift is held with the host's (capitals)\n"
+    "       arrows -> up/down/left/right   Enter -> action   Escape -> back\n"
+    "       0-9, a-z, Space, * and #  -> the phone's keys; Shift is held with the host's (capitals)\n"
+    "       Backspace -> 0x08 (deletes the character before the caret)\n"
     "       F9 rotates the display   Ctrl+Q or closing the window quits\n";
 
 #ifdef HANDSET_VIEW_SDL

@@ -48,9 +48,14 @@ bool PhoneKey(const SDL_Keysym& key, uint32_t* vk) {
         case SDLK_KP_ENTER:
             name = "enter";
             break;
+        case SDLK_SPACE:
+            name = "0x20";  // VK_SPACE: typed as a space
+            break;
         case SDLK_BACKSPACE:
+            name = "0x08";  // VK_BACK, as `handset key 0x08`: deletes the character before the caret
+            break;
         case SDLK_ESCAPE:
-            name = "back";
+            name = "back";  // the phone's Back key, which closes a screen
             break;
         case SDLK_ASTERISK:
         case SDLK_KP_MULTIPLY:

@@ -24,7 +24,10 @@ TEST(ViewKeys, HostKeysBecomeThePhonesKeysShiftIncluded) {
         {"# (Shift 3)", SDLK_3, KMOD_RSHIFT, true, 0x78},
         {"7", SDLK_7, KMOD_NONE, true, 0x37},
         {"F1", SDLK_F1, KMOD_NONE, true, 0x70},
-        {"Escape", SDLK_ESCAPE, KMOD_NONE, true, 0x1B},
+        {"Escape is the phone's Back", SDLK_ESCAPE, KMOD_NONE, true, 0x1B},
+        {"Space types a space", SDLK_SPACE, KMOD_NONE, true, 0x20},
+        {"Space with Shift held", SDLK_SPACE, KMOD_LSHIFT, true, 0x20},
+        {"Backspace deletes, as handset key 0x08", SDLK_BACKSPACE, KMOD_NONE, true, 0x08},
         {"Caps Lock", SDLK_CAPSLOCK, KMOD_NONE, false, 0},
     };
     for (const KeyCase& c : cases) {
