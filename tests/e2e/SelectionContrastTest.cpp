@@ -46,9 +46,7 @@ struct Box {
     int left, top, right, bottom;
 };
 
-// The text of some colours in an area that lies inside one row of fill. A line of a selection image
-// is one colour across (the nine-grid stretches its centre column), so the fill of each line is the
-// colour most of its pixels share; the text is the pixels near a text colour that differ from it.
+// The lowest contrast of a text's pixels against the fill beneath them, and how many there were.
 struct Reading {
     double worst = 1e9;
     int pixels = 0;
@@ -61,6 +59,9 @@ double Ratio(uint32_t a, uint32_t b) {
     return contrast::Ratio(luminance(a), luminance(b));
 }
 
+// The text of some colours in an area that lies inside one row of fill. A line of a selection image
+// is one colour across (the nine-grid stretches its centre column), so the fill of each line is the
+// colour most of its pixels share; the text is the pixels near a text colour that differ from it.
 Reading ReadText(const e2e::Image& screen, const Box& area, std::initializer_list<uint32_t> colours) {
     Reading reading;
     for (int y = area.top; y < area.bottom; ++y) {
