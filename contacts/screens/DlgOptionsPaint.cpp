@@ -36,8 +36,9 @@ void CDlgOptions::DrawRow(CVekSurface* target, BOOL selected, RECT* rect, int op
     const LPCWSTR valueText = value != nullptr ? GetValueText(option, *value) : u"";
     RECT valueRect = *rect;
     valueRect.right -= cell;
+    // The selection bar is deep enough for the white label, so the selected value turns white too.
     DrawTextEllipsis(target->m_dc, valueText, &valueRect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE, m_valueFont,
-                     selected ? kBlack : kValueColour, TRANSPARENT);
+                     selected ? kWhite : kValueColour, TRANSPARENT);
     // A long label on a narrow screen ends in dots before the value instead of running under it.
     SIZE valueSize = {};
     HGDIOBJ previous = SelectObject(target->m_dc, m_valueFont);

@@ -34,6 +34,31 @@ def darken(c, t):
     return mix(c, (0, 0, 0), t)
 
 
+def luminance(c):
+    """WCAG relative luminance of a 0..255 colour."""
+    def linear(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(v) for v in c[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    """WCAG contrast ratio of two colours, 1 to 21."""
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def readable(c, text, ratio):
+    """c moved toward black under light text, toward white under dark text, just far enough for the
+    text to reach ratio:1 on it."""
+    towards = (0, 0, 0) if luminance(text) > 0.18 else (255, 255, 255)
+    t = 0.0
+    while contrast(mix(c, towards, t), text) < ratio and t < 1.0:
+        t = min(1.0, t + 0.01)
+    return mix(c, towards, t)
+
+
 class Canvas:
     def __init__(self, w, h):
         self.w = w

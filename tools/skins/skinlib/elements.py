@@ -7,8 +7,8 @@ from the colour scheme.
 
 import numpy as np
 
-from .draw import (Canvas, blur, circle, darken, lighten, mix, polygon, polyline,
-                   radial, ring, rrect, shadow, shift, text, vgrad)
+from .draw import (Canvas, blur, circle, contrast, darken, lighten, mix, polygon, polyline,
+                   radial, readable, ring, rrect, shadow, shift, text, vgrad)
 
 SCHEMES = [
     ("green", (119, 175, 57)),
@@ -23,6 +23,13 @@ LIGHT = [(0.0, (237, 245, 248)), (0.33, (212, 218, 220)), (0.34, (182, 186, 188)
 DARK = [(0.0, (96, 96, 98)), (0.48, (62, 62, 64)), (0.5, (40, 40, 42)), (1.0, (22, 22, 24))]
 ANSWER_GREEN = (60, 170, 60)
 IGNORE_RED = (190, 40, 34)
+WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
+# Text on a selection must reach WCAG's 4.5:1 against the fill beneath it. The fills aim at TEXT_RATIO
+# and the generator refuses less than CHECKED_RATIO, so that the display's 16-bit colours and the glyphs'
+# smoothed edges still keep 4.5:1.
+TEXT_RATIO = 5.5
+CHECKED_RATIO = 5.0
 
 
 def ones(w, h):
@@ -31,6 +38,24 @@ def ones(w, h):
 
 def accent_stops(accent):
     return [(0.0, lighten(accent, 0.45)), (0.48, lighten(accent, 0.12)), (0.5, accent), (1.0, darken(accent, 0.3))]
+
+
+def deep_stops(accent, ratio=TEXT_RATIO):
+    """The accent's gradient, each stop deepened as far as white text on it needs."""
+    return [(p, readable(c, WHITE, ratio)) for p, c in accent_stops(accent)]
+
+
+def check_text(canvas, text_colour, y0, y1, what, beneath=((0, 0, 0), (255, 255, 255))):
+    """Fails the generator when text of a colour would not reach CHECKED_RATIO on the centre column
+    (which the nine-grid stretches across) between two rows, over each of the screens beneath."""
+    x = (canvas.w - 1) // 2
+    for y in range(y0, y1):
+        px = canvas.px[y, x]
+        for screen in beneath:
+            colour = tuple(int(round((px[i] + screen[i] / 255.0 * (1.0 - px[3])) * 255)) for i in range(3))
+            if contrast(colour, text_colour) < CHECKED_RATIO:
+                raise ValueError("%s: text %s on %s at row %d reaches %.2f:1 only" %
+                                 (what, text_colour, colour, y, contrast(colour, text_colour)))
 
 
 # ---------------------------------------------------------------- frames, panels, bars
@@ -109,8 +134,13 @@ def button_face(k, kind):
     if kind == "pressed":
         return glossy(s, s, r, [(0, (20, 20, 22)), (0.5, (42, 42, 44)), (1, (78, 78, 80))],
                       border=(170, 170, 172), border_opacity=0.7, gloss=0.0)
+    # A focused button (and the selected post-call row) carries white text: the sheen lightens its
+    # upper half, so the body under it goes deeper still.
     base = ANSWER_GREEN if kind == "green" else IGNORE_RED
-    return glossy(s, s, r, accent_stops(base), border=darken(base, 0.55), border_opacity=0.9)
+    c = glossy(s, s, r, deep_stops(base, TEXT_RATIO + 1.5), border=darken(base, 0.55), border_opacity=0.9,
+               gloss=0.15)
+    check_text(c, WHITE, 2 * k, s - 2 * k, "button face " + kind)
+    return c
 
 
 def selection_bar(accent):
@@ -125,11 +155,19 @@ def selection_bar(accent):
     return c
 
 
+# The lightest of the chrome's background, beneath Peoplebook's lists.
+CHROME_LIGHTEST = (106, 106, 106)
+
+
 def neutral_selection():
+    """Peoplebook's translucent selection bar without an accent, under white text. Lightening the
+    chrome's grey would take that text below its contrast, so the tint is a dark grey and the light rim
+    shows the selection."""
     c = Canvas(20, 20)
     body = rrect(20, 20, 0, 0, 20, 20, 5)
-    c.fill(body, vgrad(20, 20, [(0, (255, 255, 255)), (1, (200, 200, 205))]), 0.22)
+    c.fill(body, vgrad(20, 20, [(0, (66, 67, 71)), (1, (44, 45, 49))]), 0.22)
     c.fill(ring(20, 20, 0, 0, 20, 20, 5, 1.0), (255, 255, 255), 0.45)
+    check_text(c, WHITE, 1, 19, "neutral selection", beneath=((0, 0, 0), CHROME_LIGHTEST))
     return c
 
 
@@ -145,12 +183,32 @@ def row_background(size, r):
 
 
 def selected_row(size, r, accent):
-    """The selected row: a light accent tint on which black values read well."""
+    """The selected settings row, whose text is white like every other row's: a deep accent body under
+    a bright accent rim."""
     c = Canvas(size, size)
-    top, bottom = mix(accent, (235, 238, 240), 0.62), mix(accent, (190, 192, 194), 0.45)
-    stops = [(0, lighten(top, 0.2)), (0.5, top), (0.51, bottom), (1, darken(bottom, 0.08))]
-    c.fill(rrect(size, size, 0, 0, size, size, r), vgrad(size, size, stops))
+    c.fill(rrect(size, size, 0, 0, size, size, r), vgrad(size, size, deep_stops(accent)))
+    c.fill(ring(size, size, 0, 0, size, size, r, 1.0), lighten(accent, 0.35), 0.9)
+    check_text(c, WHITE, 1, size - 1, "selected row")
+    return c
+
+
+def selected_detail_row(size, r, accent):
+    """The selected detail row of a contact: its label stands in the upper half in white, its value in
+    the lower half in black. The nine-grid cuts the image by halves and the row is drawn at the image's
+    height, so the upper half is a deep accent and the lower half a light accent tint."""
+    c = Canvas(size, size)
+    middle = (size - 1) // 2
+    upper = [(0, readable(lighten(accent, 0.2), WHITE, TEXT_RATIO)), (1, readable(accent, WHITE, TEXT_RATIO))]
+    light = mix(accent, (235, 238, 240), 0.62)
+    lower = [(0, readable(light, BLACK, TEXT_RATIO)), (1, readable(darken(light, 0.08), BLACK, TEXT_RATIO))]
+    body = rrect(size, size, 0, 0, size, size, r)
+    top = np.zeros((size, size), np.float32)
+    top[:middle + 1] = 1.0  # the centre row too, which taller rows would stretch
+    c.fill(body * top, vgrad(size, size, upper, 0, middle))
+    c.fill(body * (1 - top), vgrad(size, size, lower, middle + 1, size))
     c.fill(ring(size, size, 0, 0, size, size, r, 1.0), darken(accent, 0.45), 0.9)
+    check_text(c, WHITE, 1, middle, "detail row label")
+    check_text(c, BLACK, middle + 1, size - 1, "detail row value")
     return c
 
 
@@ -275,8 +333,10 @@ def check_cell(f, colour, k):
     return c
 
 
-def list_strip(f, k, accent):
-    """Eight square frames: marker, check, down (more), down (end), up (more), up (top), track, thumb."""
+def list_strip(f, k, accent, white_on_thumb=False):
+    """Eight square frames: marker, check, down (more), down (end), up (more), up (top), track, thumb.
+    The thumb is light for the black text of section headers, or deep where a program draws white text
+    on it instead."""
     strip = Canvas(8 * f, f)
     grey = (118, 118, 120)
     cells = [
@@ -299,10 +359,17 @@ def list_strip(f, k, accent):
     edge = np.clip(np.minimum(np.abs(xs - x0), np.abs(xs - x1)), 0, 1)
     t.fill((1 - edge)[None, :].repeat(f, 0) * (col > 0), (150, 150, 152), 0.35)
     strip.over(t, 6 * f, 0)
-    # The thumb doubles as the background of section headers (black text on it).
-    top, bottom = mix(accent, (240, 244, 246), 0.6), mix(accent, (170, 172, 174), 0.5)
-    thumb = glossy(f, f, 4 * k, [(0, lighten(top, 0.25)), (0.5, top), (0.51, bottom), (1, darken(bottom, 0.1))],
-                   border=darken(accent, 0.45), border_opacity=0.9, gloss=0.2)
+    if white_on_thumb:
+        # Deeper than the plain fills: the sheen lightens the upper half.
+        thumb = glossy(f, f, 4 * k, deep_stops(accent, TEXT_RATIO + 1.0), border=lighten(accent, 0.35),
+                       border_opacity=0.9, gloss=0.1)
+        check_text(thumb, WHITE, 2 * k, f - 2 * k, "thumb")
+    else:
+        # The thumb doubles as the background of section headers (black text on it).
+        top, bottom = mix(accent, (240, 244, 246), 0.6), mix(accent, (170, 172, 174), 0.5)
+        thumb = glossy(f, f, 4 * k,
+                       [(0, lighten(top, 0.25)), (0.5, top), (0.51, bottom), (1, darken(bottom, 0.1))],
+                       border=darken(accent, 0.45), border_opacity=0.9, gloss=0.2)
     strip.over(thumb, 7 * f, 0)
     return strip
 

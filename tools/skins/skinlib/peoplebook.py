@@ -144,7 +144,7 @@ def build():
     p.add_pair(157, 274, "row-background", lambda k: el.row_background(49 if k == 1 else 97, 6 * k), "nine-grid",
                "CDlgContactDetails", "background of a detail row")
     shared.scheme_row(p, 156, ROWS[156], "selected-row",
-                      lambda k, a: el.selected_row(49 if k == 1 else 97, 6 * k, a), "nine-grid",
+                      lambda k, a: el.selected_detail_row(49 if k == 1 else 97, 6 * k, a), "nine-grid",
                       "CDlgContactDetails", "background of the selected detail row")
 
     # Contact list.

@@ -23,10 +23,10 @@ def menu(program, rid):
                 "popup-menu frame: translucent rim, opaque inside behind the rows", "both")
 
 
-def list_strip(program, key, pairs):
-    scheme_row(program, key, pairs, "list-strip", lambda k, a: el.list_strip(23 * k, k, a), "strip",
-               "CVekKineticList", "8 frames: marker, check, down more, down end, up more, up top, track, thumb/header",
-               frames=8)
+def list_strip(program, key, pairs, white_on_thumb=False):
+    scheme_row(program, key, pairs, "list-strip", lambda k, a: el.list_strip(23 * k, k, a, white_on_thumb),
+               "strip", "CVekKineticList",
+               "8 frames: marker, check, down more, down end, up more, up top, track, thumb/header", frames=8)
 
 
 def selection_bar(program, key, pairs):

@@ -11,7 +11,8 @@ def build(globe_strip):
 
     shared.chrome(p, 106, 107)
     shared.menu(p, 137)
-    shared.list_strip(p, 144, rows[144])
+    # The thumb frame is the title bar's background here, under white text; no list has headers.
+    shared.list_strip(p, 144, rows[144], white_on_thumb=True)
     shared.selection_bar(p, 146, rows[146])
     p.add_pair(135, 136, "panel", lambda k: el.dark_panel(21 if k == 1 else 41, 6 * k), "nine-grid",
                "CDlgZonefinder", "entry panel and result panel")
