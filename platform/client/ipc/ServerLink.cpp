@@ -160,7 +160,7 @@ class Link final : public ServerLink {
         std::unique_lock lock(m_mutex);
         m_replied.wait(lock, [&] { return pending->done || m_dead; });
         m_pending.erase(seq);
-        if (!pending->done)
+        if (!pending->done || !pending->fits)
             return false;
         if (reply)
             *reply = std::move(pending->payload);
@@ -202,6 +202,7 @@ class Link final : public ServerLink {
   private:
     struct Pending {
         bool done = false;
+        bool fits = true;  // false: the server's answer would not fit a frame
         std::vector<uint8_t> payload;
     };
 
@@ -250,11 +251,12 @@ class Link final : public ServerLink {
         bool shutdownSeen = false;
         while (proto::ReadFrame(m_fd, h, payload)) {
             auto type = static_cast<proto::MsgType>(h.type);
-            if (type == proto::MsgType::kReply) {
+            if (type == proto::MsgType::kReply || type == proto::MsgType::kReplyTooLarge) {
                 std::lock_guard lock(m_mutex);
                 auto it = m_pending.find(h.seq);
                 if (it != m_pending.end()) {
                     it->second->done = true;
+                    it->second->fits = type == proto::MsgType::kReply;
                     it->second->payload = std::move(payload);
                     payload = {};
                 }
