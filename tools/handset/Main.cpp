@@ -17,7 +17,11 @@ const std::vector<CommandInfo>& Commands() {
          "create (or with --force reset) the device directory; NUMBER is the phone's own number (the "
          "line's address, default +14255550100)"},
         {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
-        {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid",
+        {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device and wait until it has joined it",
+         "It prints \"PID joined the device\" once the program has joined its device (status 0). A program\n"
+         "that ends before it joined (it cannot reach its device, or the device turns it away) makes it fail\n"
+         "(status 1) with how it ended and what the program wrote (its output goes to run/PROGRAM.log);\n"
+         "so does one that has done neither within 30 s, which runs on.\n"
          "PROGRAM: peoplebook, callwarden, ringrules, zonefinder, a test program tp_NAME, or today (no\n"
          "other executable): today is the device's Today screen, which lies beneath the programs and\n"
          "shows the date, the time and the two soft keys named under\n"
