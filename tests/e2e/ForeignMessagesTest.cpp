@@ -182,7 +182,7 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsAProgramOrStopsCallwa
     ASSERT_TRUE(WaitJournal("phone", "rejected"));
     EXPECT_EQ(bytes(blockList), blocked);
 
-    // An allowed caller still gets the incoming-call screen and, once answered, the cheek guard.
+    // An allowed caller still gets the incoming-call screen, and the post-call window after the call.
     ASSERT_EQ(Handset({"call", "+12065550123"}).code, 0);
     EXPECT_TRUE(WaitFor([&] { return Visible("ClassCheekGuard"); })) << "no incoming-call screen";
     ASSERT_EQ(Handset({"answer"}).code, 0);
