@@ -20,4 +20,14 @@ constexpr bool ClockOffsetFits(int64_t offsetMs, int64_t hostMs) {
     return offsetMs >= kEarliestDeviceMs - hostMs && offsetMs <= kLatestDeviceMs - hostMs;
 }
 
+// The device time of a host time: an offset that fitted when it was set still leaves the time inside the
+// range however long the device runs, for the clock stops at the range's end.
+constexpr int64_t DeviceTimeMs(int64_t hostMs, int64_t offsetMs) {
+    if (offsetMs > kLatestDeviceMs - hostMs)
+        return kLatestDeviceMs;
+    if (offsetMs < kEarliestDeviceMs - hostMs)
+        return kEarliestDeviceMs;
+    return hostMs + offsetMs;
+}
+
 }  // namespace proto

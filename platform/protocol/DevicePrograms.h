@@ -32,4 +32,9 @@ inline bool IsDeviceProgram(std::string_view name) {
     return IsSuiteProgram(name) || IsStandIn(name);
 }
 
+// `handset start` hands a program the write end of a pipe under this name: the program writes one byte to
+// it once it has joined its device, and closes it either way, so that handset learns whether it joined
+// or ended first.
+constexpr char kJoinedFdVariable[] = "HANDSET_JOINED_FD";
+
 }  // namespace proto

@@ -54,4 +54,19 @@ constexpr bool MaySendBetweenPrograms(uint32_t m) {
 // The most text a window hands another program's WM_GETTEXT, in characters with the terminator.
 constexpr uint64_t kMaxTextBetweenPrograms = 65536;
 
+// Why a send to another program fails: the platform's error numbers (platform/WinError.h).
+constexpr uint32_t kErrorAccessDenied = 5;
+constexpr uint32_t kErrorInvalidParameter = 87;
+constexpr uint32_t kErrorInvalidWindowHandle = 1400;
+// ERROR_MESSAGE_EXCEEDS_MAX_SIZE: what the message carries does not fit a frame.
+constexpr uint32_t kErrorMessageTooLarge = 4336;
+
+// 0 when another program may send the message; else why not: a life-cycle message is its own program's,
+// other pointers the platform does not carry over.
+constexpr uint32_t SendRefusal(uint32_t m) {
+    if (IsLifeCycle(m))
+        return kErrorAccessDenied;
+    return MaySendBetweenPrograms(m) ? 0 : kErrorInvalidParameter;
+}
+
 }  // namespace proto

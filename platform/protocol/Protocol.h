@@ -37,6 +37,8 @@ static_assert(sizeof(FrameHeader) == 12);
 // Registry roots are the HKEY values of platform/WinReg.h, sent as u32 (0x80000001 HKCU, 0x80000002 HKLM).
 enum class MsgType : uint16_t {
     kReply = 1,  // answer to a request; payload as listed with the request
+    kReplyTooLarge = 2,  // (none), in place of a reply whose payload would not fit a frame: the request
+                         //   failed, and the connection goes on
 
     // Session
     kHello = 10,     // u32 pid, str program, str commandLine -> u32 clientId, u32 width, u32 height,
@@ -79,11 +81,16 @@ enum class MsgType : uint16_t {
     // What one program may post or send another is in protocol/MessageRules.h; the rest is refused (ok 0).
     kPostMessage = 40,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam -> u8 ok
     kSendMessage = 41,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam, bytes data -> i64 result, u8 ok,
-                        //   bytes answer. A message that carries a pointer goes with lParam 0 and its data:
+                        //   bytes answer, u32 error (why it failed, a platform error number; 0 when ok).
+                        //   A message that carries a pointer goes with lParam 0 and its data:
                         //   WM_SETTEXT the text (no terminator), WM_GETTEXT none (wParam: the characters
                         //   asked for; answer: the text), WM_COPYDATA u64 dwData then the bytes (wParam the
-                        //   sender)
+                        //   sender). A send whose kEventSent would not fit a frame is refused
+                        //   (kErrorMessageTooLarge) and never reaches the receiver
     kSentResult = 42,   // u64 token, i64 result, bytes answer -> (none; no reply)
+    kWaitTaken = 43,    // u64 hwnd -> as kSendMessage's reply (result 0, no answer): once the window's program
+                        //   has taken every message posted to it before this; ok 0 when there is no such
+                        //   window, or its program leaves first
 
     // Input and the device's own events
     kKeyEvent = 50,     // u32 vk, u32 flags (KEYEVENTF_KEYUP 2), u8 synthetic -> (none); keybd_event and handset key
@@ -122,6 +129,8 @@ enum class MsgType : uint16_t {
     kEventClock = 102,     // i64 clockOffsetMs
     kEventDisplay = 103,   // u32 width, u32 height, u32 depth, u32 iconSize
     kEventShutdown = 104,  // (none); the server stops: the client leaves its loop and exits cleanly
+    kEventTaken = 105,     // u64 token; answer kSentResult (result 0) once the UI thread has taken every
+                           //   message posted before this event (kWaitTaken)
 };
 
 // Status codes in registry replies are the platform's error numbers (ERROR_SUCCESS 0, ERROR_FILE_NOT_FOUND 2,

@@ -402,7 +402,7 @@ void ServerCore::Drop(ClientId id) {
     for (auto p = m_pendingSends.begin(); p != m_pendingSends.end();) {
         if (p->second.receiver == id) {
             proto::Writer w;
-            w.I64(0).U8(0);
+            w.I64(0).U8(0).Bytes(nullptr, 0).U32(proto::kErrorInvalidWindowHandle);
             Send(p->second.sender, proto::MsgType::kReply, p->second.seq, w);
             p = m_pendingSends.erase(p);
         } else if (p->second.sender == id) {
@@ -432,6 +432,13 @@ void ServerCore::Send(ClientId id, proto::MsgType type, uint32_t seq, const prot
         return;
     if (std::find(m_doomed.begin(), m_doomed.end(), id) != m_doomed.end())
         return;
+    // A frame over the limit would end the receiver's link: a reply says instead that it did not fit,
+    // an event is not sent (those that carry what a client gave are measured before this).
+    if (payload.Data().size() > proto::kMaxFrame) {
+        if (type == proto::MsgType::kReply && !it->second->Queue(proto::MsgType::kReplyTooLarge, seq, {}))
+            Doom(id);
+        return;
+    }
     if (!it->second->Queue(type, seq, payload.Data()))
         Doom(id);
 }
@@ -546,7 +553,7 @@ void ServerCore::Journal(std::string_view kind, std::string_view text) {
 }
 
 int64_t ServerCore::NowMs() const {
-    return proto::HostNowMs() + m_config.clockOffsetMs;
+    return proto::DeviceTimeMs(proto::HostNowMs(), m_config.clockOffsetMs);
 }
 
 void ServerCore::After(int64_t delayMs, std::function<void()> fn) {

@@ -294,24 +294,55 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             in.Bytes(data);
             if (!in.Ok())
                 return false;
-            if (!proto::MaySendBetweenPrograms(msg)) {
-                out.I64(0).U8(0);
+            auto refuse = [&out](uint32_t error) { out.I64(0).U8(0).Bytes(nullptr, 0).U32(error); };
+            if (uint32_t refusal = proto::SendRefusal(msg)) {
+                refuse(refusal);
                 return true;
             }
             const WindowRecord* w = m_windows.Find(hwnd);
+            if (!w) {
+                refuse(proto::kErrorInvalidWindowHandle);
+                return true;
+            }
+            if (!w->client || !m_clients.count(w->client) || seq == 0) {
+                out.I64(0).U8(1).Bytes(nullptr, 0).U32(0);
+                return true;
+            }
+            // The data is the receiver's copy; a pointer into the sender means nothing there.
+            if (proto::CarriesPointer(msg))
+                lParam = 0;
+            const uint64_t token = m_nextToken;
+            proto::Writer event;
+            event.U64(token).U64(w->hwnd).U32(msg).U64(wParam).I64(lParam).Bytes(data.data(), data.size());
+            // Measured as it would go: a frame the receiver cannot take would end its link.
+            if (event.Data().size() > proto::kMaxFrame) {
+                refuse(proto::kErrorMessageTooLarge);
+                return true;
+            }
+            ++m_nextToken;
+            m_pendingSends[token] = {id, seq, w->client};
+            *deferred = true;
+            Send(w->client, MsgType::kEventSent, 0, event);
+            return true;
+        }
+        case MsgType::kWaitTaken: {
+            uint64_t hwnd = in.U64();
+            if (!in.Ok())
+                return false;
+            const WindowRecord* w = m_windows.Find(hwnd);
             if (!w || !w->client || !m_clients.count(w->client) || seq == 0) {
-                out.I64(0).U8(w != nullptr);
+                out.I64(0)
+                    .U8(w && !w->client)
+                    .Bytes(nullptr, 0)
+                    .U32(w ? 0 : proto::kErrorInvalidWindowHandle);
                 return true;
             }
             uint64_t token = m_nextToken++;
             m_pendingSends[token] = {id, seq, w->client};
-            // The data is the receiver's copy; a pointer into the sender means nothing there.
-            if (proto::CarriesPointer(msg))
-                lParam = 0;
             proto::Writer event;
-            event.U64(token).U64(w->hwnd).U32(msg).U64(wParam).I64(lParam).Bytes(data.data(), data.size());
+            event.U64(token);
             *deferred = true;
-            Send(w->client, MsgType::kEventSent, 0, event);
+            Send(w->client, MsgType::kEventTaken, 0, event);
             return true;
         }
         case MsgType::kSentResult: {
@@ -326,7 +357,7 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             // Only the receiver may answer; a stale or foreign token is ignored.
             if (it != m_pendingSends.end() && it->second.receiver == id) {
                 proto::Writer reply;
-                reply.I64(result).U8(1).Bytes(answer.data(), answer.size());
+                reply.I64(result).U8(1).Bytes(answer.data(), answer.size()).U32(0);
                 Send(it->second.sender, MsgType::kReply, it->second.seq, reply);
                 m_pendingSends.erase(it);
             }

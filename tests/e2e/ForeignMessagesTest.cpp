@@ -1,12 +1,15 @@
 // Window messages from another program (here `handset post` and `handset send`) to the suite's programs:
-// nothing another program posts or sends hands a program a pointer into the sender or plays its window
-// manager, so every program stays up and Callwarden keeps deciding calls.
+// whatever another program posts or sends them, with whatever parameters, no program is ended by it
+// (but for the close and the quit every window may be asked to make) or falls to it, and Callwarden
+// keeps deciding calls.
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,24 +26,29 @@ struct Window {
     uint32_t pid = 0;
 };
 
-struct Hostile {
-    const char* name;
-    uint32_t msg;
-    uint64_t wParam;
-    bool sendTaken;  // sent from another program, the platform copies its data for the receiver
+constexpr int64_t kBadPointer = 0xDEADBEEF;
+constexpr uint32_t kClose = 0x0010;
+constexpr uint32_t kQuit = 0x0012;
+
+// The programs' own messages, beyond the system's 0x0000-0x03FF.
+struct Private {
+    const char* owner;
+    uint32_t first;
+    uint32_t last;
+};
+const Private kPrivate[] = {
+    {"Peoplebook's page switch", 1124, 1124},
+    {"Ringrules' screens: add, add a contact, edit, remove", 1224, 1226},
+    {"Ringrules' digit pad and ring-tone preview", 1325, 1335},
+    {"the state notifications of Callwarden and Peoplebook", 1524, 1622},
+    {"the Today screen's keys", 0x8043, 0x8043},
+    {"the contacts database's item notifications", 0x8100, 0x8107},
 };
 
-constexpr int64_t kBadPointer = 0xDEADBEEF;
-
-// The messages of the report, in its order: a life-cycle message that unbinds, then one that would bind
-// the window to the bad pointer, then those whose pointer the receiver would follow.
-const Hostile kHostile[] = {
-    {"WM_NCDESTROY", 0x0082, 0, false}, {"WM_INITDIALOG", 0x0110, 0, false},
-    {"WM_DESTROY", 0x0002, 0, false},   {"WM_CREATE", 0x0001, 0, false},
-    {"WM_NCCREATE", 0x0081, 0, false},  {"WM_SETTEXT", 0x000C, 0, true},
-    {"WM_GETTEXT", 0x000D, 64, true},   {"WM_COPYDATA", 0x004A, 0, true},
-    {"WM_DRAWITEM", 0x002B, 0, false},  {"WM_MEASUREITEM", 0x002C, 0, false},
-    {"WM_NOTIFY", 0x004E, 0, false},    {"WM_HELP", 0x0053, 0, false},
+// wParam and lParam as a hostile program would choose them: nothing, all bits, small numbers, and
+// addresses made up, in the poster's space or nobody's.
+const std::pair<int64_t, int64_t> kHostileParameters[] = {
+    {0, 0}, {-1, -1}, {1, 2}, {3, 0x4141414141}, {0x7FFF0000, kBadPointer},
 };
 
 std::string Hex(uint64_t v) {
@@ -74,80 +82,113 @@ class ForeignMessagesTest : public DeviceTest {
 
     static bool Running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
-    // Every hostile message posted, then sent, to every window of the process.
-    void Assail(pid_t pid) {
-        std::vector<Window> windows = WindowsOfProcess(pid);
-        ASSERT_FALSE(windows.empty());
-        for (const Window& w : windows) {
-            for (const Hostile& h : kHostile) {
-                SCOPED_TRACE(w.cls + " " + h.name);
-                const std::string hwnd = Hex(w.hwnd), msg = std::to_string(h.msg);
-                const std::string wParam = std::to_string(h.wParam), lParam = std::to_string(kBadPointer);
-                HandsetResult posted = Handset({"post", hwnd, msg, wParam, lParam});
-                EXPECT_EQ(posted.code, 1) << "posting it is refused: " << posted.err;
-                // WM_SETTEXT's copied text is the window's own title, which the tests below look for.
-                HandsetResult sent = Handset({"send", hwnd, msg, wParam, lParam, "--text", w.title});
-                EXPECT_EQ(sent.code, h.sendTaken ? 0 : 1) << sent.err;
+    // Each message with each choice of parameters to each window, one line each, for a batch of handset.
+    std::string Batch(const std::vector<uint64_t>& windows, const std::vector<uint32_t>& messages) {
+        std::string path = Device() + "/sweep-" + std::to_string(m_batches++) + ".txt";
+        std::ofstream out(path);
+        for (uint32_t msg : messages) {
+            for (uint64_t hwnd : windows) {
+                for (const auto& [wParam, lParam] : kHostileParameters)
+                    out << Hex(hwnd) << ' ' << msg << ' ' << wParam << ' ' << lParam << '\n';
             }
         }
+        return path;
     }
 
-    // The program is up, with the same windows, and answers a sent WM_GETTEXT with each one's title.
-    void ExpectUnharmed(pid_t pid, const std::vector<Window>& before) {
-        EXPECT_TRUE(Running(pid));
-        std::vector<Window> after = WindowsOfProcess(pid);
-        ASSERT_EQ(after.size(), before.size());
-        for (const Window& w : after) {
-            HandsetResult got = Handset({"send", Hex(w.hwnd), "13", "256"});
-            ASSERT_EQ(got.code, 0) << w.cls << ": " << got.err;
-            EXPECT_EQ(got.out, std::to_string(w.title.size()) + "\n" + w.title + "\n") << w.cls;
-        }
-    }
+  private:
+    int m_batches = 0;
 };
 
-TEST_F(ForeignMessagesTest, NoProgramFallsToWhatAnotherProgramPostsOrSendsIt) {
-    struct Program {
-        const char* name;
-        const char* cls;  // a window that shows it has started
-    } programs[] = {
-        {"callwarden", "ClassPostCall"},
-        {"peoplebook", "ClassContacts"},
-        {"ringrules", "CallClass"},
-        {"zonefinder", "#32770"},
+// A program of the suite, and a window that shows it has started.
+struct Program {
+    const char* name;
+    const char* cls;
+};
+const Program kPrograms[] = {
+    {"callwarden", "ClassPostCall"},
+    {"peoplebook", "ClassContacts"},
+    {"ringrules", "CallClass"},
+    {"zonefinder", "#32770"},
+};
+
+TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsAProgramOrStopsCallwardenBlocking) {
+    const std::string blockList = Device() + "/windows/kest_blocklist.dat";
+    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/callwarden/blocklist_two.dat", blockList);
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    for (const Program& p : programs) {
-        SCOPED_TRACE(p.name);
-        pid_t pid = StartProgram(p.name);
-        ASSERT_TRUE(WaitFor([&] {
-            std::vector<Window> mine = WindowsOfProcess(pid);
-            return std::any_of(mine.begin(), mine.end(), [&](const Window& w) { return w.cls == p.cls; });
-        }));
-        std::vector<Window> before = WindowsOfProcess(pid);
-        Assail(pid);
-        ExpectUnharmed(pid, before);
+    const std::string blocked = bytes(blockList);
+    std::vector<pid_t> pids(std::size(kPrograms));
+    auto start = [&](size_t i) {
+        pids[i] = StartProgram(kPrograms[i].name);
+        return WaitFor([&] {
+            std::vector<Window> mine = WindowsOfProcess(pids[i]);
+            return std::any_of(mine.begin(), mine.end(),
+                               [&](const Window& w) { return w.cls == kPrograms[i].cls; });
+        });
+    };
+    auto everyWindow = [&] {
+        std::vector<uint64_t> all;
+        for (pid_t pid : pids) {
+            for (const Window& w : WindowsOfProcess(pid))
+                all.push_back(w.hwnd);
+        }
+        return all;
+    };
+    for (size_t i = 0; i < pids.size(); ++i)
+        ASSERT_TRUE(start(i)) << kPrograms[i].name;
+
+    // The close and the quit may end a program, as the platform lets any program ask: it leaves cleanly
+    // and starts again.
+    ASSERT_EQ(Handset({"post", "--batch", Batch(everyWindow(), {kClose, kQuit})}).code, 0);
+    ASSERT_EQ(Handset({"send", "--batch", Batch(everyWindow(), {kClose, kQuit})}).code, 0);
+    for (size_t i = 0; i < pids.size(); ++i) {
+        SCOPED_TRACE(kPrograms[i].name);
+        int status = 0;
+        if (!WaitFor([&] { return ::waitpid(pids[i], &status, WNOHANG) == pids[i]; }))
+            continue;  // it stays, which the platform lets it do too
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not a clean end: " << status;
+        ASSERT_TRUE(start(i));
     }
-}
 
-TEST_F(ForeignMessagesTest, CallwardenStillBlocksAndShowsItsScreensAfterForeignLifeCycleMessages) {
-    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/callwarden/blocklist_two.dat",
-                               Device() + "/windows/kest_blocklist.dat");
-    pid_t callwarden = StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassPostCall", "PostCall"), 0u);
-    Assail(callwarden);
+    // Every other message of the system's range and each program's own, posted (until every program has
+    // taken them) and sent.
+    std::vector<uint32_t> rest;
+    for (uint32_t msg = 0; msg <= 0x03FF; ++msg) {
+        if (msg != kClose && msg != kQuit)
+            rest.push_back(msg);
+    }
+    for (const Private& p : kPrivate) {
+        for (uint32_t msg = p.first; msg <= p.last; ++msg)
+            rest.push_back(msg);
+    }
+    const std::string sweep = Batch(everyWindow(), rest);
+    HandsetResult posted = Handset({"post", "--wait", "--batch", sweep});
+    EXPECT_EQ(posted.code, 0) << "a program fell to what was posted: " << posted.err;
+    HandsetResult sent = Handset({"send", "--batch", sweep});
+    EXPECT_EQ(sent.code, 0) << sent.err;
+    for (size_t i = 0; i < pids.size(); ++i) {
+        SCOPED_TRACE(kPrograms[i].name);
+        EXPECT_TRUE(Running(pids[i])) << "ended by a message of another program";
+        std::vector<Window> mine = WindowsOfProcess(pids[i]);
+        ASSERT_FALSE(mine.empty());
+        EXPECT_EQ(Handset({"send", Hex(mine.front().hwnd), "0"}).code, 0) << "it no longer answers";
+    }
 
-    // A blocked caller is rejected with End, with no screen.
+    // Callwarden still rejects a blocked caller with End, and the block list it was given is as it was.
     ASSERT_EQ(Handset({"call", "+14255550100"}).code, 0);
     EXPECT_TRUE(WaitJournal("key", "end down")) << "the blocked caller rang";
     ASSERT_TRUE(WaitJournal("phone", "rejected"));
+    EXPECT_EQ(bytes(blockList), blocked);
 
-    // An allowed caller gets the incoming-call screen, the cheek guard while it lasts and the post-call
-    // window after it.
+    // An allowed caller still gets the incoming-call screen, and the post-call window after the call.
     ASSERT_EQ(Handset({"call", "+12065550123"}).code, 0);
     EXPECT_TRUE(WaitFor([&] { return Visible("ClassCheekGuard"); })) << "no incoming-call screen";
     ASSERT_EQ(Handset({"answer"}).code, 0);
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     EXPECT_TRUE(WaitFor([&] { return Visible("ClassPostCall"); })) << "no post-call window";
-    EXPECT_TRUE(Running(callwarden));
+    EXPECT_TRUE(Running(pids[0]));
 }
 
 TEST_F(ForeignMessagesTest, PeoplebookStillTakesItsCommandLineAfterAPostedCopyData) {

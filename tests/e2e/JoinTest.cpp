@@ -118,6 +118,22 @@ TEST_F(JoinTest, AProgramWhoseHelloIsRefusedLeavesSayingWhy) {
     EXPECT_NE(e.err.find("hello is too long"), std::string::npos) << e.err;
 }
 
+// handset start waits for the program: it says so once the program has joined, and when it ended first it
+// fails with how it ended and what the program said.
+TEST_F(JoinTest, HandsetStartSaysWhetherTheProgramJoinedOrEndedFirst) {
+    HandsetResult joined = Handset({"start", "zonefinder"});
+    EXPECT_EQ(joined.code, 0) << joined.err;
+    EXPECT_NE(joined.out.find(" joined the device"), std::string::npos) << joined.out;
+    EXPECT_NE(WaitWindow("#32770"), 0u);
+
+    HandsetResult ended = Handset({"start", "zonefinder", std::string(70000, 'x')});
+    EXPECT_EQ(ended.code, 1) << ended.out;
+    EXPECT_NE(ended.err.find("ended with status 1 before it joined the device"), std::string::npos)
+        << ended.err;
+    EXPECT_NE(ended.err.find("zonefinder: cannot join the device " + Device()), std::string::npos) << ended.err;
+    EXPECT_NE(ended.err.find("hello is too long"), std::string::npos) << ended.err;
+}
+
 TEST_F(JoinTest, AFullServerTurnsProgramsAndHandsetAwaySayingItIsFull) {
     FillASmallServer();
     Ended e = Run("zonefinder", {});

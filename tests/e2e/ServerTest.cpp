@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "DeviceFixture.h"
+#include "protocol/ClockRange.h"
 
 namespace e2e {
 namespace {
@@ -322,6 +324,32 @@ TEST_F(ServerTest, ClockSetsDeviceTimeInItsTimeZoneAndPersists) {
     r = Handset({"clock", "--offset", "0"});
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("(offset 0 ms)"), std::string::npos);
+}
+
+// An offset accepted just before the platform's last date: once the time has run on past it, the device's
+// clock stands at 9999-12-31 23:59:59 for the programs, the journal and handset alike.
+TEST_F(ServerTest, TheDeviceClockStopsAtThePlatformsLastDate) {
+    auto hostMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    // Accepted only while the time it names still lies before the end: a slow start asks again.
+    int64_t offset = 0;
+    bool accepted = false;
+    for (int attempt = 0; attempt < 20 && !accepted; ++attempt) {
+        offset = proto::kLatestDeviceMs - hostMs() - 500;
+        accepted = Handset({"clock", "--offset", std::to_string(offset)}).code == 0;
+    }
+    ASSERT_TRUE(accepted);
+    ASSERT_TRUE(WaitFor([&] { return hostMs() + offset > proto::kLatestDeviceMs + 100; }));
+
+    HandsetResult clock = Handset({"clock"});
+    EXPECT_EQ(clock.out.rfind("9999-12-31 23:59:59.999", 0), 0u) << clock.out;
+    StartProgram("tp_windows", {"clock"});
+    EXPECT_NE(WaitWindow("TpResult", "clock:9999-12-31 23:59:59"), 0u) << "the program's clock ran past it";
+    ASSERT_TRUE(WaitJournal("program", "start tp_windows"));
+    EXPECT_EQ(ReadJournal().back().time.rfind("9999-12-31 23:59:59", 0), 0u) << ReadJournal().back().time;
 }
 
 TEST_F(ServerTest, WindowsListsTopFirstAndWaitWindowFindsByClassOrTitle) {

@@ -1,5 +1,6 @@
 // Windows across real program processes: finding and foreground, posted and sent messages, hot keys
 // pressed through the handset, and the message box answered by key and by tap.
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -60,6 +61,34 @@ TEST_F(WindowsTest, PostedAndSentMessagesReachAnotherProgram) {
     StartProgram("tp_windows", {"send", "Beta", "-h"});
     EXPECT_NE(WaitWindow("TpPeer", "copy:-h"), 0u) << "the data of WM_COPYDATA travels with it";
     EXPECT_NE(WaitWindow("TpResult", "sent:77"), 0u) << "the sender gets the receiver's result";
+}
+
+// A frame holds at most 16 MiB: a WM_COPYDATA whose data the receiver's frame could not hold fails for
+// the sender with ERROR_MESSAGE_EXCEEDS_MAX_SIZE, and the receiver never hears of it and stays.
+TEST_F(WindowsTest, DataTooLargeForTheReceiversFrameFailsTheSendAndSparesTheReceiver) {
+    // The frame that carries it to the receiver: token, window, message, wParam, lParam and the data's
+    // length, then the data: dwData and the bytes.
+    const int64_t mostBytes = int64_t(proto::kMaxFrame) - 40 - 8;
+    const struct {
+        int64_t bytes;
+        const char* report;
+    } cases[] = {
+        {mostBytes + 1, "sent:0:4336"},
+        {mostBytes + 4, "sent:0:4336"},              // over the receiver's frame, yet within the sender's
+        {int64_t(proto::kMaxFrame), "sent:0:4336"},  // over the sender's frame too
+        {mostBytes, "sent:77:0"},                    // the peer names itself by what came, so last
+    };
+    pid_t peer = StartProgram("tp_windows", {"peer", "Big"});
+    ASSERT_NE(WaitWindow("TpPeer", "Big"), 0u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        pid_t sender = StartProgram("tp_windows", {"sendsize", "Big", std::to_string(c.bytes)});
+        EXPECT_NE(WaitWindow("TpResult", c.report, 30000), 0u);
+        ::kill(sender, SIGTERM);
+        ASSERT_TRUE(WaitFor([&] { return WaitWindow("TpResult", "", 0) == 0; }));
+    }
+    EXPECT_NE(WaitWindow("TpPeer", "copybytes:" + std::to_string(mostBytes)), 0u) << "the one that fits";
+    EXPECT_EQ(::waitpid(peer, nullptr, WNOHANG), 0) << "the receiver is still there";
 }
 
 TEST_F(WindowsTest, HotKeyPressedOnTheHandsetReachesItsWindow) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 
 #include "Command.h"
 
@@ -69,16 +70,48 @@ DeviceClient DeviceClient::ConnectOrFail(const std::string& deviceDir) {
 
 proto::Reader DeviceClient::Call(proto::MsgType type, const proto::Writer& request) {
     uint32_t seq = m_seq++;
+    if (request.Data().size() > proto::kMaxFrame)
+        throw Failure("the request does not fit a frame (" + std::to_string(request.Data().size()) +
+                      " bytes, at most " + std::to_string(proto::kMaxFrame) + ")");
     if (!proto::WriteFrame(m_fd, type, seq, request.Data()))
         throw Failure("the server went away");
     proto::FrameHeader h{};
     for (;;) {
         if (!proto::ReadFrame(m_fd, h, m_reply))
             throw Failure("the server went away");
-        if (h.type == uint16_t(proto::MsgType::kReply) && h.seq == seq)
+        if (h.seq != seq)
+            continue;
+        if (h.type == uint16_t(proto::MsgType::kReplyTooLarge))
+            throw Failure("the server's answer does not fit a frame (over " +
+                          std::to_string(proto::kMaxFrame) + " bytes)");
+        if (h.type == uint16_t(proto::MsgType::kReply))
             break;
     }
     return proto::Reader(m_reply);
+}
+
+void DeviceClient::CallEach(proto::MsgType type, const std::vector<proto::Writer>& requests, size_t window,
+                            const std::function<void(size_t, proto::Reader&)>& answered) {
+    std::map<uint32_t, size_t> unanswered;  // sequence -> index
+    size_t next = 0;
+    proto::FrameHeader h{};
+    while (next < requests.size() || !unanswered.empty()) {
+        while (next < requests.size() && unanswered.size() < window) {
+            uint32_t seq = m_seq++;
+            if (!proto::WriteFrame(m_fd, type, seq, requests[next].Data()))
+                throw Failure("the server went away");
+            unanswered[seq] = next++;
+        }
+        if (!proto::ReadFrame(m_fd, h, m_reply))
+            throw Failure("the server went away");
+        auto it = unanswered.find(h.seq);
+        if (it == unanswered.end() || h.type != uint16_t(proto::MsgType::kReply))
+            continue;
+        size_t index = it->second;
+        unanswered.erase(it);
+        proto::Reader r(m_reply);
+        answered(index, r);
+    }
 }
 
 bool DeviceClient::WaitForClose(int timeoutMs) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ class DeviceClient {
 
     // Sends a request and reads frames until its reply; throws Failure when the server goes away.
     proto::Reader Call(proto::MsgType type, const proto::Writer& request = proto::Writer());
+    // Sends the requests in order with at most `window` of them unanswered, and hands each reply to
+    // answered (the request's index, its reply) as it comes, in any order; throws as Call does.
+    void CallEach(proto::MsgType type, const std::vector<proto::Writer>& requests, size_t window,
+                  const std::function<void(size_t, proto::Reader&)>& answered);
     const HelloInfo& Hello() const { return m_hello; }
     // Blocks until the server closes the connection (it stops) or timeoutMs passes.
     bool WaitForClose(int timeoutMs);

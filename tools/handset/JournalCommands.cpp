@@ -8,6 +8,7 @@
 #include "DeviceClient.h"
 #include "DeviceConfig.h"
 #include "Journal.h"
+#include "protocol/ClockRange.h"
 
 namespace handset {
 
@@ -110,7 +111,7 @@ int CmdClock(Context& ctx) {
                           std::to_string(newOffset) + " ms refused)");
         current = newOffset;
     }
-    std::printf("%s (offset %lld ms)\n", FormatLocal(HostMs() + current, bias).c_str(),
+    std::printf("%s (offset %lld ms)\n", FormatLocal(proto::DeviceTimeMs(HostMs(), current), bias).c_str(),
                 static_cast<long long>(current));
     return 0;
 }

@@ -17,7 +17,11 @@ const std::vector<CommandInfo>& Commands() {
          "create (or with --force reset) the device directory; NUMBER is the phone's own number (the "
          "line's address, default +14255550100)"},
         {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
-        {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device, print its pid",
+        {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device and wait until it has joined it",
+         "It prints \"PID joined the device\" once the program has joined its device (status 0). A program\n"
+         "that ends before it joined (it cannot reach its device, or the device turns it away) makes it fail\n"
+         "(status 1) with how it ended and what the program wrote (its output goes to run/PROGRAM.log);\n"
+         "so does one that has done neither within 30 s, which runs on.\n"
          "PROGRAM: peoplebook, callwarden, ringrules, zonefinder, a test program tp_NAME, or today (no\n"
          "other executable): today is the device's Today screen, which lies beneath the programs and\n"
          "shows the date, the time and the two soft keys named under\n"
@@ -111,17 +115,26 @@ const std::vector<CommandInfo>& Commands() {
          "  seed [--contacts N]        add sample contacts (320 unless N is given), calls and messages\n"
          "  status                     print the radio state and the number of calls"},
         {"view", CmdView, "", "show the screen live in a window"},
-        {"post", CmdPost, "HWND MESSAGE [WPARAM [LPARAM]]",
+        {"post", CmdPost, "HWND MESSAGE [WPARAM [LPARAM]] | --batch FILE [--wait]",
          "post a window message to a window, as another program would",
-         "numbers in decimal or 0x hex; HWND as handset windows prints it. Messages that carry a pointer\n"
-         "(WM_SETTEXT, WM_COPYDATA ...) or belong to a window's life cycle (WM_CREATE, WM_DESTROY,\n"
-         "WM_NCDESTROY, WM_INITDIALOG ...) are refused, as they are to every program (status 1)"},
-        {"send", CmdSend, "HWND MESSAGE [WPARAM [LPARAM]] [--text TEXT]",
+         "numbers in decimal or 0x hex (WPARAM and LPARAM may be negative: -1 is every bit set); HWND as\n"
+         "handset windows prints it. Messages that carry a pointer (WM_SETTEXT, WM_COPYDATA ...) or belong\n"
+         "to a window's life cycle (WM_CREATE, WM_DESTROY, WM_NCDESTROY, WM_INITDIALOG ...) are refused, as\n"
+         "they are to every program (status 1).\n"
+         "--batch FILE: every message of FILE (- for standard input), one \"HWND MESSAGE [WPARAM [LPARAM]]\"\n"
+         "a line (empty lines and text from # on are skipped), posted in order, several under way at once;\n"
+         "prints \"N posted, M refused\" (status 0 with refusals too).\n"
+         "--wait: then waits until the program of each window posted to has taken and handled every\n"
+         "message posted to it so far; fails (status 1) naming a window whose program left first"},
+        {"send", CmdSend, "HWND MESSAGE [WPARAM [LPARAM]] [--text TEXT] | --batch FILE",
          "send a window message to a window and print its result, as another program would",
          "--text: the data the platform copies for the receiver (WM_SETTEXT's text, WM_COPYDATA's bytes);\n"
          "the receiver never sees the LPARAM given for those. For WM_GETTEXT (WPARAM: the characters\n"
          "asked for) the text comes back on a second line. Life-cycle messages and other messages that\n"
-         "carry a pointer are refused (status 1)"},
+         "carry a pointer are refused (status 1), and so is data a message between programs cannot carry\n"
+         "(over 16 MiB with what goes with it).\n"
+         "--batch FILE: every message of FILE, written as for post --batch, sent without data, several\n"
+         "under way at once; prints \"N sent, M refused\" once every one has been answered or refused"},
     };
     return commands;
 }

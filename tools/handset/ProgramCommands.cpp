@@ -1,13 +1,18 @@
 // start, stop, windows and wait-window: the programs and their windows.
 #include <fcntl.h>
+#include <poll.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <thread>
 
@@ -56,6 +61,19 @@ std::string Hex(uint64_t v) {
     return buf;
 }
 
+// How long `start` waits for a program to join its device or end.
+constexpr int kJoinTimeoutMs = 30000;
+
+// What a program wrote to its log from an offset on, without the last newline.
+std::string LogFrom(const std::string& path, uintmax_t offset) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(std::streamoff(offset));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
 }  // namespace
 
 int CmdStart(Context& ctx) {
@@ -75,6 +93,11 @@ int CmdStart(Context& ctx) {
         throw Failure("unknown program '" + program + "' (not in " + binDir.string() + ")");
     }
     std::string log = ctx.deviceDir + "/run/" + program + ".log";
+    std::error_code ignored;
+    const uintmax_t logStart = std::filesystem::exists(log) ? std::filesystem::file_size(log, ignored) : 0;
+    int joined[2];
+    if (::pipe2(joined, O_CLOEXEC) != 0)
+        throw Failure("cannot make a pipe");
     pid_t pid = ::fork();
     if (pid < 0)
         throw Failure("cannot fork");
@@ -82,6 +105,8 @@ int CmdStart(Context& ctx) {
         ::setsid();
         ::setenv("HANDSET_DEVICE", ctx.deviceDir.c_str(), 1);
         ::setenv("HANDSET_BIN", self.c_str(), 1);
+        ::setenv(proto::kJoinedFdVariable, std::to_string(joined[1]).c_str(), 1);
+        ::fcntl(joined[1], F_SETFD, 0);
         int null = ::open("/dev/null", O_RDONLY);
         int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         if (null >= 0)
@@ -90,8 +115,10 @@ int CmdStart(Context& ctx) {
             ::dup2(out, 1);
             ::dup2(out, 2);
         }
-        for (int fd = 3; fd < 1024; ++fd)
-            ::close(fd);
+        for (int fd = 3; fd < 1024; ++fd) {
+            if (fd != joined[1])
+                ::close(fd);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(path.c_str()));
         for (std::string& a : ctx.args)
@@ -100,8 +127,32 @@ int CmdStart(Context& ctx) {
         ::execv(path.c_str(), argv.data());
         ::_exit(127);
     }
-    std::printf("%d\n", int(pid));
-    return 0;
+    ::close(joined[1]);
+    // One byte once the program has joined its device; the end of the pipe, without it, once it has ended
+    // (or given up before joining).
+    pollfd told{joined[0], POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&told, 1, kJoinTimeoutMs)) < 0 && errno == EINTR) {
+    }
+    char byte = 0;
+    ssize_t n = ready > 0 ? ::read(joined[0], &byte, 1) : -1;
+    ::close(joined[0]);
+    if (ready == 0) {
+        throw Failure(program + " (pid " + std::to_string(pid) + ") has not joined the device within " +
+                      std::to_string(kJoinTimeoutMs / 1000) + " s; it runs on");
+    }
+    if (n == 1) {
+        std::printf("%d joined the device\n", int(pid));
+        return 0;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::string said = LogFrom(log, logStart);
+    std::string how = WIFEXITED(status) ? "with status " + std::to_string(WEXITSTATUS(status))
+                                        : "by signal " + std::to_string(WTERMSIG(status));
+    throw Failure(program + " (pid " + std::to_string(pid) + ") ended " + how + " before it joined the device" +
+                  (said.empty() ? "" : ":\n" + said));
 }
 
 int CmdStop(Context& ctx) {

@@ -1,5 +1,6 @@
 #include "ipc/ServerLink.h"
 #include "kernel/LinkAccess.h"
+#include "protocol/DevicePrograms.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -110,6 +111,39 @@ bool StartServer(const std::string& deviceDir) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The pipe `handset start` waits on (proto::kJoinedFdVariable): taken at once, so that nothing this
+// program starts inherits it, and told once whether the program joined.
+class JoinedNotice {
+  public:
+    JoinedNotice() {
+        const char* value = std::getenv(proto::kJoinedFdVariable);
+        if (!value)
+            return;
+        char* end = nullptr;
+        long fd = std::strtol(value, &end, 10);
+        ::unsetenv(proto::kJoinedFdVariable);
+        if (*end || fd < 3 || fd > INT_MAX || ::fcntl(int(fd), F_SETFD, FD_CLOEXEC) != 0)
+            return;
+        m_fd = int(fd);
+    }
+    void Tell(bool joined) {
+        if (m_fd < 0)
+            return;
+        if (joined)
+            [[maybe_unused]] ssize_t n = ::write(m_fd, "j", 1);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+  private:
+    int m_fd = -1;
+};
+
+JoinedNotice& Joined() {
+    static JoinedNotice notice;
+    return notice;
+}
+
 class Link final : public ServerLink {
   public:
     ~Link() override {
@@ -119,25 +153,10 @@ class Link final : public ServerLink {
     }
 
     bool Connect() {
-        m_deviceDir = DeviceFromEnvironment();
-        std::string socket = proto::SocketPath(m_deviceDir);
-        m_fd = ConnectTo(socket);
-        if (m_fd < 0) {
-            if (!StartServer(m_deviceDir)) {
-                m_failure = "no device server runs there, and none could be started";
-                return false;
-            }
-            for (int i = 0; i < 100 && m_fd < 0; ++i) {
-                m_fd = ConnectTo(socket);
-                if (m_fd < 0)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (m_fd < 0) {
-                m_failure = "its device server does not take connections";
-                return false;
-            }
-        }
-        return Hello();
+        Joined();  // before the server is started, which would inherit the pipe
+        bool joined = ConnectAndGreet();
+        Joined().Tell(joined);
+        return joined;
     }
 
     const std::string& Why() const { return m_failure; }
@@ -160,7 +179,7 @@ class Link final : public ServerLink {
         std::unique_lock lock(m_mutex);
         m_replied.wait(lock, [&] { return pending->done || m_dead; });
         m_pending.erase(seq);
-        if (!pending->done)
+        if (!pending->done || !pending->fits)
             return false;
         if (reply)
             *reply = std::move(pending->payload);
@@ -200,8 +219,31 @@ class Link final : public ServerLink {
     const std::string& RunDir() const override { return m_runDir; }
 
   private:
+    bool ConnectAndGreet() {
+        m_deviceDir = DeviceFromEnvironment();
+        std::string socket = proto::SocketPath(m_deviceDir);
+        m_fd = ConnectTo(socket);
+        if (m_fd < 0) {
+            if (!StartServer(m_deviceDir)) {
+                m_failure = "no device server runs there, and none could be started";
+                return false;
+            }
+            for (int i = 0; i < 100 && m_fd < 0; ++i) {
+                m_fd = ConnectTo(socket);
+                if (m_fd < 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (m_fd < 0) {
+                m_failure = "its device server does not take connections";
+                return false;
+            }
+        }
+        return Hello();
+    }
+
     struct Pending {
         bool done = false;
+        bool fits = true;  // false: the server's answer would not fit a frame
         std::vector<uint8_t> payload;
     };
 
@@ -250,11 +292,12 @@ class Link final : public ServerLink {
         bool shutdownSeen = false;
         while (proto::ReadFrame(m_fd, h, payload)) {
             auto type = static_cast<proto::MsgType>(h.type);
-            if (type == proto::MsgType::kReply) {
+            if (type == proto::MsgType::kReply || type == proto::MsgType::kReplyTooLarge) {
                 std::lock_guard lock(m_mutex);
                 auto it = m_pending.find(h.seq);
                 if (it != m_pending.end()) {
                     it->second->done = true;
+                    it->second->fits = type == proto::MsgType::kReply;
                     it->second->payload = std::move(payload);
                     payload = {};
                 }

@@ -32,7 +32,8 @@ class ServerLink {
     // Why the last Get() found no link: no server, or the server's own reason for turning it away.
     static std::string Failure();
 
-    // Sends a request and waits for its reply; false when the server is gone.
+    // Sends a request and waits for its reply; false when the server is gone, or its reply would not fit a
+    // frame.
     virtual bool Call(proto::MsgType type, const proto::Writer& request, std::vector<uint8_t>* reply) = 0;
     // Sends a frame that has no reply (kSentResult, kSurfacePainted, kJournal ...).
     virtual bool Send(proto::MsgType type, const proto::Writer& request) = 0;

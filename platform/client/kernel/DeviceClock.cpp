@@ -20,7 +20,7 @@ int64_t DeviceClockOffsetMs() {
 int64_t DeviceNowMs() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + DeviceClockOffsetMs();
+    return proto::DeviceTimeMs(int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000, DeviceClockOffsetMs());
 }
 
 LONG DeviceTimeZoneBias() {
@@ -33,8 +33,9 @@ std::u16string DeviceTimeZoneName() {
 }
 
 FILETIME DeviceFileTime(const timespec& hostTime) {
-    int64_t ticks = int64_t(hostTime.tv_sec) * kTicksPerSecond + hostTime.tv_nsec / 100 + kUnixEpochTicks +
-                    DeviceClockOffsetMs() * kTicksPerMs;
+    int64_t hostMs = int64_t(hostTime.tv_sec) * 1000 + hostTime.tv_nsec / 1000000;
+    int64_t ticks = proto::DeviceTimeMs(hostMs, DeviceClockOffsetMs()) * kTicksPerMs + kUnixEpochTicks +
+                    hostTime.tv_nsec / 100 % kTicksPerMs;
     return TicksToFileTime(ticks < 0 ? 0 : ticks);
 }
 

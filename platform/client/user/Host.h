@@ -57,10 +57,11 @@ class Host {
     virtual void WindowEnabled(uint64_t hwnd, bool enabled) = 0;
     virtual bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) = 0;
     // Blocks until the receiver answers; called on a helper thread while the UI thread serves its queue.
-    // data is what the platform copies for the receiver, answer what the receiver copied back.
+    // data is what the platform copies for the receiver, answer what the receiver copied back; on failure
+    // error is why (a platform error number).
     virtual bool SendToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam,
-                              const std::vector<uint8_t>& data, int64_t* result,
-                              std::vector<uint8_t>* answer) = 0;
+                              const std::vector<uint8_t>& data, int64_t* result, std::vector<uint8_t>* answer,
+                              uint32_t* error) = 0;
     virtual void SentResult(uint64_t token, int64_t result, const std::vector<uint8_t>& answer) = 0;
     virtual void KeyEvent(uint32_t vk, bool up) = 0;
     virtual void Journal(const std::string& kind, const std::string& text) = 0;

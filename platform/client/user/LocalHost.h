@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "protocol/MessageRules.h"
 #include "user/Host.h"
 
 namespace hs::user {
@@ -34,7 +35,8 @@ class LocalHost : public Host {
     void WindowEnabled(uint64_t, bool) override {}
     bool PostToWindow(uint64_t, uint32_t, uint64_t, int64_t) override { return false; }
     bool SendToWindow(uint64_t, uint32_t, uint64_t, int64_t, const std::vector<uint8_t>&, int64_t*,
-                      std::vector<uint8_t>*) override {
+                      std::vector<uint8_t>*, uint32_t* error) override {
+        *error = proto::kErrorInvalidWindowHandle;
         return false;
     }
     void SentResult(uint64_t, int64_t, const std::vector<uint8_t>&) override {}

@@ -33,7 +33,12 @@ DWORD g_lastTime = 0;
 // input, paint, timers. True with *msg filled when one was found.
 bool TakeNext(const MessageFilter& filter, bool remove, MSG* msg) {
     WindowManager& m = Manager();
+    // Back for another message, so the one taken before has been dispatched.
+    for (uint64_t token : m.Queue().TakeReached())
+        m.GetHost().SentResult(token, 0, {});
     m.ServeIncoming();
+    if (remove)
+        m.Timers().ForgetHandedOut();
     if (m.Queue().TakePosted(filter, remove, msg))
         return true;
     int code = 0;
@@ -166,10 +171,13 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
     if (!msg)
         return 0;
     WindowManager& m = Manager();
-    if (msg->message == WM_TIMER && msg->lParam) {
-        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        proc(msg->hwnd, WM_TIMER, msg->wParam, NowMs());
-        return 0;
+    // Only a timer this thread set calls its procedure: any other WM_TIMER, posted here or by another
+    // program, names its lParam at will and goes to the window as a plain message.
+    if (msg->message == WM_TIMER) {
+        if (TIMERPROC proc = m.Timers().ClaimProc(*msg)) {
+            proc(msg->hwnd, WM_TIMER, msg->wParam, NowMs());
+            return 0;
+        }
     }
     if (!m.IsOurs(msg->hwnd))
         return 0;
@@ -228,9 +236,8 @@ VOID WINAPI PostQuitMessage(int exitCode) {
 // messages other programs send to us, so that two programs sending to each other do not lock up.
 static LRESULT SendToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WindowManager& m = Manager();
-    if (!proto::MaySendBetweenPrograms(msg)) {
-        // A window's life cycle is its own program's; other pointers the platform does not carry over.
-        SetLastError(proto::IsLifeCycle(msg) ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+    if (uint32_t refusal = proto::SendRefusal(msg)) {
+        SetLastError(refusal);
         return 0;
     }
     std::vector<uint8_t> data = SentMessageCopy::Pack(msg, wParam, lParam);
@@ -241,13 +248,14 @@ static LRESULT SendToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         bool ok = false;
         int64_t result = 0;
         std::vector<uint8_t> answer;
+        uint32_t error = 0;
     };
     auto pending = std::make_shared<Pending>();
     hs::user::Host& host = m.GetHost();
     hs::user::MessageQueue& queue = m.Queue();
     std::thread call([pending, &host, &queue, hwnd, msg, wParam, sentLParam, data = std::move(data)] {
         pending->ok = host.SendToWindow(HandleValue(hwnd), msg, wParam, sentLParam, data, &pending->result,
-                                        &pending->answer);
+                                        &pending->answer, &pending->error);
         pending->done = true;
         queue.Wake();
     });
@@ -260,7 +268,7 @@ static LRESULT SendToOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     }
     call.join();
     if (!pending->ok) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(pending->error);
         return 0;
     }
     return SentMessageCopy::Unpack(msg, wParam, lParam, LRESULT(pending->result), pending->answer);

@@ -23,14 +23,30 @@ void MessageQueue::Changed() {
 
 void MessageQueue::Post(const MSG& msg) {
     std::lock_guard lock(m_mutex);
-    m_posted.push_back(msg);
+    m_posted.push_back({msg, m_nextOrder++});
     Changed();
 }
 
 void MessageQueue::PostFront(const MSG& msg) {
     std::lock_guard lock(m_mutex);
-    m_posted.push_front(msg);
+    m_posted.push_front({msg, m_posted.empty() ? m_nextOrder++ : m_posted.front().order - 1});
     Changed();
+}
+
+void MessageQueue::PostMark(uint64_t token) {
+    std::lock_guard lock(m_mutex);
+    m_marks.push_back({token, m_nextOrder});
+    Changed();
+}
+
+std::vector<uint64_t> MessageQueue::TakeReached() {
+    std::lock_guard lock(m_mutex);
+    std::vector<uint64_t> reached;
+    while (!m_marks.empty() && (m_posted.empty() || m_marks.front().order <= m_posted.front().order)) {
+        reached.push_back(m_marks.front().token);
+        m_marks.pop_front();
+    }
+    return reached;
 }
 
 void MessageQueue::PostInput(const MSG& msg) {
@@ -92,11 +108,12 @@ bool MessageQueue::TakeDisplayChange(DisplayInfo* display) {
     return true;
 }
 
-static bool TakeFrom(std::deque<MSG>& queue, const MessageFilter& filter, bool remove, MSG* msg) {
+template <typename Entry, typename Of>
+static bool TakeFrom(std::deque<Entry>& queue, const MessageFilter& filter, bool remove, MSG* msg, Of of) {
     for (auto it = queue.begin(); it != queue.end(); ++it) {
-        if (!filter.Matches(*it))
+        if (!filter.Matches(of(*it)))
             continue;
-        *msg = *it;
+        *msg = of(*it);
         if (remove)
             queue.erase(it);
         return true;
@@ -106,12 +123,12 @@ static bool TakeFrom(std::deque<MSG>& queue, const MessageFilter& filter, bool r
 
 bool MessageQueue::TakePosted(const MessageFilter& filter, bool remove, MSG* msg) {
     std::lock_guard lock(m_mutex);
-    return TakeFrom(m_posted, filter, remove, msg);
+    return TakeFrom(m_posted, filter, remove, msg, [](const Posted& p) -> const MSG& { return p.msg; });
 }
 
 bool MessageQueue::TakeInput(const MessageFilter& filter, bool remove, MSG* msg) {
     std::lock_guard lock(m_mutex);
-    return TakeFrom(m_input, filter, remove, msg);
+    return TakeFrom(m_input, filter, remove, msg, [](const MSG& m) -> const MSG& { return m; });
 }
 
 bool MessageQueue::TakeQuit(bool remove, int* exitCode) {
@@ -127,13 +144,14 @@ bool MessageQueue::TakeQuit(bool remove, int* exitCode) {
 void MessageQueue::Forget(HWND hwnd) {
     std::lock_guard lock(m_mutex);
     auto gone = [hwnd](const MSG& m) { return m.hwnd == hwnd && m.message != WM_QUIT; };
-    m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(), gone), m_posted.end());
-    m_input.erase(std::remove_if(m_input.begin(), m_input.end(), gone), m_input.end());
+    std::erase_if(m_posted, [&](const Posted& p) { return gone(p.msg); });
+    std::erase_if(m_input, gone);
 }
 
 void MessageQueue::Clear() {
     std::lock_guard lock(m_mutex);
     m_posted.clear();
+    m_marks.clear();
     m_input.clear();
     m_sends.clear();
     m_displays.clear();

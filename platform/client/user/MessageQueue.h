@@ -44,6 +44,8 @@ class MessageQueue {
     void PostIncomingSend(IncomingSend send);
     void PostDisplayChange(const DisplayInfo& display);
     void PostQuit(int exitCode);
+    // A mark answered (TakeReached) once every message posted before it has been taken.
+    void PostMark(uint64_t token);
     void Shutdown();
     bool IsShutDown() const;
 
@@ -52,6 +54,8 @@ class MessageQueue {
     bool TakePosted(const MessageFilter& filter, bool remove, MSG* msg);
     bool TakeQuit(bool remove, int* exitCode);
     bool TakeInput(const MessageFilter& filter, bool remove, MSG* msg);
+    // The marks whose earlier messages have all been taken.
+    std::vector<uint64_t> TakeReached();
     // Drops every queued message of a window that no longer exists.
     void Forget(HWND hwnd);
     bool HasIncomingSend() const;
@@ -66,10 +70,22 @@ class MessageQueue {
   private:
     void Changed();  // with m_mutex held
 
+    // Posted messages in ascending order: a mark waits for those below its own number.
+    struct Posted {
+        MSG msg;
+        int64_t order;
+    };
+    struct Mark {
+        uint64_t token;
+        int64_t order;
+    };
+
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     uint64_t m_version = 0;
-    std::deque<MSG> m_posted;
+    std::deque<Posted> m_posted;
+    int64_t m_nextOrder = 0;
+    std::deque<Mark> m_marks;
     std::deque<MSG> m_input;
     std::deque<IncomingSend> m_sends;
     std::deque<DisplayInfo> m_displays;

@@ -1,5 +1,7 @@
 #include "user/RemoteHost.h"
 
+#include "protocol/MessageRules.h"
+
 namespace hs::user {
 
 using proto::MsgType;
@@ -150,18 +152,26 @@ bool RemoteHost::PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int6
 }
 
 bool RemoteHost::SendToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam,
-                              const std::vector<uint8_t>& data, int64_t* result,
-                              std::vector<uint8_t>* answer) {
+                              const std::vector<uint8_t>& data, int64_t* result, std::vector<uint8_t>* answer,
+                              uint32_t* error) {
     proto::Writer w;
     w.U64(hwnd).U32(msg).U64(wParam).I64(lParam).Bytes(data.data(), data.size());
+    *error = proto::kErrorInvalidWindowHandle;
+    // What does not fit this frame would not fit the receiver's either: the server would refuse it.
+    if (w.Data().size() > proto::kMaxFrame) {
+        *error = proto::kErrorMessageTooLarge;
+        return false;
+    }
     std::vector<uint8_t> reply;
     if (!m_link.Call(MsgType::kSendMessage, w, &reply))
         return false;
     proto::Reader r(reply);
     *result = r.I64();
     bool ok = r.U8() != 0 && r.Ok();
-    if (ok && !r.Bytes(*answer))
+    if (!r.Bytes(*answer))
         answer->clear();
+    if (uint32_t why = r.U32(); !ok && r.Ok() && why)
+        *error = why;
     return ok;
 }
 

@@ -29,8 +29,8 @@ class RemoteHost : public Host {
     void WindowEnabled(uint64_t hwnd, bool enabled) override;
     bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) override;
     bool SendToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam,
-                      const std::vector<uint8_t>& data, int64_t* result,
-                      std::vector<uint8_t>* answer) override;
+                      const std::vector<uint8_t>& data, int64_t* result, std::vector<uint8_t>* answer,
+                      uint32_t* error) override;
     void SentResult(uint64_t token, int64_t result, const std::vector<uint8_t>& answer) override;
     void KeyEvent(uint32_t vk, bool up) override;
     void Journal(const std::string& kind, const std::string& text) override;

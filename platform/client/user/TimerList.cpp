@@ -1,6 +1,7 @@
 #include "user/TimerList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hs::user {
 
@@ -48,9 +49,24 @@ bool TimerList::TakeDue(const MessageFilter& filter, Clock::time_point now, bool
     if (!best)
         return false;
     *msg = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), 0, {}};
-    if (remove)
+    if (remove) {
         best->due = now + std::chrono::milliseconds(best->intervalMs);
+        if (best->proc)
+            m_handedOut = HandedOut{best->hwnd, best->id, best->proc};
+    }
     return true;
+}
+
+TIMERPROC TimerList::ClaimProc(const MSG& msg) {
+    std::optional<HandedOut> handed = std::exchange(m_handedOut, std::nullopt);
+    if (!handed || msg.message != WM_TIMER || handed->hwnd != msg.hwnd || handed->id != msg.wParam ||
+        reinterpret_cast<LPARAM>(handed->proc) != msg.lParam)
+        return nullptr;
+    // Killed or set again with another procedure since it was taken: not that timer's any more.
+    bool stillSet = std::any_of(m_timers.begin(), m_timers.end(), [&](const Timer& t) {
+        return t.hwnd == handed->hwnd && t.id == handed->id && t.proc == handed->proc;
+    });
+    return stillSet ? handed->proc : nullptr;
 }
 
 std::optional<TimerList::Clock::time_point> TimerList::NextDue() const {

@@ -16,10 +16,19 @@ class TimerList {
     UINT_PTR Set(HWND hwnd, UINT_PTR id, UINT intervalMs, TIMERPROC proc);
     bool Kill(HWND hwnd, UINT_PTR id);
     void KillAll(HWND hwnd);
-    // A due timer's WM_TIMER; with remove the timer starts its next interval.
+    // A due timer's WM_TIMER; with remove the timer starts its next interval, and the message is the one
+    // whose dispatch may call the timer's procedure.
     bool TakeDue(const MessageFilter& filter, Clock::time_point now, bool remove, MSG* msg);
+    // The procedure a dispatched WM_TIMER may call: only that of the message this list handed out last,
+    // of a timer still set with it. Null for any other WM_TIMER, whoever posted or sent it.
+    TIMERPROC ClaimProc(const MSG& msg);
+    // Another message was taken: the one handed out before it calls nothing any more.
+    void ForgetHandedOut() { m_handedOut.reset(); }
     std::optional<Clock::time_point> NextDue() const;
-    void Clear() { m_timers.clear(); }
+    void Clear() {
+        m_timers.clear();
+        m_handedOut.reset();
+    }
 
   private:
     struct Timer {
@@ -29,7 +38,13 @@ class TimerList {
         TIMERPROC proc;
         Clock::time_point due;
     };
+    struct HandedOut {
+        HWND hwnd;
+        UINT_PTR id;
+        TIMERPROC proc;
+    };
     std::vector<Timer> m_timers;
+    std::optional<HandedOut> m_handedOut;
     UINT_PTR m_nextThreadTimerId = 0x7000;
 };
 

@@ -576,6 +576,12 @@ void WindowManager::OnServerEvent(proto::MsgType type, proto::Reader& r) {
                 m_queue.PostIncomingSend(std::move(s));
             break;
         }
+        case proto::MsgType::kEventTaken: {
+            uint64_t token = r.U64();
+            if (r.Ok())
+                m_queue.PostMark(token);
+            break;
+        }
         case proto::MsgType::kEventDisplay: {
             DisplayInfo d;
             d.width = r.U32();

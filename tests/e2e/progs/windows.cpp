@@ -3,9 +3,11 @@
 //   hidden NAME          the same window, hidden until another program shows it
 //   show NAME            shows and brings forward the window of peer NAME; shows "shown"
 //   send NAME TEXT       sends TEXT by WM_COPYDATA to peer NAME; shows "sent:<result>"
+//   sendsize NAME BYTES  sends BYTES bytes by WM_COPYDATA to peer NAME; shows "sent:<result>:<last error>"
 //   post NAME N          posts WM_APP+1 with N to peer NAME; shows "posted"
 //   foreground NAME      brings peer NAME to the front; shows "fg:<ok>:<is foreground>"
 //   msgbox TYPE          asks a question with MessageBoxW; shows "answer:<result>"
+//   clock                shows "clock:<year>-<month>-<day> <hour>:<minute>:<second>" of GetSystemTime
 // Reports are titles of a "TpResult" window, which the tests find with FindWindow.
 #include <string>
 #include <vector>
@@ -49,6 +51,10 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_COPYDATA: {
             auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lParam);
+            if (cds->cbData > 256) {
+                SetWindowTextW(hwnd, (u"copybytes:" + Number(cds->cbData)).c_str());
+                return 77;
+            }
             std::u16string text(static_cast<const char16_t*>(cds->lpData), cds->cbData / 2);
             SetWindowTextW(hwnd, (u"copy:" + text).c_str());
             return 77;
@@ -142,6 +148,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         Report(u"sent:" + Number(result));
         return Loop();
     }
+    if (role == u"sendsize" && args.size() >= 3) {
+        HWND peer = Peer(args[1]);
+        std::vector<char> bytes(size_t(_wtoi(args[2].c_str())), 'x');
+        COPYDATASTRUCT cds{0, DWORD(bytes.size()), bytes.data()};
+        SetLastError(0);
+        LRESULT result = peer ? SendMessageW(peer, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)) : -1;
+        Report(u"sent:" + Number(result) + u":" + Number(GetLastError()));
+        return Loop();
+    }
     if (role == u"post" && args.size() >= 3) {
         HWND peer = Peer(args[1]);
         BOOL ok = peer && PostMessageW(peer, kPing, WPARAM(_wtoi(args[2].c_str())), 0);
@@ -153,6 +168,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         BOOL ok = peer && SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(peer) | 1));
         Sleep(50);
         Report(u"fg:" + Number(ok) + u":" + Number(GetForegroundWindow() == peer));
+        return Loop();
+    }
+    if (role == u"clock") {
+        SYSTEMTIME t{};
+        GetSystemTime(&t);
+        Report(u"clock:" + Number(t.wYear) + u"-" + Number(t.wMonth) + u"-" + Number(t.wDay) + u" " +
+               Number(t.wHour) + u":" + Number(t.wMinute) + u":" + Number(t.wSecond));
         return Loop();
     }
     if (role == u"msgbox" && args.size() >= 2) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/ClockRange.h"
 #include "protocol/FrameBuffer.h"
 #include "protocol/KeyNames.h"
 #include "protocol/Protocol.h"
@@ -174,6 +175,28 @@ TEST(FrameIoTest, WriteAndReadAFrameOverASocketAndRefuseOversizedOnes) {
     ::close(sv[0]);
     EXPECT_FALSE(ReadFrame(sv[1], h, got)) << "end of stream";
     ::close(sv[1]);
+}
+
+// The device time is the host's plus the offset, and stands still at the platform's first or last date
+// when an offset that once fitted would take it beyond.
+TEST(ClockRangeTest, TheDeviceTimeStaysWithinThePlatformsDates) {
+    const int64_t host = 1800000000000;  // 2027-01-15
+    const struct {
+        int64_t offset;
+        int64_t device;
+    } cases[] = {
+        {0, host},
+        {-86400000, host - 86400000},
+        {kLatestDeviceMs - host, kLatestDeviceMs},
+        {kLatestDeviceMs - host + 1, kLatestDeviceMs},
+        {kLatestDeviceMs - host + 5000, kLatestDeviceMs},
+        {INT64_MAX, kLatestDeviceMs},
+        {kEarliestDeviceMs - host, kEarliestDeviceMs},
+        {kEarliestDeviceMs - host - 5000, kEarliestDeviceMs},
+        {INT64_MIN, kEarliestDeviceMs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeviceTimeMs(host, c.offset), c.device) << c.offset;
 }
 
 TEST(KeyNamesTest, NamesAndRawCodes) {

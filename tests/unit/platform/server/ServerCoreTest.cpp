@@ -559,6 +559,85 @@ TEST_F(ServerCoreTest, ProgramsPostAndSendEachOtherNoPointersAndNoLifeCycle) {
     EXPECT_FALSE(owner.WaitEvent(MsgType::kEventSent, &f, 0)) << "every frame before the last post is in";
 }
 
+// The frame that carries a send to its receiver is 40 bytes longer than its data, the sender's request 32:
+// a send whose data the receiver's frame could not hold is refused to the sender with
+// ERROR_MESSAGE_EXCEEDS_MAX_SIZE, and the receiver neither sees it nor loses its link.
+TEST_F(ServerCoreTest, ASendTooLargeForTheReceiversFrameIsRefusedToTheSenderAlone) {
+    const size_t most = proto::kMaxFrame - 40;
+    const struct {
+        size_t bytes;
+        bool delivered;
+    } cases[] = {{most + 1, false}, {most + 4, false}, {most + 8, false}, {most, true}};
+    TestClient owner(m_dir);
+    TestClient other(m_dir);
+    uint64_t hwnd = owner.CreateWindow(u"Target", false);
+    ASSERT_NE(hwnd, 0u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::vector<uint8_t> data(c.bytes, 'x');
+        proto::Writer send;
+        send.U64(hwnd).U32(0x004A).U64(0).I64(0).Bytes(data.data(), data.size());
+        uint32_t seq = other.Request(MsgType::kSendMessage, send);
+        if (c.delivered) {
+            Frame event;
+            ASSERT_TRUE(owner.WaitEvent(MsgType::kEventSent, &event));
+            EXPECT_EQ(event.payload.size(), size_t(proto::kMaxFrame));
+            proto::Writer answer;
+            answer.U64(proto::Reader(event.payload).U64()).I64(1).Bytes(nullptr, 0);
+            owner.SendNoReply(MsgType::kSentResult, answer);
+        }
+        std::vector<uint8_t> reply = other.Reply(seq);
+        proto::Reader r(reply);
+        r.I64();
+        EXPECT_EQ(r.U8(), c.delivered ? 1 : 0);
+        std::vector<uint8_t> back;
+        r.Bytes(back);
+        EXPECT_EQ(r.U32(), c.delivered ? 0u : proto::kErrorMessageTooLarge);
+        EXPECT_TRUE(r.Ok());
+    }
+    // The receiver kept its link and heard of none of the refused: the next send is the first it sees.
+    proto::Writer small;
+    small.U64(hwnd).U32(0x0401).U64(5).I64(0).Bytes(nullptr, 0);
+    uint32_t seq = other.Request(MsgType::kSendMessage, small);
+    Frame event;
+    ASSERT_TRUE(owner.WaitEvent(MsgType::kEventSent, &event));
+    proto::Reader in(event.payload);
+    proto::Writer answer;
+    answer.U64(in.U64()).I64(6).Bytes(nullptr, 0);
+    in.U64();
+    EXPECT_EQ(in.U32(), 0x0401u);
+    owner.SendNoReply(MsgType::kSentResult, answer);
+    std::vector<uint8_t> reply = other.Reply(seq);
+    EXPECT_EQ(proto::Reader(reply).I64(), 6);
+}
+
+// An answer that would not fit a frame (a window retitled to nearly a frame's worth of text, then asked
+// about) fails that request with kReplyTooLarge; the asker keeps its link.
+TEST_F(ServerCoreTest, AnAnswerTooLargeForAFrameFailsThatRequestAndKeepsTheAskersLink) {
+    TestClient owner(m_dir);
+    TestClient asker(m_dir);
+    uint64_t hwnd = owner.CreateWindow(u"Target", false);
+    ASSERT_NE(hwnd, 0u);
+    proto::Writer retitle;
+    retitle.U64(hwnd).Str(std::u16string((proto::kMaxFrame - 12) / 2, u'T'));
+    ASSERT_EQ(proto::Reader(asker.Call(MsgType::kSetWindowText, retitle)).U8(), 1);
+    proto::Writer info;
+    info.U64(hwnd);
+    const struct {
+        MsgType type;
+        proto::Writer request;
+    } cases[] = {{MsgType::kWindowInfo, info}, {MsgType::kListWindows, proto::Writer()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        uint32_t seq = asker.Request(c.type, c.request);
+        Frame f;
+        ASSERT_TRUE(asker.WaitEvent(MsgType::kReplyTooLarge, &f));
+        EXPECT_EQ(f.seq, seq);
+        EXPECT_TRUE(f.payload.empty());
+        EXPECT_FALSE(asker.Call(MsgType::kStatus).empty()) << "the link goes on";
+    }
+}
+
 TEST_F(ServerCoreTest, ShutdownTellsEveryClient) {
     TestClient a(m_dir);
     TestClient b(m_dir);

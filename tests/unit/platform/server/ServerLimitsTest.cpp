@@ -304,8 +304,10 @@ long StatusKb(pid_t pid, const std::string& key) {
     return -1;
 }
 
-// In a child server: rounds of clients that say hello and leave unfinished frames. What the server holds
-// for them stays within its cap in resident memory as well as in bytes, and goes back once they have gone.
+// In a child server: rounds of clients that say hello and leave unfinished frames, the last of each round
+// staying to the end with a little of its frame. What the server holds for them stays within its cap in
+// resident memory as well as in bytes, and what it held for those that went goes back to the system, also
+// from beneath what it holds for those that stay.
 TEST(ServerMemoryTest, UnfinishedFramesTakeNoMoreResidentMemoryThanTheirCapAndGoWithTheirClients) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator holds freed memory in quarantine";
@@ -315,12 +317,27 @@ TEST(ServerMemoryTest, UnfinishedFramesTakeNoMoreResidentMemoryThanTheirCapAndGo
     limits.maxUnreadBytes = 16u << 20;
     pid_t server = ForkServer(dir, limits);
     ASSERT_GT(server, 0);
+    struct Stop {
+        pid_t pid;
+        ~Stop() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } stop{server};
     TestClient probe(dir);
     ASSERT_FALSE(probe.HelloReply().empty());
     const long idleKb = StatusKb(server, "VmRSS:");
+    auto clients = [&probe] {
+        std::vector<uint8_t> reply = probe.Call(MsgType::kStatus);
+        proto::Reader r(reply);
+        r.U32();
+        return r.U32();
+    };
+    std::vector<std::unique_ptr<TestClient>> staying;
     for (int round = 0; round < 4; ++round) {
         {
             // 60 frames of 1 MiB each arrive side by side, a piece of each in turn: 60 MiB for a 16 MiB cap.
+            // The last to start gets its first piece only: it holds the least, so the cap leaves it.
             std::vector<std::unique_ptr<TestClient>> heavy;
             for (int i = 0; i < 60; ++i) {
                 heavy.push_back(std::make_unique<TestClient>(dir));
@@ -328,26 +345,22 @@ TEST(ServerMemoryTest, UnfinishedFramesTakeNoMoreResidentMemoryThanTheirCapAndGo
             }
             const std::vector<uint8_t> piece(64u << 10, 'x');
             for (int k = 0; k < 16; ++k) {
-                for (auto& h : heavy)
-                    ::send(h->Fd(), piece.data(), piece.size(), MSG_NOSIGNAL);
+                for (auto& h : heavy) {
+                    if (k == 0 || h != heavy.back())
+                        ::send(h->Fd(), piece.data(), piece.size(), MSG_NOSIGNAL);
+                }
             }
+            staying.push_back(std::move(heavy.back()));
         }
-        auto clients = [&probe] {
-            std::vector<uint8_t> reply = probe.Call(MsgType::kStatus);
-            proto::Reader r(reply);
-            r.U32();
-            return r.U32();
-        };
-        for (int i = 0; i < 500 && clients() != 1; ++i)
+        const uint32_t left = uint32_t(1 + staying.size());
+        for (int i = 0; i < 500 && clients() != left; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(clients(), 1u) << "round " << round << ": the heavy clients are gone";
+        ASSERT_EQ(clients(), left) << "round " << round << ": the others are gone, the last one stays";
     }
     const long peakKb = StatusKb(server, "VmHWM:") - idleKb;
     const long keptKb = StatusKb(server, "VmRSS:") - idleKb;
     EXPECT_LT(peakKb, (16 + 8) * 1024) << "at most the 16 MiB cap of unfinished frames, and a little";
-    EXPECT_LT(keptKb, 4 * 1024) << "with the clients gone, their memory is given back";
-    ::kill(server, SIGKILL);
-    ::waitpid(server, nullptr, 0);
+    EXPECT_LT(keptKb, 4 * 1024) << "the memory of the clients that went is given back";
     std::filesystem::remove_all(dir);
 }
 

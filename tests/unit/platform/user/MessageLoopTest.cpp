@@ -1,4 +1,5 @@
 // The order in which messages are taken, filters, timers, sends and the end of the device.
+#include <functional>
 #include <thread>
 
 #include "WindowTestSupport.h"
@@ -73,6 +74,91 @@ TEST_F(WindowTest, TimersRepeatUntilKilledAndCallTheirProcedure) {
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+// A timer's procedure is called for the message its own timer list hands out, of a timer still set with
+// it; any other WM_TIMER reaches the window as it came, whatever procedure its lParam names.
+TEST_F(WindowTest, OnlyATimerSetWithAProcedureCallsIt) {
+    static int procCalls;
+    TIMERPROC proc = [](HWND, UINT, UINT_PTR, DWORD) { ++procCalls; };
+    const LPARAM procValue = reinterpret_cast<LPARAM>(proc);
+    auto fromAnotherProgram = [](HWND hwnd, WPARAM wParam, LPARAM lParam) {
+        proto::Writer w;
+        w.U64(HandleValue(hwnd)).U32(WM_TIMER).U64(wParam).I64(lParam).U8(0);
+        proto::Reader r(w.Data());
+        WindowManager::Get().OnServerEvent(proto::MsgType::kEventDeliver, r);
+    };
+    auto takeTimer = [] {
+        MSG msg{};
+        while (GetMessageW(&msg, nullptr, 0, 0) && msg.message != WM_TIMER)
+            DispatchMessageW(&msg);
+        return msg;
+    };
+    const struct {
+        const char* what;
+        std::function<MSG(HWND)> take;
+        int calls;
+    } cases[] = {
+        {"its own timer's message",
+         [&](HWND hwnd) {
+             SetTimer(hwnd, 7, 1, proc);
+             return takeTimer();
+         },
+         1},
+        {"posted by the program itself, naming the timer",
+         [&](HWND hwnd) {
+             SetTimer(hwnd, 7, 60000, proc);
+             PostMessageW(hwnd, WM_TIMER, 7, procValue);
+             return takeTimer();
+         },
+         0},
+        {"from another program, naming the timer",
+         [&](HWND hwnd) {
+             SetTimer(hwnd, 7, 60000, proc);
+             fromAnotherProgram(hwnd, 7, procValue);
+             return takeTimer();
+         },
+         0},
+        {"from another program, naming a made-up address",
+         [&](HWND hwnd) {
+             fromAnotherProgram(hwnd, 1, 0x4141414141);
+             return takeTimer();
+         },
+         0},
+        {"from another program, for no window",
+         [&](HWND) {
+             fromAnotherProgram(nullptr, 0x7000, procValue);
+             return takeTimer();
+         },
+         0},
+        {"its own timer's message, the timer killed before it was dispatched",
+         [&](HWND hwnd) {
+             SetTimer(hwnd, 9, 1, proc);
+             MSG msg = takeTimer();
+             KillTimer(hwnd, 9);
+             return msg;
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND hwnd = MakeWindow();
+        procCalls = 0;
+        s_received.clear();
+        MSG msg = c.take(hwnd);
+        ASSERT_EQ(msg.message, UINT(WM_TIMER));
+        DispatchMessageW(&msg);
+        EXPECT_EQ(procCalls, c.calls);
+        std::vector<Received> plain = Of(hwnd, WM_TIMER);
+        if (c.calls || !msg.hwnd) {
+            EXPECT_TRUE(plain.empty());
+        } else {
+            ASSERT_EQ(plain.size(), 1u) << "the window gets it as a plain message";
+            EXPECT_EQ(plain[0].wParam, msg.wParam);
+            EXPECT_EQ(plain[0].lParam, msg.lParam);
+        }
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(WindowTest, TimersOfADestroyedWindowStop) {
     HWND hwnd = MakeWindow();
     SetTimer(hwnd, 1, 1, nullptr);
@@ -80,6 +166,35 @@ TEST_F(WindowTest, TimersOfADestroyedWindowStop) {
     Sleep(5);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// A mark (handset post --wait) is reached once every message posted before it has been taken, whatever
+// order a filter takes them in, and never waits for what came after it.
+TEST(MessageQueueTest, AMarkIsReachedOnceEveryMessagePostedBeforeItIsTaken) {
+    MessageQueue queue;
+    const HWND a = HandleFrom(2), b = HandleFrom(4);
+    MessageFilter onlyB;
+    onlyB.hwnd = b;
+    MSG msg;
+    queue.PostMark(1);
+    EXPECT_EQ(queue.TakeReached(), std::vector<uint64_t>{1}) << "nothing came before it";
+    queue.Post(MSG{a, kProbe, 1, 0, 0, {}});
+    queue.Post(MSG{b, kProbe, 2, 0, 0, {}});
+    queue.PostMark(2);
+    queue.Post(MSG{a, kProbe, 3, 0, 0, {}});
+    queue.PostMark(3);
+    ASSERT_TRUE(queue.TakePosted(onlyB, true, &msg));
+    EXPECT_TRUE(queue.TakeReached().empty()) << "the first message is still there";
+    ASSERT_TRUE(queue.TakePosted(MessageFilter{}, false, &msg));
+    EXPECT_TRUE(queue.TakeReached().empty()) << "a message looked at is not taken";
+    ASSERT_TRUE(queue.TakePosted(MessageFilter{}, true, &msg));
+    EXPECT_EQ(queue.TakeReached(), std::vector<uint64_t>{2}) << "the one posted after it does not count";
+    queue.PostFront(MSG{a, WM_CHAR, 'x', 0, 0, {}});
+    ASSERT_TRUE(queue.TakePosted(MessageFilter{}, true, &msg));
+    EXPECT_TRUE(queue.TakeReached().empty());
+    ASSERT_TRUE(queue.TakePosted(MessageFilter{}, true, &msg));
+    EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_EQ(queue.TakeReached(), std::vector<uint64_t>{3});
 }
 
 TEST_F(WindowTest, SendMessageToOwnWindowCallsAtOnce) {
