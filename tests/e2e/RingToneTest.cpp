@@ -270,6 +270,7 @@ class RingToneGiveBackTest : public RingToneTest, public ::testing::WithParamInt
             ASSERT_NE(WaitWindow("CallClass", "Call Options"), 0u);
             ASSERT_EQ(Handset({"key", "1"}).code, 0);
             ASSERT_TRUE(WaitScreens(1)) << "General Options did not open";
+            ASSERT_TRUE(WaitFor([&] { return ForegroundWindowClass() == "#32770"; })) << "keys would miss it";
             for (int row = 0; row < 3; ++row)
                 ASSERT_EQ(Handset({"key", "down"}).code, 0);
             ASSERT_TRUE(OpenMenuBy({"key", "enter"})) << "the value list of \"Enable ringtone handling:\"";
