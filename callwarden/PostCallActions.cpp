@@ -157,13 +157,16 @@ LRESULT CPostCall::OnCommand(HWND, WPARAM wParam, LPARAM) {
 int CPostCall::CallBack() {
     // The digits alone would turn an international number into a national one: its "+" stays.
     WCHAR digits[kNumberChars] = {u'+'};
-    if (!IsNumberCut() && ExtractDigits(m_number, digits + 1, kNumberChars - 1, FALSE)) {
-        PHONEMAKECALLINFO info = {};
-        info.cbSize = sizeof(info);
-        info.dwFlags = PMCF_DEFAULT;
-        info.pszDestAddress = FirstMark(m_number) == u'+' ? digits : digits + 1;
-        VuzezMakeCall(&info);
+    if (IsNumberCut() || !ExtractDigits(m_number, digits + 1, kNumberChars - 1, FALSE)) {
+        // A cut number is someone else's. Hiding would look as if it had been dialled.
+        MessageBeep(MB_ICONHAND);
+        return 1;
     }
+    PHONEMAKECALLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.dwFlags = PMCF_DEFAULT;
+    info.pszDestAddress = FirstMark(m_number) == u'+' ? digits : digits + 1;
+    VuzezMakeCall(&info);
     Hide();
     return 1;
 }

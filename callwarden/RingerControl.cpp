@@ -154,19 +154,12 @@ int CRingerControl::GiveBack() {
         RegCloseKey(key);
         return 1;
     }
+    // The take-over changed the script alone: "Sound" and "SavedSound" hold what the user or the profile
+    // chose since, which the sound backup is older than.
     WCHAR value[kRingToneChars] = {};
     if (ReadSoundValue(key, kScriptBackup, value)) {
         bool bare = value[0] == 0 || m_string->Compare(value, kBareScript) == 0;
         WriteSoundValue(key, u"Script", bare ? kPlainRing : value);
-    }
-    if (ReadSoundValue(key, kSoundBackup, value)) {
-        if (IsRealSound(value) || GetCurrentRingTone(value)) {
-            // Under Vibrate or Silent the profile's marker stays; the ring tone waits where the profile
-            // takes it from when it returns.
-            WCHAR sound[kRingToneChars] = {};
-            bool marker = ReadSoundValue(key, u"Sound", sound) && sound[0] != 0 && !IsRealSound(sound);
-            WriteSoundValue(key, marker ? u"SavedSound" : u"Sound", value);
-        }
     }
     RegFlushKey(key);
     RegCloseKey(key);

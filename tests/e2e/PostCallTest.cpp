@@ -465,18 +465,27 @@ TEST_F(PostCallTest, HidingTheWindowClosesItsDetails) {
     EXPECT_FALSE(WaitPostCall(true, 1500)) << "the earlier call's window came back";
 }
 
-// A caller number longer than the window keeps is cut: Call Back dials nothing rather than a cut number,
-// and the server goes on.
-TEST_F(PostCallTest, CallBackToANumberTooLongToKeepDialsNothing) {
-    const std::string longNumber(70, '5');
+// A caller number longer than the window keeps is cut, and its cut digits would still make a number:
+// Call Back refuses it with the error beep, as a block or an SMS that cannot be done is refused, the
+// window stays, nothing is dialled, and the server goes on.
+TEST_F(PostCallTest, CallBackToANumberTooLongToKeepIsRefused) {
+    std::string longNumber = kForeign;
+    while (longNumber.size() < 80)
+        longNumber += std::string(" / ") + kForeign;
     StartCallwarden();
     AnsweredCall(longNumber);
+    const uint64_t window = WaitWindow("ClassPostCall", "PostCall");
     const uint64_t from = JournalEnd();
     Tap(120, kSecondRowY);  // "Call Back"
-    EXPECT_TRUE(WaitPostCall(false));
-    MissedCall(kForeign);  // the server still answers the phone
+    EXPECT_TRUE(WaitJournalFrom(from, "beep", "16"));
+    // Answered only once the tap's handling is over.
+    ASSERT_EQ(Handset({"send", std::to_string(window), "0"}).code, 0);
+    EXPECT_TRUE(WindowShown("ClassPostCall", "PostCall")) << "the window hid as if it had dialled";
     for (const e2e::JournalLine& j : ReadJournal(from))
         EXPECT_NE(j.kind, "call") << j.text;
+    Tap(60, 310);  // Quit
+    ASSERT_TRUE(WaitPostCall(false));
+    MissedCall(kForeign);  // the server still answers the phone
 }
 
 // After a call from a withheld number the options list is not shown, and no key reaches it: Enter opens

@@ -243,24 +243,90 @@ TEST_F(RingToneTest, ARestartWithHandlingOffKeepsTheRingToneTheUserChose) {
     ASSERT_EQ(Handset({"hangup"}).code, 0);
 }
 
-// Switched off under Vibrate, ring-tone handling leaves the profile's marker: the next call vibrates
-// instead of ringing a file at volume 0, and the user's ring tone waits for the profile's return.
-TEST_F(RingToneTest, HandlingSwitchedOffUnderVibrateLetsTheNextCallVibrate) {
+// Ring-tone handling switched off, each way it can be, after the user chose another ring tone while it
+// was on: the take-over changed the script alone, so only the script comes back. The ring tone chosen
+// meanwhile stays ("Sound", or under Vibrate or Silent "SavedSound" behind the profile's marker, which
+// stays too), and the next call rings what the phone now holds with its own script.
+enum class SwitchOff { ByTheRegistryValue, ByGeneralOptions, ByQuittingTheServer };
+
+struct GiveBack {
+    const char* name;
+    SwitchOff by;
+    uint32_t profile;
+    const char* marker;  // the profile's "Sound", null under Normal
+};
+
+void PrintTo(const GiveBack& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RingToneGiveBackTest : public RingToneTest, public ::testing::WithParamInterface<GiveBack> {
+  protected:
+    void SwitchHandlingOff(SwitchOff by) {
+        if (by == SwitchOff::ByTheRegistryValue) {
+            ASSERT_TRUE(RegSetDword(kSettingsKey, "GeneralOptions", 0x7));
+        } else if (by == SwitchOff::ByGeneralOptions) {
+            StartProgram("ringrules");
+            ASSERT_NE(WaitWindow("CallClass", "Call Options"), 0u);
+            ASSERT_EQ(Handset({"key", "1"}).code, 0);
+            ASSERT_TRUE(WaitScreens(1)) << "General Options did not open";
+            ASSERT_TRUE(WaitFor([&] { return ForegroundWindowClass() == "#32770"; })) << "keys would miss it";
+            for (int row = 0; row < 3; ++row)
+                ASSERT_EQ(Handset({"key", "down"}).code, 0);
+            ASSERT_TRUE(OpenMenuBy({"key", "enter"})) << "the value list of \"Enable ringtone handling:\"";
+            ASSERT_EQ(Handset({"key", "down"}).code, 0);  // "No"
+            ASSERT_EQ(Handset({"key", "enter"}).code, 0);
+            ASSERT_TRUE(WaitRegDword(kSettingsKey, "GeneralOptions", 0x7u));
+        } else {
+            StartProgram("callwarden");
+            ASSERT_NE(WaitWindow("HandsetMessageBox", "Call Ostrel"), 0u);
+            ASSERT_EQ(Handset({"key", "y"}).code, 0);
+            ASSERT_TRUE(WaitFor([&] { return WindowsOf(u"ClassCheekGuard").empty(); }));
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("apw3r");
+        })) << "the script was not given back";
+    }
+};
+
+TEST_P(RingToneGiveBackTest, OnlyTheScriptComesBackAndTheRingToneChosenMeanwhileStays) {
+    const GiveBack& c = GetParam();
+    const std::string chosen = "\\windows\\Ring Chime.wav";
     StartCallwarden();
-    // The profile switches to Vibrate as the settings program switches it.
-    ASSERT_TRUE(RegSetString(kPhoneTone, "SavedSound", kDefaultSound));
-    ASSERT_TRUE(RegSetString(kPhoneTone, "Sound", "*vibrate*"));
-    ASSERT_TRUE(RegSetDword("HKCU\\ControlPanel\\SoundCategories\\Ring", "InitVol", 0));
-    ASSERT_TRUE(RegSetDword(kSettingsKey, "VuzezProfile", 3));
-    ASSERT_TRUE(RegSetDword(kSettingsKey, "GeneralOptions", 0x7));
-    ASSERT_TRUE(
-        WaitFor([&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("apw3r"); }));
-    EXPECT_EQ(RegGetString(kPhoneTone, "Sound"), std::optional<std::string>("*vibrate*"));
-    EXPECT_EQ(RegGetString(kPhoneTone, "SavedSound"), std::optional<std::string>(kDefaultSound));
+    ASSERT_EQ(RegGetString(kPhoneTone, "KestSoundBackup"), std::optional<std::string>(kDefaultSound));
+    if (c.marker != nullptr) {
+        // The profile switches as the settings program switches it.
+        ASSERT_TRUE(RegSetDword(kSettingsKey, "VuzezProfile", c.profile));
+        ASSERT_TRUE(RegSetDword("HKCU\\ControlPanel\\SoundCategories\\Ring", "InitVol", 0));
+        ASSERT_TRUE(RegSetString(kPhoneTone, "SavedSound", kDefaultSound));
+        ASSERT_TRUE(RegSetString(kPhoneTone, "Sound", c.marker));
+    }
+    ASSERT_TRUE(RegSetString(kPhoneTone, c.marker != nullptr ? "SavedSound" : "Sound", chosen));
+    const std::optional<std::string> saved = RegGetString(kPhoneTone, "SavedSound");
+
+    SwitchHandlingOff(c.by);
+    const std::string sound = c.marker != nullptr ? c.marker : chosen;
+    EXPECT_EQ(RegGetString(kPhoneTone, "Sound"), std::optional<std::string>(sound));
+    EXPECT_EQ(RegGetString(kPhoneTone, "SavedSound"), saved);
+    EXPECT_EQ(RegGetDword(kSettingsKey, "VuzezProfile").value_or(0), c.profile);
+
     const uint64_t from = JournalEnd();
     ASSERT_EQ(Handset({"call", Contact("1").number}).code, 0);
-    EXPECT_EQ(WaitLine(from, "sound", "start RingTone0 "), "*vibrate* apw3r");
+    EXPECT_EQ(WaitLine(from, "sound", "start RingTone0 "), sound + " apw3r");
     ASSERT_EQ(Handset({"hangup"}).code, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RingToneGiveBackTest,
+    ::testing::Values(GiveBack{"RegistryValueNormal", SwitchOff::ByTheRegistryValue, 0, nullptr},
+                      GiveBack{"RegistryValueVibrate", SwitchOff::ByTheRegistryValue, 3, "*vibrate*"},
+                      GiveBack{"RegistryValueSilent", SwitchOff::ByTheRegistryValue, 4, "*none*"},
+                      GiveBack{"GeneralOptionsNormal", SwitchOff::ByGeneralOptions, 0, nullptr},
+                      GiveBack{"GeneralOptionsVibrate", SwitchOff::ByGeneralOptions, 3, "*vibrate*"},
+                      GiveBack{"GeneralOptionsSilent", SwitchOff::ByGeneralOptions, 4, "*none*"},
+                      GiveBack{"QuitNormal", SwitchOff::ByQuittingTheServer, 0, nullptr},
+                      GiveBack{"QuitVibrate", SwitchOff::ByQuittingTheServer, 3, "*vibrate*"},
+                      GiveBack{"QuitSilent", SwitchOff::ByQuittingTheServer, 4, "*none*"}),
+    [](const ::testing::TestParamInfo<GiveBack>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -163,8 +163,9 @@ TEST_F(PostCallTest, TheStatusBarReadsThePhoneAgainWhenShownAndOnEachChange) {
     m_post.Hide();
 }
 
-// Call Back dials the caller's digits, an international number with its "+". A number that filled the
-// window's field may have been cut, and a cut number is someone else's: it is not dialled.
+// Call Back dials the caller's digits, an international number with its "+", and makes way for the
+// phone. A number that filled the window's field may have been cut, and a cut number is someone else's:
+// it is refused with the error beep, and the window stays.
 TEST_F(PostCallTest, CallBackDialsOnlyAWholeNumber) {
     struct Case {
         std::u16string number;
@@ -188,7 +189,9 @@ TEST_F(PostCallTest, CallBackDialsOnlyAWholeNumber) {
         const uint64_t from = journalreads::End();
         EXPECT_EQ(m_post.CallBack(), 1);
         EXPECT_EQ(journalreads::Texts("call", from), c.dialled.empty() ? "" : c.dialled + "|");
-        EXPECT_FALSE(IsWindowVisible(m_post.GetWindow()));
+        EXPECT_EQ(journalreads::Texts("beep", from), c.dialled.empty() ? "16|" : "");
+        EXPECT_EQ(IsWindowVisible(m_post.GetWindow()) != FALSE, c.dialled.empty());
+        m_post.Hide();
         lineDrop(reinterpret_cast<HCALL>(1), nullptr, 0);  // the phone's dialling call, if any
     }
 }

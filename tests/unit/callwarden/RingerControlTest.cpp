@@ -34,17 +34,19 @@ bool RadioOff() {
 
 class RingerControlTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { ResetSounds(); }
+    void TearDown() override {
+        CVuzezProfile profile;
+        profile.Set(PROFILE_NORMAL);
+    }
+    // The phone's own ring tone and script, nothing taken over, the profile Normal.
+    static void ResetSounds() {
         RegDeleteKeyTree(HKEY_CURRENT_USER, kPhoneTone);
         RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav");
         RegWriteString(kPhoneTone, u"Script", u"apw1r");
         RegWriteDword(u"ControlPanel\\SoundCategories\\Ring", u"InitVol", 3);
         RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
         RegRemoveValue(kVekSettingsKey, u"EndSilent");
-    }
-    void TearDown() override {
-        CVuzezProfile profile;
-        profile.Set(PROFILE_NORMAL);
     }
 };
 
@@ -80,7 +82,9 @@ TEST(RingScripts, ByRingTypeAndSilentBit) {
     EXPECT_EQ(std::u16string(bare), u"p");
 }
 
-TEST_F(RingerControlTest, TakingOverTwiceKeepsTheFirstBackupsAndGivingBackRestores) {
+// The take-over reduces the script alone, so the give-back restores the script alone: a ring tone chosen
+// in between is the user's, not the backup's.
+TEST_F(RingerControlTest, TakingOverTwiceKeepsTheFirstBackupsAndGivingBackRestoresTheScript) {
     CRingerControl ringer;
     ASSERT_EQ(ringer.TakeOver(), 1);
     EXPECT_EQ(Text(kPhoneTone, u"Script"), u"a");
@@ -91,8 +95,9 @@ TEST_F(RingerControlTest, TakingOverTwiceKeepsTheFirstBackupsAndGivingBackRestor
     EXPECT_EQ(Text(kPhoneTone, u"KestSoundBackup"), u"\\windows\\mine.wav");
     ASSERT_EQ(ringer.GiveBack(), 1);
     EXPECT_EQ(Text(kPhoneTone, u"Script"), u"apw1r");
-    EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\mine.wav");
+    EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\changed.wav");
     EXPECT_EQ(Text(kPhoneTone, u"KestScriptBackup"), u"apw1r");
+    EXPECT_EQ(Text(kPhoneTone, u"KestSoundBackup"), u"\\windows\\mine.wav");
 }
 
 TEST_F(RingerControlTest, ABareScriptWithoutBackupIsBackedUpAsARing) {
@@ -267,30 +272,37 @@ TEST_F(RingerControlTest, OnlyATakenOverRingToneIsGivenBack) {
     }
 }
 
-// Giving back under Vibrate or Silent keeps the profile's marker in "Sound": the user's ring tone goes
-// where the profile keeps it for its return.
-TEST_F(RingerControlTest, GivingBackUnderAMarkerKeepsItAndTheRingToneReturnsWithTheProfile) {
+// A ring tone chosen while ring tones were handled survives the give-back under every profile: in
+// "Sound" under Normal, in "SavedSound" behind the marker of Vibrate or Silent, which stays and gives
+// way to that choice when the profile returns to Normal.
+TEST_F(RingerControlTest, GivingBackKeepsTheRingToneChosenMeanwhileAndTheProfilesMarker) {
     struct Case {
+        const char* name;
         int profile;
-        const char16_t* marker;
+        const char16_t* sound;  // "Sound" after the give-back
+        const WCHAR* choiceIn;  // where the profile keeps the user's choice
     };
-    for (const Case& c : {Case{PROFILE_VIBRATE, u"*vibrate*"}, Case{PROFILE_SILENT, u"*none*"}}) {
-        SCOPED_TRACE(c.profile);
-        RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav");
-        RegRemoveValue(kPhoneTone, u"KestSoundBackup");
-        RegRemoveValue(kPhoneTone, u"KestScriptBackup");
+    const Case cases[] = {
+        {"normal", PROFILE_NORMAL, u"\\windows\\chosen.wav", u"Sound"},
+        {"vibrate", PROFILE_VIBRATE, u"*vibrate*", u"SavedSound"},
+        {"silent", PROFILE_SILENT, u"*none*", u"SavedSound"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSounds();
         CVuzezProfile profile;
         profile.Set(PROFILE_NORMAL);
         CRingerControl ringer;
-        ringer.TakeOver();
+        ASSERT_EQ(ringer.TakeOver(), 1);
         profile.Set(c.profile);
-        RegWriteString(kPhoneTone, u"SavedSound", u"\\windows\\other.wav");
+        RegWriteString(kPhoneTone, c.choiceIn, u"\\windows\\chosen.wav");
         ASSERT_EQ(ringer.GiveBack(), 1);
-        EXPECT_EQ(Text(kPhoneTone, u"Sound"), c.marker);
-        EXPECT_EQ(Text(kPhoneTone, u"SavedSound"), u"\\windows\\mine.wav");
         EXPECT_EQ(Text(kPhoneTone, u"Script"), u"apw1r");
+        EXPECT_EQ(Text(kPhoneTone, u"Sound"), c.sound);
+        EXPECT_EQ(Text(kPhoneTone, u"SavedSound"),
+                  c.profile == PROFILE_NORMAL ? u"(missing)" : u"\\windows\\chosen.wav");
         profile.Set(PROFILE_NORMAL);
-        EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\mine.wav");
+        EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\chosen.wav");
     }
 }
 
