@@ -2,8 +2,10 @@
 // hold. A real server on a temporary device, in a thread of the test or, where the descriptor limit is
 // lowered, in a child process.
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -92,16 +94,32 @@ bool StartFrame(int fd, uint32_t declared, size_t sent, MsgType type = MsgType::
     return SendAll(fd, &h, sizeof h) && SendAll(fd, body.data(), body.size());
 }
 
-bool ClosedWithin(int fd, int timeoutMs) {
+// Whether done() comes true within the time, looking every few milliseconds.
+template <class Done>
+bool Within(int timeoutMs, Done done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        char c;
-        ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+        if (done())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+bool ClosedWithin(int fd, int timeoutMs) {
+    return Within(timeoutMs, [fd] {
+        char c;
+        ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    });
+}
+
+// Whether the other end has read all that was sent on fd: the kernel counts what it still queues.
+bool TakenWithin(int fd, int timeoutMs) {
+    return Within(timeoutMs, [fd] {
+        int queued = -1;
+        return ::ioctl(fd, SIOCOUTQ, &queued) == 0 && queued == 0;
+    });
 }
 
 std::vector<uint32_t> ClientPids(TestClient& c) {
@@ -307,7 +325,10 @@ long StatusKb(pid_t pid, const std::string& key) {
 // In a child server: rounds of clients that say hello and leave unfinished frames, the last of each round
 // staying to the end with a little of its frame. What the server holds for them stays within its cap in
 // resident memory as well as in bytes, and what it held for those that went goes back to the system, also
-// from beneath what it holds for those that stay.
+// from beneath what it holds for those that stay. Hence the last one's first piece is sent only once the
+// server has taken the others' and made their buffers: were its buffer made first, as it is whenever the
+// server happens to read its socket first, a heap would put it beneath theirs and give theirs back by
+// shrinking from its top, which would hide a heap that keeps what it freed.
 TEST(ServerMemoryTest, UnfinishedFramesTakeNoMoreResidentMemoryThanTheirCapAndGoWithTheirClients) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator holds freed memory in quarantine";
@@ -336,21 +357,31 @@ TEST(ServerMemoryTest, UnfinishedFramesTakeNoMoreResidentMemoryThanTheirCapAndGo
     std::vector<std::unique_ptr<TestClient>> staying;
     for (int round = 0; round < 4; ++round) {
         {
-            // 60 frames of 1 MiB each arrive side by side, a piece of each in turn: 60 MiB for a 16 MiB cap.
-            // The last to start gets its first piece only: it holds the least, so the cap leaves it.
+            // 59 frames of 1 MiB each arrive side by side, a piece of each in turn: 59 MiB for a 16 MiB cap.
+            // The last to start gets its first piece only, after the others' first pieces and before the
+            // cap drops any: it holds the least, so the cap leaves it.
             std::vector<std::unique_ptr<TestClient>> heavy;
             for (int i = 0; i < 60; ++i) {
                 heavy.push_back(std::make_unique<TestClient>(dir));
                 StartFrame(heavy.back()->Fd(), proto::kMaxFrame, 0);
             }
+            std::unique_ptr<TestClient> last = std::move(heavy.back());
+            heavy.pop_back();
             const std::vector<uint8_t> piece(64u << 10, 'x');
-            for (int k = 0; k < 16; ++k) {
-                for (auto& h : heavy) {
-                    if (k == 0 || h != heavy.back())
-                        ::send(h->Fd(), piece.data(), piece.size(), MSG_NOSIGNAL);
-                }
+            auto sendPiece = [&piece](TestClient& c) {
+                return ::send(c.Fd(), piece.data(), piece.size(), MSG_NOSIGNAL) == ssize_t(piece.size());
+            };
+            for (auto& h : heavy)
+                ASSERT_TRUE(sendPiece(*h));
+            for (auto& h : heavy)
+                ASSERT_TRUE(TakenWithin(h->Fd(), 10000)) << "round " << round;
+            ASSERT_TRUE(sendPiece(*last));
+            ASSERT_TRUE(TakenWithin(last->Fd(), 10000)) << "round " << round;
+            for (int k = 1; k < 16; ++k) {
+                for (auto& h : heavy)
+                    sendPiece(*h);  // those the cap dropped refuse the rest
             }
-            staying.push_back(std::move(heavy.back()));
+            staying.push_back(std::move(last));
         }
         const uint32_t left = uint32_t(1 + staying.size());
         for (int i = 0; i < 500 && clients() != left; ++i)
