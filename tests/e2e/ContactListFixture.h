@@ -106,6 +106,16 @@ class ContactListTest : public DeviceTest {
         return out;
     }
 
+    // From the details: the menu's "Set contact ringtone".
+    void OpenRingtones() {
+        ASSERT_TRUE(OpenMenu("softright")) << "no menu";
+        for (const char* key : {"down", "down", "enter"}) {
+            Handset({"key", key});
+        }
+        ASSERT_TRUE(WaitScreens(2)) << "no ring-tone screen";
+        WaitStill();
+    }
+
     void Type(const std::string& text) { ASSERT_EQ(Handset({"type", text}).code, 0); }
 
     std::vector<Row> Contacts() {

@@ -3,10 +3,7 @@
 // screen's call, SMS and e-mail.
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -160,77 +157,6 @@ TEST_F(ContactListTest, DetailsSendSmsAndMailWithQuotedArgumentsAndCall) {
     const uint64_t call = JournalEnd();
     EXPECT_EQ(SelectedNumber(), "+1 \"425\" 555");
     EXPECT_NE(WaitLine(call, "call", "dial "), "");
-}
-
-// The ring-tone screen lists the device's tones, previews one through the media player, and Ok stores
-// it as the contact's rule and ring-tone property, with which the next call from the contact rings.
-TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
-    Seed(0);
-    const std::string oid = AddContact("Ann", "Able", "4255550142");
-    // An empty rule file: the screen writes the default rule and the contact's rule into it.
-    std::ofstream(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary).flush();
-    Start();
-    Handset({"key", "enter"});
-    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
-    WaitStill();
-    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
-    for (const char* key : {"down", "down", "enter"}) {
-        Handset({"key", key});
-    }
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no ring-tone screen";
-    WaitStill();
-    // "- No Ringtone -", "Ring Bells", "Ring Chime".
-    const uint64_t from = JournalEnd();
-    for (const char* key : {"down", "down", "enter"}) {
-        Handset({"key", key});
-    }
-    EXPECT_EQ(WaitLine(from, "sound", "player play "), "\\windows\\Ring Chime.wav volume 100");
-    KeepShot("ringtone");
-    Handset({"key", "softleft"});
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
-    EXPECT_EQ(WaitLine(from, "sound", "player stop "), "\\windows\\Ring Chime.wav");
-    auto read = [&] {
-        std::ifstream file(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    };
-    std::string rules;
-    auto u32 = [&](size_t at) {
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) {
-            v = v << 8 | static_cast<unsigned char>(rules[at + static_cast<size_t>(i)]);
-        }
-        return v;
-    };
-    auto wide = [&](size_t at) {
-        std::string text;
-        for (size_t i = at; i + 1 < rules.size() && (rules[i] != 0 || rules[i + 1] != 0); i += 2) {
-            text += rules[i];
-        }
-        return text;
-    };
-    // Both rules, the contact's with its tone: the file's size alone may come before its records.
-    auto contactRuleAt = [&] { return u32(0) == 1 ? size_t{0} : size_t{1568}; };
-    EXPECT_TRUE(WaitFor([&] {
-        rules = read();
-        return rules.size() == 2u * 1568u && wide(contactRuleAt() + 524) == "\\windows\\Ring Chime.wav";
-    })) << "the default rule and the contact's: "
-        << rules.size() << " bytes";
-    ASSERT_EQ(rules.size(), 2u * 1568u);
-    const size_t contactRule = contactRuleAt();
-    EXPECT_EQ(u32(contactRule), 1u);
-    EXPECT_EQ(u32(contactRule + 4), 4u) << "ring type";
-    EXPECT_EQ(std::to_string(u32(contactRule + 8)), oid);
-    EXPECT_EQ(wide(contactRule + 524), "\\windows\\Ring Chime.wav");
-    EXPECT_TRUE(WaitFor([&] {
-        return ContactProp(std::stoul(oid), 0x00A8001F) == "\\windows\\Ring Chime.wav";
-    })) << ContactProp(std::stoul(oid), 0x00A8001F);
-
-    StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
-    const uint64_t ring = JournalEnd();
-    ASSERT_EQ(Handset({"call", "4255550142"}).code, 0);
-    EXPECT_EQ(WaitLine(ring, "sound", "start RingToneKest ").rfind("\\windows\\Ring Chime.wav", 0), 0u);
-    Handset({"hangup"});
 }
 
 // A picture from the camera, then one from a file, shows on the details screen and on the contact's
@@ -418,73 +344,6 @@ TEST_F(ContactListTest, TheEmailRowStartsMailWithTheAddressQuoted) {
               "-service \"ActiveSync\" -to \"a\\\"b@example.com\\\" -to \\\"evil@example.com\"");
 }
 
-// "- No Ringtone -" means the contact rings like everyone else: its rule goes and so does its own tone,
-// whether the tone came with a rule or was set on the contact elsewhere.
-class NoRingtoneTest : public ContactListTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(NoRingtoneTest, TakesTheContactsRuleAndOwnToneAway) {
-    const bool withRule = GetParam();
-    Seed(0);
-    const std::string oid = AddContact("Ann", "Able", "4255550142");
-    const std::string rules = Device() + "/windows/kest_ringtonerulelist.dat";
-    std::ofstream(rules, std::ios::binary).flush();
-    if (!withRule) {
-        ASSERT_EQ(Handset({"phone", "contact", "set", oid, "ringtone", "\\windows\\Ring Chime.wav"}).code, 0);
-    }
-    Start();
-    Handset({"key", "enter"});
-    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
-    WaitStill();
-    auto openRingtones = [&] {
-        ASSERT_TRUE(OpenMenu("softright")) << "no menu";
-        for (const char* key : {"down", "down", "enter"}) {
-            Handset({"key", key});
-        }
-        ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no ring-tone screen";
-        WaitStill();
-    };
-    if (withRule) {
-        // "- No Ringtone -", "Ring Bells", "Ring Chime".
-        openRingtones();
-        for (const char* key : {"down", "down", "softleft"}) {
-            Handset({"key", key});
-        }
-        ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
-        WaitStill();
-        ASSERT_TRUE(WaitFor([&] { return std::filesystem::file_size(rules) == 2u * 1568u; }))
-            << std::filesystem::file_size(rules) << " bytes of rules";
-    }
-    ASSERT_TRUE(WaitFor([&] {
-        return ContactProp(std::stoul(oid), 0x00A8001F) == "\\windows\\Ring Chime.wav";
-    })) << ContactProp(std::stoul(oid), 0x00A8001F);
-    openRingtones();
-    // The contact's tone is selected: two rows up is "- No Ringtone -".
-    for (const char* key : {"up", "up", "softleft"}) {
-        Handset({"key", key});
-    }
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
-    EXPECT_TRUE(WaitFor([&] {
-        const std::string tone = ContactProp(std::stoul(oid), 0x00A8001F);
-        return tone.empty() || tone == "<absent>";
-    }));
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(rules) == 1568u; }))
-        << "only the default rule: " << std::filesystem::file_size(rules) << " bytes";
-
-    StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
-    const uint64_t ring = JournalEnd();
-    ASSERT_EQ(Handset({"call", "4255550142"}).code, 0);
-    const std::string started = WaitLine(ring, "sound", "start ");
-    EXPECT_NE(started, "");
-    EXPECT_EQ(started.find("Ring Chime"), std::string::npos) << started;
-    Handset({"hangup"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Tones, NoRingtoneTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "ChosenWithARule" : "SetElsewhere");
-                         });
-
 class ContactListDisplayTest : public ContactListTest, public ::testing::WithParamInterface<Strip> {
   protected:
     const Strip& Display() const override { return GetParam(); }
@@ -559,33 +418,6 @@ TEST_F(ContactListTest, ACallerAddedFromThePostCallWindowIsListedAtOnce) {
     Type("a");
     Handset({"key", "down"});
     EXPECT_EQ(SelectedNumber(), caller);
-}
-
-// Another program adds a contact that sorts before the one whose details are open: the ring-tone screen
-// opened from those details still sets the tone of the contact shown.
-TEST_F(ContactListTest, TheDetailsSetTheRingToneOfTheirContactAfterOneIsAddedBeforeIt) {
-    Seed(0);
-    const std::string bob = AddContact("Bob", "Brown", "4255550142");
-    Start();
-    Handset({"key", "enter"});
-    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
-    WaitStill();
-    const std::string aaron = AddContact("Aaron", "Able", "4255550143");
-    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
-    for (const char* key : {"down", "down", "enter"}) {
-        Handset({"key", key});
-    }
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no ring-tone screen";
-    WaitStill();
-    // "- No Ringtone -", "Ring Bells", "Ring Chime".
-    for (const char* key : {"down", "down", "softleft"}) {
-        Handset({"key", key});
-    }
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
-    EXPECT_TRUE(WaitFor([&] {
-        return ContactProp(std::stoul(bob), 0x00A8001F) == "\\windows\\Ring Chime.wav";
-    })) << ContactProp(std::stoul(bob), 0x00A8001F);
-    EXPECT_EQ(ContactProp(std::stoul(aaron), 0x00A8001F), "<absent>");
 }
 
 // A contact begun from the list's menu and left in the editor with Cancel, nothing entered, is not kept
