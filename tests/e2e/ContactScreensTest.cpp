@@ -1,5 +1,6 @@
 // The contact's screens opened from the contact list: the ring-tone screen (preview, the rule and the
-// property it stores, "- No Ringtone -", the contact it stores for).
+// property it stores, "- No Ringtone -", the contact it stores for), and how names holding line breaks
+// read on the details and More Info.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,17 @@ namespace {
 
 constexpr uint32_t kRingtoneProp = 0x00A8001F;
 const char kUnlistedTone[] = "\\windows\\Gone Away.wav";
+
+// The pixels of a part of the screen, row by row.
+std::vector<uint32_t> Part(const Image& image, int left, int top, int right, int bottom) {
+    std::vector<uint32_t> pixels;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            pixels.push_back(image.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
+        }
+    }
+    return pixels;
+}
 
 // The ring-tone screen lists the device's tones, previews one through the media player, and Ok stores
 // it as the contact's rule and ring-tone property, with which the next call from the contact rings.
@@ -202,6 +214,51 @@ TEST_F(ContactListTest, NoRingtoneChosenOverAnUnlistedToneClearsIt) {
             const std::string tone = ContactProp(std::stoul(oid), kRingtoneProp);
             return tone.empty() || tone == "<absent>";
         })) << ContactProp(std::stoul(oid), kRingtoneProp);
+    }
+}
+
+// A line break typed into a name, a company or a job title (LF, CR or CR LF) reads as one blank: the
+// details' title and the More Info header look exactly as they do for a blank in its place.
+TEST_F(ContactListTest, ALineBreakInANameReadsAsOneBlankOnTheDetailsAndMoreInfo) {
+    Seed(0);
+    // They sort by the break: LF, CR LF, CR, then the blank.
+    for (const char* br : {"\n", "\r\n", "\r", " "}) {
+        auto added =
+            Handset({"phone", "contact", "add", "first", "TwoLines", "last",
+                     std::string("Abbot") + br + "Overflow", "company", std::string("Big") + br + "Co",
+                     "title", std::string("Chief") + br + "Engineer", "mobile", "4255550142"});
+        ASSERT_EQ(added.code, 0) << added.err;
+    }
+    Start();
+    Type("a");
+    std::vector<std::vector<uint32_t>> titles, headers;
+    for (int contact = 0; contact < 4; ++contact) {
+        if (contact > 0) {
+            Handset({"key", "down"});
+        }
+        Handset({"key", "enter"});
+        ASSERT_TRUE(WaitScreens(1)) << "no details";
+        WaitStill();
+        const Image details = Screen();
+        titles.push_back(Part(details, 0, 0, 240, 16));
+        // Rows: Mobile, SMS, More Info.
+        for (const char* key : {"down", "down", "enter"}) {
+            Handset({"key", key});
+        }
+        ASSERT_TRUE(WaitScreens(2)) << "no More Info";
+        WaitStill();
+        headers.push_back(Part(Screen(), 6, 23, 234, 83));
+        KeepShot("more-info-" + std::to_string(contact));
+        for (int open = 1; open >= 0; --open) {
+            Handset({"key", "softleft"});
+            ASSERT_TRUE(WaitScreens(open));
+        }
+        WaitStill();
+    }
+    for (int contact = 0; contact < 3; ++contact) {
+        SCOPED_TRACE(contact == 0 ? "LF" : contact == 1 ? "CR LF" : "CR");
+        EXPECT_TRUE(titles[contact] == titles[3]) << "the details' title";
+        EXPECT_TRUE(headers[contact] == headers[3]) << "the More Info header";
     }
 }
 
