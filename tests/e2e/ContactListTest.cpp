@@ -45,6 +45,35 @@ TEST_F(ContactListTest, AContactWithoutALastNameIsListedAfterTheLetters) {
     EXPECT_EQ(SelectedNumber(), "200");
 }
 
+// The lines of white text in the list's column (left of the strip, above the tab bar), top to bottom.
+int TextLines(const Image& screen, const Strip& strip) {
+    int lines = 0;
+    bool inLine = false;
+    for (uint32_t y = 0; y + 40 < screen.height; ++y) {
+        bool white = false;
+        for (uint32_t x = 10; x + 10 < static_cast<uint32_t>(strip.left) && !white; ++x) {
+            white = screen.Near(x, y, 0xFFFFFF, 50);
+        }
+        lines += white && !inLine ? 1 : 0;
+        inLine = white;
+    }
+    return lines;
+}
+
+// Contacts with only a company have no name to list them by: their rows under "..." show their file-as
+// name, the company, where they were blank.
+TEST_F(ContactListTest, ContactsWithOnlyACompanyAreListedByIt) {
+    Seed(0);
+    for (const char* company : {"Acme Sales", "Zed Corp"}) {
+        ASSERT_EQ(Handset({"phone", "contact", "add", "company", company, "mobile", "555 0100"}).code, 0);
+    }
+    Start();
+    KeepShot("companies");
+    // The selected row's name and number, and the other row's name.
+    EXPECT_TRUE(WaitFor([this] { return TextLines(Screen(), Display()) == 3; }))
+        << TextLines(Screen(), Display());
+}
+
 TEST_F(ContactListTest, TheStripShowsTheBubbleWhileDraggedAndJumpsOnRelease) {
     Seed();
     Start();
