@@ -438,7 +438,7 @@ TEST_F(ContactListTest, ACallerAddedFromThePostCallWindowIsListedAtOnce) {
     ASSERT_TRUE(WaitShown("ClassPostCall", true));
     Handset({"tap", "120", "147"});  // "Add to Contacts", the first row of a missed call
     ASSERT_NE(WaitWindow("HandsetContactEditor", "Edit Contact"), 0u);
-    Handset({"key", "back"});  // the contact is saved before it is edited
+    Handset({"key", "softleft"});  // Done keeps the contact saved before it was edited
     ASSERT_TRUE(
         WaitFor([&] { return Handset({"windows"}).out.find("HandsetContactEditor") == std::string::npos; }));
     ASSERT_TRUE(WaitFor([this] { return MainVisible() && ListShown(); }));
@@ -450,7 +450,7 @@ TEST_F(ContactListTest, ACallerAddedFromThePostCallWindowIsListedAtOnce) {
 }
 
 // A contact begun from the list's menu and left in the editor with Cancel, nothing entered, is not kept
-// (a caller's number taken into a new contact is, see above).
+// (no more than one that holds only a caller's number, see HistoryTest).
 TEST_F(ContactListTest, ANewContactLeftEmptyWithCancelIsNotKept) {
     Seed(0);
     AddContact("Al", "Adams", "4255550142");
