@@ -152,8 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Tones, NoRingtoneTest, ::testing::Bool(),
                              return std::string(info.param ? "ChosenWithARule" : "SetElsewhere");
                          });
 
-// Another program adds a contact that sorts before the one whose details are open: the ring-tone screen
-// opened from those details still sets the tone of the contact shown.
+// Another program adds a contact that sorts before the one whose details are open, and another while
+// the ring-tone screen opened from those details is open: each moves the contact's index on, and the
+// screen still sets the tone of the contact shown.
 TEST_F(ContactListTest, TheDetailsSetTheRingToneOfTheirContactAfterOneIsAddedBeforeIt) {
     Seed(0);
     const std::string bob = AddContact("Bob", "Brown", "4255550142");
@@ -163,15 +164,18 @@ TEST_F(ContactListTest, TheDetailsSetTheRingToneOfTheirContactAfterOneIsAddedBef
     WaitStill();
     const std::string aaron = AddContact("Aaron", "Able", "4255550143");
     ASSERT_NO_FATAL_FAILURE(OpenRingtones());
+    const std::string abe = AddContact("Abe", "Aaronson", "4255550144");
     // "- No Ringtone -", "Ring Bells", "Ring Chime".
     for (const char* key : {"down", "down", "softleft"}) {
         Handset({"key", key});
     }
     ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
     EXPECT_TRUE(WaitFor([&] {
-        return ContactProp(std::stoul(bob), 0x00A8001F) == "\\windows\\Ring Chime.wav";
-    })) << ContactProp(std::stoul(bob), 0x00A8001F);
-    EXPECT_EQ(ContactProp(std::stoul(aaron), 0x00A8001F), "<absent>");
+        return ContactProp(std::stoul(bob), kRingtoneProp) == "\\windows\\Ring Chime.wav";
+    })) << ContactProp(std::stoul(bob), kRingtoneProp);
+    for (const std::string& other : {aaron, abe}) {
+        EXPECT_EQ(ContactProp(std::stoul(other), kRingtoneProp), "<absent>") << other;
+    }
 }
 
 // The screen opens on "- No Ringtone -" for a tone it does not list. Ok without touching the list keeps
