@@ -87,25 +87,6 @@ class ContactListTest : public DeviceTest {
     // The contact list is the page shown: the A-Z strip's grey above its letters.
     bool ListShown() { return Screen().Near(static_cast<uint32_t>(Display().x), 1, 0xB4B4B4, 12); }
 
-    std::string ContactProp(uint32_t oid, uint32_t prop) {
-        std::string out = "<absent>";
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT value FROM contact_props WHERE oid = ? AND prop = ?", -1, &st,
-                               nullptr);
-            sqlite3_bind_int64(st, 1, oid);
-            sqlite3_bind_int64(st, 2, prop);
-            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr) {
-                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return out;
-    }
-
     // From the details: the menu's "Set contact ringtone".
     void OpenRingtones() {
         ASSERT_TRUE(OpenMenu("softright")) << "no menu";
