@@ -440,24 +440,29 @@ HRESULT CVekPoom::NewContact(HWND window, LPCWSTR mobileNumber) {
         item->Release();
     }
     contact->Release();
-    // The contact had to exist for the editor; left empty with Cancel, it would stay as a nameless row.
-    if (edited == S_FALSE && SUCCEEDED(hr) && IsEmptyContact(oid))
+    // The contact had to exist for the editor. Left with Cancel it holds only what was filled in here,
+    // nothing the user entered, and would stay as a row named by a caller's number or by nothing.
+    if (edited == S_FALSE && SUCCEEDED(hr) && HoldsOnlyMobileNumber(oid, mobileNumber))
         DeleteContact(oid);
     return hr;
 }
 
-BOOL CVekPoom::IsEmptyContact(DWORD oid) {
+BOOL CVekPoom::HoldsOnlyMobileNumber(DWORD oid, LPCWSTR mobileNumber) {
     IContact* contact = GetContact(oid);
     if (!contact)
         return FALSE;
-    BOOL empty = TRUE;
-    for (int code = 0; code <= CF_LAST_FIELD && empty; ++code) {
+    BOOL only = TRUE;
+    for (int code = 0; code <= CF_LAST_FIELD && only; ++code) {
         LPWSTR text = GetField(code, contact);
-        empty = text == nullptr;
+        if (code == CF_MOBILE || code == CF_SMS)
+            only = IsEmptyText(mobileNumber) ? text == nullptr
+                                             : text != nullptr && Strings()->Compare(text, mobileNumber) == 0;
+        else
+            only = text == nullptr;
         Strings()->Free(&text);
     }
     contact->Release();
-    return empty;
+    return only;
 }
 
 int CVekPoom::DisplayItem(int index) {

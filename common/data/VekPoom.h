@@ -85,10 +85,12 @@ class CVekPoom {
                     COLORREF background);
 
     // Changes.
-    // A contact left empty in the editor with Cancel is deleted again.
+    // A contact left with Cancel holding only what was filled in here (nothing, or the mobile number
+    // given) is deleted again.
     HRESULT NewContact(HWND window, LPCWSTR mobileNumber);
-    // Whether every field of the contact is empty.
-    BOOL IsEmptyContact(DWORD oid);
+    // Whether every field of the contact is empty but the mobile number, which is the one given (none
+    // for a null or empty number).
+    BOOL HoldsOnlyMobileNumber(DWORD oid, LPCWSTR mobileNumber);
     int DisplayItem(int index);
     int DisplayContact(DWORD oid);
     HRESULT DeleteContact(DWORD oid);

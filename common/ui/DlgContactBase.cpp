@@ -5,6 +5,7 @@
 #include "common/data/VekString.h"
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekFramedPicture.h"
+#include "common/gfx/VekOneLineText.h"
 #include "common/ui/VekColorScheme.h"
 
 namespace {
@@ -137,19 +138,16 @@ void CDlgContactBase::GetShownName(LPWSTR buffer, int chars) const {
     if (buffer == nullptr || chars <= 0) {
         return;
     }
+    const BOOL named = m_summary.FirstName() != nullptr || m_summary.LastName() != nullptr;
+    CVekPoom* contacts = m_nameOverride == nullptr && named ? CVekPoom::GetInstance() : nullptr;
     if (m_nameOverride != nullptr) {
         strings->Copy(buffer, chars, m_nameOverride);
-        return;
-    }
-    strings->Copy(buffer, chars, kUnknown);
-    if (m_summary.FirstName() == nullptr && m_summary.LastName() == nullptr) {
-        return;
-    }
-    CVekPoom* contacts = CVekPoom::GetInstance();
-    if (contacts == nullptr || !contacts->GetDisplayNameByOid(buffer, m_summary.m_oid, 1, chars) ||
-        buffer[0] == 0) {
+    } else if (contacts == nullptr || !contacts->GetDisplayNameByOid(buffer, m_summary.m_oid, 1, chars) ||
+               buffer[0] == 0) {
         strings->Copy(buffer, chars, kUnknown);
     }
+    // The name line is one line: a break typed into a name reads as a blank between its words.
+    FoldLineBreaks(buffer);
 }
 
 void CDlgContactBase::LoadPicture() {

@@ -4,18 +4,12 @@
 #include "contacts/contactlist/ContactListPane.h"
 #include "contacts/contactlist/ContactSortKeys.h"
 
-namespace {
-BOOL InRect(const RECT& rect, int x, int y) {
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-}  // namespace
-
 int CContactListPane::OnLButtonDown(int x, int y) {
-    if (!InRect(m_paneRect, x, y)) {
+    if (!PtInRect(&m_paneRect, POINT{x, y})) {
         m_penTarget = kPenNone;
         return 0;
     }
-    if (InRect(m_stripRect, x, y)) {
+    if (PtInRect(&m_stripRect, POINT{x, y})) {
         m_stripMode = TRUE;
         SetRectEmpty(&m_bubbleRect);
         DrawSliderPopup(x, y);
@@ -32,7 +26,7 @@ int CContactListPane::OnMouseMove(int x, int y) {
 }
 
 int CContactListPane::OnLButtonUp(int x, int y) {
-    if (!InRect(m_paneRect, x, y) && m_penTarget == kPenNone && !m_stripMode) {
+    if (!PtInRect(&m_paneRect, POINT{x, y}) && m_penTarget == kPenNone && !m_stripMode) {
         return 0;
     }
     if (m_stripMode) {

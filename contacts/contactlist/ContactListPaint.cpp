@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/data/VekHelpers.h"
+#include "common/data/VekPoom.h"
+#include "common/data/VekString.h"
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekOneLineText.h"
 #include "contacts/contactlist/ContactListPane.h"
@@ -15,6 +17,16 @@ const COLORREF kStripGrey = RGB(180, 180, 180);
 const UINT kBubbleImage = 170;
 const UINT kLetterFontImage = 173;
 const UINT kLetterFontImageHiRes = 174;
+
+// A contact without names (one with only a company, say) is shown by its file-as name.
+void FileAsText(CEOID oid, LPWSTR buffer, int chars) {
+    CVekPoom* poom = CVekPoom::GetInstance();
+    LPWSTR fileAs = poom != nullptr ? poom->GetFieldByOid(CF_FILEAS, oid) : nullptr;
+    if (fileAs != nullptr) {
+        CVekString::Instance()->Copy(buffer, chars, fileAs);
+        CVekString::Instance()->Free(&fileAs);
+    }
+}
 
 void DrawPlainText(HDC dc, LPCWSTR text, RECT* rect, UINT flags, HFONT font, COLORREF colour) {
     HGDIOBJ previous = SelectObject(dc, font);
@@ -152,6 +164,9 @@ void CContactListPane::DrawRow(CVekSurface* target, RECT* rect, VekListItem* ite
     RECT area = {rect->left + q, rect->top, rect->right - q, rect->bottom};
     WCHAR text[CContactSortKeys::kTextChars];
     CContactSortKeys::RowText(summary, m_options->sortBy, text, CContactSortKeys::kTextChars);
+    if (text[0] == 0) {
+        FileAsText(summary->m_oid, text, CContactSortKeys::kTextChars);
+    }
     RECT place = {area.left + q, area.top, area.right, area.bottom};
     HFONT normal = Resources().GetNormalFont();
     if (!selected) {

@@ -5,14 +5,6 @@
 #include "common/gfx/VekDraw.h"
 #include "contacts/history/HistoryPane.h"
 
-namespace {
-
-BOOL InRect(const RECT& rect, int x, int y) {
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
-}  // namespace
-
 int CHistoryPane::SetRect(int left, int top, int right, int bottom) {
     RECT wanted = {left, top, right, bottom};
     if (EqualRect(&wanted, &m_paneRect)) {
@@ -87,7 +79,7 @@ void CHistoryPane::DrawSelectionBar(CVekSurface* surface, RECT* rect) {
 }
 
 int CHistoryPane::OnLButtonDown(int x, int y) {
-    if (!InRect(m_paneRect, x, y)) {
+    if (!PtInRect(&m_paneRect, POINT{x, y})) {
         m_penTarget = kPenNone;
         return 0;
     }
@@ -97,7 +89,7 @@ int CHistoryPane::OnLButtonDown(int x, int y) {
 
 int CHistoryPane::OnLButtonUp(int x, int y) {
     const BOOL pending = m_penTarget != kPenNone;
-    if (!InRect(m_paneRect, x, y) && !pending) {
+    if (!PtInRect(&m_paneRect, POINT{x, y}) && !pending) {
         return 0;
     }
     return static_cast<int>(CVekKineticList::OnLButtonUp(POINT{x, y})) | (pending ? 1 : 0);

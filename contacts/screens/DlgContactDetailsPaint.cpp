@@ -2,6 +2,7 @@
 #include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 #include "common/ui/VekColorScheme.h"
 #include "contacts/screens/DlgContactDetails.h"
 
@@ -25,8 +26,8 @@ void CDlgContactDetails::DrawTitle(CVekSurface* surface, RECT*, RECT*) {
     string->Append(name, last != nullptr ? last : u"");
     RECT title = m_titleRect;
     title.left += GetSystemMetrics(SM_CXSMICON) / 4;
-    DrawTextEllipsis(surface->m_dc, name, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-                     m_titleFont, kTitleColour, TRANSPARENT);
+    DrawOneLineText(surface->m_dc, name, &title, DT_LEFT | DT_VCENTER, m_titleFont, kTitleColour,
+                    TRANSPARENT);
 }
 
 void CDlgContactDetails::DrawBottomBar(CVekSurface* surface, RECT*, RECT* clip) {

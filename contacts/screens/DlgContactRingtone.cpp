@@ -33,7 +33,8 @@ CDlgContactRingtone::CDlgContactRingtone(int contactIndex)
       m_lastPreviewed(-1),
       m_playing(FALSE),
       m_oid(0),
-      m_openedRow(-1) {
+      m_openedRow(-1),
+      m_listTouched(FALSE) {
     SetContactIndex(contactIndex);
 }
 
@@ -96,6 +97,7 @@ void CDlgContactRingtone::Populate() {
     }
     list.SetSelection(selected, TRUE);
     m_openedRow = selected;
+    m_listTouched = FALSE;
 }
 
 const SNDFILEINFO* CDlgContactRingtone::SelectedTone() const {
@@ -142,13 +144,33 @@ void CDlgContactRingtone::TogglePreview() {
 LRESULT CDlgContactRingtone::OnCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
         case kToneCommand:
+            m_listTouched = TRUE;
             TogglePreview();
             return 1;
         case kNoToneCommand:
+            m_listTouched = TRUE;
             StopPreview();
             return 1;
         default:
             return CDlgContactBase::OnCommand(window, wParam, lParam);
+    }
+}
+
+LRESULT CDlgContactRingtone::OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CDlgContactBase::OnKeyDown(window, wParam, lParam);
+    NoteSelectionMoved();
+    return result;
+}
+
+LRESULT CDlgContactRingtone::OnTimer(HWND window, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CDlgContactBase::OnTimer(window, wParam, lParam);
+    NoteSelectionMoved();
+    return result;
+}
+
+void CDlgContactRingtone::NoteSelectionMoved() {
+    if (OwnsList() && GetList().m_selection != m_openedRow) {
+        m_listTouched = TRUE;
     }
 }
 
@@ -205,8 +227,10 @@ void CDlgContactRingtone::SaveChoice() {
 
 void CDlgContactRingtone::OnLeftSoftKey() {
     StopPreview();
-    // The row shown at opening may stand for a tone the list does not hold: keeping it changes nothing.
-    if (GetList().m_selection >= 0 && GetList().m_selection != m_openedRow) {
+    // The row shown at opening may stand for a tone the list does not hold: left as it was, it changes
+    // nothing; chosen, even "- No Ringtone -" over an unlisted tone, it is stored.
+    const int selected = GetList().m_selection;
+    if (selected >= 0 && (m_listTouched || selected != m_openedRow)) {
         SaveChoice();
     }
     Close(kEndOk);

@@ -21,6 +21,8 @@ class CDlgContactRingtone : public CDlgContactBase {
 
     LRESULT OnInitDialog(HWND window, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCommand(HWND window, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnTimer(HWND window, WPARAM wParam, LPARAM lParam) override;
     void DrawTitle(CVekSurface* surface, RECT* client, RECT* clip) override;
     void DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip) override;
     void OnLeftSoftKey() override;
@@ -34,6 +36,8 @@ class CDlgContactRingtone : public CDlgContactBase {
 
   private:
     void StopPreview();
+    // Keys and press-and-hold move the selection without activating a row.
+    void NoteSelectionMoved();
     void SaveChoice();
     // The platform's entry of the selected row, or null for "- No Ringtone -".
     const SNDFILEINFO* SelectedTone() const;
@@ -47,4 +51,6 @@ class CDlgContactRingtone : public CDlgContactBase {
     BOOL m_playing;
     CEOID m_oid;
     int m_openedRow;
+    // A row was activated or the selection left the row shown at opening: Ok stores what is selected.
+    BOOL m_listTouched;
 };

@@ -5,6 +5,7 @@
 
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -195,12 +196,12 @@ void CDlgMoreInfo::DrawHeaderExtra(CVekSurface* surface, int left, int top, int 
     const int middle = (top + bottom) / 2;
     RECT upper = {left, top, right, middle};
     RECT lower = {left, middle, right, bottom};
-    const UINT flags = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_VEK_END_ELLIPSIS;
+    const UINT flags = DT_LEFT | DT_VCENTER | DT_VEK_END_ELLIPSIS;
     if (m_summary.Company() != nullptr && m_summary.Company()[0] != 0) {
-        DrawTextEllipsis(surface->m_dc, m_summary.Company(), &upper, flags, m_titleFont, kWhite, TRANSPARENT);
+        DrawOneLineText(surface->m_dc, m_summary.Company(), &upper, flags, m_titleFont, kWhite, TRANSPARENT);
     }
     if (m_jobTitle != nullptr && m_jobTitle[0] != 0) {
-        DrawTextEllipsis(surface->m_dc, m_jobTitle, &lower, flags, m_titleFont, kWhite, TRANSPARENT);
+        DrawOneLineText(surface->m_dc, m_jobTitle, &lower, flags, m_titleFont, kWhite, TRANSPARENT);
     }
 }
 

@@ -1,7 +1,5 @@
 // The platform's contact editor driven as a user would: keys typed into the focused field, then Done
 // or Cancel, checked against the device's pim.db.
-#include <sqlite3.h>
-
 #include <fstream>
 #include <string>
 
@@ -16,25 +14,6 @@ constexpr uint32_t kHome = 0x3A09001F;
 
 class ContactEditorTest : public e2e::DeviceTest {
   protected:
-    // A text property of a contact straight from pim.db ("<absent>" when it has none).
-    std::string Prop(uint32_t oid, uint32_t prop) {
-        std::string out = "<absent>";
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT value FROM contact_props WHERE oid = ? AND prop = ?", -1, &st,
-                               nullptr);
-            sqlite3_bind_int64(st, 1, oid);
-            sqlite3_bind_int64(st, 2, prop);
-            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return out;
-    }
-
     void Seed() {
         auto seed = Handset({"seed"});
         ASSERT_EQ(seed.code, 0) << seed.err;
@@ -71,9 +50,9 @@ TEST_F(ContactEditorTest, DoneSavesTypedAndDeletedCharactersAndNotifies) {
     StartProgram("tp_pimwatch");
     ASSERT_TRUE(WaitFor([&] { return RegGetDword("HKCU\\Test\\PimWatch", "Ready").value_or(0) == 1; }));
     uint32_t oid = OpenEditor();
-    std::string first = Prop(oid, kFirstName);
-    std::string last = Prop(oid, kLastName);
-    std::string company = Prop(oid, kCompany);
+    std::string first = ContactProp(oid, kFirstName);
+    std::string last = ContactProp(oid, kLastName);
+    std::string company = ContactProp(oid, kCompany);
     ASSERT_NE(company, "<absent>");
     // First name: one character typed, then taken back, then two more with a space between; Last name:
     // replaced by "q".
@@ -94,9 +73,9 @@ TEST_F(ContactEditorTest, DoneSavesTypedAndDeletedCharactersAndNotifies) {
     })) << "the editor does not fill the screen";
     Keys({"softleft"});
     ASSERT_EQ(Result().value_or(1), 0u);  // S_OK
-    EXPECT_EQ(Prop(oid, kFirstName), (first == "<absent>" ? "" : first) + "a b");
-    EXPECT_EQ(Prop(oid, kLastName), "q");
-    EXPECT_EQ(Prop(oid, kCompany), "<absent>");
+    EXPECT_EQ(ContactProp(oid, kFirstName), (first == "<absent>" ? "" : first) + "a b");
+    EXPECT_EQ(ContactProp(oid, kLastName), "q");
+    EXPECT_EQ(ContactProp(oid, kCompany), "<absent>");
     std::string changed = std::to_string(0x8107) + ":" + std::to_string(oid) + ";";
     EXPECT_TRUE(WaitFor([&] { return RegGetString("HKCU\\Test\\PimWatch", "Log").value_or("") == changed; }));
     EXPECT_TRUE(
@@ -106,8 +85,8 @@ TEST_F(ContactEditorTest, DoneSavesTypedAndDeletedCharactersAndNotifies) {
 TEST_F(ContactEditorTest, ATapFocusesARowAndEnterIsDone) {
     Seed();
     uint32_t oid = OpenEditor();
-    std::string home = Prop(oid, kHome);
-    std::string first = Prop(oid, kFirstName);
+    std::string home = ContactProp(oid, kHome);
+    std::string first = ContactProp(oid, kFirstName);
     // The rows sit below a caption of 5/8 icon and are 3/4 icon high: the sixth row is Home.
     uint32_t icon = 32;
     std::ifstream conf(Device() + "/device.conf");
@@ -118,8 +97,8 @@ TEST_F(ContactEditorTest, ATapFocusesARowAndEnterIsDone) {
     ASSERT_EQ(Handset({"tap", "120", std::to_string(y)}).code, 0);
     Keys({"5", "enter"});
     ASSERT_EQ(Result().value_or(1), 0u);
-    EXPECT_EQ(Prop(oid, kHome), (home == "<absent>" ? "" : home) + "5");
-    EXPECT_EQ(Prop(oid, kFirstName), first);
+    EXPECT_EQ(ContactProp(oid, kHome), (home == "<absent>" ? "" : home) + "5");
+    EXPECT_EQ(ContactProp(oid, kFirstName), first);
 }
 
 TEST_F(ContactEditorTest, CancelAndEscapeChangeNothing) {
@@ -129,20 +108,20 @@ TEST_F(ContactEditorTest, CancelAndEscapeChangeNothing) {
         SCOPED_TRACE(key);
         Handset({"reg", "delete", kOut, "Result"});
         uint32_t oid = OpenEditor();
-        std::string first = Prop(oid, kFirstName);
-        std::string company = Prop(oid, kCompany);
+        std::string first = ContactProp(oid, kFirstName);
+        std::string company = ContactProp(oid, kCompany);
         Keys({"z", "down", "down", "z"});
         Keys({key});
         ASSERT_EQ(Result().value_or(0), 1u);  // S_FALSE
-        EXPECT_EQ(Prop(oid, kFirstName), first);
-        EXPECT_EQ(Prop(oid, kCompany), company);
+        EXPECT_EQ(ContactProp(oid, kFirstName), first);
+        EXPECT_EQ(ContactProp(oid, kCompany), company);
     }
 }
 
 TEST_F(ContactEditorTest, AServerShutdownEndsTheEditorWithoutSaving) {
     Seed();
     uint32_t oid = OpenEditor();
-    std::string first = Prop(oid, kFirstName);
+    std::string first = ContactProp(oid, kFirstName);
     Keys({"z"});
     ASSERT_EQ(Handset({"server", "stop"}).code, 0);
     std::string result;
@@ -152,7 +131,7 @@ TEST_F(ContactEditorTest, AServerShutdownEndsTheEditorWithoutSaving) {
         return std::getline(out, result) && result.size() == 8;
     }));
     EXPECT_EQ(result, "00000001");  // S_FALSE
-    EXPECT_EQ(Prop(oid, kFirstName), first);
+    EXPECT_EQ(ContactProp(oid, kFirstName), first);
 }
 
 }  // namespace

@@ -1,228 +1,16 @@
 // Peoplebook's contact list on a seeded device: the order, letter jumps by keys and by the A-Z strip
 // with its bubble, contacts changed by another program, deletion from the menu, and the details
-// screen's call, SMS and e-mail. Which contact is selected is read back by opening its details and
-// calling its first number: the journal names the number dialled. Shots go to $PEOPLEBOOK_SHOTS.
-#include <sqlite3.h>
-
+// screen's call, SMS and e-mail.
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "DeviceFixture.h"
+#include "ContactListFixture.h"
 
+namespace e2e {
 namespace {
-
-constexpr uint32_t kFirstProp = 0x3A06001F;
-constexpr uint32_t kLastProp = 0x3A11001F;
-constexpr uint32_t kMobileProp = 0x3A1C001F;
-
-struct Row {
-    uint32_t oid;
-    std::string first, last, mobile;
-};
-
-// The strip of one display: its left edge, the first letter's top and the letter step.
-struct Strip {
-    const char* size;
-    int x;     // a point inside the strip
-    int left;  // the strip's left edge (the bubble lies left of it)
-    int y0;    // top of "A"
-    int step;  // one letter
-};
-const Strip kPortrait = {"240x320", 230, 219, 10, 10};
-const Strip kHiRes = {"480x640", 460, 438, 7, 21};
-const Strip kLandscape = {"320x240", 312, 299, 3, 9};
-
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return s;
-}
-
-class ContactListTest : public e2e::DeviceTest {
-  protected:
-    virtual const Strip& Display() const { return kPortrait; }
-    std::vector<std::string> InitArgs() const override { return {"--display", Display().size}; }
-
-    void Seed(int contacts = 320) {
-        auto seed =
-            contacts == 320 ? Handset({"seed"}) : Handset({"seed", "--contacts", std::to_string(contacts)});
-        ASSERT_EQ(seed.code, 0) << seed.err;
-    }
-
-    void Start() {
-        StartProgram("peoplebook", {"-c"});
-        ASSERT_TRUE(WaitFor([this] { return MainVisible(); }, 30000));
-        // The tab bar holds the keys at start; a key across the strip gives them to the list.
-        Handset({"key", std::string(Display().size) == "320x240" ? "right-arrow" : "down"});
-        ASSERT_TRUE(WaitFor([this] { return ListShown(); }, 10000)) << "the list is not painted";
-    }
-
-    bool MainVisible() { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; }
-
-    bool ScreenShown() { return Screens() > 0; }
-
-    // Opens the selected contact's details, calls its first number and comes back: the number.
-    std::string SelectedNumber() {
-        const uint64_t from = JournalEnd();
-        Handset({"key", "enter"});
-        if (!WaitFor([this] { return ScreenShown(); })) {
-            return "<no details screen>";
-        }
-        Handset({"key", "enter"});
-        const std::string number = WaitLine(from, "call", "dial ");
-        Handset({"hangup"});
-        WaitFor([this] { return !ScreenShown(); });
-        return number;
-    }
-
-    // The contact list is the page shown: the A-Z strip's grey above its letters.
-    bool ListShown() { return Screen().Near(static_cast<uint32_t>(Display().x), 1, 0xB4B4B4, 12); }
-
-    std::string ContactProp(uint32_t oid, uint32_t prop) {
-        std::string out = "<absent>";
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, "SELECT value FROM contact_props WHERE oid = ? AND prop = ?", -1, &st,
-                               nullptr);
-            sqlite3_bind_int64(st, 1, oid);
-            sqlite3_bind_int64(st, 2, prop);
-            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr) {
-                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return out;
-    }
-
-    void Type(const std::string& text) { ASSERT_EQ(Handset({"type", text}).code, 0); }
-
-    std::vector<Row> Contacts() {
-        std::vector<Row> rows;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(
-                db,
-                "SELECT c.oid, (SELECT value FROM contact_props p WHERE p.oid = c.oid AND prop = ?1),"
-                " (SELECT value FROM contact_props p WHERE p.oid = c.oid AND prop = ?2),"
-                " (SELECT value FROM contact_props p WHERE p.oid = c.oid AND prop = ?3)"
-                " FROM contacts c",
-                -1, &st, nullptr);
-            sqlite3_bind_int64(st, 1, kFirstProp);
-            sqlite3_bind_int64(st, 2, kLastProp);
-            sqlite3_bind_int64(st, 3, kMobileProp);
-            auto text = [&](int i) {
-                const unsigned char* t = sqlite3_column_text(st, i);
-                return t != nullptr ? std::string(reinterpret_cast<const char*>(t)) : std::string();
-            };
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                rows.push_back(
-                    {static_cast<uint32_t>(sqlite3_column_int64(st, 0)), text(1), text(2), text(3)});
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return rows;
-    }
-
-    // The contacts whose last name starts with a letter, in the list's order (last name, first name).
-    std::vector<Row> UnderLetter(char letter) {
-        std::vector<Row> rows;
-        for (const Row& r : Contacts()) {
-            if (!r.last.empty() && std::toupper(static_cast<unsigned char>(r.last[0])) == letter) {
-                rows.push_back(r);
-            }
-        }
-        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-            return Lower(a.last) != Lower(b.last) ? Lower(a.last) < Lower(b.last)
-                                                  : Lower(a.first) < Lower(b.first);
-        });
-        return rows;
-    }
-
-    // The numbers of the contacts that sort equal to rows[i] (their order among themselves is open).
-    static std::vector<std::string> Alike(const std::vector<Row>& rows, size_t i) {
-        std::vector<std::string> numbers;
-        for (const Row& r : rows) {
-            if (Lower(r.last) == Lower(rows[i].last) && Lower(r.first) == Lower(rows[i].first)) {
-                numbers.push_back(r.mobile);
-            }
-        }
-        return numbers;
-    }
-
-    // The selected contact is one of these numbers.
-    void ExpectSelected(const std::vector<std::string>& numbers) {
-        const std::string got = SelectedNumber();
-        EXPECT_NE(std::find(numbers.begin(), numbers.end(), got), numbers.end())
-            << "selected " << got << ", expected " << (numbers.empty() ? "?" : numbers[0]);
-    }
-
-    std::string AddContact(const std::string& first, const std::string& last, const std::string& mobile) {
-        auto added = Handset({"phone", "contact", "add", "first", first, "last", last, "mobile", mobile});
-        EXPECT_EQ(added.code, 0) << added.err;
-        std::string oid = added.out;
-        oid.erase(std::remove_if(oid.begin(), oid.end(), [](char c) { return !std::isdigit(c); }), oid.end());
-        return oid;
-    }
-
-    // The favourites' value name part and stored placement of a contact: OID, column, row, as hex.
-    static std::string Hex(const std::string& oid) {
-        std::ostringstream out;
-        out << std::uppercase << std::hex << std::stoul(oid);
-        return out.str();
-    }
-    static std::string Placement(const std::string& oid, uint32_t column, uint32_t row) {
-        std::string hex;
-        for (uint32_t v : {static_cast<uint32_t>(std::stoul(oid)), column, row}) {
-            for (int i = 0; i < 4; ++i) {
-                char byte[3];
-                std::snprintf(byte, sizeof byte, "%02x", (v >> (8 * i)) & 0xFF);
-                hex += byte;
-            }
-        }
-        return hex;
-    }
-
-    int LetterY(char letter) const {
-        return Display().y0 + (letter - 'A') * Display().step + Display().step / 2;
-    }
-
-    // Pixels left of the strip around a height that differ from another picture: where the bubble is.
-    int BubblePixels(const e2e::Image& image, const e2e::Image& reference, int y) const {
-        int changed = 0;
-        for (int yy = y - 8; yy < y + 8; ++yy) {
-            for (int x = Display().left - 40; x < Display().left - 4; ++x) {
-                if (!image.Near(static_cast<uint32_t>(x), static_cast<uint32_t>(yy),
-                                reference.Pixel(static_cast<uint32_t>(x), static_cast<uint32_t>(yy)), 24)) {
-                    ++changed;
-                }
-            }
-        }
-        return changed;
-    }
-
-    void KeepShot(const std::string& name) {
-        const char* dir = std::getenv("PEOPLEBOOK_SHOTS");
-        if (dir != nullptr) {
-            std::filesystem::create_directories(dir);
-            Shot(std::string(dir) + "/contacts-" + Display().size + "-" + name + ".png");
-        }
-    }
-};
 
 TEST_F(ContactListTest, LettersJumpAndTheSameLetterStepsThroughItsContacts) {
     Seed();
@@ -255,6 +43,35 @@ TEST_F(ContactListTest, AContactWithoutALastNameIsListedAfterTheLetters) {
     // From the last contact with a last name, down leads past the "..." header to the one without.
     Handset({"key", "down"});
     EXPECT_EQ(SelectedNumber(), "200");
+}
+
+// The lines of white text in the list's column (left of the strip, above the tab bar), top to bottom.
+int TextLines(const Image& screen, const Strip& strip) {
+    int lines = 0;
+    bool inLine = false;
+    for (uint32_t y = 0; y + 40 < screen.height; ++y) {
+        bool white = false;
+        for (uint32_t x = 10; x + 10 < static_cast<uint32_t>(strip.left) && !white; ++x) {
+            white = screen.Near(x, y, 0xFFFFFF, 50);
+        }
+        lines += white && !inLine ? 1 : 0;
+        inLine = white;
+    }
+    return lines;
+}
+
+// Contacts with only a company have no name to list them by: their rows under "..." show their file-as
+// name, the company, where they were blank.
+TEST_F(ContactListTest, ContactsWithOnlyACompanyAreListedByIt) {
+    Seed(0);
+    for (const char* company : {"Acme Sales", "Zed Corp"}) {
+        ASSERT_EQ(Handset({"phone", "contact", "add", "company", company, "mobile", "555 0100"}).code, 0);
+    }
+    Start();
+    KeepShot("companies");
+    // The selected row's name and number, and the other row's name.
+    EXPECT_TRUE(WaitFor([this] { return TextLines(Screen(), Display()) == 3; }))
+        << TextLines(Screen(), Display());
 }
 
 TEST_F(ContactListTest, TheStripShowsTheBubbleWhileDraggedAndJumpsOnRelease) {
@@ -369,77 +186,6 @@ TEST_F(ContactListTest, DetailsSendSmsAndMailWithQuotedArgumentsAndCall) {
     const uint64_t call = JournalEnd();
     EXPECT_EQ(SelectedNumber(), "+1 \"425\" 555");
     EXPECT_NE(WaitLine(call, "call", "dial "), "");
-}
-
-// The ring-tone screen lists the device's tones, previews one through the media player, and Ok stores
-// it as the contact's rule and ring-tone property, with which the next call from the contact rings.
-TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
-    Seed(0);
-    const std::string oid = AddContact("Ann", "Able", "4255550142");
-    // An empty rule file: the screen writes the default rule and the contact's rule into it.
-    std::ofstream(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary).flush();
-    Start();
-    Handset({"key", "enter"});
-    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
-    WaitStill();
-    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
-    for (const char* key : {"down", "down", "enter"}) {
-        Handset({"key", key});
-    }
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no ring-tone screen";
-    WaitStill();
-    // "- No Ringtone -", "Ring Bells", "Ring Chime".
-    const uint64_t from = JournalEnd();
-    for (const char* key : {"down", "down", "enter"}) {
-        Handset({"key", key});
-    }
-    EXPECT_EQ(WaitLine(from, "sound", "player play "), "\\windows\\Ring Chime.wav volume 100");
-    KeepShot("ringtone");
-    Handset({"key", "softleft"});
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
-    EXPECT_EQ(WaitLine(from, "sound", "player stop "), "\\windows\\Ring Chime.wav");
-    auto read = [&] {
-        std::ifstream file(Device() + "/windows/kest_ringtonerulelist.dat", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    };
-    std::string rules;
-    auto u32 = [&](size_t at) {
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) {
-            v = v << 8 | static_cast<unsigned char>(rules[at + static_cast<size_t>(i)]);
-        }
-        return v;
-    };
-    auto wide = [&](size_t at) {
-        std::string text;
-        for (size_t i = at; i + 1 < rules.size() && (rules[i] != 0 || rules[i + 1] != 0); i += 2) {
-            text += rules[i];
-        }
-        return text;
-    };
-    // Both rules, the contact's with its tone: the file's size alone may come before its records.
-    auto contactRuleAt = [&] { return u32(0) == 1 ? size_t{0} : size_t{1568}; };
-    EXPECT_TRUE(WaitFor([&] {
-        rules = read();
-        return rules.size() == 2u * 1568u && wide(contactRuleAt() + 524) == "\\windows\\Ring Chime.wav";
-    })) << "the default rule and the contact's: "
-        << rules.size() << " bytes";
-    ASSERT_EQ(rules.size(), 2u * 1568u);
-    const size_t contactRule = contactRuleAt();
-    EXPECT_EQ(u32(contactRule), 1u);
-    EXPECT_EQ(u32(contactRule + 4), 4u) << "ring type";
-    EXPECT_EQ(std::to_string(u32(contactRule + 8)), oid);
-    EXPECT_EQ(wide(contactRule + 524), "\\windows\\Ring Chime.wav");
-    EXPECT_TRUE(WaitFor([&] {
-        return ContactProp(std::stoul(oid), 0x00A8001F) == "\\windows\\Ring Chime.wav";
-    })) << ContactProp(std::stoul(oid), 0x00A8001F);
-
-    StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
-    const uint64_t ring = JournalEnd();
-    ASSERT_EQ(Handset({"call", "4255550142"}).code, 0);
-    EXPECT_EQ(WaitLine(ring, "sound", "start RingToneKest ").rfind("\\windows\\Ring Chime.wav", 0), 0u);
-    Handset({"hangup"});
 }
 
 // A picture from the camera, then one from a file, shows on the details screen and on the contact's
@@ -627,73 +373,6 @@ TEST_F(ContactListTest, TheEmailRowStartsMailWithTheAddressQuoted) {
               "-service \"ActiveSync\" -to \"a\\\"b@example.com\\\" -to \\\"evil@example.com\"");
 }
 
-// "- No Ringtone -" means the contact rings like everyone else: its rule goes and so does its own tone,
-// whether the tone came with a rule or was set on the contact elsewhere.
-class NoRingtoneTest : public ContactListTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(NoRingtoneTest, TakesTheContactsRuleAndOwnToneAway) {
-    const bool withRule = GetParam();
-    Seed(0);
-    const std::string oid = AddContact("Ann", "Able", "4255550142");
-    const std::string rules = Device() + "/windows/kest_ringtonerulelist.dat";
-    std::ofstream(rules, std::ios::binary).flush();
-    if (!withRule) {
-        ASSERT_EQ(Handset({"phone", "contact", "set", oid, "ringtone", "\\windows\\Ring Chime.wav"}).code, 0);
-    }
-    Start();
-    Handset({"key", "enter"});
-    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
-    WaitStill();
-    auto openRingtones = [&] {
-        ASSERT_TRUE(OpenMenu("softright")) << "no menu";
-        for (const char* key : {"down", "down", "enter"}) {
-            Handset({"key", key});
-        }
-        ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no ring-tone screen";
-        WaitStill();
-    };
-    if (withRule) {
-        // "- No Ringtone -", "Ring Bells", "Ring Chime".
-        openRingtones();
-        for (const char* key : {"down", "down", "softleft"}) {
-            Handset({"key", key});
-        }
-        ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
-        WaitStill();
-        ASSERT_TRUE(WaitFor([&] { return std::filesystem::file_size(rules) == 2u * 1568u; }))
-            << std::filesystem::file_size(rules) << " bytes of rules";
-    }
-    ASSERT_TRUE(WaitFor([&] {
-        return ContactProp(std::stoul(oid), 0x00A8001F) == "\\windows\\Ring Chime.wav";
-    })) << ContactProp(std::stoul(oid), 0x00A8001F);
-    openRingtones();
-    // The contact's tone is selected: two rows up is "- No Ringtone -".
-    for (const char* key : {"up", "up", "softleft"}) {
-        Handset({"key", key});
-    }
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
-    EXPECT_TRUE(WaitFor([&] {
-        const std::string tone = ContactProp(std::stoul(oid), 0x00A8001F);
-        return tone.empty() || tone == "<absent>";
-    }));
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(rules) == 1568u; }))
-        << "only the default rule: " << std::filesystem::file_size(rules) << " bytes";
-
-    StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
-    const uint64_t ring = JournalEnd();
-    ASSERT_EQ(Handset({"call", "4255550142"}).code, 0);
-    const std::string started = WaitLine(ring, "sound", "start ");
-    EXPECT_NE(started, "");
-    EXPECT_EQ(started.find("Ring Chime"), std::string::npos) << started;
-    Handset({"hangup"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Tones, NoRingtoneTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "ChosenWithARule" : "SetElsewhere");
-                         });
-
 class ContactListDisplayTest : public ContactListTest, public ::testing::WithParamInterface<Strip> {
   protected:
     const Strip& Display() const override { return GetParam(); }
@@ -759,7 +438,7 @@ TEST_F(ContactListTest, ACallerAddedFromThePostCallWindowIsListedAtOnce) {
     ASSERT_TRUE(WaitShown("ClassPostCall", true));
     Handset({"tap", "120", "147"});  // "Add to Contacts", the first row of a missed call
     ASSERT_NE(WaitWindow("HandsetContactEditor", "Edit Contact"), 0u);
-    Handset({"key", "back"});  // the contact is saved before it is edited
+    Handset({"key", "softleft"});  // Done keeps the contact saved before it was edited
     ASSERT_TRUE(
         WaitFor([&] { return Handset({"windows"}).out.find("HandsetContactEditor") == std::string::npos; }));
     ASSERT_TRUE(WaitFor([this] { return MainVisible() && ListShown(); }));
@@ -770,35 +449,8 @@ TEST_F(ContactListTest, ACallerAddedFromThePostCallWindowIsListedAtOnce) {
     EXPECT_EQ(SelectedNumber(), caller);
 }
 
-// Another program adds a contact that sorts before the one whose details are open: the ring-tone screen
-// opened from those details still sets the tone of the contact shown.
-TEST_F(ContactListTest, TheDetailsSetTheRingToneOfTheirContactAfterOneIsAddedBeforeIt) {
-    Seed(0);
-    const std::string bob = AddContact("Bob", "Brown", "4255550142");
-    Start();
-    Handset({"key", "enter"});
-    ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));
-    WaitStill();
-    const std::string aaron = AddContact("Aaron", "Able", "4255550143");
-    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
-    for (const char* key : {"down", "down", "enter"}) {
-        Handset({"key", key});
-    }
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 2; })) << "no ring-tone screen";
-    WaitStill();
-    // "- No Ringtone -", "Ring Bells", "Ring Chime".
-    for (const char* key : {"down", "down", "softleft"}) {
-        Handset({"key", key});
-    }
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; }));
-    EXPECT_TRUE(WaitFor([&] {
-        return ContactProp(std::stoul(bob), 0x00A8001F) == "\\windows\\Ring Chime.wav";
-    })) << ContactProp(std::stoul(bob), 0x00A8001F);
-    EXPECT_EQ(ContactProp(std::stoul(aaron), 0x00A8001F), "<absent>");
-}
-
 // A contact begun from the list's menu and left in the editor with Cancel, nothing entered, is not kept
-// (a caller's number taken into a new contact is, see above).
+// (no more than one that holds only a caller's number, see HistoryTest).
 TEST_F(ContactListTest, ANewContactLeftEmptyWithCancelIsNotKept) {
     Seed(0);
     AddContact("Al", "Adams", "4255550142");
@@ -812,3 +464,4 @@ TEST_F(ContactListTest, ANewContactLeftEmptyWithCancelIsNotKept) {
 }
 
 }  // namespace
+}  // namespace e2e

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -404,6 +405,42 @@ bool DeviceTest::RegSetDword(const std::string& key, const std::string& name, ui
 
 bool DeviceTest::RegSetString(const std::string& key, const std::string& name, const std::string& value) {
     return Handset({"reg", "set", key, name, "--string", value}).code == 0;
+}
+
+std::string DeviceTest::ContactProp(uint32_t oid, uint32_t prop) {
+    std::string out = "<absent>";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((m_device + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM contact_props WHERE oid = ? AND prop = ?", -1, &st,
+                           nullptr);
+        sqlite3_bind_int64(st, 1, oid);
+        sqlite3_bind_int64(st, 2, prop);
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+int DeviceTest::ContactsWithMobile(const std::string& number) {
+    constexpr uint32_t kMobileProperty = 0x3A1C001F;
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2((m_device + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM contact_props WHERE prop = ? AND value = ?", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(st, 1, kMobileProperty);
+            sqlite3_bind_text(st, 2, number.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                n = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
 }
 
 bool DeviceTest::Shot(const std::string& path) {

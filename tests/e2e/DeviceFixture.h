@@ -124,6 +124,10 @@ class DeviceTest : public ::testing::Test {
                        int timeoutMs = 10000);
     bool RegSetDword(const std::string& key, const std::string& name, uint32_t value);
     bool RegSetString(const std::string& key, const std::string& name, const std::string& value);
+    // A text property of a contact straight from the device's pim.db ("<absent>" when it has none).
+    std::string ContactProp(uint32_t oid, uint32_t prop);
+    // How many contacts of the device's pim.db have this mobile number (-1 when it cannot be read).
+    int ContactsWithMobile(const std::string& number);
     // `handset shot path`; false when it fails.
     bool Shot(const std::string& path);
     // Reads a PNG (any libpng-readable kind) as RGB; an empty image on failure.

@@ -255,6 +255,41 @@ TEST_F(HistoryTest, TheMenuCallsTheRowsNumber) {
     EXPECT_TRUE(WaitJournalFrom(from, "call", "dial +14255550105"));
 }
 
+// "Add to Contacts" on a stranger's call opens the editor on a new contact that holds the number. What
+// the user did not enter does not make a contact: Cancel, with or without typing, leaves none; Done
+// keeps it.
+TEST_F(HistoryTest, AddToContactsKeepsTheCallersContactOnlyWhenTheEditorIsDone) {
+    const std::string number = "+14255550177";
+    Run({"calllog", "incoming", number, "--ago", "600"});
+    StartHistory();
+    ASSERT_TRUE(ShowsKinds("i-"));
+    struct Close {
+        const char* what;
+        std::vector<std::vector<std::string>> inputs;
+        int kept;
+    };
+    const Close closes[] = {
+        {"Cancel", {{"key", "softright"}}, 0},
+        {"Back", {{"key", "back"}}, 0},
+        {"typed, then Cancel", {{"type", "Zed"}, {"key", "softright"}}, 0},
+        {"Done", {{"key", "softleft"}}, 1},
+    };
+    for (const Close& close : closes) {
+        SCOPED_TRACE(close.what);
+        ASSERT_TRUE(OpenMenu("softright")) << "no menu";
+        Run({"key", "enter"});  // Add to Contacts
+        ASSERT_NE(WaitWindow("HandsetContactEditor", "Edit Contact"), 0u);
+        ASSERT_EQ(ContactsWithMobile(number), 1) << "the editor opens a saved contact";
+        for (const auto& input : close.inputs) {
+            Run(input);
+        }
+        ASSERT_TRUE(WaitFor([this] { return WindowsOf(u"HandsetContactEditor").empty(); }));
+        EXPECT_TRUE(WaitFor([&] { return ContactsWithMobile(number) == close.kept; }))
+            << ContactsWithMobile(number) << " contacts hold the number";
+        ASSERT_TRUE(WaitShown("ClassContacts", true));
+    }
+}
+
 TEST_F(HistoryTest, TheReplyQuotesASenderAddressHoldingQuotes) {
     Run({"sms", "Bob \"the builder\"", "reply to me"});
     StartHistory();

@@ -121,25 +121,6 @@ class PostCallTest : public e2e::DeviceTest {
         sqlite3_close(db);
         return number;
     }
-    int ContactsWithMobile(const std::string& number) {
-        sqlite3* db = nullptr;
-        int n = -1;
-        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM contact_props WHERE prop = ? AND value = ?", -1,
-                                   &st, nullptr) == SQLITE_OK) {
-                sqlite3_bind_int64(st, 1, kMobileProperty);
-                sqlite3_bind_text(st, 2, number.c_str(), -1, SQLITE_TRANSIENT);
-                if (sqlite3_step(st) == SQLITE_ROW)
-                    n = sqlite3_column_int(st, 0);
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return n;
-    }
-
     const e2e::JournalLine* Last(const std::vector<e2e::JournalLine>& journal, const std::string& kind) {
         const e2e::JournalLine* found = nullptr;
         for (const e2e::JournalLine& j : journal)

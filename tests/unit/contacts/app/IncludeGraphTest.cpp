@@ -15,14 +15,64 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kRoot = fs::path(TEST_DATA_DIR) / ".." / "..";
+const fs::path kRoot = fs::weakly_canonical(fs::path(TEST_DATA_DIR) / ".." / "..");
+
+// The folders the build searches for Peoplebook's headers, in their order.
+std::vector<fs::path> IncludeDirs() {
+    std::vector<fs::path> dirs;
+    std::ifstream in(CONTACTS_INCLUDE_DIRS_FILE);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) {
+            dirs.emplace_back(line);
+        }
+    }
+    return dirs;
+}
+
+// The file an include line names, as the compiler finds it: a quoted name first beside the including
+// file, then, as an angle-bracket name, in the include folders. Empty when the line includes nothing
+// or nothing is found.
+fs::path Resolve(const std::string& line, const fs::path& includer, const std::vector<fs::path>& dirs) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') {
+        return {};
+    }
+    at = line.find_first_not_of(" \t", at + 1);
+    const std::string directive = "include";
+    if (at == std::string::npos || line.compare(at, directive.size(), directive) != 0) {
+        return {};
+    }
+    at = line.find_first_not_of(" \t", at + directive.size());
+    if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) {
+        return {};
+    }
+    const char close = line[at] == '"' ? '"' : '>';
+    const size_t end = line.find(close, at + 1);
+    if (end == std::string::npos) {
+        return {};
+    }
+    const std::string name = line.substr(at + 1, end - at - 1);
+    std::vector<fs::path> places;
+    if (close == '"') {
+        places.push_back(includer.parent_path());
+    }
+    places.insert(places.end(), dirs.begin(), dirs.end());
+    for (const fs::path& place : places) {
+        const fs::path candidate = place / name;
+        if (fs::is_regular_file(candidate)) {
+            return fs::weakly_canonical(candidate);
+        }
+    }
+    return {};
+}
 
 // Every source file under contacts/, by its path from the root ("contacts/app/ContactsWindow.h"), with the
-// contacts/ headers it includes.
+// files under contacts/ that it includes, however it names them.
 std::map<std::string, std::vector<std::string>> ReadIncludes() {
     std::map<std::string, std::vector<std::string>> includes;
-    const std::string include = "#include \"contacts/";
-    for (const auto& entry : fs::recursive_directory_iterator(kRoot / "contacts")) {
+    const std::vector<fs::path> dirs = IncludeDirs();
+    const fs::path contacts = kRoot / "contacts";
+    for (const auto& entry : fs::recursive_directory_iterator(contacts)) {
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) {
             continue;
@@ -30,9 +80,10 @@ std::map<std::string, std::vector<std::string>> ReadIncludes() {
         std::vector<std::string>& list = includes[fs::relative(entry.path(), kRoot).generic_string()];
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);) {
-            if (line.starts_with(include)) {
-                const size_t start = include.size() - std::string("contacts/").size();
-                list.push_back(line.substr(start, line.find('"', start) - start));
+            const fs::path found = Resolve(line, entry.path(), dirs);
+            const fs::path inContacts = found.lexically_relative(contacts);
+            if (!found.empty() && !inContacts.empty() && *inContacts.begin() != "..") {
+                list.push_back(fs::relative(found, kRoot).generic_string());
             }
         }
     }
@@ -68,8 +119,10 @@ std::string PartOf(const std::string& path, const std::map<std::string, std::vec
 }
 
 TEST(IncludeGraphTest, NoPartOfPeoplebookIncludesItselfThroughOthers) {
+    ASSERT_FALSE(IncludeDirs().empty()) << "no include folders in " << CONTACTS_INCLUDE_DIRS_FILE;
     const auto includes = ReadIncludes();
     ASSERT_GT(includes.count("contacts/app/ContactsWindow.h"), 0u) << "the sources are not at " << kRoot;
+    ASSERT_FALSE(includes.at("contacts/app/ContactsWindow.cpp").empty()) << "no include was resolved";
     std::map<std::string, std::set<std::string>> graph;
     for (const auto& [file, headers] : includes) {
         const std::string from = PartOf(file, includes);

@@ -222,4 +222,49 @@ TEST_F(DlgContactRingtoneTest, AnUntouchedOkChangesNothing) {
     }
 }
 
+// The screen opens on "- No Ringtone -" when the contact's tone is not listed; choosing that row on
+// purpose, by activating it or by moving the selection off it and back, clears the tone and the rule.
+TEST_F(DlgContactRingtoneTest, ChoosingNoRingtoneOverAnUnlistedToneClearsIt) {
+    struct Input {
+        const char* what;
+        void (*choose)(CDlgContactRingtone& screen);
+    };
+    const Input inputs[] = {
+        {"a tap or Enter on the row",
+         [](CDlgContactRingtone& screen) {
+             screen.OnCommand(nullptr, CDlgContactRingtone::kNoToneCommand, 0);
+         }},
+        {"the keys off the row and back",
+         [](CDlgContactRingtone& screen) {
+             screen.OnKeyDown(nullptr, VK_DOWN, 0);
+             screen.OnKeyDown(nullptr, VK_UP, 0);
+         }},
+    };
+    enum Rules { kNoFile, kFileWithoutTheContact, kFileWithTheContact };
+    for (const Input& input : inputs) {
+        for (const Rules rules : {kNoFile, kFileWithoutTheContact, kFileWithTheContact}) {
+            SCOPED_TRACE(std::string(input.what) + ", rules " + std::to_string(rules));
+            RemoveRuleFile();
+            if (rules != kNoFile) {
+                WriteRules(rules == kFileWithTheContact ? std::vector<RingtoneRule*>{Rule(
+                                                              RULE_CONTACT, m_bob, u"Brown, Bob", kUnlisted)}
+                                                        : std::vector<RingtoneRule*>{});
+            }
+            SetTone(m_bob, kUnlisted);
+            CDlgContactRingtone screen(IndexOf(m_bob));
+            screen.OnInitDialog(nullptr, 0, 0);
+            ASSERT_EQ(CDlgContactBase::GetList().m_selection, 0) << "opens on \"- No Ringtone -\"";
+            input.choose(screen);
+            ASSERT_EQ(CDlgContactBase::GetList().m_selection, 0);
+            screen.OnLeftSoftKey();
+            const std::u16string tone = ToneOf(m_bob);
+            EXPECT_TRUE(tone.empty() || tone == u"<none>") << "the unlisted tone stayed";
+            if (rules != kNoFile) {
+                EXPECT_EQ(RulesInFile(), std::vector<std::string>{"2:0:\\windows\\Ring Bells.wav"});
+            }
+            EXPECT_EQ(HasRuleFile(), rules != kNoFile);
+        }
+    }
+}
+
 }  // namespace

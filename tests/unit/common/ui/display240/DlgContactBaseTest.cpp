@@ -62,7 +62,7 @@ TEST_F(ContactScreenTest, TheHeaderPictureAndListOfASmallDisplay) {
     EXPECT_TRUE(Same(m_screen.GetHeaderRect(), RECT{6, 23, 234, 83}));
 }
 
-TEST_F(ContactScreenTest, TheNameLineFallsBackToUnknownAndTakesAnOverride) {
+TEST_F(ContactScreenTest, TheNameLineFallsBackToUnknownTakesAnOverrideAndIsOneLine) {
     WCHAR name[64] = {};
     m_screen.GetShownName(name, 64);
     EXPECT_EQ(std::u16string(name), u"Unknown");
@@ -72,6 +72,10 @@ TEST_F(ContactScreenTest, TheNameLineFallsBackToUnknownAndTakesAnOverride) {
     m_screen.SetName(u"");
     m_screen.GetShownName(name, 64);
     EXPECT_EQ(std::u16string(name), u"Unknown");
+    // The line is one line: each break reads as one blank.
+    m_screen.SetName(u"Ann\r\nBob\nand\rCy");
+    m_screen.GetShownName(name, 64);
+    EXPECT_EQ(std::u16string(name), u"Ann Bob and Cy");
 }
 
 TEST_F(ContactScreenTest, CommandsReachTheRowAndMenuCallsOnlyWithASelection) {
