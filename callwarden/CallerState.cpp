@@ -66,6 +66,14 @@ int GetActiveCallCount(DWORD* count) {
     return ReadDword(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", count);
 }
 
+int GetIncomingCallId(DWORD* id) {
+    return ReadDword(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", id);
+}
+
+int GetCallerCallId(DWORD* id) {
+    return ReadDword(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", id);
+}
+
 int GetPhoneStatus(DWORD* status) {
     return ReadDword(HKEY_LOCAL_MACHINE, kPhone, u"Status", status);
 }

@@ -19,6 +19,9 @@ int GetLastIncomingCallerPropName(LPWSTR buffer, int chars);
 int GetOperatorName(LPWSTR buffer, int chars);
 int GetSignalStrength(DWORD* value);
 int GetActiveCallCount(DWORD* count);
+// The identifiers of the calls the incoming-caller values and the caller values describe (0 is none).
+int GetIncomingCallId(DWORD* id);
+int GetCallerCallId(DWORD* id);
 // "Status", the phone's call state bits.
 int GetPhoneStatus(DWORD* status);
 // 1 when "Busy Status" of the current appointment was read and is not 0.

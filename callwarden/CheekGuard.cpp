@@ -15,18 +15,10 @@ const WCHAR kPhoneDialogTitle[] = u"Vuzez - Incoming";
 const WCHAR kPhoneWindowTitle[] = u"Vuzez";
 const DWORD kFullScreen = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON;
 
-// The active call count, when the phone reports one.
-bool ReadActiveCalls(DWORD* count) {
-    *count = 0;
-    return GetActiveCallCount(count) != 0;
-}
-
-// A call rings and no other is up.
-bool IsOnlyCallRinging() {
-    DWORD status = 0;
-    DWORD active = 0;
-    return GetPhoneStatus(&status) && (status & kStatusIncoming) != 0 && ReadActiveCalls(&active) &&
-           active <= 1;
+// The identifier of the call a set of caller values describes, 0 when the phone names none.
+DWORD CallIdOf(int (*readCallId)(DWORD* id)) {
+    DWORD callId = 0;
+    return readCallId(&callId) ? callId : 0;
 }
 
 }  // namespace
@@ -62,7 +54,11 @@ CCheekGuard::CCheekGuard()
       m_screenEnabled(FALSE),
       m_decisionPending(FALSE),
       m_callerValuesFirst(FALSE),
-      m_guardUnlocked(FALSE) {
+      m_guardUnlocked(FALSE),
+      m_callId(0),
+      m_activeCalls(0),
+      m_activeCallsKnown(FALSE),
+      m_phoneStatus(0) {
     m_string->Copy(m_sliderCaption, u"Unlock Cheek Guard");
     m_string->Copy(m_name, kUnknown);
     m_string->Copy(m_location, kUnknown);
@@ -93,6 +89,11 @@ void CCheekGuard::LoadImages(HWND window, HINSTANCE instance) {
 int CCheekGuard::Create(HWND parent) {
     if (m_window != nullptr) {
         return 1;
+    }
+    // From here on the notifications tell every change.
+    m_activeCallsKnown = GetActiveCallCount(&m_activeCalls) ? TRUE : FALSE;
+    if (!GetPhoneStatus(&m_phoneStatus)) {
+        m_phoneStatus = 0;
     }
     if (!CVekWnd::Create(u"Cheek Guard", parent, m_moduleInstance, u"ClassCheekGuard", 0, 0,
                          GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), WS_EX_TOPMOST,
@@ -134,9 +135,19 @@ void CCheekGuard::StopRinging() {
     m_decision.StopRinging();
 }
 
+bool CCheekGuard::KnownActiveCalls(DWORD* count) const {
+    *count = m_activeCallsKnown ? m_activeCalls : 0;
+    return m_activeCallsKnown != FALSE;
+}
+
+void CCheekGuard::TakePhoneStatus(WPARAM status) {
+    m_phoneStatus = static_cast<DWORD>(status);
+}
+
 LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CALLSRV_INCOMING:
+            TakePhoneStatus(wParam);
             if (wParam & kStatusIncoming) {
                 OnIncomingCall();
             } else {
@@ -144,15 +155,23 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             }
             break;
         case WM_CALLSRV_INCOMINGNAME:
-            OnCallerNameChanged();
+            // While a second call is up the incoming-caller values are its: the call followed keeps its
+            // own, and the waiting call takes those that are its own (a late identification).
+            if (m_waiting.IsPresent()) {
+                m_waiting.Identify();
+            } else {
+                OnCallerNameChanged();
+            }
             break;
         case WM_CALLSRV_CALLING:
+            TakePhoneStatus(wParam);
             OnOutgoingCall();
             if (!(wParam & kStatusCalling)) {
                 FinishCall();
             }
             break;
         case WM_CALLSRV_TALKING:
+            TakePhoneStatus(wParam);
             if (wParam & kStatusTalking) {
                 OnConnected();
             } else {
@@ -174,8 +193,9 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             m_postCall.UpdateOperator();
             break;
         case WM_CALLSRV_INCOMINGOID:
-            // While a second call is up the caller values may be its: the call followed keeps its own.
-            if (!m_waiting.IsPresent()) {
+            if (m_waiting.IsPresent()) {
+                m_waiting.Identify();
+            } else {
                 OnCallerOidChanged();
             }
             break;
@@ -186,6 +206,8 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             }
             break;
         case WM_CALLSRV_ACTIVECALLS:
+            m_activeCalls = static_cast<DWORD>(wParam);
+            m_activeCallsKnown = TRUE;
             OnActiveCallsChanged();
             break;
         case WM_CALLSRV_BLOCKLIST:
@@ -221,6 +243,7 @@ void CCheekGuard::ResetCall() {
     m_focus = -1;
     m_callerValuesFirst = FALSE;
     m_guardUnlocked = FALSE;
+    m_callId = 0;
     m_waiting.Clear();
 }
 
@@ -228,15 +251,16 @@ void CCheekGuard::ResetCall() {
 // becomes the call of the cheek guard at once, as the call it is (one that rang while the other was up
 // came in; any other was dialled); one still ringing stays the phone's until it connects.
 void CCheekGuard::TakeOverRemainingCall() {
-    DWORD status = 0;
-    GetPhoneStatus(&status);
-    const bool connected = (status & kStatusTalking) != 0;
+    const bool connected = (m_phoneStatus & kStatusTalking) != 0;
     const bool cameIn = m_waiting.IsPresent() != FALSE;
     const bool answered = m_waiting.IsAnswered() != FALSE;
     const SYSTEMTIME connectTime = m_waiting.GetConnectTime();
     const int seconds = m_waiting.GetSeconds();
     ResetCall();
     m_callerValuesFirst = connected ? TRUE : FALSE;
+    // The phone wrote the caller values again for a connected call that remains; one still ringing is the
+    // one its incoming-caller values describe.
+    m_callId = CallIdOf(connected ? GetCallerCallId : GetIncomingCallId);
     ReadCallerNumber();
     ReadCallerName();
     ReadCallerOidIntoDecision();
@@ -266,16 +290,12 @@ void CCheekGuard::OnActiveCallsChanged() {
         return;
     }
     // Two calls were connected and one ended, with "Status" as it was: the phone's caller values name
-    // the call that remains.
+    // the call that remains, by its identifier (two callers may have no number, or the same one).
     DWORD active = 0;
-    DWORD status = 0;
-    if (!ReadActiveCalls(&active) || active != 1 || !GetPhoneStatus(&status) ||
-        (status & kStatusTalking) == 0) {
+    if (!KnownActiveCalls(&active) || active != 1 || (m_phoneStatus & kStatusTalking) == 0) {
         return;
     }
-    WCHAR remaining[256] = {};
-    GetCallerNumber(remaining, 256);
-    if (m_waiting.IsCaller(remaining)) {
+    if (m_waiting.IsCall(CallIdOf(GetCallerCallId))) {
         KillTimers();
         TakeOverRemainingCall();
     } else {
@@ -286,8 +306,9 @@ void CCheekGuard::OnActiveCallsChanged() {
 void CCheekGuard::WaitingCallEnded() {
     CallRecord record = {};
     record.name = m_waiting.GetName();
-    record.number = m_waiting.GetNumber();
+    record.number = m_waiting.GetShownNumber();
     record.numberType = m_waiting.GetNumberType();
+    record.location = m_waiting.GetLocation();
     record.oid = m_waiting.GetOid();
     record.startTime = m_waiting.GetConnectTime();
     record.seconds = m_waiting.GetSeconds();
@@ -298,9 +319,11 @@ void CCheekGuard::WaitingCallEnded() {
         m_postCall.SetCall(&record);
     }
     m_waiting.Clear();
-    // Without a second look: the guard's own re-assertion would hide the window shown above it.
+    // Without a second look, and none still due from an earlier showing: the guard's own re-assertion
+    // would hide the window shown above it.
     GuardAgain(postCall ? FALSE : TRUE);
     if (postCall) {
+        KillTimer(m_window, CG_TIMER_REASSERT);
         m_postCall.Show(TRUE);
     }
 }
@@ -317,16 +340,18 @@ void CCheekGuard::GuardAgain(BOOL reassert) {
 
 void CCheekGuard::OnIncomingCall() {
     DWORD active = 0;
-    if (ReadActiveCalls(&active) && active > 1) {
+    if (KnownActiveCalls(&active) && active > 1) {
         // The phone's call; a connected one followed goes on, and this one is noted for when one of
         // the two ends.
         Hide();
         if (m_state == CALL_CONNECTED) {
             m_waiting.Ring();
+            LocateWaitingCaller();
         }
         return;
     }
     ResetCall();
+    m_callId = CallIdOf(GetIncomingCallId);
     m_screenEnabled = IsIncomingScreenEnabled();
     ReadCallerNumber();
     ReadCallerName();
@@ -364,10 +389,8 @@ void CCheekGuard::OnRingStop() {
         // A call that rang beside the connected one was answered (both are up) or went.
         if (m_waiting.IsRinging()) {
             DWORD active = 0;
-            DWORD status = 0;
-            ReadActiveCalls(&active);
-            GetPhoneStatus(&status);
-            if (active >= 2 && (status & kStatusTalking) != 0) {
+            KnownActiveCalls(&active);
+            if (active >= 2 && (m_phoneStatus & kStatusTalking) != 0) {
                 m_waiting.Answer();
             } else {
                 m_waiting.Clear();
@@ -393,7 +416,7 @@ void CCheekGuard::FinishCall() {
         return;
     }
     DWORD active = 0;
-    if (!ReadActiveCalls(&active) || active != 0) {
+    if (!KnownActiveCalls(&active) || active != 0) {
         return;
     }
     OnCallEnd();
@@ -403,7 +426,7 @@ void CCheekGuard::OnConnected() {
     KillTimer(m_window, CG_TIMER_PHONE_DIALOG);
     KillTimer(m_window, CG_TIMER_POST_CALL);
     DWORD active = 0;
-    if (ReadActiveCalls(&active) && active > 1) {
+    if (KnownActiveCalls(&active) && active > 1) {
         return;
     }
     // A call taken over before its own message came is followed already.
@@ -438,7 +461,7 @@ void CCheekGuard::OnConnected() {
 void CCheekGuard::OnCallEnd() {
     KillTimers();
     DWORD active = 0;
-    if (m_state == CALL_CONNECTED && ReadActiveCalls(&active) && active >= 1) {
+    if (m_state == CALL_CONNECTED && KnownActiveCalls(&active) && active >= 1) {
         // One of two calls ended: the remaining one is followed through to its own end.
         Hide();
         TakeOverRemainingCall();
@@ -459,6 +482,9 @@ void CCheekGuard::OnOutgoingCall() {
         return;
     }
     m_callKind = CALL_KIND_DIALLING;
+    m_callId = CallIdOf(GetCallerCallId);
+    // A dialled call has a number type only where the incoming-caller values name it.
+    m_numberType[0] = 0;
     ReadCallerName();
     ReadCallerNumber();
     LoadPicture();
@@ -469,7 +495,10 @@ void CCheekGuard::OnOutgoingCall() {
 void CCheekGuard::OnCallerNameChanged() {
     // The incoming-caller values are those of the call still ringing: this one, unless another is up.
     const bool deciding = m_state == CALL_RINGING || (m_state == CALL_IDLE && m_decisionPending);
-    if (!deciding && !(m_state == CALL_IDLE && m_callKind == CALL_KIND_MISSED && IsOnlyCallRinging())) {
+    DWORD active = 0;
+    const bool onlyCallRinging =
+        (m_phoneStatus & kStatusIncoming) != 0 && KnownActiveCalls(&active) && active <= 1;
+    if (!deciding && !(m_state == CALL_IDLE && m_callKind == CALL_KIND_MISSED && onlyCallRinging)) {
         return;
     }
     // The phone writes the identifier before the name, so the name may come after the contact is known:
@@ -648,7 +677,7 @@ bool CCheekGuard::ShowPostCall() {
         return false;
     }
     DWORD active = 0;
-    ReadActiveCalls(&active);
+    KnownActiveCalls(&active);
     if (active >= 1) {
         TakeOverRemainingCall();
         return true;

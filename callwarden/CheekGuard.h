@@ -114,6 +114,10 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void ResetCall();
     void TakeOverRemainingCall();
     void OnActiveCallsChanged();
+    // The phone's count of calls and its "Status" as its notifications told them, in their order: a slow
+    // reader must not take the state after a later change for the one a message was about.
+    bool KnownActiveCalls(DWORD* count) const;
+    void TakePhoneStatus(WPARAM status);
     // The waiting call ended and the guarded one goes on: its own post-call window above the guard.
     void WaitingCallEnded();
     // The guard of the connected call comes back after a waiting call, unless the user unlocked it.
@@ -125,7 +129,10 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void HidePhoneDialog();
     void FrontAndFullScreen(BOOL repaint);
 
-    // Caller information.
+    // Caller information. The phone names the call that its incoming-caller values and its caller values
+    // describe; a set that names another call than the one followed is not read for it (a phone that names
+    // none is taken at its word).
+    bool DescribesThisCall(int (*readCallId)(DWORD* id)) const;
     int ReadCallerOidIntoDecision();
     using StateTextReader = int (*)(LPWSTR buffer, int chars);
     // The incoming-caller value, else the caller value; the other way round for a call taken over.
@@ -136,8 +143,13 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void UpdateOperator();
     void UpdateBattery();
     void UpdateSignal();
-    int CountryCodeStart(LPCWSTR digits) const;
+    int CountryCodeStart(LPCWSTR number, LPCWSTR digits) const;
+    // Places a number in the dialling-code table (its place becomes the selection), rewrites it as the
+    // screens show it and names its place ("Unknown" when none).
+    void PlaceNumber(LPWSTR number, int numberChars, LPWSTR location, int locationChars);
     void LocateCaller();
+    // The waiting call's number and place as a first call's, the guarded call's place staying selected.
+    void LocateWaitingCaller();
     void UpdateLocalTime();
     int LoadPicture();
     void BuildDefaultComposite();
@@ -228,4 +240,9 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     // The user unlocked the guard: it stays away for the rest of the call.
     BOOL m_guardUnlocked;
     CWaitingCall m_waiting;
+    // The phone's identifier of the call followed (0 when it names none).
+    DWORD m_callId;
+    DWORD m_activeCalls;
+    BOOL m_activeCallsKnown;
+    DWORD m_phoneStatus;
 };

@@ -22,12 +22,28 @@ int Digits(LPCWSTR text) {
     return count;
 }
 
+// A value from the incoming-caller values or the caller values, in the order asked, from those that
+// describe the call.
+template <class ReadIncoming, class ReadCaller>
+bool ReadInOrder(bool callerFirst, bool incomingIsCall, bool callerIsCall, ReadIncoming incoming,
+                 ReadCaller caller) {
+    return callerFirst ? ((callerIsCall && caller()) || (incomingIsCall && incoming()))
+                       : ((incomingIsCall && incoming()) || (callerIsCall && caller()));
+}
+
 }  // namespace
+
+bool CCheekGuard::DescribesThisCall(int (*readCallId)(DWORD* id)) const {
+    DWORD callId = 0;
+    return m_callId == 0 || !readCallId(&callId) || callId == m_callId;
+}
 
 int CCheekGuard::ReadCallerOid(INT* oid) {
     DWORD value = 0;
-    bool read = m_callerValuesFirst ? (::GetCallerOid(&value) || GetIncomingCallerOid(&value))
-                                    : (GetIncomingCallerOid(&value) || ::GetCallerOid(&value));
+    const bool read = ReadInOrder(
+        m_callerValuesFirst != FALSE, DescribesThisCall(GetIncomingCallId),
+        DescribesThisCall(GetCallerCallId), [&] { return GetIncomingCallerOid(&value) != 0; },
+        [&] { return ::GetCallerOid(&value) != 0; });
     if (!read) {
         return 0;
     }
@@ -47,8 +63,10 @@ int CCheekGuard::ReadCallerOidIntoDecision() {
 }
 
 int CCheekGuard::ReadCallerText(StateTextReader incoming, StateTextReader caller, LPWSTR buffer, int chars) {
-    return m_callerValuesFirst ? (caller(buffer, chars) || incoming(buffer, chars))
-                               : (incoming(buffer, chars) || caller(buffer, chars));
+    return ReadInOrder(
+        m_callerValuesFirst != FALSE, DescribesThisCall(GetIncomingCallId),
+        DescribesThisCall(GetCallerCallId), [&] { return incoming(buffer, chars) != 0; },
+        [&] { return caller(buffer, chars) != 0; });
 }
 
 void CCheekGuard::ReadCallerName() {
@@ -72,7 +90,10 @@ void CCheekGuard::ReadCallerNumber() {
 }
 
 void CCheekGuard::ReadNumberType() {
-    m_numberType[0] = 0;
+    // It is the incoming-caller values' own: while they are another call's, what was read stays.
+    if (!DescribesThisCall(GetIncomingCallId)) {
+        return;
+    }
     if (!GetLastIncomingCallerPropName(m_numberType, 8)) {
         m_numberType[0] = 0;
     }
@@ -99,8 +120,8 @@ void CCheekGuard::UpdateSignal() {
 
 // Where the country code starts in a number's digits: after a '+', the home exit code or the
 // international "00" (no North American number begins with 0); -1 for a number dialled as at home.
-int CCheekGuard::CountryCodeStart(LPCWSTR digits) const {
-    LPCWSTR text = m_number;
+int CCheekGuard::CountryCodeStart(LPCWSTR number, LPCWSTR digits) const {
+    LPCWSTR text = number;
     while (*text == u' ' || *text == u'\t') {
         ++text;
     }
@@ -115,17 +136,17 @@ int CCheekGuard::CountryCodeStart(LPCWSTR digits) const {
     return digits[0] == u'0' && digits[1] == u'0' ? 2 : -1;
 }
 
-void CCheekGuard::LocateCaller() {
-    m_string->Copy(m_location, kUnknown);
+void CCheekGuard::PlaceNumber(LPWSTR number, int numberChars, LPWSTR location, int locationChars) {
+    m_string->Copy(location, locationChars, kUnknown);
     WCHAR digits[64] = {};
-    m_string->Copy(digits, m_number);
+    m_string->Copy(digits, number);
     StripNonDigits(digits);
     int count = Digits(digits);
     if (count < 7) {
         m_locations.Select(0, FALSE);
         return;
     }
-    const int countryStart = CountryCodeStart(digits);
+    const int countryStart = CountryCodeStart(number, digits);
     // Only a number dialled as at home, or one with country code 1, is a North American number.
     const bool northAmerican = countryStart < 0
                                    ? (count == 10 || (count == 11 && digits[0] == u'1'))
@@ -136,17 +157,16 @@ void CCheekGuard::LocateCaller() {
         m_string->Copy(formatted, countryStart < 0 ? digits : digits + countryStart);
         int areaCode = 0;
         if (FormatNanpNumber(formatted, 64, &areaCode) && m_locations.Select(areaCode, FALSE)) {
-            m_string->Copy(m_number, formatted);
+            m_string->Copy(number, numberChars, formatted);
             placed = true;
         } else if (countryStart < 0) {
-            m_string->Copy(m_number, digits);
+            m_string->Copy(number, numberChars, digits);
             // A phone at home in North America reads a number of that shape as one of its own country,
             // even when the table does not know the area.
             bool homeInNorthAmerica = m_locations.GetHomeIsCountry() ? m_locations.GetHomeCode() == 1
                                                                      : m_locations.GetHomeCode() < 1000;
             placed = homeInNorthAmerica && m_locations.Select(1, TRUE);
         }
-        Invalidate(m_layout.number);
     }
     if (!placed) {
         int code = 0;
@@ -164,11 +184,32 @@ void CCheekGuard::LocateCaller() {
     if (place != nullptr) {
         LPCWSTR text = place->region != nullptr && place->region[0] != 0 ? place->region : place->country;
         if (text != nullptr) {
-            m_string->Copy(m_location, text);
+            m_string->Copy(location, locationChars, text);
         }
+    }
+}
+
+void CCheekGuard::LocateCaller() {
+    PlaceNumber(m_number, 64, m_location, 256);
+    if (m_locations.GetSelected() != nullptr) {
         UpdateLocalTime();
     }
+    Invalidate(m_layout.number);
     Invalidate(m_layout.locationPanel);
+}
+
+void CCheekGuard::LocateWaitingCaller() {
+    const LocationEntry* guarded = m_locations.GetSelected();
+    const BOOL guardedIsCountry = m_locations.IsSelectionCountry();
+    const int guardedCode = guarded == nullptr ? 0
+                            : guardedIsCountry ? guarded->countryCode
+                                               : guarded->areaNumber;
+    WCHAR number[64] = {};
+    WCHAR location[256] = {};
+    m_string->Copy(number, m_waiting.GetNumber());
+    PlaceNumber(number, 64, location, 256);
+    m_waiting.SetShown(number, location);
+    m_locations.Select(guardedCode, guardedIsCountry);
 }
 
 void CCheekGuard::UpdateLocalTime() {

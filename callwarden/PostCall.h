@@ -132,6 +132,9 @@ class CPostCall : public CVekDlg {
     int GetLastSeconds() const { return m_durationSeconds; }
     LPCWSTR GetLastName() const { return m_name; }
     LPCWSTR GetNumber() const { return m_number; }
+    LPCWSTR GetNumberType() const { return m_numberType; }
+    LPCWSTR GetLocation() const { return m_location; }
+    INT GetOid() const { return m_oid; }
     LPCWSTR GetResultText() const { return m_resultText; }
     LPCWSTR GetDurationText() const { return m_durationText; }
     LPCWSTR GetSliderCaption() const { return m_sliderCaption; }

@@ -2,27 +2,15 @@
 
 #include "callwarden/CallerState.h"
 
-namespace {
-
-// The digits of a number, to tell two numbers apart whatever their punctuation.
-void Digits(LPCWSTR text, LPWSTR digits, int chars) {
-    int at = 0;
-    for (; text != nullptr && *text != 0 && at < chars - 1; ++text) {
-        if (*text >= u'0' && *text <= u'9') {
-            digits[at++] = *text;
-        }
-    }
-    digits[at] = 0;
-}
-
-}  // namespace
-
 CWaitingCall::CWaitingCall()
     : m_string(CVekString::Instance()),
       m_present(FALSE),
       m_answered(FALSE),
+      m_callId(0),
       m_name(),
       m_number(),
+      m_shownNumber(),
+      m_location(),
       m_numberType(),
       m_oid(-1),
       m_connectTime(),
@@ -31,15 +19,32 @@ CWaitingCall::CWaitingCall()
 void CWaitingCall::Ring() {
     Clear();
     m_present = TRUE;
-    if (!GetIncomingCallerName(m_name, 256)) {
-        m_string->Copy(m_name, u"Unknown");
+    if (!GetIncomingCallId(&m_callId)) {
+        m_callId = 0;
     }
     WCHAR number[256] = {};
     if (GetIncomingCallerNumber(number, 256)) {
         m_string->Trim(number);
-        m_string->Copy(m_number, number);
+        m_string->Copy(m_number, 64, number);
     } else {
         m_string->Copy(m_number, u"Unknown");
+    }
+    SetShown(m_number, u"Unknown");
+    ReadCaller();
+}
+
+BOOL CWaitingCall::Identify() {
+    DWORD callId = 0;
+    if (!m_present || !GetIncomingCallId(&callId) || !IsCall(callId)) {
+        return FALSE;
+    }
+    ReadCaller();
+    return TRUE;
+}
+
+void CWaitingCall::ReadCaller() {
+    if (!GetIncomingCallerName(m_name, 256)) {
+        m_string->Copy(m_name, u"Unknown");
     }
     if (!GetLastIncomingCallerPropName(m_numberType, 8)) {
         m_numberType[0] = 0;
@@ -48,6 +53,11 @@ void CWaitingCall::Ring() {
     if (GetIncomingCallerOid(&oid)) {
         m_oid = static_cast<INT>(oid);
     }
+}
+
+void CWaitingCall::SetShown(LPCWSTR number, LPCWSTR location) {
+    m_string->Copy(m_shownNumber, 64, number);
+    m_string->Copy(m_location, 256, location);
 }
 
 void CWaitingCall::Answer() {
@@ -59,23 +69,19 @@ void CWaitingCall::Answer() {
 void CWaitingCall::Clear() {
     m_present = FALSE;
     m_answered = FALSE;
+    m_callId = 0;
     m_name[0] = 0;
     m_number[0] = 0;
+    m_shownNumber[0] = 0;
+    m_location[0] = 0;
     m_numberType[0] = 0;
     m_oid = -1;
     m_connectTime = SYSTEMTIME();
     m_connectTick = 0;
 }
 
-BOOL CWaitingCall::IsCaller(LPCWSTR number) const {
-    if (!m_present || number == nullptr) {
-        return FALSE;
-    }
-    WCHAR mine[64] = {};
-    WCHAR theirs[64] = {};
-    Digits(m_number, mine, 64);
-    Digits(number, theirs, 64);
-    return mine[0] != 0 && m_string->Compare(mine, theirs) == 0;
+BOOL CWaitingCall::IsCall(DWORD callId) const {
+    return m_present && m_callId != 0 && callId == m_callId;
 }
 
 int CWaitingCall::GetSeconds() const {

@@ -99,7 +99,9 @@ void PhoneCalls::UpdateWindows() {
 }
 
 void PhoneCalls::WriteIncomingCaller(const Call& call) {
-    // The identifier and the number type before the name: a reader woken by the name finds both.
+    // The call and the contact's identifiers and the number type before the name: a reader woken by the
+    // name finds them all.
+    m_registry.SetDword(kHklm, kPhoneKey, kIncomingCallId, call.id);
     if (call.number.empty())
         m_registry.DeleteValue(kHklm, kPhoneKey, kIncomingNumber);
     else
@@ -116,6 +118,7 @@ void PhoneCalls::WriteIncomingCaller(const Call& call) {
 }
 
 void PhoneCalls::WriteCaller(const Call& call) {
+    m_registry.SetDword(kHklm, kPhoneKey, kCallerCallId, call.id);
     if (call.number.empty())
         m_registry.DeleteValue(kHklm, kPhoneKey, kCallerNumber);
     else
@@ -161,6 +164,7 @@ std::string PhoneCalls::Incoming(std::u16string_view number, std::u16string_view
     WriteIncomingCaller(added);
     if (m_calls.size() == 1) {
         // A new call with no other up: the caller values of an earlier call must not stand in for it.
+        m_registry.DeleteValue(kHklm, kPhoneKey, kCallerCallId);
         m_registry.DeleteValue(kHklm, kPhoneKey, kCallerNumber);
         m_registry.DeleteValue(kHklm, kPhoneKey, kCallerName);
         m_registry.SetDword(kHklm, kPhoneKey, kCallerOid, kNoOid);
@@ -291,6 +295,16 @@ std::string PhoneCalls::Hangup(std::u16string_view number) {
         }
     }
     return "no call with " + Utf8(number);
+}
+
+std::string PhoneCalls::HangupCall(uint32_t callId) {
+    for (const Call& c : m_calls) {
+        if (c.id == callId) {
+            End(c.id, HangupKind(c.state));
+            return {};
+        }
+    }
+    return "no call " + std::to_string(callId);
 }
 
 std::string PhoneCalls::Reject() {

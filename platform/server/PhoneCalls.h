@@ -28,6 +28,8 @@ class PhoneCalls {
     std::string Hangup();  // the far end hangs up the newest call
     // The far end of the newest call with that number (the same digits) hangs up.
     std::string Hangup(std::u16string_view number);
+    // The far end of the call with that identifier ("Incoming Call ID", "Caller Call ID") hangs up.
+    std::string HangupCall(uint32_t callId);
     std::string Reject();  // the user rejects the ringing call
     bool Drop();           // a program drops the call that is up (connected, dialled or ringing)
     void TalkKey();

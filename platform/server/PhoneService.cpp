@@ -236,12 +236,18 @@ class PhoneService : public Service {
                 return Usage(message, "dial NUMBER");
             return Result(m_calls.Dial(args[0]), message);
         }
+        int64_t n = 0;
         if (verb == "answer" && args.empty())
             return Result(m_calls.Answer(), message);
         if (verb == "hangup" && args.empty())
             return Result(m_calls.Hangup(), message);
         if (verb == "hangup" && args.size() == 1)
             return Result(m_calls.Hangup(args[0]), message);
+        if (verb == "hangup" && args.size() == 2 && args[0] == u"--call") {
+            if (!ParseInt(args[1], &n) || n < 1 || n > 0xFFFFFFFFll)
+                return Usage(message, "hangup [NUMBER|--call ID]");
+            return Result(m_calls.HangupCall(static_cast<uint32_t>(n)), message);
+        }
         if (verb == "reject" && args.empty())
             return Result(m_calls.Reject(), message);
         if (verb == "sms")
@@ -254,7 +260,6 @@ class PhoneService : public Service {
             return m_history.Fill(args, message);
         if (verb == "battery")
             return BatteryCommand(args, message);
-        int64_t n = 0;
         if (verb == "signal") {
             if (args.size() != 1 || !ParseInt(args[0], &n) || n < 0 || n > 100)
                 return Usage(message, "signal 0-100");

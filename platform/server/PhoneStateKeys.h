@@ -13,6 +13,10 @@ constexpr uint32_t kRegDword = 4;
 
 constexpr char16_t kPhoneKey[] = u"System\\State\\Vuzez";  // HKLM, and HKCU for the missed calls
 constexpr char16_t kStatus[] = u"Status";
+// Each call's identifier (from 1, never 0, not reused while the server runs), beside the caller values
+// that describe it: which call they are, also for two callers without a number.
+constexpr char16_t kIncomingCallId[] = u"Incoming Call ID";
+constexpr char16_t kCallerCallId[] = u"Caller Call ID";
 constexpr char16_t kIncomingNumber[] = u"Incoming Caller Number";
 constexpr char16_t kIncomingName[] = u"Incoming Caller Name";
 constexpr char16_t kIncomingOid[] = u"Incoming Caller OID";

@@ -538,6 +538,18 @@ void DeviceTest::WaitStill() {
     });
 }
 
+bool DeviceTest::WaitStillFrom(const Image& before, int timeoutMs) {
+    Image last;
+    return WaitFor(
+        [&] {
+            Image now = Screen();
+            const bool same = !last.rgb.empty() && now.rgb == last.rgb;
+            last = now.rgb != before.rgb ? std::move(now) : Image();
+            return same;
+        },
+        timeoutMs);
+}
+
 std::string DeviceTest::WaitLine(uint64_t from, const std::string& kind, const std::string& prefix) {
     std::string found;
     WaitFor([&] {

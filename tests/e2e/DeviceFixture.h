@@ -136,6 +136,9 @@ class DeviceTest : public ::testing::Test {
     Image Screen();
     // Waits until two screens in a row are the same: a slide or fade has ended.
     void WaitStill();
+    // The same once the screen is no longer the one given: a window that shows the screen beneath it
+    // until its first paint (with a slide) is read when it has painted, not before it began.
+    bool WaitStillFrom(const Image& before, int timeoutMs = 10000);
     // The modal screens shown (visible windows of the dialog class).
     int Screens();
     // Waits until that many are shown.

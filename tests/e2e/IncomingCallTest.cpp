@@ -455,9 +455,12 @@ TEST_P(IncomingCallTest, TheCallThatRemainsIsTheAnsweredIncomingCallItWas) {
     // The "Type:" and "Vuzez:" rows of the post-call window's More Info.
     auto detailsRows = [&] {
         EXPECT_TRUE(WaitFor([&] { return PostCallShown(); }));
+        WaitStill();
+        const e2e::Image postCall = Screen();
         EXPECT_EQ(Handset({"tap", std::to_string(190 * scale), std::to_string(89 * scale)}).code, 0);
         EXPECT_TRUE(WaitFor([&] { return WindowShown("#32770"); }));
-        WaitStill();
+        // The details show the post-call window beneath them until they have painted and slid in.
+        EXPECT_TRUE(WaitStillFrom(postCall));
         const e2e::Image shot = Screen();
         std::vector<uint32_t> rows;
         for (uint32_t y = 88 * scale; y < 132 * scale; ++y)

@@ -17,6 +17,20 @@ const WCHAR kPhone[] = u"System\\State\\Vuzez";
 const INT kContact = 0x10005;
 const DWORD kNoContact = 0xFFFFFFFF;
 
+// A small dialling-code table.
+const char kTable[] =
+    "1,,011,1,North America,,,5,20,30,,,,0,0\r\n"
+    "1,425,011,1,United States,Washington,-8,3,15,35,Olympia,USD,English,0,0\r\n"
+    "1,656,011,1,United States,Florida,-5,4,25,45,Tallahassee,USD,English,0,0\r\n"
+    "1,472,011,1,United States,North Carolina,-5,4,26,40,Raleigh,USD,English,0,0\r\n"
+    "1,649,011,1,Turks and Caicos Islands,,-5,4,27,50,Cockburn Town,USD,English,0,0\r\n"
+    "44,,00,0,United Kingdom,,0,10,48,25,London,GBP,English,0,0\r\n"
+    "45,,00,,Denmark,,1,10,50,20,Copenhagen,DKK,Danish,0,0\r\n"
+    "47,,00,,Norway,,1,10,50,15,Oslo,NOK,Norwegian,0,0\r\n"
+    "64,,00,0,New Zealand,,12,25,90,80,Wellington,NZD,English,0,0\r\n"
+    "65,,000,,Singapore,,8,20,75,55,Singapore,SGD,English,0,0\r\n"
+    "852,,001,,Hong Kong,,8,20,80,45,Hong Kong,HKD,Chinese,0,0\r\n";
+
 class RecordingCheekGuard : public CCheekGuard {
   public:
     std::vector<BYTE> keys;
@@ -56,22 +70,58 @@ class CheekGuardFlowTest : public ::testing::Test {
         RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
     }
 
-    // The state values a phone writes before it changes "Status".
-    void Caller(const char16_t* number, DWORD oid) {
+    // The state values a phone writes for a new call before it changes "Status"; the call's identifier.
+    DWORD Caller(const char16_t* number, DWORD oid) {
+        const DWORD call = ++m_lastCall;
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", call);
         RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", number);
         RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", number);
         RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
+        return call;
     }
+    // The caller values the phone writes again for the connected call that remains when another ends.
+    void Remaining(DWORD call, const char16_t* number, DWORD oid) {
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", call);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number", number);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", number);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", oid);
+    }
+    // The count and "Status"; a change of the count is told as the platform tells it, before the status.
     void Phone(DWORD status, DWORD activeCalls) {
         RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", activeCalls);
+        if (activeCalls != m_activeCalls && m_guard.GetWindow() != nullptr) {
+            Send(WM_CALLSRV_ACTIVECALLS, activeCalls);
+        }
+        m_activeCalls = activeCalls;
         RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", status);
     }
     // What the notifications would bring for a change of "Status".
-    void Send(UINT message, WPARAM status) { SendMessageW(m_guard.GetWindow(), message, status, 0); }
-    void Ring(const char16_t* number, DWORD oid, DWORD activeCalls = 1) {
-        Caller(number, oid);
+    void Send(UINT message, WPARAM status) {
+        if (m_holding) {
+            m_held.emplace_back(message, status);
+        } else {
+            SendMessageW(m_guard.GetWindow(), message, status, 0);
+        }
+    }
+    // The notifications are read only later, in their order, as a busy program reads them.
+    void Hold() { m_holding = true; }
+    void Deliver() {
+        m_holding = false;
+        for (const auto& [message, status] : m_held) {
+            Send(message, status);
+        }
+        m_held.clear();
+    }
+    void LoadSmallTable() {
+        CLocationTable& table = m_guard.GetLocationTable();
+        ASSERT_TRUE(table.LoadFromText(kTable, sizeof(kTable) - 1));
+        table.SetHome(m_guard.GetOwnNumber());
+    }
+    DWORD Ring(const char16_t* number, DWORD oid, DWORD activeCalls = 1) {
+        const DWORD call = Caller(number, oid);
         Phone(kStatusIncoming, activeCalls);
         Send(WM_CALLSRV_INCOMING, kStatusIncoming);
+        return call;
     }
     void Connect(DWORD activeCalls = 1) {
         Phone(kStatusTalking, activeCalls);
@@ -81,10 +131,10 @@ class CheekGuardFlowTest : public ::testing::Test {
     bool Visible() { return IsWindowVisible(m_guard.GetWindow()) != 0; }
     // A contact's call is connected and guarded; an unknown caller's call rings beside it.
     void RingWhileConnected() {
-        Ring(u"4255550100", static_cast<DWORD>(kContact));
+        m_firstCall = Ring(u"4255550100", static_cast<DWORD>(kContact));
         Connect();
         ASSERT_TRUE(Visible());
-        Caller(u"2065550177", kNoContact);
+        m_secondCall = Caller(u"2065550177", kNoContact);
         Phone(kStatusTalking | kStatusIncoming, 2);
         Send(WM_CALLSRV_INCOMING, kStatusTalking | kStatusIncoming);
         ASSERT_FALSE(Visible());
@@ -112,6 +162,12 @@ class CheekGuardFlowTest : public ::testing::Test {
     }
 
     RecordingCheekGuard m_guard;
+    DWORD m_activeCalls = 0;
+    DWORD m_lastCall = 0;
+    DWORD m_firstCall = 0;
+    DWORD m_secondCall = 0;
+    bool m_holding = false;
+    std::vector<std::pair<UINT, WPARAM>> m_held;
 };
 
 TEST_F(CheekGuardFlowTest, ABlockedCallerIsRejectedAtOnceWithoutScreenOrPostCall) {
@@ -448,21 +504,7 @@ std::u16string LocalTimeText(int utcOffset) {
 }
 
 TEST_P(CheekGuardPlaceTest, TheNumberIsShownAndPlacedAsTheTableAllows) {
-    static const char kTable[] =
-        "1,,011,1,North America,,,5,20,30,,,,0,0\r\n"
-        "1,425,011,1,United States,Washington,-8,3,15,35,Olympia,USD,English,0,0\r\n"
-        "1,656,011,1,United States,Florida,-5,4,25,45,Tallahassee,USD,English,0,0\r\n"
-        "1,472,011,1,United States,North Carolina,-5,4,26,40,Raleigh,USD,English,0,0\r\n"
-        "1,649,011,1,Turks and Caicos Islands,,-5,4,27,50,Cockburn Town,USD,English,0,0\r\n"
-        "44,,00,0,United Kingdom,,0,10,48,25,London,GBP,English,0,0\r\n"
-        "45,,00,,Denmark,,1,10,50,20,Copenhagen,DKK,Danish,0,0\r\n"
-        "47,,00,,Norway,,1,10,50,15,Oslo,NOK,Norwegian,0,0\r\n"
-        "64,,00,0,New Zealand,,12,25,90,80,Wellington,NZD,English,0,0\r\n"
-        "65,,000,,Singapore,,8,20,75,55,Singapore,SGD,English,0,0\r\n"
-        "852,,001,,Hong Kong,,8,20,80,45,Hong Kong,HKD,Chinese,0,0\r\n";
-    CLocationTable& table = m_guard.GetLocationTable();
-    ASSERT_TRUE(table.LoadFromText(kTable, sizeof(kTable) - 1));
-    table.SetHome(m_guard.GetOwnNumber());
+    LoadSmallTable();
     const PlaceCase& c = GetParam();
     Ring(c.number, kNoContact);
     EXPECT_EQ(std::u16string(m_guard.GetNumber()), std::u16string(c.shown));
@@ -581,9 +623,8 @@ TEST_P(CheekGuardWaitingCallTest, TheFirstCallIsGuardedAgainAfterIt) {
         EXPECT_FALSE(Visible()) << "no guard of the first call over the second";
         Pump(1100);
         // The second ends; the phone's caller values name the call that remains.
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number", u"4255550100");
+        Remaining(m_firstCall, u"4255550100", static_cast<DWORD>(kContact));
         Phone(kStatusTalking, 1);
-        Send(WM_CALLSRV_ACTIVECALLS, 1);
         EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
         EXPECT_EQ(std::u16string(m_guard.GetPostCall().GetLastName()), u"2065550177");
         EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), CALL_KIND_ANSWERED);
@@ -591,7 +632,6 @@ TEST_P(CheekGuardWaitingCallTest, TheFirstCallIsGuardedAgainAfterIt) {
         EXPECT_TRUE(IsWindowVisible(m_guard.GetPostCall().GetWindow()));
     } else {
         Phone(kStatusTalking, 1);
-        Send(WM_CALLSRV_ACTIVECALLS, 1);
         Send(WM_CALLSRV_INCOMING, kStatusTalking);
         EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0);
     }
@@ -640,13 +680,9 @@ TEST_P(CheekGuardTakeOverTest, TheRemainingCallStaysAnAnsweredIncomingCall) {
         Pump(1100);
     }
     // The first call ends; the phone's caller values are now those of the second.
-    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number", u"2065550177");
-    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", u"2065550177");
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", kNoContact);
+    Remaining(m_secondCall, u"2065550177", kNoContact);
     Phone(kStatusTalking, 1);
-    if (c.answeredBefore) {
-        Send(WM_CALLSRV_ACTIVECALLS, 1);
-    } else {
+    if (!c.answeredBefore) {
         // The notifications of the end come after the second call connected.
         Send(WM_CALLSRV_TALKING, 0);
         Send(WM_CALLSRV_INCOMING, kStatusTalking);
@@ -676,5 +712,172 @@ INSTANTIATE_TEST_SUITE_P(Calls, CheekGuardTakeOverTest,
                          ::testing::Values(TakeOverCase{"AnsweredBefore", true},
                                            TakeOverCase{"ConnectingAsTheOtherEnds", false}),
                          [](const ::testing::TestParamInfo<TakeOverCase>& info) { return info.param.name; });
+
+// Two calls up at once: the guarded one and one that rang beside it and was answered; one of them ends,
+// then the other. The phone's call identifiers tell which one ended (two callers may both be without a
+// number), and each call's post-call window tells its own caller as a first call's would: the name (also
+// one the phone found late), the number as shown and the place.
+struct Party {
+    const char16_t* number;  // null: withheld
+    const char16_t* name;
+    DWORD oid;
+    const char16_t* numberType;
+    const char16_t* shown;
+    const char16_t* place;
+};
+
+const Party kAnn = {u"4255550100", u"Able, Ann",         static_cast<DWORD>(kContact),
+                    u"m",          u"+1 (425) 555-0100", u"Washington"};
+const Party kBob = {u"6561234567", u"Baker, Bob", 0x10006, u"w", u"+1 (656) 123-4567", u"Florida"};
+const Party kWithheld = {nullptr, nullptr, kNoContact, nullptr, u"Unknown", u"Unknown"};
+
+struct TwoCallsCase {
+    const char* name;
+    const Party* first;
+    const Party* second;
+    bool secondIdentifiedLate;
+    bool firstEndsFirst;
+    // Notifications read after the phone has moved on, in their order: those of the first call's
+    // connection only after the second rang; those of the second call's answer and of the first end
+    // after both.
+    enum Late { kNone, kConnection, kAnswerAndEnd } readLate;
+};
+
+class CheekGuardTwoCallsTest : public CheekGuardFlowTest, public ::testing::WithParamInterface<TwoCallsCase> {
+  protected:
+    static void Write(LPCWSTR name, const char16_t* text) {
+        if (text != nullptr) {
+            RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, name, text);
+            return;
+        }
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPhone, 0, 0, &key) == ERROR_SUCCESS) {
+            RegDeleteValueW(key, name);
+            RegCloseKey(key);
+        }
+    }
+    // The incoming-caller values of a new call, as identified by then.
+    DWORD Incoming(const Party& c, bool identified) {
+        const DWORD call = ++m_lastCall;
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", call);
+        Write(u"Incoming Caller Number", c.number);
+        Identified(c, identified);
+        return call;
+    }
+    void Identified(const Party& c, bool identified) {
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", identified ? c.oid : kNoContact);
+        Write(u"Last Incoming Caller PropName", identified ? c.numberType : nullptr);
+        Write(u"Incoming Caller Name", identified ? c.name : nullptr);
+    }
+    // The caller values of a connected call.
+    void CallerValues(DWORD call, const Party& c) {
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", call);
+        Write(u"Caller Number", c.number);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", c.oid);
+        Write(u"Caller Name", c.name);
+    }
+    void ExpectPostCall(const Party& c, int shown) {
+        const CPostCall& window = m_guard.GetPostCall();
+        ASSERT_EQ(window.GetCallsShown(), shown);
+        EXPECT_EQ(std::u16string(window.GetLastName()), c.name != nullptr ? c.name : u"Unknown");
+        EXPECT_EQ(std::u16string(window.GetNumber()), c.shown);
+        EXPECT_EQ(std::u16string(window.GetLocation()), c.place);
+        EXPECT_EQ(std::u16string(window.GetNumberType()), c.numberType != nullptr ? c.numberType : u"");
+        EXPECT_EQ(window.GetOid(), static_cast<INT>(c.oid));
+        EXPECT_EQ(window.GetLastKind(), CALL_KIND_ANSWERED);
+    }
+    void ExpectGuarding(const Party& c) {
+        EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
+        EXPECT_TRUE(m_guard.IsCheekGuardUp());
+        EXPECT_EQ(std::u16string(m_guard.GetName()), c.name != nullptr ? c.name : u"Unknown");
+        EXPECT_EQ(std::u16string(m_guard.GetNumber()), c.shown);
+        EXPECT_EQ(std::u16string(m_guard.GetLocation()), c.place);
+        EXPECT_EQ(m_guard.GetCallerOid(), static_cast<INT>(c.oid));
+    }
+};
+
+TEST_P(CheekGuardTwoCallsTest, EachCallEndsAsItselfWithItsOwnCaller) {
+    const TwoCallsCase& c = GetParam();
+    LoadSmallTable();
+    const DWORD first = Incoming(*c.first, true);
+    // No earlier call's caller values stand for the only call.
+    CallerValues(0, kWithheld);
+    Phone(kStatusIncoming, 1);
+    Send(WM_CALLSRV_INCOMING, kStatusIncoming);
+    if (c.readLate == TwoCallsCase::kConnection) {
+        Hold();
+    }
+    CallerValues(first, *c.first);
+    Send(WM_CALLSRV_CALLEROID, c.first->oid);
+    Connect();
+
+    const DWORD second = Incoming(*c.second, !c.secondIdentifiedLate);
+    Phone(kStatusTalking | kStatusIncoming, 2);
+    Send(WM_CALLSRV_INCOMING, kStatusTalking | kStatusIncoming);
+    Deliver();
+    ASSERT_EQ(m_guard.GetState(), CALL_CONNECTED);
+    ASSERT_FALSE(Visible());
+    if (c.secondIdentifiedLate) {
+        // The phone writes the contact before the name.
+        Identified(*c.second, true);
+        Send(WM_CALLSRV_INCOMINGOID, 0);
+        Send(WM_CALLSRV_INCOMINGNAME, 0);
+    }
+    EXPECT_EQ(std::u16string(m_guard.GetName()), c.first->name != nullptr ? c.first->name : u"Unknown")
+        << "the waiting call's caller is not the guarded one's";
+    const LocationEntry* place = m_guard.GetLocationTable().GetSelected();
+    EXPECT_EQ(std::u16string(place != nullptr ? place->region : u"Unknown"), c.first->place)
+        << "the guard's globe turned to the waiting caller's place";
+
+    if (c.readLate == TwoCallsCase::kAnswerAndEnd) {
+        Hold();
+    }
+    CallerValues(second, *c.second);
+    Send(WM_CALLSRV_CALLEROID, c.second->oid);
+    Phone(kStatusTalking, 2);
+    Send(WM_CALLSRV_INCOMING, kStatusTalking);
+    if (c.readLate != TwoCallsCase::kAnswerAndEnd) {
+        Pump(1100);
+    }
+    const Party& ended = c.firstEndsFirst ? *c.first : *c.second;
+    const Party& remains = c.firstEndsFirst ? *c.second : *c.first;
+    CallerValues(c.firstEndsFirst ? second : first, remains);
+    Send(WM_CALLSRV_CALLEROID, remains.oid);
+    Phone(kStatusTalking, 1);
+    Deliver();
+    if (c.firstEndsFirst) {
+        EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0) << "a window for the call that goes on";
+    } else {
+        ExpectPostCall(ended, 1);
+        if (c.readLate != TwoCallsCase::kAnswerAndEnd) {
+            EXPECT_GE(m_guard.GetPostCall().GetLastSeconds(), 1);
+        }
+        Pump(350);
+        EXPECT_TRUE(IsWindowVisible(m_guard.GetPostCall().GetWindow()))
+            << "the guard beneath came back over the window of the call that ended";
+    }
+    ExpectGuarding(remains);
+
+    Phone(0, 0);
+    Send(WM_CALLSRV_TALKING, 0);
+    ExpectPostCall(remains, c.firstEndsFirst ? 1 : 2);
+    EXPECT_TRUE(m_guard.keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CheekGuardTwoCallsTest,
+    ::testing::Values(
+        TwoCallsCase{"AWithheldWaitingCallRemains", &kAnn, &kWithheld, false, true, TwoCallsCase::kNone},
+        TwoCallsCase{"TwoWithheldCallsTheFirstEnds", &kWithheld, &kWithheld, false, true,
+                     TwoCallsCase::kNone},
+        TwoCallsCase{"AWaitingContactEnds", &kAnn, &kBob, false, false, TwoCallsCase::kNone},
+        TwoCallsCase{"AWaitingContactEndsBesideAWithheldCall", &kWithheld, &kBob, false, false,
+                     TwoCallsCase::kNone},
+        TwoCallsCase{"AWaitingContactIdentifiedLateEnds", &kAnn, &kBob, true, false, TwoCallsCase::kNone},
+        TwoCallsCase{"TheFirstConnectionReadAfterTheSecondRang", &kAnn, &kBob, false, false,
+                     TwoCallsCase::kConnection},
+        TwoCallsCase{"ReadLateTheWaitingCallEnds", &kAnn, &kBob, false, false, TwoCallsCase::kAnswerAndEnd},
+        TwoCallsCase{"ReadLateTheFirstCallEnds", &kAnn, &kBob, false, true, TwoCallsCase::kAnswerAndEnd}),
+    [](const ::testing::TestParamInfo<TwoCallsCase>& info) { return info.param.name; });
 
 }  // namespace

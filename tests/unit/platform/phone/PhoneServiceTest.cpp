@@ -280,6 +280,41 @@ TEST_F(PhoneServiceTest, TheFarEndOfAChosenCallHangsUpAndTheCallerValuesNameTheO
     }
 }
 
+// Two callers without a number: only the identifiers beside the caller values tell their calls apart,
+// also when the older one ends and the caller values are written again for the one that remains.
+TEST_F(PhoneServiceTest, EachCallsIdentifierStandsBesideTheCallerValuesThatDescribeIt) {
+    auto id = [&](const char16_t* name) { return m_registry.Dword(HKLM, kPhone, name, 0); };
+    ASSERT_EQ(Command("call", {"--withheld"}), "");
+    const uint32_t first = id(u"Incoming Call ID");
+    EXPECT_NE(first, 0u);
+    EXPECT_LT(m_registry.LastWrite(u"Incoming Call ID"), m_registry.LastWrite(u"Incoming Caller OID"));
+    EXPECT_EQ(id(u"Caller Call ID"), 0u) << "no earlier call stands for the only one";
+    ASSERT_EQ(Command("answer"), "");
+    EXPECT_EQ(id(u"Caller Call ID"), first);
+
+    ASSERT_EQ(Command("call", {"--withheld"}), "");
+    const uint32_t second = id(u"Incoming Call ID");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(id(u"Caller Call ID"), first) << "the connected call's values stay while the second rings";
+    ASSERT_EQ(Command("answer"), "");
+    EXPECT_EQ(id(u"Caller Call ID"), second);
+
+    EXPECT_NE(Command("hangup", {"--call", std::to_string(second + 1)}), "") << "no such call";
+    EXPECT_NE(Command("hangup", {"--call", "x"}), "");
+    m_registry.writes.clear();
+    ASSERT_EQ(Command("hangup", {"--call", std::to_string(first)}), "");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), 1u);
+    EXPECT_EQ(id(u"Caller Call ID"), second);
+    EXPECT_LT(m_registry.LastWrite(u"Caller Call ID"), m_registry.LastWrite(u"Active Call Count"));
+    ASSERT_EQ(Command("hangup", {"--call", std::to_string(second)}), "");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), 0u);
+    EXPECT_EQ(CallLog().size(), 2u);
+
+    ASSERT_EQ(Command("call", {"4255550100"}), "");
+    EXPECT_EQ(id(u"Incoming Call ID"), second + 1);
+    EXPECT_EQ(id(u"Caller Call ID"), 0u);
+}
+
 TEST_F(PhoneServiceTest, TheRadioFollowsTheEquipmentStateAndRefusesCallsWhenOff) {
     proto::Writer off;
     off.U32(1);

@@ -1,0 +1,221 @@
+// Two calls up at once on a 240x320 device: the guarded call and one that rang beside it and was answered.
+// One ends, then the other. The call that ended is told apart from the one that remains whatever their
+// numbers (none, for a withheld caller), and each call's windows show its caller as a call of that caller
+// alone shows it: the cheek guard of the call that remains, the post-call window and More Info of each
+// call that ends.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DeviceFixture.h"
+
+namespace {
+
+const char kPhoneKey[] = "HKLM\\System\\State\\Vuzez";
+const char kAlice[] = "2065550111";
+const char kBob[] = "2065550122";
+
+struct Area {
+    uint32_t left, top, right, bottom;
+};
+// The caller's name and number on the cheek guard and on the post-call window.
+const Area kGuardCaller{112, 61, 232, 109};
+const Area kPostCallCaller{72, 43, 232, 75};
+// More Info's rows, 22 pixels high every 23 from the first: "Type:", "Vuzez:" (for a contact's number),
+// "Duration:", "Call status:", "Location:".
+const uint32_t kFirstRowTop = 87, kRowStride = 23, kRowHeight = 22;
+const char kMoreInfoX[] = "190", kMoreInfoY[] = "89";
+const char kQuitX[] = "60", kQuitY[] = "310";
+
+struct TwoCallsCase {
+    const char* name;
+    const char* first;  // the callers' numbers, "" for a withheld one
+    const char* second;
+    bool secondIdentifiedLate;
+    bool firstEndsFirst;
+};
+
+// What a call's windows show of its caller.
+struct Shown {
+    std::vector<uint32_t> guard, postCall, details;
+};
+
+class TwoIncomingCallsTest : public e2e::DeviceTest, public ::testing::WithParamInterface<TwoCallsCase> {
+  protected:
+    void SetUp() override {
+        e2e::DeviceTest::SetUp();
+        ASSERT_EQ(Handset({"seed"}).code, 0);
+        ASSERT_EQ(
+            Handset({"phone", "contact", "add", "first", "Alice", "last", "Able", "mobile", kAlice}).code, 0);
+        e2e::HandsetResult bob =
+            Handset({"phone", "contact", "add", "first", "Bob", "last", "Baker", "mobile", kBob});
+        ASSERT_EQ(bob.code, 0);
+        m_bobOid = static_cast<uint32_t>(std::stoul(bob.out));
+        StartProgram("callwarden");
+        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+        m_callwarden = WaitWindow("ClassCallwarden");
+        ASSERT_NE(m_callwarden, 0u);
+    }
+
+    // Callwarden has handled every notification of the phone so far: they are posted to its main window.
+    void CallwardenCaughtUp() {
+        char window[32];
+        std::snprintf(window, sizeof(window), "0x%llx", static_cast<unsigned long long>(m_callwarden));
+        ASSERT_EQ(Handset({"post", "--wait", window, "0"}).code, 0);
+    }
+
+    static std::vector<uint32_t> Pixels(const e2e::Image& image, const Area& area) {
+        std::vector<uint32_t> pixels;
+        for (uint32_t y = area.top; y < area.bottom; ++y)
+            for (uint32_t x = area.left; x < area.right; ++x)
+                pixels.push_back(image.Pixel(x, y));
+        return pixels;
+    }
+    // An area once it has painted: not one colour, and the same on two shots in a row.
+    std::vector<uint32_t> Settled(const Area& area) {
+        std::vector<uint32_t> last;
+        std::vector<uint32_t> now;
+        EXPECT_TRUE(WaitFor([&] {
+            now = Pixels(Screen(), area);
+            const bool painted =
+                std::count(now.begin(), now.end(), now.front()) != std::ptrdiff_t(now.size());
+            const bool same = painted && now == last;
+            last = now;
+            return same;
+        }));
+        return now;
+    }
+    // Whether an area comes to show what it showed before.
+    bool Shows(const Area& area, const std::vector<uint32_t>& pixels) {
+        return WaitFor([&] { return Pixels(Screen(), area) == pixels; });
+    }
+    // More Info's rows but the duration, which depends on how long the call lasted.
+    static std::vector<uint32_t> DetailRows(const e2e::Image& image, bool contact) {
+        std::vector<uint32_t> pixels;
+        const uint32_t durationRow = contact ? 2 : 1;
+        for (uint32_t row = 0; row < (contact ? 5u : 4u); ++row) {
+            if (row == durationRow)
+                continue;
+            const uint32_t top = kFirstRowTop + row * kRowStride;
+            std::vector<uint32_t> part = Pixels(image, Area{0, top, image.width, top + kRowHeight});
+            pixels.insert(pixels.end(), part.begin(), part.end());
+        }
+        return pixels;
+    }
+
+    // A call rings; its identifier.
+    uint32_t Ring(const std::string& number, bool identifiedLate = false) {
+        std::vector<std::string> args{"call", number.empty() ? "--withheld" : number};
+        if (identifiedLate) {
+            args.push_back("--identify-after");
+            args.push_back("1000");
+        }
+        EXPECT_EQ(Handset(args).code, 0);
+        return RegGetDword(kPhoneKey, "Incoming Call ID").value_or(0);
+    }
+    void Answer() {
+        const uint64_t from = JournalEnd();
+        ASSERT_EQ(Handset({"answer"}).code, 0);
+        ASSERT_FALSE(WaitLine(from, "phone", "connected").empty());
+    }
+    void HangUp(uint32_t call) { ASSERT_EQ(Handset({"hangup", "--call", std::to_string(call)}).code, 0); }
+
+    // The post-call window of a call that ended: its caller and its More Info rows, read as they settle,
+    // or compared with what they should show; the window is closed again.
+    void Ended(const std::string& number, Shown* read, const Shown* expected = nullptr) {
+        ASSERT_TRUE(WaitShown("ClassPostCall", true));
+        if (expected != nullptr) {
+            EXPECT_TRUE(Shows(kPostCallCaller, expected->postCall))
+                << "the post-call window tells another caller than the call's own";
+            Shot(Device() + "/post-call-" + std::to_string(++m_shots) + ".png");
+        } else {
+            read->postCall = Settled(kPostCallCaller);
+        }
+        WaitStill();
+        const e2e::Image before = Screen();
+        ASSERT_EQ(Handset({"tap", kMoreInfoX, kMoreInfoY}).code, 0);
+        ASSERT_TRUE(WaitShown("#32770", true));
+        ASSERT_TRUE(WaitStillFrom(before));
+        const bool contact = !number.empty();
+        if (expected != nullptr) {
+            EXPECT_TRUE(WaitFor([&] { return DetailRows(Screen(), contact) == expected->details; }))
+                << "More Info tells another caller or place than the call's own";
+            Shot(Device() + "/more-info-" + std::to_string(m_shots) + ".png");
+        } else {
+            read->details = DetailRows(Screen(), contact);
+        }
+        ASSERT_EQ(Handset({"key", "softleft"}).code, 0);  // Back
+        ASSERT_TRUE(WaitShown("#32770", false));
+        ASSERT_EQ(Handset({"tap", kQuitX, kQuitY}).code, 0);
+        ASSERT_TRUE(WaitShown("ClassPostCall", false));
+    }
+
+    // What a caller's call alone shows: guarded while connected, then ended.
+    Shown Alone(const std::string& number) {
+        Shown shown;
+        const uint32_t call = Ring(number);
+        EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
+        Answer();
+        EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
+        shown.guard = Settled(kGuardCaller);
+        HangUp(call);
+        Ended(number, &shown);
+        return shown;
+    }
+
+    uint64_t m_callwarden = 0;
+    uint32_t m_bobOid = 0;
+    int m_shots = 0;
+};
+
+TEST_P(TwoIncomingCallsTest, EachCallEndsAsItselfAndShowsItsOwnCaller) {
+    const TwoCallsCase& c = GetParam();
+    const Shown first = Alone(c.first);
+    const Shown second = Alone(c.second);
+    ASSERT_FALSE(HasFailure());
+
+    const uint32_t firstCall = Ring(c.first);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    Answer();
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    const uint32_t secondCall = Ring(c.second, c.secondIdentifiedLate);
+    ASSERT_NE(secondCall, firstCall);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", false));
+    if (c.secondIdentifiedLate) {
+        ASSERT_TRUE(WaitRegDword(kPhoneKey, "Incoming Caller OID", m_bobOid));
+    }
+    Answer();
+
+    const std::string& remainingNumber = c.firstEndsFirst ? c.second : c.first;
+    const Shown& remaining = c.firstEndsFirst ? second : first;
+    if (c.firstEndsFirst) {
+        HangUp(firstCall);
+        EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
+        EXPECT_TRUE(Shows(kGuardCaller, second.guard)) << "the guard is not the remaining call's";
+        CallwardenCaughtUp();
+        EXPECT_FALSE(WindowShown("ClassPostCall")) << "a post-call window for the call that goes on";
+    } else {
+        HangUp(secondCall);
+        Shown unused;
+        Ended(c.second, &unused, &second);
+        EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
+        EXPECT_TRUE(Shows(kGuardCaller, first.guard)) << "the guard beneath is not the first call's";
+    }
+    HangUp(c.firstEndsFirst ? secondCall : firstCall);
+    Shown unused;
+    Ended(remainingNumber, &unused, &remaining);
+    EXPECT_FALSE(InJournal(0, "key", "")) << "Callwarden pressed a key of the phone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, TwoIncomingCallsTest,
+    ::testing::Values(TwoCallsCase{"AWithheldWaitingCallRemains", kAlice, "", false, true},
+                      TwoCallsCase{"TwoWithheldCallsTheFirstEnds", "", "", false, true},
+                      TwoCallsCase{"AWaitingContactEnds", kAlice, kBob, false, false},
+                      TwoCallsCase{"AWaitingContactEndsBesideAWithheldCall", "", kBob, false, false},
+                      TwoCallsCase{"AWaitingContactIdentifiedLateEnds", kAlice, kBob, true, false}),
+    [](const ::testing::TestParamInfo<TwoCallsCase>& info) { return info.param.name; });
+
+}  // namespace
