@@ -50,9 +50,19 @@ CREATE TABLE IF NOT EXISTS calllog(id INTEGER PRIMARY KEY, start_time INTEGER NO
     name_type TEXT, note TEXT);
 CREATE INDEX IF NOT EXISTS calllog_by_start ON calllog(start_time, id);
 CREATE TABLE IF NOT EXISTS sms(id INTEGER PRIMARY KEY, folder INTEGER NOT NULL, sender TEXT, recipient TEXT,
-    subject TEXT, delivery_time INTEGER NOT NULL, flags INTEGER NOT NULL DEFAULT 0);
+    subject TEXT, delivery_time INTEGER NOT NULL, flags INTEGER NOT NULL DEFAULT 0, sender_address TEXT);
 CREATE INDEX IF NOT EXISTS sms_by_time ON sms(folder, delivery_time, id);
+CREATE INDEX IF NOT EXISTS sms_by_folder ON sms(folder);
 )sql";
+// Columns added to a table after its first schema: a pim.db made before them gets them when it is opened.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+// sms.sender_address: the number a received message came from, beside the name the store shows (null
+// when the store kept none).
+inline constexpr AddedColumn kPimAddedColumns[] = {{"sms", "sender_address", "TEXT"}};
 
 // The first object identifier given to a contact; identifiers only grow, so they stay stable.
 constexpr uint32_t kFirstContactOid = 0x00010001;

@@ -12,6 +12,35 @@
 
 namespace proto::phone {
 
+inline bool PimTableHasColumn(sqlite3* db, const char* table, const char* column) {
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = std::string("PRAGMA table_info(") + table + ")";
+    bool found = false;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        while (!found && sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(st, 1);
+            found = name != nullptr && std::string(reinterpret_cast<const char*>(name)) == column;
+        }
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+// Adds the columns a database made before them lacks. Another process may add one at the same moment:
+// a column that is there after a failed ALTER is no failure.
+inline int AddMissingPimColumns(sqlite3* db) {
+    for (const AddedColumn& added : kPimAddedColumns) {
+        if (PimTableHasColumn(db, added.table, added.column))
+            continue;
+        const std::string sql =
+            std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " + added.type;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK && !PimTableHasColumn(db, added.table, added.column))
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
 // The open connection, or null with the reason in *error.
 inline sqlite3* OpenPimDatabase(const std::string& path, std::string* error) {
     sqlite3* db = nullptr;
@@ -22,6 +51,9 @@ inline sqlite3* OpenPimDatabase(const std::string& path, std::string* error) {
         rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) {
             rc = sqlite3_exec(db, kPimSchema, nullptr, nullptr, nullptr);
+        }
+        if (rc == SQLITE_OK) {
+            rc = AddMissingPimColumns(db);
         }
     }
     if (rc != SQLITE_OK) {

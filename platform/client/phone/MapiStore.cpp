@@ -62,7 +62,8 @@ sqlite3* Db() {
     return db ? db->Db() : nullptr;
 }
 
-// The message columns sender, recipient, subject, delivery time and flags, from column first on.
+// The message columns sender, recipient, subject, delivery time, flags and sender address, from column
+// first on.
 void FillMessage(const PimStatement& st, int first, int64_t id, MapiProps* props) {
     (*props)[PR_ENTRYID] = MapiValue::Binary(EntryId(kMessageKind, id));
     if (!st.IsNull(first))
@@ -71,10 +72,14 @@ void FillMessage(const PimStatement& st, int first, int64_t id, MapiProps* props
         (*props)[PR_SUBJECT] = MapiValue::Text(st.ColumnText(first + 2));
     (*props)[PR_MESSAGE_DELIVERY_TIME] = MapiValue::Time(st.ColumnInt(first + 3));
     (*props)[PR_MESSAGE_FLAGS] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(first + 4)));
+    if (!st.IsNull(first + 5))
+        (*props)[PR_SENDER_EMAIL_ADDRESS] = MapiValue::Text(st.ColumnText(first + 5));
 }
 
 bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
-    PimStatement st(Db(), "SELECT sender, recipient, subject, delivery_time, flags FROM sms WHERE id = ?");
+    PimStatement st(
+        Db(),
+        "SELECT sender, recipient, subject, delivery_time, flags, sender_address FROM sms WHERE id = ?");
     st.Int(1, id);
     if (st.Step() != SQLITE_ROW)
         return false;
@@ -86,20 +91,21 @@ bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
 
 // The messages of one folder's contents table in the table's order, read a page at a time: a walk that
 // stops after the newest few reads no more of a large folder. Each page goes on from the last row read,
-// by its (time, id) or id, so rows neither repeat nor go missing between pages.
+// by its (time, id) or id, so rows neither repeat nor go missing between pages. A row far from the page
+// (a seek) is found by its place in the order, without reading the pages before it.
 class FolderRows {
   public:
     explicit FolderRows(int folder) : m_folder(folder) {}
 
     void Order(bool byTime, bool descending) {
         m_byTime = byTime;
-        m_descending = descending;
+        m_descending = byTime && descending;  // the store's own order goes one way only
         Restart();
     }
 
     bool Row(size_t index, MapiProps* props) {
-        if (index < m_pageStart)
-            Restart();
+        if (index < m_pageStart || index > m_pageStart + m_page.size() + m_pageSize)
+            JumpTo(index);
         while (index >= m_pageStart + m_page.size() && !m_done)
             NextPage();
         if (index < m_pageStart || index >= m_pageStart + m_page.size())
@@ -118,26 +124,38 @@ class FolderRows {
         m_lastId = m_descending ? INT64_MAX : INT64_MIN;
     }
 
+    void JumpTo(size_t index) {
+        Restart();
+        Read(index);
+        m_pageStart = index;
+    }
+
     void NextPage() {
         m_pageStart += m_page.size();
+        Read(0);
+    }
+
+    // The page after the last row read, past that many rows more.
+    void Read(size_t skip) {
         m_page.clear();
         const char* sql =
-            !m_byTime
-                ? "SELECT id, sender, recipient, subject, delivery_time, flags FROM sms WHERE folder = ? "
-                  "AND id > ?3 ORDER BY id LIMIT ?4"
+            !m_byTime ? "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM "
+                        "sms WHERE "
+                        "folder = ? AND id > ?3 ORDER BY id LIMIT ?4 OFFSET ?5"
             : m_descending
-                ? "SELECT id, sender, recipient, subject, delivery_time, flags FROM sms WHERE folder = ? AND "
-                  "(delivery_time < ?2 OR (delivery_time = ?2 AND id < ?3)) ORDER BY delivery_time DESC, id "
-                  "DESC "
-                  "LIMIT ?4"
-                : "SELECT id, sender, recipient, subject, delivery_time, flags FROM sms WHERE folder = ? AND "
-                  "(delivery_time > ?2 OR (delivery_time = ?2 AND id > ?3)) ORDER BY delivery_time, id LIMIT "
-                  "?4";
+                ? "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms "
+                  "WHERE "
+                  "folder = ? AND (delivery_time < ?2 OR (delivery_time = ?2 AND id < ?3)) ORDER BY "
+                  "delivery_time DESC, id DESC LIMIT ?4 OFFSET ?5"
+                : "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms "
+                  "WHERE "
+                  "folder = ? AND (delivery_time > ?2 OR (delivery_time = ?2 AND id > ?3)) ORDER BY "
+                  "delivery_time, id LIMIT ?4 OFFSET ?5";
         PimStatement st(Db(), sql);
         st.Int(1, m_folder);
         if (m_byTime)
             st.Int(2, m_lastTime);
-        st.Int(3, m_lastId).Int(4, static_cast<int64_t>(m_pageSize));
+        st.Int(3, m_lastId).Int(4, static_cast<int64_t>(m_pageSize)).Int(5, static_cast<int64_t>(skip));
         while (st.Step() == SQLITE_ROW) {
             MapiProps props;
             m_lastId = st.ColumnInt(0);
@@ -258,11 +276,23 @@ class Folder final : public Unknown<IMAPIFolder> {
         props[PR_ENTRYID] = MapiValue::Binary(EntryId(kFolderKind, m_folder));
         static const char16_t* const kNames[] = {u"Inbox", u"Outbox", u"Sent Items"};
         props[PR_DISPLAY_NAME] = MapiValue::Text(kNames[m_folder]);
-        PimStatement st(Db(), "SELECT COUNT(*), COALESCE(SUM((flags & 1) = 0), 0) FROM sms WHERE folder = ?");
-        st.Int(1, m_folder);
-        if (st.Step() == SQLITE_ROW) {
-            props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(0)));
-            props[PR_CONTENT_UNREAD] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(1)));
+        // The count comes from the folder's index alone; the unread count reads every message, so only
+        // when it is asked for.
+        const std::vector<ULONG> asked = Tags(tags);
+        if (std::find(asked.begin(), asked.end(), ULONG(PR_CONTENT_UNREAD)) != asked.end()) {
+            PimStatement st(Db(),
+                            "SELECT COUNT(*), COALESCE(SUM((flags & 1) = 0), 0) FROM sms WHERE folder = ?");
+            st.Int(1, m_folder);
+            if (st.Step() == SQLITE_ROW) {
+                props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(0)));
+                props[PR_CONTENT_UNREAD] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(1)));
+            }
+        } else {
+            PimStatement st(Db(), "SELECT COUNT(*) FROM sms WHERE folder = ?");
+            st.Int(1, m_folder);
+            if (st.Step() == SQLITE_ROW) {
+                props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(0)));
+            }
         }
         return ReturnProps(props, tags, count, values);
     }
@@ -281,8 +311,9 @@ class Folder final : public Unknown<IMAPIFolder> {
         const size_t rows = count.Step() == SQLITE_ROW ? static_cast<size_t>(count.ColumnInt(0)) : 0;
         auto source = std::make_shared<FolderRows>(m_folder);
         auto* t = new MapiTable(
-            {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS}, rows,
-            [source](size_t row, MapiProps* props) { return source->Row(row, props); },
+            {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS,
+             PR_SENDER_EMAIL_ADDRESS},
+            rows, [source](size_t row, MapiProps* props) { return source->Row(row, props); },
             [source](ULONG tag, bool descending) {
                 source->Order(tag == PR_MESSAGE_DELIVERY_TIME, descending);
             });
