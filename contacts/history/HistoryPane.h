@@ -124,8 +124,9 @@ class CHistoryPane : public CPane, public CVekKineticList {
     void CallSelected();
     void ReplyToSelected();
     void AddSelectedToContacts();
-    // Where the selected row is called or messaged (a message's address as a number, a call's number);
-    // FALSE without a row that has one.
+    // Where the selected row is called or messaged (a message's number, CMessageAddress; a call's
+    // number); FALSE without a row that has one. Calling or messaging without one is refused with the
+    // error beep.
     BOOL SelectedNumber(LPWSTR number, int chars) const;
 
     void DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected);

@@ -255,17 +255,6 @@ TEST_F(HistoryTest, TheMenuCallsTheRowsNumber) {
     EXPECT_TRUE(WaitJournalFrom(from, "call", "dial +14255550105"));
 }
 
-TEST_F(HistoryTest, TheReplyQuotesASenderAddressHoldingQuotes) {
-    Run({"sms", "Bob \"the builder\"", "reply to me"});
-    StartHistory();
-    ASSERT_TRUE(ShowsKinds("r"));
-    const uint64_t from = JournalEnd();
-    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
-    Run({"key", "enter"});
-    EXPECT_TRUE(
-        WaitJournalFrom(from, "launch", "tmail.exe -service \"SMS\" -to \"Bob \\\"the builder\\\"\""));
-}
-
 // The page at each display, with rows and empty.
 class HistoryDisplayTest : public HistoryTest, public ::testing::WithParamInterface<const Layout*> {
   protected:
