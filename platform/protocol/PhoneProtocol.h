@@ -64,6 +64,27 @@ struct AddedColumn {
 // when the store kept none).
 inline constexpr AddedColumn kPimAddedColumns[] = {{"sms", "sender_address", "TEXT"}};
 
+// How many messages each folder holds, kept as the messages come, go and move, as a store keeps a
+// folder's count: counting a folder of 40,000 messages on every look would read all of them. Made, and
+// filled from the messages a database already holds, once (PimDatabaseFile.h).
+inline constexpr const char* kSmsCountsTable = "sms_counts";
+inline constexpr const char* kSmsCountsSchema = R"sql(
+CREATE TABLE sms_counts(folder INTEGER PRIMARY KEY, count INTEGER NOT NULL);
+INSERT INTO sms_counts(folder, count) SELECT folder, COUNT(*) FROM sms GROUP BY folder;
+CREATE TRIGGER sms_counted AFTER INSERT ON sms BEGIN
+    INSERT INTO sms_counts(folder, count) VALUES (NEW.folder, 1)
+        ON CONFLICT(folder) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER sms_uncounted AFTER DELETE ON sms BEGIN
+    UPDATE sms_counts SET count = count - 1 WHERE folder = OLD.folder;
+END;
+CREATE TRIGGER sms_moved AFTER UPDATE OF folder ON sms WHEN NEW.folder != OLD.folder BEGIN
+    UPDATE sms_counts SET count = count - 1 WHERE folder = OLD.folder;
+    INSERT INTO sms_counts(folder, count) VALUES (NEW.folder, 1)
+        ON CONFLICT(folder) DO UPDATE SET count = count + 1;
+END;
+)sql";
+
 // The first object identifier given to a contact; identifiers only grow, so they stay stable.
 constexpr uint32_t kFirstContactOid = 0x00010001;
 // Where the next identifier is kept (folder_props): a folder of its own, never a real one.

@@ -41,6 +41,32 @@ inline int AddMissingPimColumns(sqlite3* db) {
     return SQLITE_OK;
 }
 
+inline bool PimTableExists(sqlite3* db, const char* table) {
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table, -1, SQLITE_STATIC);
+        found = sqlite3_step(st) == SQLITE_ROW;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+// The folder counts, made once in one transaction: a process that opens the database at the same
+// moment waits, then finds them made.
+inline int AddSmsCounts(sqlite3* db) {
+    if (PimTableExists(db, kSmsCountsTable))
+        return SQLITE_OK;
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    if (!PimTableExists(db, kSmsCountsTable))
+        rc = sqlite3_exec(db, kSmsCountsSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
 // The open connection, or null with the reason in *error.
 inline sqlite3* OpenPimDatabase(const std::string& path, std::string* error) {
     sqlite3* db = nullptr;
@@ -54,6 +80,9 @@ inline sqlite3* OpenPimDatabase(const std::string& path, std::string* error) {
         }
         if (rc == SQLITE_OK) {
             rc = AddMissingPimColumns(db);
+        }
+        if (rc == SQLITE_OK) {
+            rc = AddSmsCounts(db);
         }
     }
     if (rc != SQLITE_OK) {

@@ -76,6 +76,19 @@ void FillMessage(const PimStatement& st, int first, int64_t id, MapiProps* props
         (*props)[PR_SENDER_EMAIL_ADDRESS] = MapiValue::Text(st.ColumnText(first + 5));
 }
 
+// The folder's count as the database keeps it, and the id of the last message it took, read together.
+int64_t MessageCount(int folder, int64_t* lastId = nullptr) {
+    PimStatement st(Db(),
+                    "SELECT (SELECT count FROM sms_counts WHERE folder = ?1), (SELECT MAX(id) FROM sms WHERE "
+                    "folder = ?1)");
+    st.Int(1, folder);
+    if (st.Step() != SQLITE_ROW)
+        return 0;
+    if (lastId)
+        *lastId = st.IsNull(1) ? 0 : st.ColumnInt(1);
+    return st.IsNull(0) ? 0 : st.ColumnInt(0);
+}
+
 bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
     PimStatement st(
         Db(),
@@ -95,7 +108,9 @@ bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
 // (a seek) is found by its place in the order, without reading the pages before it.
 class FolderRows {
   public:
-    explicit FolderRows(int folder) : m_folder(folder) {}
+    // rows: how many the folder held when the table was made, lastId the id of the last it had taken.
+    FolderRows(int folder, size_t rows, int64_t lastId)
+        : m_folder(folder), m_rows(rows), m_tableLastId(lastId) {}
 
     void Order(bool byTime, bool descending) {
         m_byTime = byTime;
@@ -126,8 +141,35 @@ class FolderRows {
 
     void JumpTo(size_t index) {
         Restart();
-        Read(index);
         m_pageStart = index;
+        // In the store's order the newest messages are at the end: a row there is found from it.
+        if (!m_byTime && index > m_rows / 2) {
+            ReadBackFrom(index);
+        } else {
+            Read(index);
+        }
+    }
+
+    // The page from the index on, read backwards from the end of the store's order.
+    void ReadBackFrom(size_t index) {
+        m_page.clear();
+        const size_t wanted = std::min(m_pageSize, m_rows - std::min(index, m_rows));
+        PimStatement st(
+            Db(),
+            "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms WHERE "
+            "folder = ? AND id <= ?4 ORDER BY id DESC LIMIT ?2 OFFSET ?3");
+        st.Int(1, m_folder)
+            .Int(2, static_cast<int64_t>(wanted))
+            .Int(3, static_cast<int64_t>(m_rows - std::min(index + wanted, m_rows)))
+            .Int(4, m_tableLastId);
+        while (st.Step() == SQLITE_ROW) {
+            MapiProps props;
+            FillMessage(st, 1, st.ColumnInt(0), &props);
+            m_page.insert(m_page.begin(), std::move(props));
+            m_lastId = std::max(m_lastId, st.ColumnInt(0));
+        }
+        m_done = m_page.size() < wanted;
+        m_pageSize = std::min<size_t>(m_pageSize * 4, 1024);
     }
 
     void NextPage() {
@@ -168,6 +210,8 @@ class FolderRows {
     }
 
     int m_folder;
+    size_t m_rows;
+    int64_t m_tableLastId;
     bool m_byTime = false;
     bool m_descending = false;
     std::vector<MapiProps> m_page;
@@ -276,22 +320,14 @@ class Folder final : public Unknown<IMAPIFolder> {
         props[PR_ENTRYID] = MapiValue::Binary(EntryId(kFolderKind, m_folder));
         static const char16_t* const kNames[] = {u"Inbox", u"Outbox", u"Sent Items"};
         props[PR_DISPLAY_NAME] = MapiValue::Text(kNames[m_folder]);
-        // The count comes from the folder's index alone; the unread count reads every message, so only
-        // when it is asked for.
+        props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(MessageCount(m_folder)));
+        // The unread count reads every message: only when it is asked for.
         const std::vector<ULONG> asked = Tags(tags);
         if (std::find(asked.begin(), asked.end(), ULONG(PR_CONTENT_UNREAD)) != asked.end()) {
-            PimStatement st(Db(),
-                            "SELECT COUNT(*), COALESCE(SUM((flags & 1) = 0), 0) FROM sms WHERE folder = ?");
+            PimStatement st(Db(), "SELECT COUNT(*) FROM sms WHERE folder = ? AND (flags & 1) = 0");
             st.Int(1, m_folder);
             if (st.Step() == SQLITE_ROW) {
-                props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(0)));
-                props[PR_CONTENT_UNREAD] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(1)));
-            }
-        } else {
-            PimStatement st(Db(), "SELECT COUNT(*) FROM sms WHERE folder = ?");
-            st.Int(1, m_folder);
-            if (st.Step() == SQLITE_ROW) {
-                props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(0)));
+                props[PR_CONTENT_UNREAD] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(0)));
             }
         }
         return ReturnProps(props, tags, count, values);
@@ -306,10 +342,9 @@ class Folder final : public Unknown<IMAPIFolder> {
     HRESULT STDMETHODCALLTYPE GetContentsTable(ULONG, IMAPITable** table) override {
         if (!table)
             return MAPI_E_INVALID_PARAMETER;
-        PimStatement count(Db(), "SELECT COUNT(*) FROM sms WHERE folder = ?");
-        count.Int(1, m_folder);
-        const size_t rows = count.Step() == SQLITE_ROW ? static_cast<size_t>(count.ColumnInt(0)) : 0;
-        auto source = std::make_shared<FolderRows>(m_folder);
+        int64_t lastId = 0;
+        const size_t rows = static_cast<size_t>(MessageCount(m_folder, &lastId));
+        auto source = std::make_shared<FolderRows>(m_folder, rows, lastId);
         auto* t = new MapiTable(
             {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS,
              PR_SENDER_EMAIL_ADDRESS},

@@ -306,6 +306,38 @@ TEST_F(MessagingTest, LargeFoldersCountInFull) {
     store->Release();
 }
 
+// A folder's count is kept as messages come, go and move between folders, by any writer of the database.
+TEST_F(MessagingTest, FolderCountsFollowTheMessages) {
+    for (int i = 0; i < 3; ++i)
+        m_pim->AddSms(proto::phone::kSmsInbox, u"Able, Ann", u"", u"in", 10 + i, true);
+    m_pim->AddSms(proto::phone::kSmsOutbox, u"", u"5550100", u"waiting", 20, true);
+    IMsgStore* store = OpenSmsStore();
+    IMAPIFolder* inbox = OpenFolder(store, PR_CE_IPM_INBOX_ENTRYID);
+    IMAPIFolder* outbox = OpenFolder(store, PR_CE_IPM_DRAFTS_ENTRYID);
+    IMAPIFolder* sent = OpenFolder(store, PR_IPM_SENTMAIL_ENTRYID);
+    struct Step {
+        const char* sql;
+        LONG inbox, outbox, sent;
+    };
+    const Step steps[] = {
+        {"", 3, 1, 0},
+        {"UPDATE sms SET folder = 2 WHERE folder = 1", 3, 0, 1},
+        {"UPDATE sms SET flags = 0 WHERE folder = 0", 3, 0, 1},
+        {"DELETE FROM sms WHERE id = (SELECT MIN(id) FROM sms WHERE folder = 0)", 2, 0, 1},
+        {"DELETE FROM sms", 0, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.sql);
+        ASSERT_EQ(sqlite3_exec(m_pim->Db(), step.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(Count(inbox, PR_CONTENT_COUNT), step.inbox);
+        EXPECT_EQ(Count(outbox, PR_CONTENT_COUNT), step.outbox);
+        EXPECT_EQ(Count(sent, PR_CONTENT_COUNT), step.sent);
+    }
+    for (IMAPIFolder* folder : {inbox, outbox, sent})
+        folder->Release();
+    store->Release();
+}
+
 TEST_F(MessagingTest, ACorruptDatabaseRefusesTheLogon) {
     m_session->Release();
     m_session = nullptr;
