@@ -30,8 +30,8 @@ CHistoryPane::CHistoryPane()
       m_newestCall(),
       m_newestReceivedSms(),
       m_newestSentSms(),
-      m_receivedCount(0),
-      m_sentCount(0) {}
+      m_callCount(0),
+      m_folderCounts{} {}
 
 CHistoryPane::~CHistoryPane() {
     RemoveAllItems();
