@@ -67,7 +67,8 @@ class HistoryFaultsTest : public e2e::DeviceTest {
 };
 
 // Range "last 100", full: a hundred newer messages that arrive while a row's message is open trim every
-// row there was, the open one too. Back must not touch the freed row (the sanitizer build catches that).
+// row there was, the open one too. Back must not touch the freed row. Only the sanitizer build shows that
+// fault: in the normal build the write into freed memory goes unseen and this test passes all the same.
 TEST_F(HistoryFaultsTest, BackFromAMessageWhoseRowWasTrimmedMeanwhile) {
     Run({"reg", "set", kContactsKey, "ContactOptions", "--binary", kLastHundred});
     Run({"sms", "+14255550100", "old", "--ago", "3600", "--count", "100"});
