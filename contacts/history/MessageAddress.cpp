@@ -66,6 +66,11 @@ BOOL CMessageAddress::NumberOf(const SmsRecord& message, LPWSTR number, int char
         found->Release();
     }
     LPCWSTR known = NumberOf(message, contact);
-    strings->Copy(number, chars, known != nullptr ? known : u"");
-    return known != nullptr;
+    // A number cut to the buffer would be someone else's.
+    if (known == nullptr || strings->GetLength(known) >= chars) {
+        number[0] = 0;
+        return FALSE;
+    }
+    strings->Copy(number, chars, known);
+    return TRUE;
 }

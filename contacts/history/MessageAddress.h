@@ -19,6 +19,7 @@ class CMessageAddress {
     // The message's number with the contact of its address already found (an empty summary for none);
     // null when no number is known.
     static LPCWSTR NumberOf(const SmsRecord& message, const ContactSummary& contact);
-    // The same, the contact found by the message's address; FALSE, and "", when no number is known.
+    // The same, the contact found by the message's address; FALSE, and "", when no number is known or
+    // it does not fit the buffer.
     static BOOL NumberOf(const SmsRecord& message, LPWSTR number, int chars);
 };

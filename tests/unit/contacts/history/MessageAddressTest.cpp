@@ -55,6 +55,12 @@ TEST(MessageAddressTest, AMessageIsAnsweredOnItsNumberElseOnOneOfItsContactsElse
         EXPECT_EQ(CMessageAddress::NumberOf(*message, number, CMessageAddress::kChars), c.number != nullptr);
         EXPECT_EQ(std::u16string(number), c.number != nullptr ? c.number : u"");
     }
+    // A number longer than the buffer is none rather than a cut one.
+    std::unique_ptr<SmsRecord> longOne(
+        historyscreens::Message(u"+14255550188", u"hi", true, true, historyscreens::Utc(2009, 3, 2, 9, 5)));
+    WCHAR shortBuffer[8] = u"x";
+    EXPECT_FALSE(CMessageAddress::NumberOf(*longOne, shortBuffer, 8));
+    EXPECT_EQ(std::u16string(shortBuffer), u"");
     for (DWORD oid : {withMobile, atWork, withoutNumbers}) {
         CVekPoom::GetInstance()->DeleteContact(oid);
     }
