@@ -7,7 +7,14 @@ const ULONG kFolderProperties[] = {PR_CE_IPM_INBOX_ENTRYID, PR_CE_IPM_DRAFTS_ENT
                                    PR_IPM_SENTMAIL_ENTRYID};
 
 // Columns of the message rows, in this order.
-enum MessageColumn { COL_ENTRY = 0, COL_SENDER = 1, COL_SUBJECT = 2, COL_TIME = 3, COL_FLAGS = 4 };
+enum MessageColumn {
+    COL_ENTRY = 0,
+    COL_SENDER = 1,
+    COL_SUBJECT = 2,
+    COL_TIME = 3,
+    COL_FLAGS = 4,
+    COL_SENDER_NUMBER = 5
+};
 
 CSmsStore* g_store = nullptr;
 
@@ -21,6 +28,23 @@ const SPropValue* Column(const SRow& row, ULONG index, ULONG tag) {
 LPCWSTR TextOf(const SRow& row, ULONG index, ULONG tag) {
     const SPropValue* value = Column(row, index, tag);
     return value != nullptr ? value->Value.lpszW : nullptr;
+}
+
+// The text of a row's property wherever it stands among the row's columns.
+LPCWSTR TextTagged(const SRow& row, ULONG tag) {
+    for (ULONG i = 0; i < row.cValues && row.lpProps != nullptr; ++i) {
+        if (row.lpProps[i].ulPropTag == tag) {
+            return row.lpProps[i].Value.lpszW;
+        }
+    }
+    return nullptr;
+}
+
+bool SetMessageColumns(IMAPITable* table) {
+    SizedSPropTagArray(6, columns) = {6,
+                                      {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME,
+                                       PR_MESSAGE_FLAGS, PR_SENDER_EMAIL_ADDRESS}};
+    return SUCCEEDED(table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0));
 }
 
 bool SameText(const CVekString* strings, LPCWSTR a, LPCWSTR b) {
@@ -37,7 +61,8 @@ LPWSTR CopyOrNull(const CVekString* strings, LPCWSTR text) {
 
 }  // namespace
 
-SmsRecord::SmsRecord() : name(nullptr), text(nullptr), deliveryTime(), incoming(0), read(1) {}
+SmsRecord::SmsRecord()
+    : name(nullptr), number(nullptr), text(nullptr), deliveryTime(), incoming(0), read(1) {}
 
 SmsRecord::~SmsRecord() {
     Free();
@@ -46,6 +71,7 @@ SmsRecord::~SmsRecord() {
 void SmsRecord::Free() {
     CVekString* strings = CVekString::Instance();
     strings->Free(&name);
+    strings->Free(&number);
     strings->Free(&text);
 }
 
@@ -56,6 +82,7 @@ void SmsRecord::CopyFrom(const SmsRecord& other) {
     Free();
     CVekString* strings = CVekString::Instance();
     name = CopyOrNull(strings, other.name);
+    number = CopyOrNull(strings, other.number);
     text = CopyOrNull(strings, other.text);
     deliveryTime = other.deliveryTime;
     incoming = other.incoming;
@@ -172,11 +199,9 @@ bool CSmsStore::ForEachRow(IMAPIFolder* folder, const std::function<bool(const S
     if (FAILED(folder->GetContentsTable(0, &table)) || table == nullptr) {
         return false;
     }
-    SizedSPropTagArray(5, columns) = {
-        5, {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS}};
     SizedSSortOrderSet(1, order) = {1, 0, 0, {{PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_DESCEND}}};
-    bool ok = SUCCEEDED(table->SetColumns(reinterpret_cast<LPSPropTagArray>(&columns), 0)) &&
-              SUCCEEDED(table->SortTable(reinterpret_cast<LPSSortOrderSet>(&order), 0));
+    bool ok =
+        SetMessageColumns(table) && SUCCEEDED(table->SortTable(reinterpret_cast<LPSSortOrderSet>(&order), 0));
     // Most walks stop within the first rows (the newest message, the messages since a time): the batch
     // starts small and grows.
     LONG batch = 8;
@@ -230,19 +255,18 @@ bool CSmsStore::SetReadFlag(IMsgStore* store, const SRow& row) {
     return ok;
 }
 
-LPWSTR CSmsStore::RecipientOf(IMsgStore* store, const SRow& row) {
+void CSmsStore::RecipientOf(IMsgStore* store, const SRow& row, SmsRecord* record) {
     const SPropValue* entry = Column(row, COL_ENTRY, PR_ENTRYID);
     if (entry == nullptr) {
-        return nullptr;
+        return;
     }
     IUnknown* opened = nullptr;
     ULONG type = 0;
     if (FAILED(store->OpenEntry(entry->Value.bin.cb, reinterpret_cast<LPENTRYID>(entry->Value.bin.lpb),
                                 nullptr, 0, &type, &opened)) ||
         opened == nullptr) {
-        return nullptr;
+        return;
     }
-    LPWSTR name = nullptr;
     IMAPITable* recipients = nullptr;
     if (SUCCEEDED(static_cast<IMessage*>(opened)->GetRecipientTable(0, &recipients)) &&
         recipients != nullptr) {
@@ -253,16 +277,35 @@ LPWSTR CSmsStore::RecipientOf(IMsgStore* store, const SRow& row) {
                 break;
             }
             const SRow& recipient = rows->aRow[0];
-            m_string->Free(&name);
+            m_string->Free(&record->name);
+            m_string->Free(&record->number);
             if (recipient.cValues > 1 && PROP_TYPE(recipient.lpProps[1].ulPropTag) == PT_UNICODE) {
-                name = CopyOrNull(m_string, recipient.lpProps[1].Value.lpszW);
+                record->name = CopyOrNull(m_string, recipient.lpProps[1].Value.lpszW);
             }
+            record->number = CopyOrNull(m_string, TextTagged(recipient, PR_EMAIL_ADDRESS));
             FreeProws(rows);
         }
         recipients->Release();
     }
     opened->Release();
-    return name;
+}
+
+SmsRecord* CSmsStore::RecordOf(IMsgStore* store, const SRow& row, int folder) {
+    const SPropValue* time = Column(row, COL_TIME, PR_MESSAGE_DELIVERY_TIME);
+    auto* record = new SmsRecord();
+    if (folder == SMS_FOLDER_RECEIVED) {
+        record->name = CopyOrNull(m_string, TextOf(row, COL_SENDER, PR_SENDER_NAME));
+        record->number = CopyOrNull(m_string, TextOf(row, COL_SENDER_NUMBER, PR_SENDER_EMAIL_ADDRESS));
+    } else {
+        RecipientOf(store, row, record);
+    }
+    record->text = CopyOrNull(m_string, TextOf(row, COL_SUBJECT, PR_SUBJECT));
+    record->deliveryTime = time != nullptr ? time->Value.ft : FILETIME{};
+    record->incoming = folder == SMS_FOLDER_RECEIVED ? 1 : 0;
+    const SPropValue* flags = Column(row, COL_FLAGS, PR_MESSAGE_FLAGS);
+    record->read =
+        folder == SMS_FOLDER_RECEIVED ? ((flags != nullptr ? flags->Value.ul : 0) & MSGFLAG_READ ? 1 : 0) : 1;
+    return record;
 }
 
 int CSmsStore::ReadMessages(CVekVector* records, int maxCount, const FILETIME* since, int folder) {
@@ -282,17 +325,7 @@ int CSmsStore::ReadMessages(CVekVector* records, int maxCount, const FILETIME* s
                     return false;
                 }
             }
-            auto* record = new SmsRecord();
-            record->name = folder == SMS_FOLDER_RECEIVED
-                               ? CopyOrNull(m_string, TextOf(row, COL_SENDER, PR_SENDER_NAME))
-                               : RecipientOf(store, row);
-            record->text = CopyOrNull(m_string, TextOf(row, COL_SUBJECT, PR_SUBJECT));
-            record->deliveryTime = delivered;
-            record->incoming = folder == SMS_FOLDER_RECEIVED ? 1 : 0;
-            const SPropValue* flags = Column(row, COL_FLAGS, PR_MESSAGE_FLAGS);
-            record->read = folder == SMS_FOLDER_RECEIVED
-                               ? ((flags != nullptr ? flags->Value.ul : 0) & MSGFLAG_READ ? 1 : 0)
-                               : 1;
+            SmsRecord* record = RecordOf(store, row, folder);
             if (FAILED(records->Add(record))) {
                 delete record;
                 return false;
@@ -300,6 +333,43 @@ int CSmsStore::ReadMessages(CVekVector* records, int maxCount, const FILETIME* s
             ++appended;
             return maxCount <= 0 || appended < maxCount;
         });
+    });
+    return 1;
+}
+
+int CSmsStore::ReadArrivals(CVekVector* records, DWORD* count, int maxCount, int folder) {
+    if (records == nullptr || count == nullptr) {
+        return 1;
+    }
+    const DWORD known = *count;
+    WithFolder(folder, [&](IMsgStore* store, IMAPIFolder* contents) {
+        IMAPITable* table = nullptr;
+        if (FAILED(contents->GetContentsTable(0, &table)) || table == nullptr) {
+            return false;
+        }
+        // Unsorted, the table lists the messages in the order the store took them: the new ones last.
+        ULONG total = 0;
+        bool ok = SetMessageColumns(table) && SUCCEEDED(table->GetRowCount(0, &total));
+        if (ok) {
+            *count = total;
+        }
+        const bool few = maxCount <= 0 || total - known <= static_cast<ULONG>(maxCount);
+        if (ok && total > known && few &&
+            SUCCEEDED(table->SeekRow(BOOKMARK_BEGINNING, static_cast<LONG>(known), nullptr))) {
+            LPSRowSet rows = nullptr;
+            if (SUCCEEDED(table->QueryRows(static_cast<LONG>(total - known), 0, &rows)) && rows != nullptr) {
+                for (ULONG i = 0; i < rows->cRows; ++i) {
+                    SmsRecord* record = RecordOf(store, rows->aRow[i], folder);
+                    if (FAILED(records->Add(record))) {
+                        delete record;
+                        break;
+                    }
+                }
+            }
+            FreeProws(rows);
+        }
+        table->Release();
+        return ok;
     });
     return 1;
 }
@@ -394,6 +464,15 @@ int CSmsStore::ContentCount(int folder, DWORD* count) {
         return ok;
     });
     return read ? 1 : 0;
+}
+
+int CSmsStore::GetFolderCount(int folder, DWORD* count) {
+    if (count == nullptr) {
+        return 1;
+    }
+    *count = 0;
+    ContentCount(folder, count);
+    return 1;
 }
 
 int CSmsStore::GetReceivedCount(DWORD* count) {

@@ -77,11 +77,13 @@ void CDlgConversation::SetFromEntry(const CHistoryEntry* row, ContactOptions* op
     m_hasNumber = row->HasNumber();
     SetName(GetKey());
     FindContact(m_name);
-    // A contact's message names her by her file-as name: she is called and messaged on her mobile.
-    if (row->IsSms() && m_number != nullptr) {
-        LPWSTR number = strings->Duplicate(CMessageAddress::NumberOf(m_number, m_summary));
+    // A message is answered and called back on the number it came from, or one of its contact's
+    // (CMessageAddress); a name it carries is no number.
+    const SmsRecord* message = row->IsSms() ? static_cast<const CSmsEntry*>(row)->GetRecord() : nullptr;
+    if (message != nullptr) {
+        LPCWSTR number = CMessageAddress::NumberOf(*message, m_summary);
         strings->Free(&m_number);
-        m_number = number;
+        m_number = number != nullptr ? strings->Duplicate(number) : nullptr;
     }
 }
 
@@ -326,10 +328,8 @@ void CDlgConversation::ShowMenu() {
 }
 
 void CDlgConversation::OnMenuCommand(int, VekListItem* item) {
-    if (CVekString::Instance()->IsEmpty(m_number)) {
-        return;
-    }
     // A call without a number keeps a placeholder where the number stands: nothing to call or message.
+    // A message whose address no number stands for is refused with the error beep.
     switch (ChosenValue(item)) {
         case kMenuCall:
             if (m_hasNumber) {
@@ -342,7 +342,10 @@ void CDlgConversation::OnMenuCommand(int, VekListItem* item) {
             }
             break;
         case kMenuDetails:
-            ShowContactDetails();
+            // A contact without a number has nothing here at all; a message keeps its address.
+            if (m_hasNumber || !CVekString::Instance()->IsEmpty(m_number)) {
+                ShowContactDetails();
+            }
             break;
         default:
             break;

@@ -63,17 +63,12 @@ void CDlgHistoryScreen::PopupMenu() {
 }
 
 void CDlgHistoryScreen::CallAndClose(LPCWSTR number) {
-    if (CVekString::Instance()->IsEmpty(number)) {
-        return;
-    }
-    CloseUnlessRefused(DialNumber(number));
+    CloseUnlessRefused(!CVekString::Instance()->IsEmpty(number) && DialNumber(number));
 }
 
 void CDlgHistoryScreen::MessageAndClose(LPCWSTR address) {
-    if (CVekString::Instance()->IsEmpty(address)) {
-        return;
-    }
-    CloseUnlessRefused(CMessagingCommand::Launch(u"SMS", address));
+    CloseUnlessRefused(!CVekString::Instance()->IsEmpty(address) &&
+                       CMessagingCommand::Launch(u"SMS", address));
 }
 
 void CDlgHistoryScreen::CloseUnlessRefused(BOOL done) {

@@ -29,11 +29,11 @@ class CDlgHistoryScreen : public CDlgContactBase {
     // The program's popup menu (already filled) at the right three quarters of the screen.
     void PopupMenu();
     void AddMenuItem(LPCWSTR text, DWORD value, BOOL enabled);
-    // Dials the number (as it stands, a leading "+" kept) and closes; nothing for an empty one. A dial
-    // the phone refuses leaves the screen open with the error beep.
+    // Dials the number (as it stands, a leading "+" kept) and closes. Without a number, or when the
+    // phone refuses the dial, the screen stays open with the error beep.
     void CallAndClose(LPCWSTR number);
-    // A new SMS to the address, quoted as one argument, and closes; nothing for an empty one. A launch
-    // that fails leaves the screen open with the error beep.
+    // A new SMS to the address, quoted as one argument, and closes. Without an address, or when the
+    // launch fails, the screen stays open with the error beep.
     void MessageAndClose(LPCWSTR address);
     // Without a contact yet, the contact whose file-as name the text is, with its picture.
     void FindContact(LPCWSTR fileAs);

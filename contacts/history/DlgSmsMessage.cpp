@@ -33,7 +33,7 @@ void CDlgSmsMessage::SetMessage(const SmsRecord* record) {
 }
 
 LPCWSTR CDlgSmsMessage::ReplyAddress() const {
-    return CMessageAddress::NumberOf(m_message.name, m_summary);
+    return CMessageAddress::NumberOf(m_message, m_summary);
 }
 
 void CDlgSmsMessage::Populate() {

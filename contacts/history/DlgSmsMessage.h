@@ -28,7 +28,7 @@ class CDlgSmsMessage : public CDlgHistoryScreen {
 
     // "Received: " or "Sent: " and the delivery time as "h:mm - MM/DD/YY" on the 24-hour clock.
     void FormatWhen(LPWSTR buffer, int chars) const;
-    // Where a reply or a call goes: the contact's mobile number, else the message's address.
+    // Where a reply or a call goes (CMessageAddress); null when no number is known.
     LPCWSTR ReplyAddress() const;
 
   private:

@@ -30,8 +30,8 @@ CHistoryPane::CHistoryPane()
       m_newestCall(),
       m_newestReceivedSms(),
       m_newestSentSms(),
-      m_receivedCount(0),
-      m_sentCount(0) {}
+      m_callCount(0),
+      m_folderCounts{} {}
 
 CHistoryPane::~CHistoryPane() {
     RemoveAllItems();
@@ -135,23 +135,23 @@ BOOL CHistoryPane::SelectedNumber(LPWSTR number, int chars) const {
         return FALSE;
     }
     if (entry->IsSms()) {
-        CMessageAddress::NumberOf(entry->GetNumber(), number, chars);
-    } else {
-        CVekString::Instance()->Copy(number, chars, entry->GetNumber());
+        const SmsRecord* record = static_cast<const CSmsEntry*>(entry)->GetRecord();
+        return record != nullptr && CMessageAddress::NumberOf(*record, number, chars);
     }
+    CVekString::Instance()->Copy(number, chars, entry->GetNumber());
     return TRUE;
 }
 
 void CHistoryPane::CallSelected() {
     WCHAR number[CMessageAddress::kChars];
-    if (SelectedNumber(number, CMessageAddress::kChars) && !DialNumber(number)) {
+    if (!SelectedNumber(number, CMessageAddress::kChars) || !DialNumber(number)) {
         MessageBeep(MB_ICONHAND);
     }
 }
 
 void CHistoryPane::ReplyToSelected() {
     WCHAR number[CMessageAddress::kChars];
-    if (SelectedNumber(number, CMessageAddress::kChars) && !CMessagingCommand::Launch(kSmsService, number)) {
+    if (!SelectedNumber(number, CMessageAddress::kChars) || !CMessagingCommand::Launch(kSmsService, number)) {
         MessageBeep(MB_ICONHAND);
     }
 }

@@ -98,9 +98,17 @@ class CHistoryPane : public CPane, public CVekKineticList {
     void LoadCallLog();
     void LoadSms();
     void LoadSmsFolders(BOOL received, const FILETIME* since, int maxCount, BOOL onlyNew);
+    // Rows of the records, which it takes, and the side's newest time; onlyNew leaves out those the list
+    // holds, a bound (a local time, zero for none) those not later than it.
+    void TakeSms(CVekVector* records, BOOL received, BOOL onlyNew, const FILETIME* bound);
     BOOL AddRow(CHistoryEntry* entry);
     void SortLastEntry();
+    // Of the first rows rows, the index of the first whose time is not later than the time (rows when
+    // none is).
+    int FirstNotLater(const FILETIME& time, int rows) const;
     BOOL ContainsEntry(const CHistoryEntry* entry) const;
+    // Whether a row of that time would fall off the end of a full list.
+    BOOL WouldBeTrimmed(const FILETIME& time) const;
     void LayOutRows();
     void ResetMissedCallsWhenCurrent();
     void Refresh(BOOL calls, BOOL received, BOOL sent);
@@ -108,9 +116,9 @@ class CHistoryPane : public CPane, public CVekKineticList {
     void LoadNewSms(BOOL received);
     void RefreshSmsReadState();
     FILETIME& NewestSms(BOOL received) { return received ? m_newestReceivedSms : m_newestSentSms; }
-    DWORD& KnownCount(BOOL received) { return received ? m_receivedCount : m_sentCount; }
-    // The store's count of received messages, or of sent ones (both sent folders).
-    static DWORD StoredCount(BOOL received);
+    // The store's counts of the side's folders, kept as known, and whether they changed since.
+    void CountFolders(BOOL received);
+    BOOL FolderCountsChanged(BOOL received) const;
 
     // Probes of the newest entries: whether something newer than the stored time is there.
     BOOL ProbeNewCall() const;
@@ -124,8 +132,9 @@ class CHistoryPane : public CPane, public CVekKineticList {
     void CallSelected();
     void ReplyToSelected();
     void AddSelectedToContacts();
-    // Where the selected row is called or messaged (a message's address as a number, a call's number);
-    // FALSE without a row that has one.
+    // Where the selected row is called or messaged (a message's number, CMessageAddress; a call's
+    // number); FALSE without a row that has one. Calling or messaging without one is refused with the
+    // error beep.
     BOOL SelectedNumber(LPWSTR number, int chars) const;
 
     void DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected);
@@ -139,8 +148,8 @@ class CHistoryPane : public CPane, public CVekKineticList {
     FILETIME m_newestCall;
     FILETIME m_newestReceivedSms;
     FILETIME m_newestSentSms;
-    // The store's counts when each side's messages were last read: a count that changed without a newer
-    // message means one stamped earlier came.
-    DWORD m_receivedCount;
-    DWORD m_sentCount;
+    // How many entries the call log and each message folder held when they were last read: the entries
+    // past these are the ones that came since, whatever their times.
+    DWORD m_callCount;
+    DWORD m_folderCounts[SMS_FOLDER_SENT + 1];
 };

@@ -77,6 +77,31 @@ void ReadFolders(CVekVector* records, BOOL received, int maxCount, const FILETIM
     store->ReadMessages(records, maxCount, since, SMS_FOLDER_SENT);
 }
 
+// How many entries the open log holds: one past its oldest entry is the end of the log.
+DWORD CallLogCount(HANDLE log) {
+    DWORD last = 0, count = 0;
+    if (SUCCEEDED(VuzezSeekCallLog(log, CALLLOGSEEK_END, 0, &last)) &&
+        SUCCEEDED(VuzezSeekCallLog(log, CALLLOGSEEK_BEGINNING, last + 1, nullptr))) {
+        count = last + 1;
+    }
+    VuzezSeekCallLog(log, CALLLOGSEEK_BEGINNING, 0, nullptr);
+    return count;
+}
+
+// The folders of the received side, or of the sent side.
+int FirstFolder(BOOL received) {
+    return received ? SMS_FOLDER_RECEIVED : SMS_FOLDER_OUTGOING;
+}
+int LastFolder(BOOL received) {
+    return received ? SMS_FOLDER_RECEIVED : SMS_FOLDER_SENT;
+}
+
+DWORD FolderCount(int folder) {
+    DWORD count = 0;
+    CSmsStore::GetInstance()->GetFolderCount(folder, &count);
+    return count;
+}
+
 int DaysInMonth(int year, int month) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -152,6 +177,22 @@ BOOL CHistoryPane::AddRow(CHistoryEntry* entry) {
     return TRUE;
 }
 
+int CHistoryPane::FirstNotLater(const FILETIME& time, int rows) const {
+    // The rows are newest first, so the first one not later than the time is found by halving.
+    int low = 0, high = rows;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        FILETIME rowTime = {};
+        EntryAt(middle)->GetTime(&rowTime);
+        if (CompareFileTime(&rowTime, &time) <= 0) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
 void CHistoryPane::SortLastEntry() {
     const int count = GetCount();
     if (count < 2) {
@@ -159,20 +200,9 @@ void CHistoryPane::SortLastEntry() {
     }
     FILETIME own = {};
     EntryAt(count - 1)->GetTime(&own);
-    // The rows before the last are newest first, so the first one not later than it is found by halving.
-    int low = 0, high = count - 1;
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        FILETIME time = {};
-        EntryAt(middle)->GetTime(&time);
-        if (CompareFileTime(&time, &own) <= 0) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    if (low < count - 1) {
-        m_items.Move(count - 1, low);
+    const int place = FirstNotLater(own, count - 1);
+    if (place < count - 1) {
+        m_items.Move(count - 1, place);
         m_totalHeight = -1;
     }
 }
@@ -181,14 +211,15 @@ BOOL CHistoryPane::ContainsEntry(const CHistoryEntry* entry) const {
     FILETIME time = {};
     entry->GetTime(&time);
     const SmsRecord* record = entry->IsSms() ? static_cast<const CSmsEntry*>(entry)->GetRecord() : nullptr;
-    for (int i = 0; i < GetCount(); ++i) {
+    // Only the rows of the very same time can hold it.
+    for (int i = FirstNotLater(time, GetCount()); i < GetCount(); ++i) {
         const CHistoryEntry* row = EntryAt(i);
         FILETIME rowTime = {};
-        if (row == nullptr || row->GetKind() != entry->GetKind()) {
-            continue;
-        }
         row->GetTime(&rowTime);
-        if (CompareFileTime(&rowTime, &time) != 0 || !SameText(row->GetName(), entry->GetName()) ||
+        if (CompareFileTime(&rowTime, &time) != 0) {
+            break;
+        }
+        if (row->GetKind() != entry->GetKind() || !SameText(row->GetName(), entry->GetName()) ||
             !SameText(row->GetNumber(), entry->GetNumber())) {
             continue;
         }
@@ -201,11 +232,22 @@ BOOL CHistoryPane::ContainsEntry(const CHistoryEntry* entry) const {
     return FALSE;
 }
 
+BOOL CHistoryPane::WouldBeTrimmed(const FILETIME& time) const {
+    const int count = GetCount();
+    if (count < Cap()) {
+        return FALSE;
+    }
+    FILETIME last = {};
+    EntryAt(count - 1)->GetTime(&last);
+    return CompareFileTime(&time, &last) < 0;
+}
+
 void CHistoryPane::LoadCallLog() {
     HANDLE log = nullptr;
     if (FAILED(VuzezOpenCallLog(&log)) || log == nullptr) {
         return;
     }
+    m_callCount = CallLogCount(log);
     const int cap = Cap();
     const FILETIME monthBack = MonthBack();
     int accepted = 0;
@@ -237,12 +279,20 @@ void CHistoryPane::LoadCallLog() {
 void CHistoryPane::LoadSmsFolders(BOOL received, const FILETIME* since, int maxCount, BOOL onlyNew) {
     CVekVector records(0, 16);
     ReadFolders(&records, received, maxCount, since);
+    TakeSms(&records, received, onlyNew, nullptr);
+}
+
+void CHistoryPane::TakeSms(CVekVector* records, BOOL received, BOOL onlyNew, const FILETIME* bound) {
     FILETIME& newest = NewestSms(received);
     FILETIME latest = onlyNew ? newest : FILETIME{};
     BOOL taken = FALSE;
-    for (int i = 0; i < records.GetCount(); ++i) {
-        auto* record = static_cast<SmsRecord*>(records.GetAt(i));
+    for (int i = 0; i < records->GetCount(); ++i) {
+        auto* record = static_cast<SmsRecord*>(records->GetAt(i));
         const FILETIME time = record->deliveryTime;
+        if (bound != nullptr && !IsZero(*bound) && !Later(ToLocal(time), *bound)) {
+            delete record;
+            continue;
+        }
         auto* entry = new CSmsEntry(record);
         if (onlyNew && ContainsEntry(entry)) {
             delete entry;
@@ -255,7 +305,7 @@ void CHistoryPane::LoadSmsFolders(BOOL received, const FILETIME* since, int maxC
             }
         }
     }
-    records.RemoveAll();
+    records->RemoveAll();
     if (!onlyNew) {
         newest = taken ? latest : NowUtc();
     } else if (Later(latest, newest)) {
@@ -267,26 +317,30 @@ void CHistoryPane::LoadSms() {
     const int cap = Cap();
     const FILETIME since = MonthBack();
     const int option = m_options->smsHistory;
-    // Counted before the reading: a message stored in between shows as a change at the next probe.
+    // Counted before the reading: a message stored in between is read again as an arrival and found held.
     if (option == SMS_HISTORY_ALL || option == SMS_HISTORY_RECEIVED) {
-        m_receivedCount = StoredCount(TRUE);
+        CountFolders(TRUE);
         LoadSmsFolders(TRUE, &since, cap, FALSE);
     }
     if (option == SMS_HISTORY_ALL || option == SMS_HISTORY_SENT) {
-        m_sentCount = StoredCount(FALSE);
+        CountFolders(FALSE);
         LoadSmsFolders(FALSE, &since, cap, FALSE);
     }
 }
 
-DWORD CHistoryPane::StoredCount(BOOL received) {
-    CSmsStore* store = CSmsStore::GetInstance();
-    DWORD count = 0;
-    if (received) {
-        store->GetReceivedCount(&count);
-    } else {
-        store->GetSentCount(&count);
+void CHistoryPane::CountFolders(BOOL received) {
+    for (int folder = FirstFolder(received); folder <= LastFolder(received); ++folder) {
+        m_folderCounts[folder] = FolderCount(folder);
     }
-    return count;
+}
+
+BOOL CHistoryPane::FolderCountsChanged(BOOL received) const {
+    for (int folder = FirstFolder(received); folder <= LastFolder(received); ++folder) {
+        if (FolderCount(folder) != m_folderCounts[folder]) {
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 void CHistoryPane::LayOutRows() {
@@ -310,8 +364,10 @@ void CHistoryPane::Reload() {
     m_newestCall = FILETIME{};
     m_newestReceivedSms = FILETIME{};
     m_newestSentSms = FILETIME{};
-    m_receivedCount = 0;
-    m_sentCount = 0;
+    m_callCount = 0;
+    for (DWORD& count : m_folderCounts) {
+        count = 0;
+    }
     if (m_options != nullptr) {
         if (m_options->callHistory != CALL_HISTORY_OFF) {
             LoadCallLog();
@@ -336,12 +392,14 @@ BOOL CHistoryPane::ProbeNewCall() const {
         newer = Later(entry.ftStartTime, m_newestCall);
         FreeEntryStrings(&entry);
     }
+    // A call logged when it ended may have started before the newest row: the log grew all the same.
+    newer = newer || CallLogCount(log) != m_callCount;
     VuzezCloseCallLog(log);
     return newer;
 }
 
 BOOL CHistoryPane::ProbeNewSms(BOOL received) const {
-    if (StoredCount(received) != (received ? m_receivedCount : m_sentCount)) {
+    if (FolderCountsChanged(received)) {
         return TRUE;
     }
     const FILETIME& stored = received ? m_newestReceivedSms : m_newestSentSms;
@@ -366,18 +424,25 @@ void CHistoryPane::LoadNewCalls() {
     if (FAILED(VuzezOpenCallLog(&log)) || log == nullptr) {
         return;
     }
+    const DWORD count = CallLogCount(log);
+    // The calls logged since the last reading. A call is logged when it ends, so one may have started
+    // before the newest row: past the newer entries the log is read on until each is found, or until
+    // what follows could not be shown anyway.
+    DWORD unseen = count > m_callCount ? count - m_callCount : 0;
     const FILETIME monthBack = MonthBack();
     FILETIME newest = m_newestCall;
     CALLLOGENTRY entry = {};
     entry.cbSize = sizeof entry;
     while (SUCCEEDED(VuzezGetCallLogEntry(log, &entry))) {
-        if (!Later(entry.ftStartTime, m_newestCall)) {
+        const BOOL newer = Later(entry.ftStartTime, m_newestCall);
+        if (!newer && (unseen == 0 || WouldBeTrimmed(entry.ftStartTime))) {
             FreeEntryStrings(&entry);
             break;
         }
         if (Later(entry.ftStartTime, newest)) {
             newest = entry.ftStartTime;
         }
+        BOOL added = FALSE;
         if (PassesTypeFilter(m_options->callHistory, &entry)) {
             if (!PassesAgeFilter(&entry, &monthBack)) {
                 FreeEntryStrings(&entry);
@@ -387,26 +452,43 @@ void CHistoryPane::LoadNewCalls() {
             if (ContainsEntry(row)) {
                 delete row;
             } else {
-                AddRow(row);
+                added = AddRow(row);
             }
+        }
+        // An older entry the filters leave out cannot be told from one that was there before.
+        if ((newer || added) && unseen > 0) {
+            --unseen;
         }
         FreeEntryStrings(&entry);
     }
     m_newestCall = newest;
+    m_callCount = count;
     VuzezCloseCallLog(log);
 }
 
 void CHistoryPane::LoadNewSms(BOOL received) {
-    const DWORD count = StoredCount(received);
-    if (count != KnownCount(received)) {
-        // What the store took need not be newer than the rows: the whole range is looked through.
-        KnownCount(received) = count;
-        const FILETIME since = MonthBack();
-        LoadSmsFolders(received, &since, Cap(), TRUE);
-        return;
+    // What each folder took since the last reading, whatever its time: a message stamped before the newest
+    // row is found as readily as a newer one, and nothing else is read again.
+    CVekVector arrivals(0, 8);
+    BOOL readRange = FALSE;
+    for (int folder = FirstFolder(received); folder <= LastFolder(received); ++folder) {
+        const DWORD known = m_folderCounts[folder];
+        DWORD count = known;
+        CSmsStore::GetInstance()->ReadArrivals(&arrivals, &count, Cap(), folder);
+        // Messages went, or more came than the list holds: the arrivals cannot be told.
+        readRange = readRange || count < known || count - known > static_cast<DWORD>(Cap());
+        m_folderCounts[folder] = count;
     }
-    const FILETIME since = BoundAt(NewestSms(received));
-    LoadSmsFolders(received, &since, kNewSmsMax, TRUE);
+    const FILETIME monthBack = MonthBack();
+    const BOOL arrived = arrivals.GetCount() > 0;
+    TakeSms(&arrivals, received, TRUE, &monthBack);
+    if (readRange) {
+        LoadSmsFolders(received, &monthBack, Cap(), TRUE);
+    } else if (!arrived) {
+        // The counts tell nothing when as many went as came: what is newer than the rows still shows.
+        const FILETIME since = BoundAt(NewestSms(received));
+        LoadSmsFolders(received, &since, kNewSmsMax, TRUE);
+    }
 }
 
 void CHistoryPane::RefreshSmsReadState() {

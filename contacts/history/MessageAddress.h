@@ -1,18 +1,25 @@
-// Where a reply or a call to an SMS message goes. A message from or to a contact carries her file-as
-// name as its address, which can be neither dialled nor messaged: her mobile number stands for it.
+// Where a reply or a call to an SMS message goes: the number it came from (or went to) where the store
+// keeps one beside the name; else, for a contact's message, whose address is her file-as name, one of her
+// numbers, the mobile first; else the address itself when it is a number. A name is never messaged or
+// dialled: without a number there is nowhere to go.
 #pragma once
 
 #include <platform/WinTypes.h>
 
 #include "common/data/ContactSummary.h"
+#include "common/data/SmsStore.h"
 
 class CMessageAddress {
   public:
     static constexpr int kChars = 256;
 
-    // The number of a message's address: the mobile number of the contact whose file-as name it is,
-    // when she has one, else the address as it stands ("" for none).
-    static void NumberOf(LPCWSTR address, LPWSTR number, int chars);
-    // The same with the address's contact already found (an empty summary for none).
-    static LPCWSTR NumberOf(LPCWSTR address, const ContactSummary& contact);
+    // Whether a text is a number that can be dialled or messaged: at least one digit, and besides digits
+    // only '+', '*', '#', blanks and the separators '-', '.', '/', '(' and ')'.
+    static BOOL IsNumber(LPCWSTR text);
+    // The message's number with the contact of its address already found (an empty summary for none);
+    // null when no number is known.
+    static LPCWSTR NumberOf(const SmsRecord& message, const ContactSummary& contact);
+    // The same, the contact found by the message's address; FALSE, and "", when no number is known or
+    // it does not fit the buffer.
+    static BOOL NumberOf(const SmsRecord& message, LPWSTR number, int chars);
 };

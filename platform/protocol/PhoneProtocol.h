@@ -50,8 +50,39 @@ CREATE TABLE IF NOT EXISTS calllog(id INTEGER PRIMARY KEY, start_time INTEGER NO
     name_type TEXT, note TEXT);
 CREATE INDEX IF NOT EXISTS calllog_by_start ON calllog(start_time, id);
 CREATE TABLE IF NOT EXISTS sms(id INTEGER PRIMARY KEY, folder INTEGER NOT NULL, sender TEXT, recipient TEXT,
-    subject TEXT, delivery_time INTEGER NOT NULL, flags INTEGER NOT NULL DEFAULT 0);
+    subject TEXT, delivery_time INTEGER NOT NULL, flags INTEGER NOT NULL DEFAULT 0, sender_address TEXT);
 CREATE INDEX IF NOT EXISTS sms_by_time ON sms(folder, delivery_time, id);
+CREATE INDEX IF NOT EXISTS sms_by_folder ON sms(folder);
+)sql";
+// Columns added to a table after its first schema: a pim.db made before them gets them when it is opened.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+// sms.sender_address: the number a received message came from, beside the name the store shows (null
+// when the store kept none).
+inline constexpr AddedColumn kPimAddedColumns[] = {{"sms", "sender_address", "TEXT"}};
+
+// How many messages each folder holds, kept as the messages come, go and move, as a store keeps a
+// folder's count: counting a folder of 40,000 messages on every look would read all of them. Made, and
+// filled from the messages a database already holds, once (PimDatabaseFile.h).
+inline constexpr const char* kSmsCountsTable = "sms_counts";
+inline constexpr const char* kSmsCountsSchema = R"sql(
+CREATE TABLE sms_counts(folder INTEGER PRIMARY KEY, count INTEGER NOT NULL);
+INSERT INTO sms_counts(folder, count) SELECT folder, COUNT(*) FROM sms GROUP BY folder;
+CREATE TRIGGER sms_counted AFTER INSERT ON sms BEGIN
+    INSERT INTO sms_counts(folder, count) VALUES (NEW.folder, 1)
+        ON CONFLICT(folder) DO UPDATE SET count = count + 1;
+END;
+CREATE TRIGGER sms_uncounted AFTER DELETE ON sms BEGIN
+    UPDATE sms_counts SET count = count - 1 WHERE folder = OLD.folder;
+END;
+CREATE TRIGGER sms_moved AFTER UPDATE OF folder ON sms WHEN NEW.folder != OLD.folder BEGIN
+    UPDATE sms_counts SET count = count - 1 WHERE folder = OLD.folder;
+    INSERT INTO sms_counts(folder, count) VALUES (NEW.folder, 1)
+        ON CONFLICT(folder) DO UPDATE SET count = count + 1;
+END;
 )sql";
 
 // The first object identifier given to a contact; identifiers only grow, so they stay stable.

@@ -80,7 +80,8 @@ bool FillHistoryStores(sqlite3* db, int64_t calls, int64_t messages, int64_t now
         }
         SqlInsert sms(
             db,
-            "INSERT INTO sms(folder, sender, recipient, subject, delivery_time, flags) VALUES (?,?,?,?,?,?)");
+            "INSERT INTO sms(folder, sender, recipient, subject, delivery_time, flags, sender_address) "
+            "VALUES (?,?,?,?,?,?,?)");
         for (int64_t i = 0; i < messages && ok; ++i) {
             const int64_t time = now - kMinuteMs - i * 97 * 1000;
             const int folder = i % 20 == 19 ? proto::phone::kSmsOutbox
@@ -89,9 +90,9 @@ bool FillHistoryStores(sqlite3* db, int64_t calls, int64_t messages, int64_t now
             const std::string text = "Message " + std::to_string(i) + " about the plans for the weekend";
             sms.Int(1, folder);
             if (folder == proto::phone::kSmsInbox)
-                sms.Text(2, number(i)).Null(3);
+                sms.Text(2, number(i)).Null(3).Text(7, number(i));
             else
-                sms.Null(2).Text(3, number(i));
+                sms.Null(2).Text(3, number(i)).Null(7);
             ok = sms.Text(4, text)
                      .Int(5, proto::phone::UnixMsToFileTime(time))
                      .Int(6, folder == proto::phone::kSmsInbox && i % 50 == 0 ? 0 : 1)
@@ -144,9 +145,12 @@ uint32_t PhoneHistoryEvents::Sms(const std::vector<std::u16string>& args, std::s
     bool read = false;
     int64_t when = m_device.NowMs();
     int64_t count = 1;
+    bool keepNumber = true;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::u16string& a = args[i];
-        if (a == u"--sent") {
+        if (a == u"--no-number") {
+            keepNumber = false;
+        } else if (a == u"--sent") {
             folder = proto::phone::kSmsSent;
         } else if (a == u"--outbox") {
             folder = proto::phone::kSmsOutbox;
@@ -164,8 +168,10 @@ uint32_t PhoneHistoryEvents::Sms(const std::vector<std::u16string>& args, std::s
     }
     const bool received = folder == proto::phone::kSmsInbox;
     // A received message names its sender as the messaging program shows it: the contact's name when the
-    // number is a contact's.
+    // number is a contact's. The number it came from is kept beside that name (--no-number: the name
+    // alone, as a store that keeps no number has it).
     std::u16string address = args[0];
+    std::u16string senderNumber = received && keepNumber ? args[0] : u"";
     if (received) {
         CallerMatch match = m_pim.Identify(args[0]);
         if (match.oid)
@@ -181,7 +187,7 @@ uint32_t PhoneHistoryEvents::Sms(const std::vector<std::u16string>& args, std::s
         if (count > 1)
             text += u" " + proto::Utf8ToUtf16(std::to_string(k));
         if (!m_pim.AddSms(folder, received ? address : u"", received ? u"" : address, text,
-                          proto::phone::UnixMsToFileTime(when), received ? read : true)) {
+                          proto::phone::UnixMsToFileTime(when), received ? read : true, senderNumber)) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return Result("the message cannot be stored: " + m_pim.Error(), message);
         }

@@ -36,7 +36,7 @@ class PhoneHistoryEvents {
 
     static constexpr const char* kSmsUsage =
         "sms ADDRESS TEXT [--sent|--outbox] [--at \"YYYY-MM-DD HH:MM[:SS]\"|--ago SECONDS] [--read] [--count "
-        "N]";
+        "N] [--no-number]";
     static constexpr const char* kSmsReadUsage = "sms-read [ADDRESS]";
     static constexpr const char* kCallLogUsage =
         "calllog incoming|outgoing|missed NUMBER|--withheld|--unavailable [--at \"YYYY-MM-DD "

@@ -163,12 +163,13 @@ bool PhonePimStore::AddCallLog(const CallLogRecord& r) {
 }
 
 int64_t PhonePimStore::AddSms(int folder, std::u16string_view sender, std::u16string_view recipient,
-                              std::u16string_view text, int64_t deliveryTime, bool read) {
+                              std::u16string_view text, int64_t deliveryTime, bool read,
+                              std::u16string_view senderAddress) {
     if (!Open())
         return 0;
-    Statement st(
-        m_db,
-        "INSERT INTO sms(folder, sender, recipient, subject, delivery_time, flags) VALUES (?,?,?,?,?,?)");
+    Statement st(m_db,
+                 "INSERT INTO sms(folder, sender, recipient, subject, delivery_time, flags, sender_address) "
+                 "VALUES (?,?,?,?,?,?,?)");
     if (!st)
         return 0;
     st.Int(1, folder);
@@ -177,6 +178,7 @@ int64_t PhonePimStore::AddSms(int folder, std::u16string_view sender, std::u16st
     st.Text(4, text);
     st.Int(5, deliveryTime);
     st.Int(6, read ? 1 : 0);
+    st.TextOrNull(7, senderAddress);
     if (st.Step() != SQLITE_DONE)
         return 0;
     return sqlite3_last_insert_rowid(m_db);

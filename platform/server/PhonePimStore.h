@@ -43,8 +43,11 @@ class PhonePimStore {
     CallerMatch Identify(std::u16string_view number);
     bool AddCallLog(const CallLogRecord& record);
     // folder: proto::phone::kSmsInbox ...; returns the new message's id, 0 on failure.
+    // senderAddress: the number a received message came from, kept beside the sender's name (none when
+    // empty).
     int64_t AddSms(int folder, std::u16string_view sender, std::u16string_view recipient,
-                   std::u16string_view text, int64_t deliveryTime, bool read);
+                   std::u16string_view text, int64_t deliveryTime, bool read,
+                   std::u16string_view senderAddress = {});
     uint32_t UnreadSmsCount();
     // Marks the unread received messages of a sender (every sender when empty) read; how many it marked.
     int MarkSmsRead(std::u16string_view sender);

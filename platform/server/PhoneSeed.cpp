@@ -257,7 +257,9 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
     }
 
     Insert sms(
-        db, "INSERT INTO sms(folder, sender, recipient, subject, delivery_time, flags) VALUES (?,?,?,?,?,?)");
+        db,
+        "INSERT INTO sms(folder, sender, recipient, subject, delivery_time, flags, sender_address) VALUES "
+        "(?,?,?,?,?,?,?)");
     int64_t m = nowMs - 10LL * 24 * 3600 * 1000;
     for (int conversation = 0; conversation < (seeded.empty() ? 0 : 12); ++conversation) {
         const SeedContact& c = seeded[(static_cast<size_t>(conversation) * 37 + 5) % seeded.size()];
@@ -270,9 +272,9 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
             bool unread = received && conversation >= 10;
             sms.Int(1, received ? proto::phone::kSmsInbox : proto::phone::kSmsSent);
             if (received)
-                sms.Text(2, c.fileAs).Null(3);
+                sms.Text(2, c.fileAs).Null(3).Text(7, c.mobile);
             else
-                sms.Null(2).Text(3, c.mobile);
+                sms.Null(2).Text(3, c.mobile).Null(7);
             sms.Text(4, kTexts[rng.Below(std::size(kTexts))])
                 .Int(5, proto::phone::UnixMsToFileTime(m))
                 .Int(6, unread ? 0 : 1);

@@ -1,6 +1,7 @@
 // Peoplebook's history where it used to go wrong: a message's screen left after its row was trimmed from a
-// full list, replies and calls to a contact's message (whose address is her file-as name), and a dial the
-// phone refuses from the screens a row opens, which stay with the error beep.
+// full list, replies and calls to a message (to the number it came from, or its contact's, never to a
+// name), and a dial the phone refuses from the screens a row opens, which stay with the error beep.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,8 @@ class HistoryFaultsTest : public e2e::DeviceTest {
 };
 
 // Range "last 100", full: a hundred newer messages that arrive while a row's message is open trim every
-// row there was, the open one too. Back must not touch the freed row (the sanitizer build catches that).
+// row there was, the open one too. Back must not touch the freed row. Only the sanitizer build shows that
+// fault: in the normal build the write into freed memory goes unseen and this test passes all the same.
 TEST_F(HistoryFaultsTest, BackFromAMessageWhoseRowWasTrimmedMeanwhile) {
     Run({"reg", "set", kContactsKey, "ContactOptions", "--binary", kLastHundred});
     Run({"sms", "+14255550100", "old", "--ago", "3600", "--count", "100"});
@@ -86,12 +88,35 @@ TEST_F(HistoryFaultsTest, BackFromAMessageWhoseRowWasTrimmedMeanwhile) {
     EXPECT_EQ(WaitLine(from, "launch", "tmail.exe "), "-service \"SMS\" -to \"+14255550199\"");
 }
 
-// The calls placed stay out of the list, so that her message stays the first row.
-TEST_F(HistoryFaultsTest, RepliesAndCallsToAContactsMessageGoToHerMobile) {
+// Where a message came from: the contacts, the message and the number the store keeps beside its sender.
+struct Origin {
+    const char* name;
+    std::vector<std::vector<std::string>> setUp;  // handset commands; "OID" stands for the contact added
+    std::string number;                           // where replies and calls go
+};
+
+void PrintTo(const Origin& origin, std::ostream* out) {
+    *out << origin.name;
+}
+
+class MessageOriginTest : public HistoryFaultsTest, public ::testing::WithParamInterface<Origin> {};
+
+// Replies and calls go to the number the message came from (a contact's name is never one), else to one
+// of its contact's numbers: from the history's menu, the message and the conversation opened from it. The
+// calls placed stay out of the list, so that the message stays the first row.
+TEST_P(MessageOriginTest, RepliesAndCallsGoWhereTheMessageCameFrom) {
     Run({"reg", "set", kContactsKey, "ContactOptions", "--binary", kWithoutCalls});
-    Run({"phone", "contact", "add", "first", "Betty", "last", "Andersen", "home", "4255550111", "mobile",
-         kMobile});
-    Run({"sms", "Andersen, Betty", "Call me when you land", "--read"});
+    std::string oid;
+    for (std::vector<std::string> command : GetParam().setUp) {
+        for (std::string& arg : command) {
+            arg = arg == "OID" ? oid : arg;
+        }
+        const e2e::HandsetResult r = Handset(command);
+        ASSERT_EQ(r.code, 0) << command[0] << ": " << r.err;
+        if (command.size() > 2 && command[1] == "contact" && command[2] == "add") {
+            oid = r.out.substr(0, r.out.find_first_of("\r\n"));
+        }
+    }
     StartHistory();
     struct Case {
         const char* what;
@@ -102,12 +127,13 @@ TEST_F(HistoryFaultsTest, RepliesAndCallsToAContactsMessageGoToHerMobile) {
         const char* prefix;
         std::string expected;
     };
-    const std::string reply = std::string("-service \"SMS\" -to \"") + kMobile + "\"";
+    const std::string& number = GetParam().number;
+    const std::string reply = "-service \"SMS\" -to \"" + number + "\"";
     const Case cases[] = {
         {"the history's SMS Reply", {}, 0, {"enter"}, "launch", "tmail.exe ", reply},
-        {"the history's Call", {}, 0, {"down", "enter"}, "call", "dial ", kMobile},
+        {"the history's Call", {}, 0, {"down", "enter"}, "call", "dial ", number},
         {"the message's SMS Reply", {"enter"}, 1, {"enter"}, "launch", "tmail.exe ", reply},
-        {"the message's Call", {"enter"}, 1, {"down", "enter"}, "call", "dial ", kMobile},
+        {"the message's Call", {"enter"}, 1, {"down", "enter"}, "call", "dial ", number},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,10 +143,10 @@ TEST_F(HistoryFaultsTest, RepliesAndCallsToAContactsMessageGoToHerMobile) {
         ASSERT_TRUE(WaitFor([this] { return Screens() == 0; })) << "the screen stayed";
         HangUp(c.kind);
     }
-    // The conversation opened from her message, from the history's menu.
+    // The conversation opened from the message, from the history's menu.
     for (const Case& c :
          {Case{"the conversation's SMS Reply", {}, 0, {"enter"}, "launch", "tmail.exe ", reply},
-          Case{"the conversation's Call", {}, 0, {"down", "enter"}, "call", "dial ", kMobile}}) {
+          Case{"the conversation's Call", {}, 0, {"down", "enter"}, "call", "dial ", number}}) {
         SCOPED_TRACE(c.what);
         Choose({}, 0, {"down", "down", "down", "enter"});
         const uint64_t from = JournalEnd();
@@ -128,6 +154,79 @@ TEST_F(HistoryFaultsTest, RepliesAndCallsToAContactsMessageGoToHerMobile) {
         EXPECT_EQ(WaitLine(from, c.kind, c.prefix), c.expected);
         ASSERT_TRUE(WaitFor([this] { return Screens() == 0; })) << "the conversation stayed";
         HangUp(c.kind);
+    }
+}
+
+const Origin kOrigins[] = {
+    {"HerMobile",
+     {{"phone", "contact", "add", "first", "Nomo", "last", "Bile", "mobile", "+15550005555"},
+      {"sms", "+15550005555", "Call me when you land", "--read"}},
+     "+15550005555"},
+    {"HerWorkNumber",
+     {{"phone", "contact", "add", "first", "Nomo", "last", "Bile", "work", "+15550006666"},
+      {"sms", "+15550006666", "Call me when you land", "--read"}},
+     "+15550006666"},
+    {"ANumberSheNoLongerHas",
+     {{"phone", "contact", "add", "first", "Nomo", "last", "Bile", "mobile", "+15550005555"},
+      {"sms", "+15550005555", "Call me when you land", "--read"},
+      {"phone", "contact", "set", "OID", "mobile", "+15550007777"}},
+     "+15550005555"},
+    {"NoContact", {{"sms", "+15550008888", "Call me when you land", "--read"}}, "+15550008888"},
+    {"NoNumberKeptHerWorkNumber",
+     {{"phone", "contact", "add", "first", "Nomo", "last", "Bile", "work", "+15550006666"},
+      {"sms", "+15550006666", "Call me when you land", "--read", "--no-number"}},
+     "+15550006666"},
+    {"HerNameAsTheAddressHerMobileBeforeHerHome",
+     {{"phone", "contact", "add", "first", "Betty", "last", "Andersen", "home", "4255550111", "mobile",
+       kMobile},
+      {"sms", "Andersen, Betty", "Call me when you land", "--read"}},
+     kMobile},
+};
+
+INSTANTIATE_TEST_SUITE_P(Origins, MessageOriginTest, ::testing::ValuesIn(kOrigins),
+                         [](const ::testing::TestParamInfo<Origin>& info) { return info.param.name; });
+
+// A message whose sender is a name, with no number kept beside it and no contact of that name, has
+// nowhere to be answered or called: each is refused with the error beep, the screen staying open. Quotes
+// in the name never reach a command line.
+TEST_F(HistoryFaultsTest, AMessageWithoutANumberIsNeitherAnsweredNorCalled) {
+    Run({"reg", "set", kContactsKey, "ContactOptions", "--binary", kWithoutCalls});
+    Run({"sms", "Bob \"the builder\"", "reply to me", "--read"});
+    StartHistory();
+    struct Case {
+        const char* what;
+        std::vector<std::string> open;  // from the history to the screen: keys, or the history's menu items
+        bool fromMenu;
+        int screens;
+        std::vector<std::string> items;  // in the screen's menu
+        bool leave;                      // back to the history afterwards
+    };
+    const Case cases[] = {
+        {"the history's SMS Reply", {}, false, 0, {"enter"}, false},
+        {"the history's Call", {}, false, 0, {"down", "enter"}, false},
+        {"the message's SMS Reply", {"enter"}, false, 1, {"enter"}, false},
+        {"the message's Call", {}, false, 1, {"down", "enter"}, true},
+        {"the conversation's SMS Reply", {"down", "down", "down", "enter"}, true, 1, {"enter"}, false},
+        {"the conversation's Call", {}, false, 1, {"down", "enter"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t from = JournalEnd();
+        if (c.fromMenu) {
+            Choose({}, 0, c.open);
+        }
+        Choose(c.fromMenu ? std::vector<std::string>{} : c.open, c.screens, c.items);
+        EXPECT_TRUE(BeepedSince(from)) << "no error beep";
+        EXPECT_TRUE(WaitMenuClosed());
+        EXPECT_FALSE(InJournal(from, "launch", "tmail.exe")) << "a name was messaged";
+        EXPECT_FALSE(InJournal(from, "call", "")) << "a name was dialled";
+        ASSERT_EQ(Screens(), c.screens) << "the screen closed as if done";
+        WaitCloseGuard();
+        if (c.leave) {
+            Handset({"key", "softleft"});
+            ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
+            WaitStill();
+        }
     }
 }
 

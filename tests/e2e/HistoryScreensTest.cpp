@@ -273,21 +273,6 @@ TEST_F(HistoryScreensTest, AStrangersCallIsCalledBackWithThePlusAndOfferedToTheC
     Handset({"hangup"});
 }
 
-TEST_F(HistoryScreensTest, AStrangersMessageIsAnsweredOnItsAddressAsOneQuotedArgument) {
-    Phone({"sms", "Bob \"B\" <5550100>", "hello from Bob", "--ago", "60"});
-    Start("-h");
-    Handset({"key", "down"});
-    Handset({"key", "enter"});
-    ASSERT_TRUE(WaitFor([this] { return Screens() == 1; })) << "no message";
-    WaitStill();
-    KeepShot("stranger-message");
-    const uint64_t from = JournalEnd();
-    OpenMenu();
-    Handset({"key", "enter"});  // SMS Reply
-    EXPECT_EQ(WaitLine(from, "launch", "tmail.exe "), "-service \"SMS\" -to \"Bob \\\"B\\\" <5550100>\"");
-    EXPECT_TRUE(WaitFor([this] { return Screens() == 0; })) << "the message stayed after the reply";
-}
-
 TEST_F(HistoryScreensTest, ContactDetailsOpenFromTheHistorysScreensButNotOverTheDetailsBeneath) {
     SeedAnn();
     Start("-h");

@@ -1,7 +1,8 @@
 // Peoplebook's History page on a device whose call log and messages handset fills: calls and messages
 // merged newest first within the options' filters, the missed-call count reset by a full load, rows that
-// arrive while the page is shown (a message, an ended call, two messages of one time, a sent message at
-// the minute tick), read marks set from elsewhere, and what the menu does for a row. Rows are read off
+// arrive while the page is shown (a message, one stamped before the newest row, an ended call, a call that
+// ends after a later one, two messages of one time, a sent message at the minute tick), read marks set
+// from elsewhere, and what the menu does for a row. Rows are read off
 // the screen by their icon: an envelope or a handset, and the mark's colour. Each screen is also written
 // to $PEOPLEBOOK_SHOTS when that is set.
 #include <cstdlib>
@@ -203,31 +204,62 @@ TEST_F(HistoryTest, RowsArriveWhileThePageIsShown) {
     EXPECT_TRUE(Unread(screen, 0));
     KeepShot("new-message");
 
+    // A message stamped before the newest row: where its time puts it, unread too.
+    Run({"sms", "+14255550104", "late", "--ago", "300"});
+    EXPECT_TRUE(ShowsKinds("rri-")) << Kinds(4);
+    EXPECT_TRUE(Unread(Screen(), 1));
+
     // A call that ends.
     Run({"call", "+14255550106"});
     Run({"answer"});
     Run({"hangup"});
-    EXPECT_TRUE(ShowsKinds("iri-"));
+    EXPECT_TRUE(ShowsKinds("irri-")) << Kinds(5);
 
     // Two messages of one time, in one notification.
     Run({"sms", "+14255550107", "twin", "--count", "2"});
-    EXPECT_TRUE(ShowsKinds("rriri-")) << Kinds(6);
+    EXPECT_TRUE(ShowsKinds("rrirri-")) << Kinds(7);
 
-    // A sent message shows at the next minute tick.
+    // A sent message shows at the next minute tick. Seven rows fill the page.
     Run({"sms", "+14255550108", "on its way", "--sent"});
     Run({"clock", "--offset", "61000"});
-    EXPECT_TRUE(ShowsKinds("srriri-")) << Kinds(7);
+    EXPECT_TRUE(ShowsKinds("srrirri")) << Kinds(7);
 
     // Read elsewhere: the marks go.
     screen = Screen();
-    EXPECT_TRUE(Unread(screen, 1));
-    EXPECT_TRUE(Unread(screen, 4));
+    for (int row : {1, 2, 4, 5}) {
+        EXPECT_TRUE(Unread(screen, row)) << row;
+    }
     Run({"sms-read"});
     EXPECT_TRUE(WaitFor([this] {
         const e2e::Image now = Screen();
-        return !Unread(now, 1) && !Unread(now, 2) && !Unread(now, 4);
+        return !Unread(now, 1) && !Unread(now, 2) && !Unread(now, 4) && !Unread(now, 5);
     }));
     KeepShot("read-elsewhere");
+}
+
+// A call that comes during another and is missed shows at once; the first call, answered before it,
+// ends later. Logged when it ends, it starts before the newest row and still shows, below the missed one.
+TEST_F(HistoryTest, ACallThatEndsAfterALaterOneStillShows) {
+    Run({"sms", "+14255550103", "before the calls", "--read", "--ago", "600"});
+    StartHistory();
+    ASSERT_TRUE(ShowsKinds("r-"));
+    Run({"call", "+14255550106"});
+    Run({"answer"});
+    Run({"call", "+14255550107"});
+    Run({"hangup", "+14255550107"});
+    EXPECT_TRUE(ShowsKinds("mr-")) << Kinds(3);
+    Run({"hangup", "+14255550106"});
+    EXPECT_TRUE(ShowsKinds("mir-")) << Kinds(4);
+    KeepShot("late-call");
+    // The earlier call stands second: the menu of the row below the newest (Add to Contacts, Call ...)
+    // calls its number. The first key gives the list the keys, the second moves down.
+    Run({"key", "down"});
+    Run({"key", "down"});
+    const uint64_t from = JournalEnd();
+    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
+    Run({"key", "down"});
+    Run({"key", "enter"});
+    EXPECT_EQ(WaitLine(from, "call", "dial "), "+14255550106");
 }
 
 TEST_F(HistoryTest, AWithheldCallerHasNothingToCallBack) {
@@ -288,17 +320,6 @@ TEST_F(HistoryTest, AddToContactsKeepsTheCallersContactOnlyWhenTheEditorIsDone) 
             << ContactsWithMobile(number) << " contacts hold the number";
         ASSERT_TRUE(WaitShown("ClassContacts", true));
     }
-}
-
-TEST_F(HistoryTest, TheReplyQuotesASenderAddressHoldingQuotes) {
-    Run({"sms", "Bob \"the builder\"", "reply to me"});
-    StartHistory();
-    ASSERT_TRUE(ShowsKinds("r"));
-    const uint64_t from = JournalEnd();
-    ASSERT_TRUE(OpenMenu("softright")) << "no menu";
-    Run({"key", "enter"});
-    EXPECT_TRUE(
-        WaitJournalFrom(from, "launch", "tmail.exe -service \"SMS\" -to \"Bob \\\"the builder\\\"\""));
 }
 
 // The page at each display, with rows and empty.

@@ -17,9 +17,11 @@ const std::vector<CommandInfo>& Commands() {
          "create (or with --force reset) the device directory; NUMBER is the phone's own number (the "
          "line's address, default +14255550100)"},
         {"server", CmdServer, "start|stop|status|run", "start, stop, ask about or run the device server"},
-        {"start", CmdStart, "PROGRAM [ARGS...]", "start a program on the device and wait until it has joined it",
+        {"start", CmdStart, "PROGRAM [ARGS...]",
+         "start a program on the device and wait until it has joined it",
          "It prints \"PID joined the device\" once the program has joined its device (status 0). A program\n"
-         "that ends before it joined (it cannot reach its device, or the device turns it away) makes it fail\n"
+         "that ends before it joined (it cannot reach its device, or the device turns it away) makes it "
+         "fail\n"
          "(status 1) with how it ended and what the program wrote (its output goes to run/PROGRAM.log);\n"
          "so does one that has done neither within 30 s, which runs on.\n"
          "PROGRAM: peoplebook, callwarden, ringrules, zonefinder, a test program tp_NAME, or today (no\n"
@@ -74,11 +76,14 @@ const std::vector<CommandInfo>& Commands() {
          "                             to \"Incoming Call ID\" and \"Caller Call ID\")\n"
          "  reject                     reject the ringing call\n"
          "  sms ADDRESS TEXT [--sent|--outbox] [--at \"YYYY-MM-DD HH:MM[:SS]\"|--ago SECONDS] [--read] "
-         "[--count N]\n"
+         "[--count N] [--no-number]\n"
          "      a text message arrives from ADDRESS, unread (--sent: the phone sent it to ADDRESS;\n"
          "      --outbox: it waits in the outbox for ADDRESS); --at: delivered at that device-local\n"
          "      time, --ago: that many seconds ago (default now); --read: already read; --count: N\n"
-         "      messages at once (texts numbered 1..N), in one change of the unread count\n"
+         "      messages at once (texts numbered 1..N), in one change of the unread count; a received\n"
+         "      message shows its sender as the contact's name when ADDRESS is her number and keeps\n"
+         "      ADDRESS beside it as the number it came from (--no-number: the store keeps the name\n"
+         "      alone)\n"
          "  sms-read [ADDRESS]\n"
          "      another program reads the unread messages from ADDRESS (every unread message\n"
          "      without it)\n"
@@ -123,7 +128,8 @@ const std::vector<CommandInfo>& Commands() {
          "handset windows prints it. Messages that carry a pointer (WM_SETTEXT, WM_COPYDATA ...) or belong\n"
          "to a window's life cycle (WM_CREATE, WM_DESTROY, WM_NCDESTROY, WM_INITDIALOG ...) are refused, as\n"
          "they are to every program (status 1).\n"
-         "--batch FILE: every message of FILE (- for standard input), one \"HWND MESSAGE [WPARAM [LPARAM]]\"\n"
+         "--batch FILE: every message of FILE (- for standard input), one \"HWND MESSAGE [WPARAM "
+         "[LPARAM]]\"\n"
          "a line (empty lines and text from # on are skipped), posted in order, several under way at once;\n"
          "prints \"N posted, M refused\" (status 0 with refusals too).\n"
          "--wait: then waits until the program of each window posted to has taken and handled every\n"

@@ -164,6 +164,28 @@ HRESULT MapiTable::GetRowCount(ULONG, ULONG* count) {
     return S_OK;
 }
 
+HRESULT MapiTable::SeekRow(BOOKMARK origin, LONG count, LONG* sought) {
+    int64_t from = 0;
+    switch (origin) {
+        case BOOKMARK_BEGINNING:
+            from = 0;
+            break;
+        case BOOKMARK_CURRENT:
+            from = static_cast<int64_t>(std::min(m_position, m_rows));
+            break;
+        case BOOKMARK_END:
+            from = static_cast<int64_t>(m_rows);
+            break;
+        default:
+            return MAPI_E_INVALID_PARAMETER;
+    }
+    const int64_t to = std::clamp<int64_t>(from + count, 0, static_cast<int64_t>(m_rows));
+    if (sought)
+        *sought = static_cast<LONG>(to - from);
+    m_position = static_cast<size_t>(to);
+    return S_OK;
+}
+
 }  // namespace hs::phone
 
 SCODE MAPIAllocateBuffer(ULONG cbSize, LPVOID* lppBuffer) {

@@ -65,6 +65,7 @@ class MapiTable final : public IMAPITable {
     HRESULT STDMETHODCALLTYPE SortTable(LPSSortOrderSet sort, ULONG flags) override;
     HRESULT STDMETHODCALLTYPE QueryRows(LONG count, ULONG flags, LPSRowSet* rows) override;
     HRESULT STDMETHODCALLTYPE GetRowCount(ULONG flags, ULONG* count) override;
+    HRESULT STDMETHODCALLTYPE SeekRow(BOOKMARK origin, LONG count, LONG* sought) override;
 
   private:
     ~MapiTable() = default;

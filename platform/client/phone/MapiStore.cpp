@@ -62,7 +62,8 @@ sqlite3* Db() {
     return db ? db->Db() : nullptr;
 }
 
-// The message columns sender, recipient, subject, delivery time and flags, from column first on.
+// The message columns sender, recipient, subject, delivery time, flags and sender address, from column
+// first on.
 void FillMessage(const PimStatement& st, int first, int64_t id, MapiProps* props) {
     (*props)[PR_ENTRYID] = MapiValue::Binary(EntryId(kMessageKind, id));
     if (!st.IsNull(first))
@@ -71,10 +72,27 @@ void FillMessage(const PimStatement& st, int first, int64_t id, MapiProps* props
         (*props)[PR_SUBJECT] = MapiValue::Text(st.ColumnText(first + 2));
     (*props)[PR_MESSAGE_DELIVERY_TIME] = MapiValue::Time(st.ColumnInt(first + 3));
     (*props)[PR_MESSAGE_FLAGS] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(first + 4)));
+    if (!st.IsNull(first + 5))
+        (*props)[PR_SENDER_EMAIL_ADDRESS] = MapiValue::Text(st.ColumnText(first + 5));
+}
+
+// The folder's count as the database keeps it, and the id of the last message it took, read together.
+int64_t MessageCount(int folder, int64_t* lastId = nullptr) {
+    PimStatement st(Db(),
+                    "SELECT (SELECT count FROM sms_counts WHERE folder = ?1), (SELECT MAX(id) FROM sms WHERE "
+                    "folder = ?1)");
+    st.Int(1, folder);
+    if (st.Step() != SQLITE_ROW)
+        return 0;
+    if (lastId)
+        *lastId = st.IsNull(1) ? 0 : st.ColumnInt(1);
+    return st.IsNull(0) ? 0 : st.ColumnInt(0);
 }
 
 bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
-    PimStatement st(Db(), "SELECT sender, recipient, subject, delivery_time, flags FROM sms WHERE id = ?");
+    PimStatement st(
+        Db(),
+        "SELECT sender, recipient, subject, delivery_time, flags, sender_address FROM sms WHERE id = ?");
     st.Int(1, id);
     if (st.Step() != SQLITE_ROW)
         return false;
@@ -86,20 +104,23 @@ bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
 
 // The messages of one folder's contents table in the table's order, read a page at a time: a walk that
 // stops after the newest few reads no more of a large folder. Each page goes on from the last row read,
-// by its (time, id) or id, so rows neither repeat nor go missing between pages.
+// by its (time, id) or id, so rows neither repeat nor go missing between pages. A row far from the page
+// (a seek) is found by its place in the order, without reading the pages before it.
 class FolderRows {
   public:
-    explicit FolderRows(int folder) : m_folder(folder) {}
+    // rows: how many the folder held when the table was made, lastId the id of the last it had taken.
+    FolderRows(int folder, size_t rows, int64_t lastId)
+        : m_folder(folder), m_rows(rows), m_tableLastId(lastId) {}
 
     void Order(bool byTime, bool descending) {
         m_byTime = byTime;
-        m_descending = descending;
+        m_descending = byTime && descending;  // the store's own order goes one way only
         Restart();
     }
 
     bool Row(size_t index, MapiProps* props) {
-        if (index < m_pageStart)
-            Restart();
+        if (index < m_pageStart || index > m_pageStart + m_page.size() + m_pageSize)
+            JumpTo(index);
         while (index >= m_pageStart + m_page.size() && !m_done)
             NextPage();
         if (index < m_pageStart || index >= m_pageStart + m_page.size())
@@ -118,26 +139,65 @@ class FolderRows {
         m_lastId = m_descending ? INT64_MAX : INT64_MIN;
     }
 
+    void JumpTo(size_t index) {
+        Restart();
+        m_pageStart = index;
+        // In the store's order the newest messages are at the end: a row there is found from it.
+        if (!m_byTime && index > m_rows / 2) {
+            ReadBackFrom(index);
+        } else {
+            Read(index);
+        }
+    }
+
+    // The page from the index on, read backwards from the end of the store's order.
+    void ReadBackFrom(size_t index) {
+        m_page.clear();
+        const size_t wanted = std::min(m_pageSize, m_rows - std::min(index, m_rows));
+        PimStatement st(
+            Db(),
+            "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms WHERE "
+            "folder = ? AND id <= ?4 ORDER BY id DESC LIMIT ?2 OFFSET ?3");
+        st.Int(1, m_folder)
+            .Int(2, static_cast<int64_t>(wanted))
+            .Int(3, static_cast<int64_t>(m_rows - std::min(index + wanted, m_rows)))
+            .Int(4, m_tableLastId);
+        while (st.Step() == SQLITE_ROW) {
+            MapiProps props;
+            FillMessage(st, 1, st.ColumnInt(0), &props);
+            m_page.insert(m_page.begin(), std::move(props));
+            m_lastId = std::max(m_lastId, st.ColumnInt(0));
+        }
+        m_done = m_page.size() < wanted;
+        m_pageSize = std::min<size_t>(m_pageSize * 4, 1024);
+    }
+
     void NextPage() {
         m_pageStart += m_page.size();
+        Read(0);
+    }
+
+    // The page after the last row read, past that many rows more.
+    void Read(size_t skip) {
         m_page.clear();
         const char* sql =
-            !m_byTime
-                ? "SELECT id, sender, recipient, subject, delivery_time, flags FROM sms WHERE folder = ? "
-                  "AND id > ?3 ORDER BY id LIMIT ?4"
+            !m_byTime ? "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM "
+                        "sms WHERE "
+                        "folder = ? AND id > ?3 ORDER BY id LIMIT ?4 OFFSET ?5"
             : m_descending
-                ? "SELECT id, sender, recipient, subject, delivery_time, flags FROM sms WHERE folder = ? AND "
-                  "(delivery_time < ?2 OR (delivery_time = ?2 AND id < ?3)) ORDER BY delivery_time DESC, id "
-                  "DESC "
-                  "LIMIT ?4"
-                : "SELECT id, sender, recipient, subject, delivery_time, flags FROM sms WHERE folder = ? AND "
-                  "(delivery_time > ?2 OR (delivery_time = ?2 AND id > ?3)) ORDER BY delivery_time, id LIMIT "
-                  "?4";
+                ? "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms "
+                  "WHERE "
+                  "folder = ? AND (delivery_time < ?2 OR (delivery_time = ?2 AND id < ?3)) ORDER BY "
+                  "delivery_time DESC, id DESC LIMIT ?4 OFFSET ?5"
+                : "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms "
+                  "WHERE "
+                  "folder = ? AND (delivery_time > ?2 OR (delivery_time = ?2 AND id > ?3)) ORDER BY "
+                  "delivery_time, id LIMIT ?4 OFFSET ?5";
         PimStatement st(Db(), sql);
         st.Int(1, m_folder);
         if (m_byTime)
             st.Int(2, m_lastTime);
-        st.Int(3, m_lastId).Int(4, static_cast<int64_t>(m_pageSize));
+        st.Int(3, m_lastId).Int(4, static_cast<int64_t>(m_pageSize)).Int(5, static_cast<int64_t>(skip));
         while (st.Step() == SQLITE_ROW) {
             MapiProps props;
             m_lastId = st.ColumnInt(0);
@@ -150,6 +210,8 @@ class FolderRows {
     }
 
     int m_folder;
+    size_t m_rows;
+    int64_t m_tableLastId;
     bool m_byTime = false;
     bool m_descending = false;
     std::vector<MapiProps> m_page;
@@ -258,11 +320,15 @@ class Folder final : public Unknown<IMAPIFolder> {
         props[PR_ENTRYID] = MapiValue::Binary(EntryId(kFolderKind, m_folder));
         static const char16_t* const kNames[] = {u"Inbox", u"Outbox", u"Sent Items"};
         props[PR_DISPLAY_NAME] = MapiValue::Text(kNames[m_folder]);
-        PimStatement st(Db(), "SELECT COUNT(*), COALESCE(SUM((flags & 1) = 0), 0) FROM sms WHERE folder = ?");
-        st.Int(1, m_folder);
-        if (st.Step() == SQLITE_ROW) {
-            props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(0)));
-            props[PR_CONTENT_UNREAD] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(1)));
+        props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(MessageCount(m_folder)));
+        // The unread count reads every message: only when it is asked for.
+        const std::vector<ULONG> asked = Tags(tags);
+        if (std::find(asked.begin(), asked.end(), ULONG(PR_CONTENT_UNREAD)) != asked.end()) {
+            PimStatement st(Db(), "SELECT COUNT(*) FROM sms WHERE folder = ? AND (flags & 1) = 0");
+            st.Int(1, m_folder);
+            if (st.Step() == SQLITE_ROW) {
+                props[PR_CONTENT_UNREAD] = MapiValue::Long(static_cast<LONG>(st.ColumnInt(0)));
+            }
         }
         return ReturnProps(props, tags, count, values);
     }
@@ -276,13 +342,13 @@ class Folder final : public Unknown<IMAPIFolder> {
     HRESULT STDMETHODCALLTYPE GetContentsTable(ULONG, IMAPITable** table) override {
         if (!table)
             return MAPI_E_INVALID_PARAMETER;
-        PimStatement count(Db(), "SELECT COUNT(*) FROM sms WHERE folder = ?");
-        count.Int(1, m_folder);
-        const size_t rows = count.Step() == SQLITE_ROW ? static_cast<size_t>(count.ColumnInt(0)) : 0;
-        auto source = std::make_shared<FolderRows>(m_folder);
+        int64_t lastId = 0;
+        const size_t rows = static_cast<size_t>(MessageCount(m_folder, &lastId));
+        auto source = std::make_shared<FolderRows>(m_folder, rows, lastId);
         auto* t = new MapiTable(
-            {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS}, rows,
-            [source](size_t row, MapiProps* props) { return source->Row(row, props); },
+            {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS,
+             PR_SENDER_EMAIL_ADDRESS},
+            rows, [source](size_t row, MapiProps* props) { return source->Row(row, props); },
             [source](ULONG tag, bool descending) {
                 source->Order(tag == PR_MESSAGE_DELIVERY_TIME, descending);
             });

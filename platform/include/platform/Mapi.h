@@ -25,6 +25,7 @@ typedef LONG SCODE;
 #define PR_DISPLAY_NAME 0x3001001F
 #define PR_ENTRYID 0x0FFF0102
 #define PR_SENDER_NAME 0x0C1A001F
+#define PR_SENDER_EMAIL_ADDRESS 0x0C1F001F  // the address (for SMS the number) a message came from
 #define PR_SUBJECT 0x0037001F
 #define PR_MESSAGE_DELIVERY_TIME 0x0E060040
 #define PR_MESSAGE_FLAGS 0x0E070003
@@ -45,6 +46,12 @@ typedef LONG SCODE;
 #define TBL_BATCH 0x00000002
 #define TABLE_SORT_ASCEND 0x00000000
 #define TABLE_SORT_DESCEND 0x00000001
+
+// Where IMAPITable::SeekRow counts from.
+typedef ULONG BOOKMARK;
+#define BOOKMARK_BEGINNING ((BOOKMARK)0)
+#define BOOKMARK_CURRENT ((BOOKMARK)1)
+#define BOOKMARK_END ((BOOKMARK)2)
 
 // Object types of OpenEntry.
 #define MAPI_STORE 0x00000001
@@ -141,6 +148,9 @@ struct IMAPITable : public IUnknown {
     // Up to lRowCount rows from the current row on (0 rows at the end); free them with FreeProws.
     virtual HRESULT STDMETHODCALLTYPE QueryRows(LONG lRowCount, ULONG ulFlags, LPSRowSet* lppRows) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetRowCount(ULONG ulFlags, ULONG* lpulCount) = 0;
+    // Moves the current row by lRowCount (negative: back) from the origin, stopping at either end;
+    // *lplRowsSought (when given) says how far it moved.
+    virtual HRESULT STDMETHODCALLTYPE SeekRow(BOOKMARK bkOrigin, LONG lRowCount, LONG* lplRowsSought) = 0;
 };
 
 // What stores, folders and messages share: their properties.
@@ -155,6 +165,9 @@ struct IMAPIProp : public IUnknown {
 };
 
 struct IMAPIContainer : public IMAPIProp {
+    // A folder's messages as they were when the table was made. Its default columns are PR_ENTRYID,
+    // PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS and PR_SENDER_EMAIL_ADDRESS;
+    // until SortTable the rows stand in the order the store took the messages, the oldest first.
     virtual HRESULT STDMETHODCALLTYPE GetContentsTable(ULONG ulFlags, IMAPITable** lppTable) = 0;
 };
 

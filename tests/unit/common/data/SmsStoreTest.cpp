@@ -222,6 +222,60 @@ TEST_F(SmsStoreTest, TwinsOfOneSenderAndTimeAreEachMarkedAndSyncedByThemselves) 
     EXPECT_EQ(Record(1)->read, 1);
 }
 
+// A received message keeps the number it came from beside its sender's name, a sent one its recipient's.
+TEST_F(SmsStoreTest, RecordsCarryTheNumberBesideTheName) {
+    m_pim->AddSms(proto::phone::kSmsInbox, u"Able, Ann", u"", u"from her work", kBase, true, u"4255550111");
+    m_pim->AddSms(proto::phone::kSmsInbox, u"Able, Ann", u"", u"no number kept", kBase - kSecond, true);
+    m_pim->AddSms(proto::phone::kSmsSent, u"", u"+14255550100", u"to her", kBase, true);
+    CSmsStore* store = CSmsStore::GetInstance();
+    store->ReadMessages(&m_records, 0, nullptr, SMS_FOLDER_RECEIVED);
+    store->ReadMessages(&m_records, 0, nullptr, SMS_FOLDER_SENT);
+    ASSERT_EQ(m_records.GetCount(), 3);
+    EXPECT_EQ(std::u16string(Record(0)->number), u"4255550111");
+    EXPECT_EQ(Record(1)->number, nullptr);
+    EXPECT_EQ(std::u16string(Record(2)->number), u"+14255550100");
+    SmsRecord copy;
+    copy.CopyFrom(*Record(0));
+    EXPECT_EQ(std::u16string(copy.number), u"4255550111");
+}
+
+// What a folder took since a count, in the order taken: a message stamped before the others too.
+TEST_F(SmsStoreTest, ArrivalsAreTheMessagesTakenSinceACountWhateverTheirTimes) {
+    Received(u"Ann", u"one", 100);
+    Received(u"Ann", u"two", 200);
+    CSmsStore* store = CSmsStore::GetInstance();
+    DWORD count = 0;
+    store->GetFolderCount(SMS_FOLDER_RECEIVED, &count);
+    ASSERT_EQ(count, 2u);
+    Received(u"Bob", u"late", 50);
+    Received(u"Cid", u"newest", 300);
+    struct Case {
+        const char* what;
+        DWORD known;
+        int maxCount;
+        std::vector<std::u16string> texts;
+        DWORD count;
+    };
+    const Case cases[] = {
+        {"two came", 2, 0, {u"late", u"newest"}, 4},
+        {"within the most asked for", 2, 2, {u"late", u"newest"}, 4},
+        {"more came than asked for", 2, 1, {}, 4},
+        {"nothing came", 4, 0, {}, 4},
+        {"messages went", 5, 0, {}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DWORD known = c.known;
+        store->ReadArrivals(&m_records, &known, c.maxCount, SMS_FOLDER_RECEIVED);
+        EXPECT_EQ(Texts(), c.texts);
+        EXPECT_EQ(known, c.count);
+        for (int i = 0; i < m_records.GetCount(); ++i) {
+            delete Record(i);
+        }
+        m_records.RemoveAll();
+    }
+}
+
 TEST_F(SmsStoreTest, RecordsCopyTheirTexts) {
     SmsRecord a;
     a.name = CVekString::Instance()->Duplicate(u"Ann");

@@ -182,7 +182,8 @@ TEST_F(ConversationTest, AContactWithoutAFileAsNameHasNoKeyAndAnEmptyConversatio
 
 // A contact's message carries her file-as name as its address: the conversation opened from it calls
 // and replies on her mobile, as the message's own screen does, and still picks the rows by the name.
-TEST_F(ConversationTest, AContactsMessageIsRepliedToAndCalledOnHerMobile) {
+// A conversation opened from a message calls and replies where the message came from (CMessageAddress).
+TEST_F(ConversationTest, AMessagesConversationRepliesAndCallsWhereTheMessageCameFrom) {
     const DWORD withMobile = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Wendy"},
                                                          {PIMPR_LAST_NAME, u"West"},
                                                          {PIMPR_HOME_TELEPHONE_NUMBER, u"4255550100"},
@@ -195,23 +196,29 @@ TEST_F(ConversationTest, AContactsMessageIsRepliedToAndCalledOnHerMobile) {
     struct Case {
         const char* what;
         std::u16string address;
-        std::u16string number;
+        const char16_t* stored;
+        const char16_t* number;  // null: none
     };
     const Case cases[] = {
-        {"her message", wendy, u"+14255550177"},
-        {"the message of a contact without a mobile", xena, xena},
-        {"a stranger's message", u"Bob", u"Bob"},
-        {"a number's message", u"5550123", u"5550123"},
+        {"her message from her landline", wendy, u"4255550100", u"4255550100"},
+        {"her message without its number", wendy, nullptr, u"+14255550177"},
+        {"the message of a contact without a mobile", xena, nullptr, u"4255550101"},
+        {"a stranger's message", u"Bob", nullptr, nullptr},
+        {"a number's message", u"5550123", u"5550123", u"5550123"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CSmsEntry row(Message(c.address.c_str(), u"hi", true, true));
+        CSmsEntry row(
+            Message(c.address.c_str(), u"hi", true, true, historyscreens::Utc(2009, 3, 2, 9, 5), c.stored));
         CDlgConversation screen(1, nullptr);
         screen.SetFromEntry(&row, nullptr, nullptr);
         EXPECT_EQ(Text(screen.GetKey()), c.address);
-        EXPECT_EQ(Text(screen.GetNumber()), c.number) << "the number called";
-        EXPECT_EQ(Text(screen.GetSmsNumber()), c.number) << "the number replied to";
+        const std::u16string expected = c.number != nullptr ? c.number : u"(null)";
+        EXPECT_EQ(Text(screen.GetNumber()), expected) << "the number called";
+        EXPECT_EQ(Text(screen.GetSmsNumber()), expected) << "the number replied to";
     }
+    CVekPoom::GetInstance()->DeleteContact(withMobile);
+    CVekPoom::GetInstance()->DeleteContact(withoutMobile);
 }
 
 }  // namespace

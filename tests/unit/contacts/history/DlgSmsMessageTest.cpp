@@ -84,21 +84,28 @@ TEST_F(SmsMessageTest, TheHeaderSaysReceivedOrSentWithATwentyFourHourTimeAndATwo
     }
 }
 
-TEST_F(SmsMessageTest, AContactsMessageIsAnsweredOnItsMobileAndAStrangersOnItsAddress) {
+// The reply goes where the message came from; a contact's message without its number to her mobile, and
+// a stranger's name to nowhere.
+TEST_F(SmsMessageTest, AMessageIsAnsweredOnItsNumberOrItsContactsButNeverOnAName) {
     const DWORD oid = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Mia"},
                                                   {PIMPR_LAST_NAME, u"Marsh"},
                                                   {PIMPR_MOBILE_TELEPHONE_NUMBER, u"+447700900123"}});
     const std::u16string name = historyscreens::FileAsOf(oid);
     struct Case {
+        const char* what;
         std::u16string address;
+        const char16_t* stored;
         const char16_t* reply;
     };
     const Case cases[] = {
-        {name, u"+447700900123"},
-        {u"Bob \"the builder\" <5550100>", u"Bob \"the builder\" <5550100>"},
+        {"her message from another number", name, u"+447700900999", u"+447700900999"},
+        {"her message without its number", name, nullptr, u"+447700900123"},
+        {"a stranger's name", u"Bob \"the builder\" <5550100>", nullptr, u"(null)"},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<SmsRecord> record(Message(c.address.c_str(), u"see you", true, true));
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<SmsRecord> record(
+            Message(c.address.c_str(), u"see you", true, true, Utc(2009, 3, 2, 9, 5), c.stored));
         CDlgSmsMessage screen(1, nullptr);
         screen.SetMessage(record.get());
         screen.Populate();
@@ -112,6 +119,7 @@ TEST_F(SmsMessageTest, AContactsMessageIsAnsweredOnItsMobileAndAStrangersOnItsAd
         m_menu.RemoveAllItems();
         CDlgContactBase::GetList().RemoveAllItems();
     }
+    CVekPoom::GetInstance()->DeleteContact(oid);
 }
 
 TEST_F(SmsMessageTest, AMessageWithoutTextShowsNoRow) {
@@ -193,6 +201,7 @@ TEST_F(SmsMessageTest, OnlyACallOrReplyThatWasTakenClosesTheScreen) {
          std::u16string(1100, u'5'),
          {}},
         {"a call to an address without digits", CDlgHistoryScreen::kMenuCall, u"Bob", {}},
+        {"a reply to a name no number stands for", CDlgSmsMessage::kMenuReply, u"Bob", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

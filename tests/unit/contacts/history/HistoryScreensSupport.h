@@ -61,11 +61,13 @@ inline CCallLogEntry* CallRow(const Call& call) {
     return new CCallLogEntry(&entry, TRUE);
 }
 
+// number: the number the store keeps beside the name, or none.
 inline SmsRecord* Message(const char16_t* name, const char16_t* text, bool incoming, bool read,
-                          FILETIME delivery = Utc(2009, 3, 2, 9, 5)) {
+                          FILETIME delivery = Utc(2009, 3, 2, 9, 5), const char16_t* number = nullptr) {
     auto* record = new SmsRecord();
     CVekString* strings = CVekString::Instance();
     record->name = name != nullptr ? strings->Duplicate(name) : nullptr;
+    record->number = number != nullptr ? strings->Duplicate(number) : nullptr;
     record->text = text != nullptr ? strings->Duplicate(text) : nullptr;
     record->deliveryTime = delivery;
     record->incoming = incoming ? 1 : 0;

@@ -1,5 +1,10 @@
 // The SMS store read the way the contacts program reads it: the store table, the "SMS" store, a folder
-// by its store property, its contents sorted newest first, recipients, marking read, counts.
+// by its store property, its contents sorted newest first or in the order stored, recipients, marking
+// read, counts, and a database from before the sender's number.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +12,7 @@
 #include "PhoneTestSupport.h"
 #include "platform/Platform.h"
 #include "protocol/PhoneProtocol.h"
+#include "protocol/Protocol.h"
 
 namespace {
 
@@ -106,9 +112,104 @@ class MessagingTest : public TempDevice {
         return n;
     }
 
+    // The subjects and sender numbers of up to count rows from the table's current row, in its order, as
+    // "subject number" ("subject -" without a number).
+    static std::vector<std::u16string> Subjects(IMAPITable* table, LONG count) {
+        std::vector<std::u16string> out;
+        LPSRowSet rows = nullptr;
+        if (table->QueryRows(count, 0, &rows) == S_OK) {
+            for (ULONG i = 0; i < rows->cRows; ++i) {
+                const SPropValue* p = rows->aRow[i].lpProps;
+                const bool number = rows->aRow[i].cValues > 5 && p[5].ulPropTag == PR_SENDER_EMAIL_ADDRESS;
+                out.push_back(std::u16string(p[2].Value.lpszW) + u" " + (number ? p[5].Value.lpszW : u"-"));
+            }
+        }
+        FreeProws(rows);
+        return out;
+    }
+
     std::unique_ptr<hs::server::PhonePimStore> m_pim;
     IMAPISession* m_session = nullptr;
 };
+
+// Unsorted, a folder lists its messages in the order the store took them, whatever their times, with the
+// number each came from beside its sender's name; a seek goes from either end or the current row and
+// stops at the ends, also far into a large folder.
+TEST_F(MessagingTest, AnUnsortedFolderIsInTheOrderStoredAndSeeksFromEitherEnd) {
+    sqlite3_exec(m_pim->Db(), "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 3000; ++i) {
+        const std::u16string text = u"m" + proto::Utf8ToUtf16(std::to_string(i));
+        const std::u16string number = i % 2 == 0 ? u"+1555000" + proto::Utf8ToUtf16(std::to_string(i)) : u"";
+        ASSERT_NE(m_pim->AddSms(proto::phone::kSmsInbox, u"Able, Ann", u"", text, 100000 - i, false, number),
+                  0);
+    }
+    sqlite3_exec(m_pim->Db(), "COMMIT", nullptr, nullptr, nullptr);
+    IMsgStore* store = OpenSmsStore();
+    IMAPIFolder* inbox = OpenFolder(store, PR_CE_IPM_INBOX_ENTRYID);
+    IMAPITable* table = nullptr;
+    ASSERT_EQ(inbox->GetContentsTable(0, &table), S_OK);
+    using Texts = std::vector<std::u16string>;
+    EXPECT_EQ(Subjects(table, 2), (Texts{u"m0 +15550000", u"m1 -"}));
+    struct Seek {
+        BOOKMARK origin;
+        LONG rows;
+        LONG sought;
+        Texts next;
+    };
+    const Seek seeks[] = {
+        {BOOKMARK_END, -3, -3, {u"m2997 -", u"m2998 +15550002998", u"m2999 -"}},
+        {BOOKMARK_BEGINNING, 1500, 1500, {u"m1500 +15550001500"}},
+        {BOOKMARK_CURRENT, 10, 10, {u"m1511 -"}},
+        {BOOKMARK_CURRENT, -5000, -1512, {u"m0 +15550000"}},
+        {BOOKMARK_END, 5, 0, {}},
+        {BOOKMARK_BEGINNING, 2998, 2998, {u"m2998 +15550002998", u"m2999 -"}},
+    };
+    for (const Seek& seek : seeks) {
+        SCOPED_TRACE(testing::Message() << "origin " << seek.origin << " by " << seek.rows);
+        LONG sought = 99;
+        ASSERT_EQ(table->SeekRow(seek.origin, seek.rows, &sought), S_OK);
+        EXPECT_EQ(sought, seek.sought);
+        EXPECT_EQ(Subjects(table, std::max<LONG>(1, static_cast<LONG>(seek.next.size()))), seek.next);
+    }
+    table->Release();
+    inbox->Release();
+    store->Release();
+}
+
+// A pim.db made before the store kept the sender's number gets its column: its messages read as before,
+// without a number, and new ones keep theirs.
+TEST_F(MessagingTest, ADatabaseFromBeforeTheSenderNumberTakesIt) {
+    m_session->Logoff(0, 0, 0);
+    m_session->Release();
+    m_session = nullptr;
+    m_pim.reset();
+    hs::phone::PimDatabase::CloseForTesting();
+    for (const char* file : {"pim.db", "pim.db-wal", "pim.db-shm"}) {
+        std::filesystem::remove(Dir() + "/" + file);
+    }
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open((Dir() + "/pim.db").c_str(), &old), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(old,
+                           "CREATE TABLE sms(id INTEGER PRIMARY KEY, folder INTEGER NOT NULL, sender TEXT, "
+                           "recipient TEXT, subject TEXT, delivery_time INTEGER NOT NULL, flags INTEGER NOT "
+                           "NULL DEFAULT 0);"
+                           "INSERT INTO sms(folder, sender, subject, delivery_time) VALUES (0, 'Able, Ann', "
+                           "'old', 5);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(old);
+    ASSERT_EQ(MAPILogonEx(0, nullptr, nullptr, 0, &m_session), S_OK);
+    m_pim = std::make_unique<hs::server::PhonePimStore>(Dir() + "/pim.db");
+    ASSERT_NE(m_pim->AddSms(proto::phone::kSmsInbox, u"Able, Ann", u"", u"new", 6, false, u"+15550100"), 0);
+    IMsgStore* store = OpenSmsStore();
+    IMAPIFolder* inbox = OpenFolder(store, PR_CE_IPM_INBOX_ENTRYID);
+    IMAPITable* table = nullptr;
+    ASSERT_EQ(inbox->GetContentsTable(0, &table), S_OK);
+    EXPECT_EQ(Subjects(table, 5), (std::vector<std::u16string>{u"old -", u"new +15550100"}));
+    table->Release();
+    inbox->Release();
+    store->Release();
+}
 
 TEST_F(MessagingTest, ReceivedMessagesComeNewestFirstWithTheirTextUnchanged) {
     const std::u16string texts[] = {u"first", u"Quotes \"here\", commas, 'apostrophes'",
@@ -202,6 +303,38 @@ TEST_F(MessagingTest, LargeFoldersCountInFull) {
     IMAPIFolder* sent = OpenFolder(store, PR_IPM_SENTMAIL_ENTRYID);
     EXPECT_EQ(Count(sent, PR_CONTENT_COUNT), 40000);
     sent->Release();
+    store->Release();
+}
+
+// A folder's count is kept as messages come, go and move between folders, by any writer of the database.
+TEST_F(MessagingTest, FolderCountsFollowTheMessages) {
+    for (int i = 0; i < 3; ++i)
+        m_pim->AddSms(proto::phone::kSmsInbox, u"Able, Ann", u"", u"in", 10 + i, true);
+    m_pim->AddSms(proto::phone::kSmsOutbox, u"", u"5550100", u"waiting", 20, true);
+    IMsgStore* store = OpenSmsStore();
+    IMAPIFolder* inbox = OpenFolder(store, PR_CE_IPM_INBOX_ENTRYID);
+    IMAPIFolder* outbox = OpenFolder(store, PR_CE_IPM_DRAFTS_ENTRYID);
+    IMAPIFolder* sent = OpenFolder(store, PR_IPM_SENTMAIL_ENTRYID);
+    struct Step {
+        const char* sql;
+        LONG inbox, outbox, sent;
+    };
+    const Step steps[] = {
+        {"", 3, 1, 0},
+        {"UPDATE sms SET folder = 2 WHERE folder = 1", 3, 0, 1},
+        {"UPDATE sms SET flags = 0 WHERE folder = 0", 3, 0, 1},
+        {"DELETE FROM sms WHERE id = (SELECT MIN(id) FROM sms WHERE folder = 0)", 2, 0, 1},
+        {"DELETE FROM sms", 0, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.sql);
+        ASSERT_EQ(sqlite3_exec(m_pim->Db(), step.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(Count(inbox, PR_CONTENT_COUNT), step.inbox);
+        EXPECT_EQ(Count(outbox, PR_CONTENT_COUNT), step.outbox);
+        EXPECT_EQ(Count(sent, PR_CONTENT_COUNT), step.sent);
+    }
+    for (IMAPIFolder* folder : {inbox, outbox, sent})
+        folder->Release();
     store->Release();
 }
 

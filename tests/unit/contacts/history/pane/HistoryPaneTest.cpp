@@ -18,6 +18,7 @@
 #include "contacts/history/SmsEntry.h"
 #include "phone/PimDatabase.h"
 #include "protocol/PhoneProtocol.h"
+#include "protocol/Protocol.h"
 #include "server/PhonePimStore.h"
 #include "unit/common/support/TestDevice.h"
 
@@ -140,6 +141,17 @@ class HistoryPaneTest : public ::testing::Test {
 };
 
 using RowList = std::vector<std::u16string>;
+
+// A long list in short: its length, where its late rows stand and its last row.
+std::string Outline(const RowList& rows) {
+    std::string outline = std::to_string(rows.size()) + " rows";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].find(u"late") != std::u16string::npos || i + 1 == rows.size()) {
+            outline += ", " + proto::Utf16ToUtf8(rows[i]) + " at " + std::to_string(i);
+        }
+    }
+    return outline;
+}
 
 TEST_F(HistoryPaneTest, CallsAndMessagesMergeNewestFirstAcrossKinds) {
     Call(IOM_INCOMING, u"111", 500);
@@ -428,56 +440,146 @@ TEST_F(HistoryPaneTest, AnEmptyStoreLeavesNoRowsAndNoOptionsLoadNothing) {
     EXPECT_EQ(m_pane->GetCount(), 0);
 }
 
-// A message stamped before the newest row (late from the network, or sent earlier elsewhere) shows once it
-// is stored, where its time puts it, unless the range leaves it out.
-TEST_F(HistoryPaneTest, AMessageStampedBeforeTheNewestRowStillAppears) {
+// A row stamped before the newest one (a message late from the network or sent earlier elsewhere, a call
+// logged when it ended after a call that began later) shows once it is stored, where its time puts it,
+// unless the options leave it out: its kind of call, or the last month.
+TEST_F(HistoryPaneTest, ALateRowShowsUnlessTheOptionsLeaveItOut) {
     const int64_t day = 24 * 3600;
     struct Case {
         const char* what;
-        int folder;
-        int range;
+        int kind;  // a folder, or -1 for a call
+        int calls, range;
+        int iom;
         int64_t secondsAgo;
         RowList rows;
     };
+    const int call = -1, all = CALL_HISTORY_ALL, missed = CALL_HISTORY_MISSED;
+    const int inbox = proto::phone::kSmsInbox;
+    // clang-format off
     const Case cases[] = {
-        {"a received one",
-         proto::phone::kSmsInbox,
-         HISTORY_RANGE_ALL,
-         500,
+        {"a received message", inbox, all, HISTORY_RANGE_ALL, 0, 500, {u"s newest", u"s late", u"s oldest"}},
+        {"a sent message", proto::phone::kSmsSent, all, HISTORY_RANGE_ALL, 0, 500,
          {u"s newest", u"s late", u"s oldest"}},
-        {"a sent one", proto::phone::kSmsSent, HISTORY_RANGE_ALL, 500, {u"s newest", u"s late", u"s oldest"}},
-        {"one in the outbox",
-         proto::phone::kSmsOutbox,
-         HISTORY_RANGE_100,
-         500,
+        {"a message in the outbox", proto::phone::kSmsOutbox, all, HISTORY_RANGE_100, 0, 500,
          {u"s newest", u"s late", u"s oldest"}},
-        {"one older than every row",
-         proto::phone::kSmsInbox,
-         HISTORY_RANGE_MONTH,
-         2 * day,
+        {"a message older than every row", inbox, all, HISTORY_RANGE_MONTH, 0, 2 * day,
          {u"s newest", u"s oldest", u"s late"}},
-        {"one older than the month",
-         proto::phone::kSmsInbox,
-         HISTORY_RANGE_MONTH,
-         40 * day,
+        {"a message older than the month", inbox, all, HISTORY_RANGE_MONTH, 0, 40 * day,
          {u"s newest", u"s oldest"}},
+        {"a missed call, missed ones shown", call, missed, HISTORY_RANGE_ALL, IOM_MISSED, 300,
+         {u"c newest", u"c late", u"c oldest"}},
+        {"an answered call, missed ones shown", call, missed, HISTORY_RANGE_ALL, IOM_INCOMING, 300,
+         {u"c newest", u"c oldest"}},
+        {"a call older than every row", call, all, HISTORY_RANGE_MONTH, IOM_INCOMING, 2 * day,
+         {u"c newest", u"c oldest", u"c late"}},
+        {"a call older than the month", call, all, HISTORY_RANGE_MONTH, IOM_INCOMING, 40 * day,
+         {u"c newest", u"c oldest"}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlite3_exec(m_pim->Db(), "DELETE FROM sms; DELETE FROM calllog", nullptr, nullptr, nullptr);
+        if (c.kind == call) {
+            Call(IOM_MISSED, u"newest", 100);
+            Call(IOM_MISSED, u"oldest", 1000);
+            Open(SMS_HISTORY_OFF, c.calls, c.range);
+            Call(c.iom, u"late", c.secondsAgo);
+        } else {
+            Received(u"Ann", u"newest", 100, true);
+            Received(u"Ann", u"oldest", 1000, true);
+            Open(SMS_HISTORY_ALL, c.calls, c.range);
+            if (c.kind == inbox) {
+                Received(u"Bob", u"late", c.secondsAgo);
+            } else {
+                Sent(c.kind, u"Bob", u"late", c.secondsAgo);
+            }
+        }
+        // Whichever notification comes first; nothing is taken twice by the next.
+        for (UINT message : {c.kind == call ? WM_STATE_MISSEDCALLS : WM_STATE_UNREADSMS, WM_STATE_PHONESTATUS,
+                             WM_STATE_UNREADSMS}) {
+            Notify(message);
+            EXPECT_EQ(Rows(), c.rows) << message;
+        }
+    }
+}
+
+// A row stamped before the newest one (a call logged when it ended, after a call that began later; a
+// message late from the network, or sent earlier elsewhere) takes the place its time gives it in a full
+// list: inside it, at its end (the oldest row going), or beyond it, where it is not shown. Nothing is
+// taken twice, and a late message keeps its unread mark.
+TEST_F(HistoryPaneTest, ALateRowTakesItsPlaceInAFullList) {
+    struct Late {
+        char kind;  // 'c' a call, 'r' a received message, 's' a sent one
+        int64_t secondsAgo;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Late> late;
+    };
+    // The list holds the hundred rows from 100 to 1090 seconds ago; the one of 1100 seconds is trimmed.
+    const Case cases[] = {
+        {"a call inside", {{'c', 505}}},
+        {"a call at the end", {{'c', 1085}}},
+        {"a call beyond", {{'c', 1095}}},
+        {"two calls at once", {{'c', 1085}, {'c', 205}}},
+        {"a received message inside", {{'r', 505}}},
+        {"a received message at the end", {{'r', 1085}}},
+        {"a received message beyond", {{'r', 1095}}},
+        {"a sent message inside", {{'s', 505}}},
+        {"a sent message at the end", {{'s', 1085}}},
+        {"a sent message beyond", {{'s', 1095}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sqlite3_exec(m_pim->Db(), "DELETE FROM sms", nullptr, nullptr, nullptr);
-        Received(u"Ann", u"newest", 100, true);
-        Received(u"Ann", u"oldest", 1000, true);
-        Open(SMS_HISTORY_ALL, CALL_HISTORY_ALL, c.range);
-        if (c.folder == proto::phone::kSmsInbox) {
-            Received(u"Bob", u"late", c.secondsAgo);
-        } else {
-            Sent(c.folder, u"Bob", u"late", c.secondsAgo);
+        sqlite3_exec(m_pim->Db(), "DELETE FROM sms; DELETE FROM calllog; BEGIN", nullptr, nullptr, nullptr);
+        std::vector<std::pair<int64_t, std::u16string>> rows;
+        for (int i = 0; i <= 100; ++i) {
+            const std::u16string label = u"f" + proto::Utf8ToUtf16(std::to_string(i));
+            const int64_t ago = 100 + 10 * i;
+            if (i % 2 == 0) {
+                Call(IOM_INCOMING, label.c_str(), ago);
+                rows.emplace_back(ago, u"c " + label);
+            } else {
+                Received(u"Ann", label.c_str(), ago, true);
+                rows.emplace_back(ago, u"s " + label);
+            }
         }
-        Notify(WM_STATE_UNREADSMS);
-        EXPECT_EQ(Rows(), c.rows);
-        // Nothing is taken twice.
-        Notify(WM_STATE_UNREADSMS);
-        EXPECT_EQ(Rows(), c.rows);
+        sqlite3_exec(m_pim->Db(), "COMMIT", nullptr, nullptr, nullptr);
+        Open(SMS_HISTORY_ALL, CALL_HISTORY_ALL, HISTORY_RANGE_100);
+        ASSERT_EQ(m_pane->GetCount(), 100);
+        for (size_t k = 0; k < c.late.size(); ++k) {
+            const Late& late = c.late[k];
+            const std::u16string label = u"late" + proto::Utf8ToUtf16(std::to_string(k));
+            if (late.kind == 'c') {
+                Call(IOM_OUTGOING, label.c_str(), late.secondsAgo);
+                rows.emplace_back(late.secondsAgo, u"c " + label);
+            } else if (late.kind == 'r') {
+                Received(u"Bob", label.c_str(), late.secondsAgo);
+                rows.emplace_back(late.secondsAgo, u"s " + label);
+            } else {
+                Sent(proto::phone::kSmsSent, u"Bob", label.c_str(), late.secondsAgo);
+                rows.emplace_back(late.secondsAgo, u"s " + label);
+            }
+        }
+        std::sort(rows.begin(), rows.end());
+        RowList expected;
+        for (size_t i = 0; i < 100; ++i) {
+            expected.push_back(rows[i].second);
+        }
+        for (int round = 0; round < 2; ++round) {
+            Notify(c.late[0].kind == 'c' ? WM_STATE_PHONESTATUS : WM_STATE_UNREADSMS);
+            const RowList shown = Rows();
+            EXPECT_TRUE(shown == expected)
+                << "round " << round << ": " << Outline(shown) << " instead of " << Outline(expected);
+        }
+        EXPECT_EQ(m_pane->m_selection, 0);
+        for (int i = 0; i < m_pane->GetCount(); ++i) {
+            if (m_pane->EntryAt(i)->IsSms()) {
+                EXPECT_EQ(RecordAt(i)->read,
+                          c.late[0].kind == 'r' && expected[i].rfind(u"s late", 0) == 0 ? 0 : 1)
+                    << i;
+            }
+        }
     }
 }
 
