@@ -215,6 +215,10 @@ class Link final : public ServerLink {
         return m_display;
     }
     int64_t ClockOffsetMs() const override { return m_clockOffset.load(); }
+    bool Gone() const override {
+        std::lock_guard lock(m_mutex);
+        return m_dead;
+    }
     const std::string& DeviceDir() const override { return m_deviceDir; }
     const std::string& RunDir() const override { return m_runDir; }
 

@@ -42,6 +42,8 @@ class ServerLink {
     virtual uint32_t ClientId() const = 0;
     virtual DisplayInfo Display() const = 0;
     virtual int64_t ClockOffsetMs() const = 0;
+    // True once the server has gone: the link hears nothing more, its clock offset included.
+    virtual bool Gone() const = 0;
     virtual const std::string& DeviceDir() const = 0;
     virtual const std::string& RunDir() const = 0;
 

@@ -10,7 +10,10 @@
 namespace hs {
 
 int64_t DeviceClockOffsetMs() {
-    if (ServerLink* link = ConnectedServerLink()) {
+    // A link whose server has gone keeps the offset it heard last; device.conf holds the one the server
+    // saved, and any change made to it since.
+    ServerLink* link = ConnectedServerLink();
+    if (link != nullptr && !link->Gone()) {
         return link->ClockOffsetMs();
     }
     int64_t saved = DeviceConfigNumber("clock_offset_ms", 0);
