@@ -33,4 +33,33 @@ inline CEOID AddTestContact(std::initializer_list<std::pair<CEPROPID, const char
     return oid;
 }
 
+// Deletes every contact of the device's contacts folder, so that a test finds the folder as it began.
+// Before the component library is started no contact can have been made, and there is nothing to do.
+inline void RemoveAllTestContacts() {
+    IPOutlookApp2* app = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
+                                reinterpret_cast<void**>(&app))) ||
+        app == nullptr) {
+        return;
+    }
+    app->Logon(0);
+    IFolder* folder = nullptr;
+    app->GetDefaultFolder(olFolderContacts, &folder);
+    IPOutlookItemCollection* items = nullptr;
+    folder->get_Items(&items);
+    int count = 0;
+    items->get_Count(&count);
+    // From the last: the indices of those before stay as they are.
+    for (int index = count; index >= 1; --index) {
+        IContact* contact = nullptr;
+        if (items->Item(index, &contact) == S_OK) {
+            contact->Delete();
+            contact->Release();
+        }
+    }
+    items->Release();
+    folder->Release();
+    app->Release();
+}
+
 }  // namespace testdevice
