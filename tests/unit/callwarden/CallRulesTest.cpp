@@ -55,6 +55,8 @@ class CallRulesTest : public ::testing::Test {
     void SetUp() override {
         listfiles::Remove("kest_blocklist.dat");
         listfiles::Remove("kest_calloptionlist.dat");
+        // A default rule saved before holds the phone's ring tone of its day, not the one set here.
+        listfiles::Remove("kest_ringtonerulelist.dat");
         RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
         RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
         RegWriteDword(u"ControlPanel\\SoundCategories\\Ring", u"InitVol", 3);

@@ -103,8 +103,11 @@ struct Row {
 
 class DialCodesTable : public ::testing::Test {
   protected:
+    // Each suite of this fixture reads the table again (the spot checks are one of their own).
     static void SetUpTestSuite() {
         bytes_ = ReadBytes(kZonefinderTable);
+        lines_.clear();
+        rows_.clear();
         int number = 0;
         for (size_t start = 0; start < bytes_.size();) {
             size_t end = bytes_.find("\r\n", start);
