@@ -14,9 +14,10 @@ namespace {
 const std::string kReportKey = "HKCU\\Software\\TpScreenBase";
 const uint32_t kHomeBlock = 0x2850C8;   // RGB(40, 80, 200)
 const uint32_t kChildBlock = 0x28B43C;  // RGB(40, 180, 60)
-// The screen base's slides are driven by elapsed time and take 900 ms: a close that slides takes at
-// least that, one that does not far less, however busy the machine; half of it tells them apart.
-const uint32_t kHalfSlideMs = 450;
+// The screen base's slides are driven by elapsed time and take 900 ms, but their frame step may run
+// ahead to twice the pace of the time, so a slide may end after half of it. A close that does not slide
+// takes far less however busy the machine: a third of the slide's time tells the two apart.
+const uint32_t kSlidesTakeMs = 300;
 
 // Where the chrome's parts lie on one display.
 struct Layout {
@@ -159,15 +160,15 @@ TEST_F(ScreenBaseTest, AnimatedOpenSlidesInAndOkSlidesTheScreenBeneathBack) {
         EXPECT_GT(sideBySide, 0) << "the slide was not seen on the screen";
     }
     const uint32_t slideIn = RegGetDword(kReportKey, "SlideInMs").value_or(0);
-    // Time-driven: the slide takes its 900 ms, and then ends.
-    EXPECT_GE(slideIn, kHalfSlideMs);
+    // Time-driven: the slide takes its time, not a frame count, and then ends.
+    EXPECT_GE(slideIn, kSlidesTakeMs);
     EXPECT_LT(slideIn, 5000u);
     ExpectChrome(kChildBlock);
 
     // A tap on the left half of the soft-key bar is the left soft key: Back, end code 1.
     const auto [code, ms] = CloseChild({"tap", "60", std::to_string(Display().height - 5)});
     EXPECT_EQ(code, 1u);
-    EXPECT_GE(ms, kHalfSlideMs) << "ending with 1 slides the home screen back in";
+    EXPECT_GE(ms, kSlidesTakeMs) << "ending with 1 slides the home screen back in";
     EXPECT_LT(ms, 5000u);
     ExpectChrome(kHomeBlock);
 }
@@ -177,7 +178,7 @@ TEST_F(ScreenBaseTest, CancelReturnsWithoutTheSlideBack) {
     OpenChild();
     const auto [code, ms] = CloseChild({"key", "softright"});
     EXPECT_EQ(code, 2u);
-    EXPECT_LT(ms, kHalfSlideMs) << "only end code 1 slides back";
+    EXPECT_LT(ms, kSlidesTakeMs) << "only end code 1 slides back";
     ASSERT_TRUE(
         WaitFor([&] { return Screen().Near(Display().width / 2, Display().height / 2, kHomeBlock, 10); }));
 
@@ -186,7 +187,7 @@ TEST_F(ScreenBaseTest, CancelReturnsWithoutTheSlideBack) {
     const auto [tapCode, tapMs] =
         CloseChild({"tap", std::to_string(Display().width / 2), std::to_string(Display().height - 5)});
     EXPECT_EQ(tapCode, 2u) << "the middle of the bar is the right soft key";
-    EXPECT_LT(tapMs, kHalfSlideMs);
+    EXPECT_LT(tapMs, kSlidesTakeMs);
     EXPECT_EQ(RegGetDword(kReportKey, "Opened").value_or(0), 2u);
 
     // The home screen's right soft key ends it, and with it the program.

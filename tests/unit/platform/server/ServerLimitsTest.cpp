@@ -407,23 +407,30 @@ TEST(ServerDescriptorTest, AFloodOfIdleConnectionsNeitherSpinsNorLocksOutAClient
         if (fd >= 0)
             fds.push_back(fd);
     }
-    auto cpuTicks = [child] {
-        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
-        std::string field;
-        long long ticks = 0;
-        for (int i = 1; i <= 15 && stat >> field; ++i) {
-            if (i == 14 || i == 15)
-                ticks += std::stoll(field);
+    // How long the server's threads were runnable (running, or waiting for a processor), in ms. A
+    // spinning server is runnable all the time whether the machine gives it a processor or not; one that
+    // waits is runnable only while it works, which a loaded machine stretches but cannot make the whole.
+    auto runnableMs = [child] {
+        long long ns = 0;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/task")) {
+            std::ifstream stat(task.path() / "schedstat");
+            long long running = 0, waiting = 0;
+            if (stat >> running >> waiting)
+                ns += running + waiting;
         }
-        return ticks;
+        return ns / 1000000;
     };
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    long long before = cpuTicks();
+    const auto start = std::chrono::steady_clock::now();
+    const long long before = runnableMs();
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    long long spent = cpuTicks() - before;
-    // A spinning server burns the whole two seconds; a slow (sanitizer, loaded) one that still works
-    // through the flood's closes takes a fraction of it.
-    EXPECT_LT(spent, ::sysconf(_SC_CLK_TCK)) << "the server spins with its descriptors used up";
+    const long long runnable = runnableMs() - before;
+    const long long window =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_LT(runnable, window / 2) << "the server spins with its descriptors used up: runnable " << runnable
+                                    << " ms of " << window;
     {
         TestClient c(dir);
         EXPECT_FALSE(c.HelloReply().empty()) << "a client that says hello is served";
