@@ -10,6 +10,7 @@
 
 #include "platform/Platform.h"
 #include "server/Server.h"
+#include "tests/support/TempDir.h"
 
 namespace hs::bench {
 
@@ -55,11 +56,10 @@ bool BenchDevice::AddSeed(Seed seed) {
 
 BenchDevice::BenchDevice() : m_running(std::make_unique<Running>()) {
     g_made = true;
-    char pattern[] = "/tmp/hs-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
+    m_dir = testsupport::MakeTempDir("hs-bench");
+    if (m_dir.empty()) {
         return;
     }
-    m_dir = pattern;
     std::ofstream(m_dir + "/device.conf")
         << "width=" << kWidth << "\nheight=" << kHeight << "\ndepth=16\nicon=" << kIcon << "\ntz_bias=0\n";
     std::filesystem::create_directories(m_dir + "/windows");

@@ -17,6 +17,7 @@
 
 #include "protocol/PhoneProtocol.h"
 #include "protocol/PimDatabaseFile.h"
+#include "support/TempDir.h"
 
 namespace figures {
 
@@ -84,12 +85,9 @@ int RunsFromArguments(int argc, char** argv, int runs) {
 
 FigureDevice::FigureDevice(const std::string& name, const std::vector<std::string>& initArgs)
     : m_bin(HANDSET_BIN_DIR) {
-    std::string pattern = "/tmp/" + name + "-XXXXXX";
-    std::vector<char> tmpl(pattern.begin(), pattern.end());
-    tmpl.push_back(0);
-    if (!::mkdtemp(tmpl.data()))
+    m_root = testsupport::MakeTempDir(name);
+    if (m_root.empty())
         return;
-    m_root = tmpl.data();
     m_dir = m_root + "/device";
     std::vector<std::string> init = {"init"};
     init.insert(init.end(), initArgs.begin(), initArgs.end());

@@ -31,6 +31,7 @@
 #include "DeviceConfig.h"
 #include "Server.h"
 #include "protocol/Protocol.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -248,8 +249,7 @@ size_t StillOpen(const std::vector<int>& fds) {
 }
 
 Figures Run(const Load& load, const std::string& handset, double seconds) {
-    char name[] = "/tmp/hs-load-XXXXXX";
-    std::string dir = ::mkdtemp(name);
+    std::string dir = testsupport::MakeTempDir("hs-load");
     hs::server::DeviceConfig config;
     config.Save(hs::server::DeviceConfig::PathIn(dir));
     pid_t server = StartServer(dir, load.serverDescriptors);
@@ -330,8 +330,7 @@ bool OnlyOneClient(const std::string& dir) {
 int Rounds(int rounds) {
     constexpr int kProcesses = 6, kEach = 50;
     constexpr size_t kSent = 2u << 20;
-    char name[] = "/tmp/hs-rounds-XXXXXX";
-    std::string dir = ::mkdtemp(name);
+    std::string dir = testsupport::MakeTempDir("hs-rounds");
     hs::server::DeviceConfig config;
     config.Save(hs::server::DeviceConfig::PathIn(dir));
     pid_t server = StartServer(dir, 4096);
