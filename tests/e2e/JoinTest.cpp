@@ -130,7 +130,8 @@ TEST_F(JoinTest, HandsetStartSaysWhetherTheProgramJoinedOrEndedFirst) {
     EXPECT_EQ(ended.code, 1) << ended.out;
     EXPECT_NE(ended.err.find("ended with status 1 before it joined the device"), std::string::npos)
         << ended.err;
-    EXPECT_NE(ended.err.find("zonefinder: cannot join the device " + Device()), std::string::npos) << ended.err;
+    EXPECT_NE(ended.err.find("zonefinder: cannot join the device " + Device()), std::string::npos)
+        << ended.err;
     EXPECT_NE(ended.err.find("hello is too long"), std::string::npos) << ended.err;
 }
 

@@ -1,7 +1,7 @@
 // start, stop, windows and wait-window: the programs and their windows.
 #include <fcntl.h>
-#include <poll.h>
 #include <limits.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <filesystem>
 #include <thread>
 
 #include "Command.h"
@@ -151,8 +151,8 @@ int CmdStart(Context& ctx) {
     std::string said = LogFrom(log, logStart);
     std::string how = WIFEXITED(status) ? "with status " + std::to_string(WEXITSTATUS(status))
                                         : "by signal " + std::to_string(WTERMSIG(status));
-    throw Failure(program + " (pid " + std::to_string(pid) + ") ended " + how + " before it joined the device" +
-                  (said.empty() ? "" : ":\n" + said));
+    throw Failure(program + " (pid " + std::to_string(pid) + ") ended " + how +
+                  " before it joined the device" + (said.empty() ? "" : ":\n" + said));
 }
 
 int CmdStop(Context& ctx) {

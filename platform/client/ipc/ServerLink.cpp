@@ -129,8 +129,9 @@ class JoinedNotice {
     void Tell(bool joined) {
         if (m_fd < 0)
             return;
-        if (joined)
+        if (joined) {
             [[maybe_unused]] ssize_t n = ::write(m_fd, "j", 1);
+        }
         ::close(m_fd);
         m_fd = -1;
     }
