@@ -572,28 +572,31 @@ TEST_F(ServerCoreTest, ASendTooLargeForTheReceiversFrameIsRefusedToTheSenderAlon
     TestClient other(m_dir);
     uint64_t hwnd = owner.CreateWindow(u"Target", false);
     ASSERT_NE(hwnd, 0u);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        std::vector<uint8_t> data(c.bytes, 'x');
-        proto::Writer send;
-        send.U64(hwnd).U32(0x004A).U64(0).I64(0).Bytes(data.data(), data.size());
-        uint32_t seq = other.Request(MsgType::kSendMessage, send);
-        if (c.delivered) {
-            Frame event;
-            ASSERT_TRUE(owner.WaitEvent(MsgType::kEventSent, &event));
-            EXPECT_EQ(event.payload.size(), size_t(proto::kMaxFrame));
-            proto::Writer answer;
-            answer.U64(proto::Reader(event.payload).U64()).I64(1).Bytes(nullptr, 0);
-            owner.SendNoReply(MsgType::kSentResult, answer);
+    // WM_COPYDATA and WM_SETTEXT alike: both carry their data to the receiver.
+    for (uint32_t message : {0x004Au, 0x000Cu}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(message) + ": " + std::to_string(c.bytes));
+            std::vector<uint8_t> data(c.bytes, 'x');
+            proto::Writer send;
+            send.U64(hwnd).U32(message).U64(0).I64(0).Bytes(data.data(), data.size());
+            uint32_t seq = other.Request(MsgType::kSendMessage, send);
+            if (c.delivered) {
+                Frame event;
+                ASSERT_TRUE(owner.WaitEvent(MsgType::kEventSent, &event));
+                EXPECT_EQ(event.payload.size(), size_t(proto::kMaxFrame));
+                proto::Writer answer;
+                answer.U64(proto::Reader(event.payload).U64()).I64(1).Bytes(nullptr, 0);
+                owner.SendNoReply(MsgType::kSentResult, answer);
+            }
+            std::vector<uint8_t> reply = other.Reply(seq);
+            proto::Reader r(reply);
+            r.I64();
+            EXPECT_EQ(r.U8(), c.delivered ? 1 : 0);
+            std::vector<uint8_t> back;
+            r.Bytes(back);
+            EXPECT_EQ(r.U32(), c.delivered ? 0u : proto::kErrorMessageTooLarge);
+            EXPECT_TRUE(r.Ok());
         }
-        std::vector<uint8_t> reply = other.Reply(seq);
-        proto::Reader r(reply);
-        r.I64();
-        EXPECT_EQ(r.U8(), c.delivered ? 1 : 0);
-        std::vector<uint8_t> back;
-        r.Bytes(back);
-        EXPECT_EQ(r.U32(), c.delivered ? 0u : proto::kErrorMessageTooLarge);
-        EXPECT_TRUE(r.Ok());
     }
     // The receiver kept its link and heard of none of the refused: the next send is the first it sees.
     proto::Writer small;
