@@ -528,11 +528,26 @@ std::string DeviceTest::ForegroundWindowClass() {
     return "";
 }
 
+void DeviceTest::AnsweredByForeground() {
+    uint64_t foreground = 0;
+    ListWindows(&foreground);
+    if (foreground != 0) {
+        char hwnd[24];
+        std::snprintf(hwnd, sizeof hwnd, "0x%llx", static_cast<unsigned long long>(foreground));
+        Handset({"send", hwnd, "0"});
+    }
+}
+
+bool DeviceTest::StillAcrossAnAnswer(const Image& screen) {
+    AnsweredByForeground();
+    return Screen().rgb == screen.rgb;
+}
+
 void DeviceTest::WaitStill() {
     Image last = Screen();
     WaitFor([&] {
         Image now = Screen();
-        const bool same = now.rgb == last.rgb;
+        const bool same = now.rgb == last.rgb && StillAcrossAnAnswer(now);
         last = std::move(now);
         return same;
     });
@@ -543,7 +558,7 @@ bool DeviceTest::WaitStillFrom(const Image& before, int timeoutMs) {
     return WaitFor(
         [&] {
             Image now = Screen();
-            const bool same = !last.rgb.empty() && now.rgb == last.rgb;
+            const bool same = !last.rgb.empty() && now.rgb == last.rgb && StillAcrossAnAnswer(now);
             last = now.rgb != before.rgb ? std::move(now) : Image();
             return same;
         },

@@ -134,7 +134,8 @@ class DeviceTest : public ::testing::Test {
     static Image ReadPng(const std::string& path);
     // Shot into the device directory and read back.
     Image Screen();
-    // Waits until two screens in a row are the same: a slide or fade has ended.
+    // Waits until two screens in a row are the same, and stay so until the foreground program has
+    // answered a message: a slide or fade has ended.
     void WaitStill();
     // The same once the screen is no longer the one given: a window that shows the screen beneath it
     // until its first paint (with a slide) is read when it has painted, not before it began.
@@ -176,6 +177,12 @@ class DeviceTest : public ::testing::Test {
     std::vector<ListedWindow> ListWindows(uint64_t* foreground = nullptr);
 
   private:
+    // A slide or fade is drawn inside one paint, and a program answers a message sent to it only between
+    // messages: a program paused between two frames of a slide answers once the slide is done.
+    void AnsweredByForeground();
+    // Whether the screen is still the one given once the foreground program has answered.
+    bool StillAcrossAnAnswer(const Image& screen);
+
     std::string m_device;
     std::vector<pid_t> m_programs;
     int m_shots = 0;
