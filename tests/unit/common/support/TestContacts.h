@@ -9,57 +9,58 @@
 
 namespace testdevice {
 
-// Adds a contact with the given text properties and returns its identifier.
-inline CEOID AddTestContact(std::initializer_list<std::pair<CEPROPID, const char16_t*>> texts) {
+// Calls use(items) with the device's contacts folder; false, and no call, before the component
+// library is started.
+template <typename Use>
+bool WithContactItems(Use use) {
     IPOutlookApp2* app = nullptr;
-    CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
-                     reinterpret_cast<void**>(&app));
+    if (FAILED(CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
+                                reinterpret_cast<void**>(&app))) ||
+        app == nullptr) {
+        return false;
+    }
     app->Logon(0);
     IFolder* folder = nullptr;
     app->GetDefaultFolder(olFolderContacts, &folder);
     IPOutlookItemCollection* items = nullptr;
     folder->get_Items(&items);
-    IContact* contact = nullptr;
-    items->Add(&contact);
-    for (const auto& [prop, text] : texts)
-        contact->PutText(prop, text);
-    contact->Save();
-    CEOID oid = 0;
-    contact->get_Oid(&oid);
-    contact->Release();
+    use(items);
     items->Release();
     folder->Release();
     app->Release();
+    return true;
+}
+
+// Adds a contact with the given text properties and returns its identifier.
+inline CEOID AddTestContact(std::initializer_list<std::pair<CEPROPID, const char16_t*>> texts) {
+    CEOID oid = 0;
+    WithContactItems([&](IPOutlookItemCollection* items) {
+        IContact* contact = nullptr;
+        items->Add(&contact);
+        for (const auto& [prop, text] : texts)
+            contact->PutText(prop, text);
+        contact->Save();
+        contact->get_Oid(&oid);
+        contact->Release();
+    });
     return oid;
 }
 
 // Deletes every contact of the device's contacts folder, so that a test finds the folder as it began.
 // Before the component library is started no contact can have been made, and there is nothing to do.
 inline void RemoveAllTestContacts() {
-    IPOutlookApp2* app = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
-                                reinterpret_cast<void**>(&app))) ||
-        app == nullptr) {
-        return;
-    }
-    app->Logon(0);
-    IFolder* folder = nullptr;
-    app->GetDefaultFolder(olFolderContacts, &folder);
-    IPOutlookItemCollection* items = nullptr;
-    folder->get_Items(&items);
-    int count = 0;
-    items->get_Count(&count);
-    // From the last: the indices of those before stay as they are.
-    for (int index = count; index >= 1; --index) {
-        IContact* contact = nullptr;
-        if (items->Item(index, &contact) == S_OK) {
-            contact->Delete();
-            contact->Release();
+    WithContactItems([](IPOutlookItemCollection* items) {
+        int count = 0;
+        items->get_Count(&count);
+        // From the last: the indices of those before stay as they are.
+        for (int index = count; index >= 1; --index) {
+            IContact* contact = nullptr;
+            if (items->Item(index, &contact) == S_OK) {
+                contact->Delete();
+                contact->Release();
+            }
         }
-    }
-    items->Release();
-    folder->Release();
-    app->Release();
+    });
 }
 
 }  // namespace testdevice
