@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "callwarden/VekTapi.h"
 #include "callwarden/VuzezProfile.h"
 #include "common/data/VekHelpers.h"
 #include "common/data/VekRegistry.h"
@@ -11,7 +12,6 @@ namespace {
 
 const WCHAR kRingTone[] = u"ControlPanel\\Sounds\\RingTone0";
 const WCHAR kRingCategory[] = u"ControlPanel\\SoundCategories\\Ring";
-const WCHAR kPhone[] = u"System\\State\\Vuzez";
 
 std::u16string ReadText(const WCHAR* key, const WCHAR* name) {
     WCHAR text[256] = u"(missing)";
@@ -25,8 +25,12 @@ DWORD ReadNumber(const WCHAR* key, const WCHAR* name, DWORD missing = 0xDEAD) {
     return value;
 }
 
+// Through the phone rather than its published "Status": a value written behind the phone's back would
+// leave its radio as it was, and the next switch to that state would publish nothing.
 void SetRadioOff(bool off) {
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", off ? 0x10 : 0);
+    CVekTapi line;
+    ASSERT_EQ(line.Initialize(nullptr, 0), S_OK);
+    line.SetRadio(off ? TRUE : FALSE);
 }
 
 class VuzezProfileTest : public ::testing::Test {
