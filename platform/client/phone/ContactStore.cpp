@@ -13,7 +13,7 @@ using proto::phone::kMetaFolder;
 using proto::phone::kNextOidProp;
 
 std::unique_ptr<ContactStore> g_store;
-PimDatabase* g_storeDb = nullptr;
+uint64_t g_storeSerial = 0;  // of the database the store was made for
 
 void BindValue(PimStatement& st, int i, const PimValue& v) {
     switch (v.kind) {
@@ -61,9 +61,9 @@ ContactStore* ContactStore::Get() {
     PimDatabase* db = PimDatabase::Get();
     if (!db)
         return nullptr;
-    if (!g_store || g_storeDb != db) {
+    if (!g_store || g_storeSerial != db->Serial()) {
         g_store.reset(new ContactStore(db));
-        g_storeDb = db;
+        g_storeSerial = db->Serial();
     }
     return g_store.get();
 }

@@ -70,6 +70,8 @@ void PimDatabase::CloseForTesting() {
 }
 
 PimDatabase::PimDatabase(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {
+    static uint64_t opened = 0;
+    m_serial = ++opened;
     // The connection holds the -shm file open from here on, so no other process truncates it.
     int fd = ::open((m_path + "-shm").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)

@@ -21,6 +21,8 @@ class PimDatabase {
     static void CloseForTesting();
 
     sqlite3* Db() const { return m_db; }
+    // Tells connections apart where their addresses cannot: a new one may be made where the last was freed.
+    uint64_t Serial() const { return m_serial; }
     // Changes seen so far, by this connection or by another process: a cache keyed on it is current.
     // Asked once per contact while a folder is walked, so it asks SQLite only when the write-ahead log's
     // index header (which every commit rewrites) has changed since the last time.
@@ -41,6 +43,7 @@ class PimDatabase {
 
     sqlite3* m_db;
     std::string m_path;
+    uint64_t m_serial;
     uint64_t m_localChanges = 0;
     const volatile uint64_t* m_shm = nullptr;  // mapped read-only; null: every Version() asks SQLite
     size_t m_shmMapped = 0;
