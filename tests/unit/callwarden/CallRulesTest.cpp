@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ListFiles.h"
+#include "NormalSounds.h"
 #include "callwarden/CallDecision.h"
 #include "callwarden/CallRules.h"
 #include "callwarden/CallServerMessages.h"
@@ -57,16 +58,15 @@ class CallRulesTest : public ::testing::Test {
         listfiles::Remove("kest_calloptionlist.dat");
         // A default rule saved before holds the phone's ring tone of its day, not the one set here.
         listfiles::Remove("kest_ringtonerulelist.dat");
-        RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
+        normalsounds::Set();
         RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
-        RegWriteDword(u"ControlPanel\\SoundCategories\\Ring", u"InitVol", 3);
-        RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\windows\\ring.wav");
         RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", 0);
         RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0);
     }
     void TearDown() override {
         listfiles::Remove("kest_blocklist.dat");
         listfiles::Remove("kest_calloptionlist.dat");
+        normalsounds::Set();
     }
 
     int Decide(CCallRules& rules, const char16_t* number, int oid, int* flags) {

@@ -57,7 +57,11 @@ class CallServerNotificationsTest : public ::testing::Test {
         Pump(50);
         m_window.counts.clear();
     }
-    void TearDown() override { CloseCallServerNotifications(); }
+    void TearDown() override {
+        CloseCallServerNotifications();
+        // A radio-off bit left behind makes the next test's profile, read as its objects are made, Airplane.
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0);
+    }
 
     CountingWnd m_window;
 };

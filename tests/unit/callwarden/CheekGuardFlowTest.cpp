@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ListFiles.h"
+#include "NormalSounds.h"
 #include "callwarden/CallServerMessages.h"
 #include "callwarden/CheekGuard.h"
 #include "common/data/VekRegistry.h"
@@ -57,7 +58,7 @@ class CheekGuardFlowTest : public ::testing::Test {
         listfiles::Remove("kest_blocklist.dat");
         listfiles::Remove("kest_calloptionlist.dat");
         RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
-        RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
+        normalsounds::Set();
         RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0);
         Phone(0, 0);
         m_guard.LoadImages(nullptr, nullptr);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "NormalSounds.h"
+#include "callwarden/CallServerMessages.h"
 #include "callwarden/VekTapi.h"
 #include "callwarden/VuzezProfile.h"
 #include "common/data/VekHelpers.h"
@@ -25,25 +27,25 @@ DWORD ReadNumber(const WCHAR* key, const WCHAR* name, DWORD missing = 0xDEAD) {
     return value;
 }
 
-// Through the phone rather than its published "Status": a value written behind the phone's back would
-// leave its radio as it was, and the next switch to that state would publish nothing.
+// The phone's own radio first, then its published "Status" to match: other tests write Status directly,
+// and a phone left in the other state would publish nothing on a switch to the one it is in.
 void SetRadioOff(bool off) {
     CVekTapi line;
     ASSERT_EQ(line.Initialize(nullptr, 0), S_OK);
     line.SetRadio(off ? TRUE : FALSE);
+    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", off ? kStatusRadioOff : 0);
 }
 
 class VuzezProfileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetRadioOff(false);
-        RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
-        RegRemoveValue(kVekSettingsKey, u"EndSilent");
-        RegRemoveValue(kRingTone, u"SavedSound");
-        RegWriteString(kRingTone, u"Sound", u"\\windows\\ring.wav");
-        RegWriteDword(kRingCategory, u"InitVol", 3);
+        normalsounds::Set();
     }
-    void TearDown() override { SetRadioOff(false); }
+    void TearDown() override {
+        SetRadioOff(false);
+        normalsounds::Set();
+    }
 };
 
 TEST_F(VuzezProfileTest, MarkersKeepTheRealSoundAside) {
