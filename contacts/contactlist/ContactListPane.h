@@ -60,6 +60,12 @@ class CContactListPane : public CPane, public CVekKineticList {
 
   private:
     HRESULT AddContactRow(IContact* contact);
+    HRESULT AddContactRow(DWORD oid);
+    int ListedCount();
+    // Lists the contacts of the folder that no row holds.
+    void ListMissingContacts();
+    // Sorts again, the selection on the contact that was selected at that index.
+    void ResortKeepingSelection(int previous);
     void AddSectionHeader(const ContactSummary* summary);
     void SortRows();
     void DeleteSelectedContact();
