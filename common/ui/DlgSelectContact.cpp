@@ -3,6 +3,7 @@
 #include "common/data/ContactSummary.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 #include "common/ui/VekColorScheme.h"
 
 namespace {
@@ -135,6 +136,7 @@ void CDlgSelectContact::FillList() {
             continue;
         }
         if (poom->GetDisplayName(name, contact, 1) != 0 && name[0] != 0) {
+            FoldLineBreaks(name);
             list.AddItem(name, kItemCommand, 0, oid);
         }
         contact->Release();

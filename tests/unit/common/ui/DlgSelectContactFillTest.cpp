@@ -1,5 +1,6 @@
 // The contact picker's fill over a real contacts folder: each named contact once, however other programs
-// change the folder between its reads (the settings program hears no notifications to mend it later).
+// change the folder between its reads (the settings program hears no notifications to mend it later),
+// and each name on one line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +85,14 @@ TEST_F(DlgSelectContactFillTest, ChangesBetweenTheReadsLeaveEachContactListedOnc
             << "the count the list was read from";
         CVekPoom::Destroy();
     }
+}
+
+TEST_F(DlgSelectContactFillTest, LineBreaksInANameAreListedAsBlanks) {
+    Add(u"Ann\nMarie", u"Lee\r\nSmith");
+    Add(u"Bo", u"Cy\rDee");
+    CDlgSelectContact picker(nullptr, nullptr);
+    picker.FillList();
+    EXPECT_EQ(Listed(), (std::vector<std::u16string>{u"Cy Dee, Bo", u"Lee Smith, Ann Marie"}));
 }
 
 }  // namespace
