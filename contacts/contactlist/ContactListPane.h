@@ -27,6 +27,9 @@ class CContactListPane : public CPane, public CVekKineticList {
     void LoadContacts();
     int JumpToLetter(WCHAR letter);
     ContactSummary* FindRowByOid(DWORD oid, int* index);
+    // The text of a contact's row: its names by the sort field, else its file-as name, else its first
+    // number or e-mail address.
+    void RowTextOf(const ContactSummary* summary, LPWSTR text, int chars);
     // The summary of the selected row, or null when a header or nothing is selected.
     ContactSummary* SelectedContact();
     void ReloadSchemeImages();

@@ -2,8 +2,8 @@
 // device's database.
 #pragma once
 
-#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -32,7 +32,7 @@ bool WithContactItems(Use use) {
 }
 
 // Adds a contact with the given text properties and returns its identifier.
-inline CEOID AddTestContact(std::initializer_list<std::pair<CEPROPID, const char16_t*>> texts) {
+inline CEOID AddTestContact(const std::vector<std::pair<CEPROPID, const char16_t*>>& texts) {
     CEOID oid = 0;
     WithContactItems([&](IPOutlookItemCollection* items) {
         IContact* contact = nullptr;
