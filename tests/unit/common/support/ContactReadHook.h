@@ -26,6 +26,8 @@ class ContactReadHook {
         hs::RegisterComClass(CLSID_Application, s_real);
         s_step = nullptr;
     }
+    // The next read is the first again.
+    void CountFromHere() { s_reads = 0; }
     ContactReadHook(const ContactReadHook&) = delete;
     ContactReadHook& operator=(const ContactReadHook&) = delete;
 

@@ -115,30 +115,41 @@ TEST_F(ContactListLoadTest, ChangesBetweenTheReadsLeaveEachContactListedOnce) {
         {"one added and another deleted", {{2, add(u"Aaaa")}, {4, remove(u"Able")}}},
         {"added, then deleted while the list still reads", {{2, add(u"Aaaa")}, {5, remove(u"Aaaa")}}},
     };
-    for (const LoadCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        Seed();
-        std::vector<Notice> notices;
-        CContactListPane pane;
-        {
-            testdevice::ContactReadHook hook([&](int read) {
-                for (const Change& change : c.changes) {
-                    if (change.beforeRead == read) {
-                        change.make(&notices);
+    // The first load, and the reload a change of the sort field makes.
+    for (const bool reload : {false, true}) {
+        for (const LoadCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (reload ? ", reloading" : ""));
+            Seed();
+            m_options.sortBy = 1;
+            std::vector<Notice> notices;
+            CContactListPane pane;
+            {
+                bool armed = !reload;
+                testdevice::ContactReadHook hook([&](int read) {
+                    for (const Change& change : c.changes) {
+                        if (armed && change.beforeRead == read) {
+                            change.make(&notices);
+                        }
                     }
+                });
+                Create(pane);
+                if (reload) {
+                    armed = true;
+                    hook.CountFromHere();
+                    m_options.sortBy = 0;  // first names, all alike: then the last names still
+                    pane.Reload();
                 }
-            });
-            Create(pane);
+            }
+            std::vector<std::u16string> rows = Rows(pane);
+            EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "a contact listed twice";
+            for (const Notice& notice : notices) {
+                pane.OnPimNotify(notice.message, notice.oid, 0);
+            }
+            rows = Rows(pane);
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(rows, Folder());
+            CVekPoom::Destroy();
         }
-        std::vector<std::u16string> rows = Rows(pane);
-        EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "a contact listed twice";
-        for (const Notice& notice : notices) {
-            pane.OnPimNotify(notice.message, notice.oid, 0);
-        }
-        rows = Rows(pane);
-        std::sort(rows.begin(), rows.end());
-        EXPECT_EQ(rows, Folder());
-        CVekPoom::Destroy();
     }
 }
 
