@@ -146,7 +146,7 @@ void CContactListPane::ListMissingContacts() {
     // Every deletion is told, so the rows hold no more contacts than the folder once it has been told:
     // fewer means a reading while the folder changed skipped one.
     CVekPoom* poom = CVekPoom::GetInstance();
-    if (poom == nullptr || ListedCount() >= poom->GetCount()) {
+    if (poom == nullptr || m_options == nullptr || ListedCount() >= poom->GetCount()) {
         return;
     }
     std::vector<DWORD> listed;
