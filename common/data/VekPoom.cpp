@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <new>
+#include <unordered_set>
 
 #include "common/data/VekString.h"
 
@@ -267,8 +268,44 @@ int CVekPoom::IndexFromOid(DWORD oid) {
 }
 
 IContact* CVekPoom::GetContact(DWORD oid) {
-    int index = IndexFromOid(oid);
-    return index < 0 ? nullptr : GetItem(index);
+    // Another program's change between the two reads moves the contact to another index.
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        const int index = IndexFromOid(oid);
+        if (index < 0)
+            return nullptr;
+        IContact* contact = GetItem(index);
+        if (!contact)
+            continue;
+        CEOID found = 0;
+        if (SUCCEEDED(contact->get_Oid(&found)) && found == oid)
+            return contact;
+        contact->Release();
+    }
+    return nullptr;
+}
+
+void CVekPoom::ReadOids(std::vector<DWORD>* oids) {
+    oids->clear();
+    // A reading by index skips a contact or gives one twice when the folder changes under it, and every
+    // such change leaves that reading different from the next: read until two agree.
+    std::vector<DWORD> previous;
+    std::unordered_set<DWORD> seen;
+    for (int reading = 0; reading < kReadAttempts; ++reading) {
+        previous.swap(*oids);
+        oids->clear();
+        seen.clear();
+        for (int index = 1;; ++index) {
+            IContact* contact = GetItem(index);
+            if (!contact)
+                break;
+            CEOID oid = 0;
+            if (SUCCEEDED(contact->get_Oid(&oid)) && seen.insert(oid).second)
+                oids->push_back(oid);
+            contact->Release();
+        }
+        if (reading > 0 && *oids == previous)
+            return;
+    }
 }
 
 int CVekPoom::FindByFileAs(LPCWSTR text) {

@@ -8,6 +8,8 @@
 
 #include <platform/Platform.h>
 
+#include <vector>
+
 #include "common/data/ContactSummary.h"
 
 class CVekSurface;
@@ -72,7 +74,12 @@ class CVekPoom {
     int GetCount();
     IContact* GetItem(int index);
     int IndexFromOid(DWORD oid);
+    // The contact of that identifier, never another one: null when there is none.
     IContact* GetContact(DWORD oid);
+    // The identifiers of every contact, each once, in the folder's order, however other programs add,
+    // change or delete contacts meanwhile. Those who list contacts read them this way and then by
+    // identifier: an index names another contact once a contact before it has come or gone.
+    void ReadOids(std::vector<DWORD>* oids);
     int FindByFileAs(LPCWSTR text);
 
     // Fields and names.
@@ -116,6 +123,9 @@ class CVekPoom {
     int SetPictureFromFile(DWORD oid);
 
   private:
+    // Readings of a folder that keeps changing before the last one is taken as it is.
+    static constexpr int kReadAttempts = 8;
+
     void Clear();
     LPWSTR ReadString(IContact* contact, int code);
     LPWSTR ReadDate(IContact* contact, int code);

@@ -3,6 +3,7 @@
 #include "common/data/ContactSummary.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
+#include "common/gfx/VekOneLineText.h"
 #include "common/ui/VekColorScheme.h"
 
 namespace {
@@ -122,17 +123,21 @@ void CDlgSelectContact::FillList() {
     cache.contacts.clear();
     cache.fillTime = GetTickCount();
     CVekPoom* poom = CVekPoom::GetInstance();
-    cache.count = poom != nullptr ? poom->GetCount() : 0;
+    std::vector<DWORD> oids;
+    if (poom != nullptr) {
+        poom->ReadOids(&oids);
+    }
+    // The count the list was read from: a contact that comes later makes the next opening read again.
+    cache.count = int(oids.size());
     WCHAR name[CVekPoom::kNameChars];
-    for (int index = 1; index <= cache.count; ++index) {
-        IContact* contact = poom->GetItem(index);
+    for (DWORD oid : oids) {
+        IContact* contact = poom->GetContact(oid);
         if (contact == nullptr) {
             continue;
         }
-        CEOID oid = 0;
-        contact->get_Oid(&oid);
         if (poom->GetDisplayName(name, contact, 1) != 0 && name[0] != 0) {
-            list.AddItem(name, kItemCommand, 0, DWORD(oid));
+            FoldLineBreaks(name);
+            list.AddItem(name, kItemCommand, 0, oid);
         }
         contact->Release();
     }

@@ -163,10 +163,7 @@ void CContactListPane::DrawRow(CVekSurface* target, RECT* rect, VekListItem* ite
     const int q = GetSystemMetrics(SM_CXICON) / 4;
     RECT area = {rect->left + q, rect->top, rect->right - q, rect->bottom};
     WCHAR text[CContactSortKeys::kTextChars];
-    CContactSortKeys::RowText(summary, m_options->sortBy, text, CContactSortKeys::kTextChars);
-    if (text[0] == 0) {
-        FileAsText(summary->m_oid, text, CContactSortKeys::kTextChars);
-    }
+    RowTextOf(summary, text, CContactSortKeys::kTextChars);
     RECT place = {area.left + q, area.top, area.right, area.bottom};
     HFONT normal = Resources().GetNormalFont();
     if (!selected) {
@@ -174,17 +171,24 @@ void CContactListPane::DrawRow(CVekSurface* target, RECT* rect, VekListItem* ite
         return;
     }
     DrawOneLineText(target->m_dc, text, &place, 0, m_boldFont, kWhite, TRANSPARENT);
-    LPCWSTR second = nullptr;
-    for (LPCWSTR candidate :
-         {summary->HomePhone(), summary->MobilePhone(), summary->BusinessPhone(), summary->Email1()}) {
-        if (candidate != nullptr && candidate[0] != 0) {
-            second = candidate;
-            break;
-        }
+    LPCWSTR second = CContactSortKeys::FirstNumberOrAddress(summary);
+    if (second != nullptr && CVekString::Instance()->Compare(second, text) == 0) {
+        second = nullptr;  // already the row's text
     }
     RECT line = {area.left + 2 * q, area.top + GetSystemMetrics(SM_CXSMICON), area.right, area.bottom};
     DrawOneLineText(target->m_dc, second != nullptr ? second : u"", &line, DT_VEK_END_ELLIPSIS, normal,
                     kWhite, TRANSPARENT);
+}
+
+void CContactListPane::RowTextOf(const ContactSummary* summary, LPWSTR text, int chars) {
+    CContactSortKeys::RowText(summary, SortField(), text, chars);
+    if (text[0] == 0) {
+        FileAsText(summary->m_oid, text, chars);
+    }
+    if (text[0] == 0) {
+        const LPCWSTR reach = CContactSortKeys::FirstNumberOrAddress(summary);
+        CVekString::Instance()->Copy(text, chars, reach != nullptr ? reach : u"");
+    }
 }
 
 void CContactListPane::DrawSelectionBar(CVekSurface* surface, RECT* rect) {

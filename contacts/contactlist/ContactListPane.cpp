@@ -3,7 +3,9 @@
 #include <platform/Pim.h>
 #include <platform/ShellUi.h>
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
@@ -99,18 +101,14 @@ void CContactListPane::LoadContacts() {
     if (poom == nullptr || m_options == nullptr) {
         return;
     }
-    const int count = poom->GetCount();
-    if (count == 0) {
+    std::vector<DWORD> oids;
+    poom->ReadOids(&oids);
+    if (oids.empty()) {
         return;
     }
-    for (int i = 1; i <= count; ++i) {
-        IContact* contact = poom->GetItem(i);
-        if (contact == nullptr) {
-            continue;
-        }
-        const HRESULT result = AddContactRow(contact);
-        contact->Release();
-        if (FAILED(result)) {
+    for (DWORD oid : oids) {
+        const HRESULT result = AddContactRow(oid);
+        if (FAILED(result) && result != E_POINTER) {
             break;
         }
     }
@@ -123,6 +121,53 @@ void CContactListPane::LoadContacts() {
     SetItemHeights(m_rowHeight, m_selectedRowHeight);
     SetSelection(0, TRUE);
     m_scrollOffset = 0;
+}
+
+HRESULT CContactListPane::AddContactRow(DWORD oid) {
+    CVekPoom* poom = CVekPoom::GetInstance();
+    IContact* contact = poom != nullptr ? poom->GetContact(oid) : nullptr;
+    if (contact == nullptr) {
+        return E_POINTER;  // deleted since it was counted
+    }
+    const HRESULT result = AddContactRow(contact);
+    contact->Release();
+    return result;
+}
+
+int CContactListPane::ListedCount() {
+    int listed = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        listed += GetItem(i)->type == VLIT_OWNERDRAW ? 1 : 0;
+    }
+    return listed;
+}
+
+void CContactListPane::ListMissingContacts() {
+    // Every deletion is told, so the rows hold no more contacts than the folder once it has been told:
+    // fewer means a reading while the folder changed skipped one.
+    CVekPoom* poom = CVekPoom::GetInstance();
+    if (poom == nullptr || m_options == nullptr || ListedCount() >= poom->GetCount()) {
+        return;
+    }
+    std::vector<DWORD> listed;
+    for (int i = 0; i < GetCount(); ++i) {
+        const VekListItem* item = GetItem(i);
+        if (item->type == VLIT_OWNERDRAW && item->data != nullptr) {
+            listed.push_back(static_cast<const ContactSummary*>(item->data)->m_oid);
+        }
+    }
+    std::sort(listed.begin(), listed.end());
+    std::vector<DWORD> oids;
+    poom->ReadOids(&oids);
+    BOOL added = FALSE;
+    for (DWORD oid : oids) {
+        if (!std::binary_search(listed.begin(), listed.end(), oid) && SUCCEEDED(AddContactRow(oid))) {
+            added = TRUE;
+        }
+    }
+    if (added) {
+        ResortKeepingSelection(m_selection);
+    }
 }
 
 void CContactListPane::SortRows() {
@@ -187,24 +232,22 @@ int CContactListPane::OnPimNotify(UINT message, WPARAM wParam, LPARAM) {
             OnContactChanged(oid);
             break;
         default:
-            break;
+            return 1;
     }
+    ListMissingContacts();
     return 1;
 }
 
 HRESULT CContactListPane::OnContactCreated(DWORD oid) {
-    CVekPoom* poom = CVekPoom::GetInstance();
-    IContact* contact = poom != nullptr ? poom->GetContact(oid) : nullptr;
-    if (contact == nullptr) {
-        return E_POINTER;
+    // A list read after the contact came holds it already.
+    if (FindRowByOid(oid, nullptr) == nullptr) {
+        const HRESULT result = AddContactRow(oid);
+        if (FAILED(result)) {
+            return result;
+        }
+        SortRows();
+        SetItemHeights(m_rowHeight, m_selectedRowHeight);
     }
-    const HRESULT result = AddContactRow(contact);
-    contact->Release();
-    if (FAILED(result)) {
-        return result;
-    }
-    SortRows();
-    SetItemHeights(m_rowHeight, m_selectedRowHeight);
     int index = 0;
     FindRowByOid(oid, &index);
     SetSelection(index, TRUE);
@@ -223,9 +266,19 @@ HRESULT CContactListPane::OnContactChanged(DWORD oid) {
     int index = -1;
     ContactSummary* row = FindRowByOid(oid, &index);
     CVekPoom* poom = CVekPoom::GetInstance();
-    IContact* contact = row != nullptr && poom != nullptr ? poom->GetContact(oid) : nullptr;
+    IContact* contact = poom != nullptr ? poom->GetContact(oid) : nullptr;
     if (contact == nullptr) {
         return E_POINTER;
+    }
+    if (row == nullptr) {
+        // A reading that the change moved the contact across left it out.
+        const int previous = m_selection;
+        const HRESULT result = AddContactRow(contact);
+        contact->Release();
+        if (SUCCEEDED(result)) {
+            ResortKeepingSelection(previous);
+        }
+        return result;
     }
     ContactSummary fresh;
     const int filled = poom->FillSummary(contact, &fresh, 0, 0, 0, 0);
@@ -258,22 +311,29 @@ HRESULT CContactListPane::OnContactChanged(DWORD oid) {
         replace(position);
     }
     if (resort) {
-        // The selection stays on its contact, wherever the sort puts it.
-        const ContactSummary* selected = SelectedContact();
-        const DWORD selectedOid = selected != nullptr ? selected->m_oid : 0;
-        const int previous = m_selection;
         AddSectionHeader(row);
-        SortRows();
-        int index = -1;
-        if (selected != nullptr && FindRowByOid(selectedOid, &index) != nullptr) {
-            SetSelection(index, TRUE);
-        } else {
-            SetSelection(GetNextItem(previous, FALSE), TRUE);
-        }
+        ResortKeepingSelection(m_selection);
     } else {
         Refresh();
     }
     return S_OK;
+}
+
+void CContactListPane::ResortKeepingSelection(int previous) {
+    // The selection stays on its contact, wherever the sort puts it.
+    const VekListItem* item = GetItem(previous);
+    const ContactSummary* selected = item != nullptr && item->type == VLIT_OWNERDRAW
+                                         ? static_cast<const ContactSummary*>(item->data)
+                                         : nullptr;
+    const DWORD selectedOid = selected != nullptr ? selected->m_oid : 0;
+    SortRows();
+    SetItemHeights(m_rowHeight, m_selectedRowHeight);
+    int index = -1;
+    if (selected != nullptr && FindRowByOid(selectedOid, &index) != nullptr) {
+        SetSelection(index, TRUE);
+    } else {
+        SetSelection(GetNextItem(previous, FALSE), TRUE);
+    }
 }
 
 int CContactListPane::AddMenuItems() {

@@ -27,6 +27,9 @@ class CContactListPane : public CPane, public CVekKineticList {
     void LoadContacts();
     int JumpToLetter(WCHAR letter);
     ContactSummary* FindRowByOid(DWORD oid, int* index);
+    // The text of a contact's row: its names by the sort field, else its file-as name, else its first
+    // number or e-mail address.
+    void RowTextOf(const ContactSummary* summary, LPWSTR text, int chars);
     // The summary of the selected row, or null when a header or nothing is selected.
     ContactSummary* SelectedContact();
     void ReloadSchemeImages();
@@ -60,6 +63,12 @@ class CContactListPane : public CPane, public CVekKineticList {
 
   private:
     HRESULT AddContactRow(IContact* contact);
+    HRESULT AddContactRow(DWORD oid);
+    int ListedCount();
+    // Lists the contacts of the folder that no row holds.
+    void ListMissingContacts();
+    // Sorts again, the selection on the contact that was selected at that index.
+    void ResortKeepingSelection(int previous);
     void AddSectionHeader(const ContactSummary* summary);
     void SortRows();
     void DeleteSelectedContact();

@@ -46,6 +46,18 @@ void CContactSortKeys::RowText(const ContactSummary* summary, int sortField, LPW
     }
 }
 
+LPCWSTR CContactSortKeys::FirstNumberOrAddress(const ContactSummary* summary) {
+    static const int kOrder[] = {CST_HOMEPHONE,  CST_MOBILEPHONE,    CST_BUSINESSPHONE, CST_EMAIL1,
+                                 CST_HOME2PHONE, CST_BUSINESS2PHONE, CST_CARPHONE,      CST_PAGER,
+                                 CST_HOMEFAX,    CST_BUSINESSFAX,    CST_EMAIL2,        CST_EMAIL3};
+    for (int position : kOrder) {
+        if (HasText(summary->Text(position))) {
+            return summary->Text(position);
+        }
+    }
+    return nullptr;
+}
+
 void CContactSortKeys::KeyPart(const ContactSummary* summary, int sortField, int part, LPWSTR buffer,
                                int chars) {
     LPCWSTR text = nullptr;

@@ -14,6 +14,10 @@ class CContactSortKeys {
     static constexpr int kTextChars = 256;
 
     static void RowText(const ContactSummary* summary, int sortField, LPWSTR buffer, int chars);
+    // The first number or e-mail address of the contact (home, mobile and business telephone and e-mail
+    // address 1 before the others), or null: the selected row's second line, and the row of a contact
+    // that has no name to show.
+    static LPCWSTR FirstNumberOrAddress(const ContactSummary* summary);
     // A part that comes out empty is "|", so that it sorts after every letter and the "..." header.
     static void KeyPart(const ContactSummary* summary, int sortField, int part, LPWSTR buffer, int chars);
     // Empty when the contact opens no section.

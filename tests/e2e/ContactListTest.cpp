@@ -74,6 +74,21 @@ TEST_F(ContactListTest, ContactsWithOnlyACompanyAreListedByIt) {
         << TextLines(Screen(), Display());
 }
 
+// Contacts with neither names nor a company are listed by their number or address, each on one line: a
+// selected one shows no second line that would repeat it.
+TEST_F(ContactListTest, ContactsWithOnlyANumberOrAnAddressAreListedByIt) {
+    Seed(0);
+    for (const std::vector<std::string>& field : {std::vector<std::string>{"mobile", "555 0100"},
+                                                  {"work", "555 0111"},
+                                                  {"email", "kim@example.org"}}) {
+        ASSERT_EQ(Handset({"phone", "contact", "add", field[0], field[1]}).code, 0);
+    }
+    Start();
+    KeepShot("numbers");
+    EXPECT_TRUE(WaitFor([this] { return TextLines(Screen(), Display()) == 3; }))
+        << TextLines(Screen(), Display());
+}
+
 TEST_F(ContactListTest, TheStripShowsTheBubbleWhileDraggedAndJumpsOnRelease) {
     Seed();
     Start();

@@ -1,9 +1,11 @@
 // The contacts access over a real contacts database on a temporary device.
 #include <string>
+#include <vector>
 
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
 #include "support/TempDir.h"
+#include "unit/common/support/ContactReadHook.h"
 #include "unit/platform/phone/PhoneTestSupport.h"
 
 namespace {
@@ -178,6 +180,31 @@ TEST_F(VekPoomTest, LookupsByIndexIdentifierAndFileAs) {
     EXPECT_EQ(m_poom->DeleteContact(a), 0);
     EXPECT_EQ(m_poom->GetCount(), 1);
     EXPECT_EQ(m_poom->IndexFromOid(b), 1);
+}
+
+TEST_F(VekPoomTest, ReadsByIdentifierGiveThoseContactsThoughOthersComeAndGoMeanwhile) {
+    const DWORD able = Add({{PIMPR_LAST_NAME, u"Able"}});
+    const DWORD baker = Add({{PIMPR_LAST_NAME, u"Baker"}});
+    const DWORD cole = Add({{PIMPR_LAST_NAME, u"Cole"}});
+    CVekPoom::Destroy();
+    DWORD aaaa = 0;
+    testdevice::ContactReadHook hook([&](int read) {
+        if (read == 1) {
+            aaaa = Add({{PIMPR_LAST_NAME, u"Aaaa"}});
+        }
+    });
+    CVekPoom* poom = CVekPoom::GetInstance();
+    // The one read by index names Able once Aaaa has come before it.
+    IContact* contact = poom->GetContact(baker);
+    ASSERT_NE(contact, nullptr);
+    CEOID oid = 0;
+    contact->get_Oid(&oid);
+    contact->Release();
+    EXPECT_EQ(oid, baker);
+
+    std::vector<DWORD> oids;
+    poom->ReadOids(&oids);
+    EXPECT_EQ(oids, (std::vector<DWORD>{aaaa, able, baker, cole}));
 }
 
 TEST_F(VekPoomTest, CategoriesOfAContactAndOfTheFolder) {

@@ -2,8 +2,8 @@
 // device's database.
 #pragma once
 
-#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -32,7 +32,7 @@ bool WithContactItems(Use use) {
 }
 
 // Adds a contact with the given text properties and returns its identifier.
-inline CEOID AddTestContact(std::initializer_list<std::pair<CEPROPID, const char16_t*>> texts) {
+inline CEOID AddTestContact(const std::vector<std::pair<CEPROPID, const char16_t*>>& texts) {
     CEOID oid = 0;
     WithContactItems([&](IPOutlookItemCollection* items) {
         IContact* contact = nullptr;
@@ -44,6 +44,35 @@ inline CEOID AddTestContact(std::initializer_list<std::pair<CEPROPID, const char
         contact->Release();
     });
     return oid;
+}
+
+// Calls use(contact) with the contact of that identifier, when there is one.
+template <typename Use>
+void WithTestContact(CEOID oid, Use use) {
+    WithContactItems([&](IPOutlookItemCollection* items) {
+        IPOlItems2* items2 = nullptr;
+        int index = -1;
+        IContact* contact = nullptr;
+        if (SUCCEEDED(items->QueryInterface(IID_IPOlItems2, reinterpret_cast<void**>(&items2)))) {
+            if (SUCCEEDED(items2->GetItemIndexFromOid(oid, &index)) &&
+                items->Item(index + 1, &contact) == S_OK) {
+                use(contact);
+                contact->Release();
+            }
+            items2->Release();
+        }
+    });
+}
+
+inline void SetTestContactText(CEOID oid, CEPROPID prop, const char16_t* text) {
+    WithTestContact(oid, [&](IContact* contact) {
+        contact->PutText(prop, text);
+        contact->Save();
+    });
+}
+
+inline void DeleteTestContact(CEOID oid) {
+    WithTestContact(oid, [](IContact* contact) { contact->Delete(); });
 }
 
 // Deletes every contact of the device's contacts folder, so that a test finds the folder as it began.

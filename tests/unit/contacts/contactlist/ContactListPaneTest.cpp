@@ -9,16 +9,12 @@
 #include "contacts/contactlist/ContactListPane.h"
 #include "platform/Platform.h"
 #include "unit/common/support/TestContacts.h"
+#include "unit/contacts/contactlist/PaneFixture.h"
 
 namespace {
 
-class ContactListPaneTest : public ::testing::Test {
+class ContactListPaneTest : public PaneFixture {
   protected:
-    void SetUp() override {
-        CoInitializeEx(nullptr, 0);
-        m_back.CreateWithSize(nullptr, 480, 640, FALSE, TRUE, TRUE, 16);
-        m_paneBuffer.CreateWithSize(nullptr, 480, 640, FALSE, TRUE, TRUE, 16);
-    }
     void TearDown() override {
         for (const auto& [name, oid] : m_oids) {
             CVekPoom::GetInstance()->DeleteContact(oid);
@@ -59,9 +55,6 @@ class ContactListPaneTest : public ::testing::Test {
     }
 
     std::vector<std::pair<std::u16string, DWORD>> m_oids;
-    CVekSurface m_back;
-    CVekSurface m_paneBuffer;
-    ContactOptions m_options = {1, 1, 0, 0, 0, 0};
 };
 
 TEST_F(ContactListPaneTest, AChangedContactLeavesTheSelectionOnTheContactItWasOn) {
@@ -88,7 +81,7 @@ TEST_F(ContactListPaneTest, AChangedContactLeavesTheSelectionOnTheContactItWasOn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CContactListPane pane;
-        pane.Create(nullptr, nullptr, &m_back, &m_paneBuffer, nullptr, &m_options, nullptr);
+        Create(pane);
         Select(pane, c.selected);
         Change(pane, c.changed, c.prop, c.text);
         EXPECT_EQ(Selected(pane), c.selected);

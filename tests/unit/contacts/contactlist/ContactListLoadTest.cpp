@@ -1,0 +1,189 @@
+// The contact list while other programs change the folder under its reading: whatever is added, changed
+// or deleted between two reads, each contact is listed once, and none is missing once the notifications
+// of those changes have come.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/data/VekPoom.h"
+#include "contacts/contactlist/ContactListPane.h"
+#include "platform/Platform.h"
+#include "unit/common/support/ContactReadHook.h"
+#include "unit/common/support/TestContacts.h"
+#include "unit/contacts/contactlist/PaneFixture.h"
+
+namespace {
+
+struct Notice {
+    UINT message;
+    DWORD oid;
+};
+
+class ContactListLoadTest : public PaneFixture {
+  protected:
+    void TearDown() override {
+        CVekPoom::Destroy();
+        testdevice::RemoveAllTestContacts();
+    }
+
+    // Able, Baker, Cole, Dunn and Eddy, in this order.
+    void Seed() {
+        CVekPoom::Destroy();
+        testdevice::RemoveAllTestContacts();
+        m_oids.clear();
+        for (const char16_t* last : {u"Able", u"Baker", u"Cole", u"Dunn", u"Eddy"}) {
+            Add(last);
+        }
+    }
+    DWORD Add(const char16_t* last) {
+        const DWORD oid = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Kim"}, {PIMPR_LAST_NAME, last}});
+        m_oids[last] = oid;
+        return oid;
+    }
+
+    // The last names of the rows, in the list's order.
+    static std::vector<std::u16string> Rows(CContactListPane& pane) {
+        std::vector<std::u16string> rows;
+        for (int i = 0; i < pane.GetCount(); ++i) {
+            const VekListItem* item = pane.GetItem(i);
+            if (item->type == VLIT_OWNERDRAW) {
+                const auto* summary = static_cast<const ContactSummary*>(item->data);
+                rows.push_back(summary->LastName() != nullptr ? summary->LastName() : u"");
+            }
+        }
+        return rows;
+    }
+    // The last names of the folder's contacts, in the list's (last-name) order.
+    static std::vector<std::u16string> Folder() {
+        std::vector<std::u16string> names;
+        CVekPoom* poom = CVekPoom::GetInstance();
+        for (int i = 1; i <= poom->GetCount(); ++i) {
+            IContact* contact = poom->GetItem(i);
+            BSTR last = nullptr;
+            contact->GetText(PIMPR_LAST_NAME, &last);
+            names.push_back(last != nullptr ? last : u"");
+            SysFreeString(last);
+            contact->Release();
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::map<std::u16string, DWORD> m_oids;
+};
+
+// Another program's change, made before the list's n-th read; the notices it leads to.
+struct Change {
+    int beforeRead;
+    std::function<void(std::vector<Notice>*)> make;
+};
+
+struct LoadCase {
+    const char* what;
+    std::vector<Change> changes;
+};
+
+TEST_F(ContactListLoadTest, ChangesBetweenTheReadsLeaveEachContactListedOnce) {
+    const auto add = [this](const char16_t* last) {
+        return [this, last](std::vector<Notice>* notices) {
+            notices->push_back({PIM_ITEM_CREATED_REMOTE, Add(last)});
+        };
+    };
+    const auto remove = [this](const char16_t* last) {
+        return [this, last](std::vector<Notice>* notices) {
+            testdevice::DeleteTestContact(m_oids[last]);
+            notices->push_back({PIM_ITEM_DELETED_REMOTE, m_oids[last]});
+        };
+    };
+    const auto rename = [this](const char16_t* last, const char16_t* now) {
+        return [this, last, now](std::vector<Notice>* notices) {
+            testdevice::SetTestContactText(m_oids[last], PIMPR_LAST_NAME, now);
+            notices->push_back({PIM_ITEM_CHANGED_REMOTE, m_oids[last]});
+        };
+    };
+    const std::vector<LoadCase> cases = {
+        {"a contact added before those read", {{2, add(u"Aaaa")}}},
+        {"a contact added after those read", {{3, add(u"Zed")}}},
+        {"a contact read is deleted", {{3, remove(u"Able")}}},
+        {"a contact not yet read is deleted", {{2, remove(u"Dunn")}}},
+        {"a contact read moves to the end", {{3, rename(u"Able", u"Zulu")}}},
+        {"a contact not yet read moves to the start", {{2, rename(u"Eddy", u"Aaron")}}},
+        {"one added and another deleted", {{2, add(u"Aaaa")}, {4, remove(u"Able")}}},
+        {"added, then deleted while the list still reads", {{2, add(u"Aaaa")}, {5, remove(u"Aaaa")}}},
+    };
+    // The first load, and the reload a change of the sort field makes.
+    for (const bool reload : {false, true}) {
+        for (const LoadCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (reload ? ", reloading" : ""));
+            Seed();
+            m_options.sortBy = 1;
+            std::vector<Notice> notices;
+            CContactListPane pane;
+            {
+                bool armed = !reload;
+                testdevice::ContactReadHook hook([&](int read) {
+                    for (const Change& change : c.changes) {
+                        if (armed && change.beforeRead == read) {
+                            change.make(&notices);
+                        }
+                    }
+                });
+                Create(pane);
+                if (reload) {
+                    armed = true;
+                    hook.CountFromHere();
+                    m_options.sortBy = 0;  // first names, all alike: then the last names still
+                    pane.Reload();
+                }
+            }
+            std::vector<std::u16string> rows = Rows(pane);
+            EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "a contact listed twice";
+            for (const Notice& notice : notices) {
+                pane.OnPimNotify(notice.message, notice.oid, 0);
+            }
+            rows = Rows(pane);
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(rows, Folder());
+            CVekPoom::Destroy();
+        }
+    }
+}
+
+TEST_F(ContactListLoadTest, NotificationsOfContactsTheListHoldsOrLacksLeaveEachListedOnce) {
+    Seed();
+    CContactListPane pane;
+    Create(pane);
+    // Told of a contact the reading found already.
+    pane.OnPimNotify(PIM_ITEM_CREATED_REMOTE, m_oids[u"Cole"], 0);
+    const ContactSummary* selected = pane.SelectedContact();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->m_oid, m_oids[u"Cole"]) << "the told contact is selected, as a new one is";
+    EXPECT_EQ(Rows(pane), (std::vector<std::u16string>{u"Able", u"Baker", u"Cole", u"Dunn", u"Eddy"}));
+
+    // A contact the list lacks, and the change of it is the first it hears.
+    const DWORD fay = Add(u"Fay");
+    testdevice::SetTestContactText(fay, PIMPR_FIRST_NAME, u"Lee");
+    pane.OnPimNotify(PIM_ITEM_CHANGED_REMOTE, fay, 0);
+    EXPECT_EQ(Rows(pane),
+              (std::vector<std::u16string>{u"Able", u"Baker", u"Cole", u"Dunn", u"Eddy", u"Fay"}));
+    selected = pane.SelectedContact();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->m_oid, m_oids[u"Cole"]) << "the selection stays where it was";
+
+    // A deletion of one it lacks lists the one the list missed besides.
+    Add(u"Gill");
+    const DWORD gone = Add(u"Hale");
+    testdevice::DeleteTestContact(gone);
+    pane.OnPimNotify(PIM_ITEM_DELETED_REMOTE, gone, 0);
+    EXPECT_EQ(Rows(pane),
+              (std::vector<std::u16string>{u"Able", u"Baker", u"Cole", u"Dunn", u"Eddy", u"Fay", u"Gill"}));
+    // And the created notice of the one it found that way adds no second row.
+    pane.OnPimNotify(PIM_ITEM_CREATED_REMOTE, m_oids[u"Gill"], 0);
+    EXPECT_EQ(Rows(pane).size(), 7u);
+}
+
+}  // namespace
