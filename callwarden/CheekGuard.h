@@ -84,6 +84,8 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     int GetFocus() const { return m_focus; }
     int GetKnobOffset() const { return m_knobOffset; }
     int GetDurationSeconds() const { return m_durationSeconds; }
+    // The connected call's duration as the guard draws it.
+    void GetDurationText(LPWSTR text, int chars) const;
     BOOL IsCheekGuardUp() const { return m_cheekGuard; }
     BOOL IsDragging() const { return m_dragging; }
     LPCWSTR GetOwnNumber() const { return m_ownNumber; }
