@@ -93,6 +93,8 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     LPCWSTR GetNumber() const { return m_number; }
     LPCWSTR GetLocation() const { return m_location; }
     LPCWSTR GetLocalTimeText() const { return m_localTime; }
+    // "Local Time: hh:mm" on a 24-hour clock, as the screen writes the time at the caller's place.
+    static void FormatLocalTime(LPWSTR text, int chars, const SYSTEMTIME& time);
     LPCWSTR GetNumberType() const { return m_numberType; }
     LPCWSTR GetOperator() const { return m_operator; }
     int GetBatteryLevel() const { return m_batteryLevel; }
