@@ -104,8 +104,7 @@ void CVekButton::SetDisabled(BOOL disabled) {
 }
 
 BOOL CVekButton::Contains(POINT point) const {
-    return point.x >= m_rect.left && point.x < m_rect.right && point.y >= m_rect.top &&
-           point.y < m_rect.bottom;
+    return PtInRect(&m_rect, point);
 }
 
 void CVekButton::Invalidate() const {

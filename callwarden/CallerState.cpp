@@ -4,14 +4,25 @@ namespace {
 
 const WCHAR kPhone[] = u"System\\State\\Vuzez";
 
-int ReadString(LPCWSTR name, LPWSTR buffer, int chars) {
+// How a text longer than the buffer is read: a name is shortened on the screens anyway, so its start
+// will do; a number or a number's kind cut short would be another one, so it is not read at all.
+enum class Overlong { kStart, kFails };
+
+int ReadString(LPCWSTR name, LPWSTR buffer, int chars, Overlong overlong) {
     if (buffer == nullptr || chars < 1) {
         return 0;
     }
-    if (FAILED(RegistryGetString(HKEY_LOCAL_MACHINE, kPhone, name, buffer, static_cast<UINT>(chars)))) {
+    const HRESULT result =
+        RegistryGetString(HKEY_LOCAL_MACHINE, kPhone, name, buffer, static_cast<UINT>(chars));
+    const bool cut = result == HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+    if (FAILED(result) && !(cut && overlong == Overlong::kStart)) {
         return 0;
     }
     buffer[chars - 1] = 0;
+    // Half a character at the cut is no character.
+    if (cut && chars >= 2 && buffer[chars - 2] >= 0xD800 && buffer[chars - 2] <= 0xDBFF) {
+        buffer[chars - 2] = 0;
+    }
     return 1;
 }
 
@@ -27,11 +38,11 @@ int ReadDword(HKEY root, LPCWSTR key, LPCWSTR name, DWORD* out) {
 }  // namespace
 
 int GetIncomingCallerNumber(LPWSTR buffer, int chars) {
-    return ReadString(u"Incoming Caller Number", buffer, chars);
+    return ReadString(u"Incoming Caller Number", buffer, chars, Overlong::kFails);
 }
 
 int GetIncomingCallerName(LPWSTR buffer, int chars) {
-    return ReadString(u"Incoming Caller Name", buffer, chars);
+    return ReadString(u"Incoming Caller Name", buffer, chars, Overlong::kStart);
 }
 
 int GetIncomingCallerOid(DWORD* oid) {
@@ -39,11 +50,11 @@ int GetIncomingCallerOid(DWORD* oid) {
 }
 
 int GetCallerNumber(LPWSTR buffer, int chars) {
-    return ReadString(u"Caller Number", buffer, chars);
+    return ReadString(u"Caller Number", buffer, chars, Overlong::kFails);
 }
 
 int GetCallerName(LPWSTR buffer, int chars) {
-    return ReadString(u"Caller Name", buffer, chars);
+    return ReadString(u"Caller Name", buffer, chars, Overlong::kStart);
 }
 
 int GetCallerOid(DWORD* oid) {
@@ -51,11 +62,11 @@ int GetCallerOid(DWORD* oid) {
 }
 
 int GetLastIncomingCallerPropName(LPWSTR buffer, int chars) {
-    return ReadString(u"Last Incoming Caller PropName", buffer, chars);
+    return ReadString(u"Last Incoming Caller PropName", buffer, chars, Overlong::kFails);
 }
 
 int GetOperatorName(LPWSTR buffer, int chars) {
-    return ReadString(u"Current Operator Name", buffer, chars);
+    return ReadString(u"Current Operator Name", buffer, chars, Overlong::kStart);
 }
 
 int GetSignalStrength(DWORD* value) {

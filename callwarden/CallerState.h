@@ -1,5 +1,6 @@
 // Readers of the phone's current state values. String readers take a buffer and its size in characters
-// and return 1 when the value was read; DWORD readers return 1 and write their out value on success.
+// and return 1 when the value was read: a name longer than the buffer is read as far as it fits, a number
+// or its kind only whole. DWORD readers return 1 and write their out value on success.
 #pragma once
 
 #include <platform/WideString.h>

@@ -84,6 +84,8 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     int GetFocus() const { return m_focus; }
     int GetKnobOffset() const { return m_knobOffset; }
     int GetDurationSeconds() const { return m_durationSeconds; }
+    // The connected call's duration as the guard draws it.
+    void GetDurationText(LPWSTR text, int chars) const;
     BOOL IsCheekGuardUp() const { return m_cheekGuard; }
     BOOL IsDragging() const { return m_dragging; }
     LPCWSTR GetOwnNumber() const { return m_ownNumber; }
@@ -91,6 +93,8 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     LPCWSTR GetNumber() const { return m_number; }
     LPCWSTR GetLocation() const { return m_location; }
     LPCWSTR GetLocalTimeText() const { return m_localTime; }
+    // "Local Time: hh:mm" on a 24-hour clock, as the screen writes the time at the caller's place.
+    static void FormatLocalTime(LPWSTR text, int chars, const SYSTEMTIME& time);
     LPCWSTR GetNumberType() const { return m_numberType; }
     LPCWSTR GetOperator() const { return m_operator; }
     int GetBatteryLevel() const { return m_batteryLevel; }

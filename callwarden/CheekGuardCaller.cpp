@@ -215,9 +215,13 @@ void CCheekGuard::LocateWaitingCaller() {
 void CCheekGuard::UpdateLocalTime() {
     SYSTEMTIME time = {};
     m_locations.LocalTimeAt(&time);
-    m_string->Format(m_localTime, u"Local Time: %.2i:%.2i", static_cast<int>(time.wHour),
-                     static_cast<int>(time.wMinute));
+    FormatLocalTime(m_localTime, 64, time);
     Invalidate(m_layout.localTime);
+}
+
+void CCheekGuard::FormatLocalTime(LPWSTR text, int chars, const SYSTEMTIME& time) {
+    CVekString::Instance()->Format(text, chars, u"Local Time: %.2i:%.2i", static_cast<int>(time.wHour),
+                                   static_cast<int>(time.wMinute));
 }
 
 int CCheekGuard::LoadPicture() {

@@ -1,6 +1,7 @@
 // The incoming-call screen's images, fonts, layout and painting.
 #include "callwarden/CheekGuard.h"
 #include "callwarden/PhoneStatusBar.h"
+#include "common/data/CallDuration.h"
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
 
@@ -171,6 +172,10 @@ void CCheekGuard::DrawPicture(CVekSurface* surface, const RECT& clip) {
     }
 }
 
+void CCheekGuard::GetDurationText(LPWSTR text, int chars) const {
+    FormatCallDuration(text, chars, m_durationSeconds);
+}
+
 void CCheekGuard::DrawTexts(CVekSurface* surface, const RECT& clip) {
     HDC dc = surface->m_dc;
     LPCWSTR state = m_state == CALL_IDLE        ? u"Disconnected"
@@ -184,12 +189,7 @@ void CCheekGuard::DrawTexts(CVekSurface* surface, const RECT& clip) {
     }
     if (m_state == CALL_CONNECTED && RectsOverlap(m_layout.duration, clip)) {
         WCHAR text[16] = {};
-        const int seconds = m_durationSeconds;
-        if (seconds < 3600) {
-            m_string->Format(text, u"%.2i:%.2i", seconds / 60, seconds % 60);
-        } else {
-            m_string->Format(text, u"%.2i:%.2i:%.2i", seconds / 3600, seconds / 60 % 60, seconds % 60);
-        }
+        GetDurationText(text, 16);
         RECT r = m_layout.duration;
         DrawTextShadow(dc, text, &r, left, m_textFont, kWhite, kBlack, TRANSPARENT);
     }

@@ -17,9 +17,6 @@ bool IsMarker(const CVekString* text, LPCWSTR sound) {
     return text->Compare(sound, kVibrate) == 0 || text->Compare(sound, kNone) == 0;
 }
 
-// A saved end may lie this much beyond the silence's length: the clock went on while it was set.
-const LONGLONG kClockSlackSeconds = 60;
-
 LONGLONG NowInSeconds() {
     SYSTEMTIME now = {};
     GetLocalTime(&now);
@@ -94,11 +91,7 @@ void CVuzezProfile::Set(int profile) {
     bool radioMustReturn = m_profile == PROFILE_AIRPLANE || IsRadioOff();
     m_profile = profile;
     if (IsTimedSilence(profile)) {
-        SYSTEMTIME now = {};
-        GetLocalTime(&now);
-        DWORD seconds = 0;
-        SystemTimeToSeconds(now, &seconds);
-        SecondsToSystemTime(static_cast<LONG>(seconds) + GetSilentSeconds(profile), &m_endSilent);
+        SecondsToSystemTime(static_cast<LONG>(NowInSeconds() + GetSilentSeconds(profile)), &m_endSilent);
     }
     // Stored before the sounds change: the server re-reads the profile when they do, and a stale one
     // would make it take the new sounds for plain silence and store that over the timed one.
@@ -125,13 +118,16 @@ int CVuzezProfile::GetProfile(BOOL sync) {
     if (IsTimedSilence(m_profile)) {
         DWORD end = 0;
         const LONGLONG now = NowInSeconds();
-        // An end that is no date, or further off than the silence lasts, is damage: the silence ends as
-        // if its time had passed rather than keep the phone silent without an end.
-        const bool readable =
-            SystemTimeToSeconds(m_endSilent, &end) == 0 &&
-            static_cast<LONGLONG>(end) <= now + GetSilentSeconds(m_profile) + kClockSlackSeconds;
-        if (!readable || static_cast<LONGLONG>(end) < now) {
+        const LONGLONG latest = now + GetSilentSeconds(m_profile);
+        // An end that is no date is damage: the silence ends as if its time had passed rather than keep
+        // the phone silent without an end.
+        if (SystemTimeToSeconds(m_endSilent, &end) != 0 || static_cast<LONGLONG>(end) < now) {
             Set(PROFILE_NORMAL);
+        } else if (static_cast<LONGLONG>(end) > latest) {
+            // Further off than the silence lasts: the clock was set back, the time zone moved west, or
+            // the end is damaged. The silence the user chose goes on, for no longer than its length.
+            SecondsToSystemTime(static_cast<LONG>(latest), &m_endSilent);
+            Save();
         }
     }
     return m_profile;

@@ -10,10 +10,6 @@ namespace {
 
 constexpr RECT kNoRect{0, 0, 0, 0};
 
-bool Contains(const RECT& rect, const POINT& point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 // A window that has never painted is not on the composed screen yet, and its own pixels are not what
 // lies beneath it: give it the picture beneath and let it show, so that the slide pushes that picture
 // out frame by frame instead of appearing only when the first paint ends.
@@ -176,7 +172,7 @@ LRESULT CVekDlg::OnEraseBkgnd(HWND, WPARAM, LPARAM) {
 }
 
 LRESULT CVekDlg::OnLButtonUp(HWND, POINT* point) {
-    if (!m_hasSoftKeyBar || point == nullptr || !Contains(m_softKeyRect, *point)) {
+    if (!m_hasSoftKeyBar || point == nullptr || !PtInRect(&m_softKeyRect, *point)) {
         return kNotHandled;
     }
     if (point->x < GetSystemMetrics(SM_CXSCREEN) / 2) {

@@ -84,10 +84,17 @@ std::vector<Delivery> InputRouter::Key(uint32_t vk, bool up) {
             return out;
         }
     }
+    auto held = std::find(m_keysDown.begin(), m_keysDown.end(), vk);
+    const bool repeat = !up && held != m_keysDown.end();
+    if (up && held != m_keysDown.end())
+        m_keysDown.erase(held);
+    else if (!up && !repeat)
+        m_keysDown.push_back(vk);
     uint64_t target = m_table.KeyTarget();
     if (!target)
         return out;
-    out.push_back({target, up ? wm::kKeyUp : wm::kKeyDown, vk, up ? int64_t(0xC0000001u) : int64_t(1)});
+    const int64_t lParam = up ? int64_t(0xC0000001u) : repeat ? int64_t(0x40000001) : int64_t(1);
+    out.push_back({target, up ? wm::kKeyUp : wm::kKeyDown, vk, lParam});
     return out;
 }
 

@@ -24,7 +24,8 @@ class InputRouter {
     // Down goes to the capture window, else to the topmost visible top-level window under the point, which
     // becomes the foreground window; move and up follow the capture, else the window that got the down.
     std::vector<Delivery> Pen(uint32_t kind, int32_t x, int32_t y, ActivationChange* change);
-    // A hot key (on the way down; its release is swallowed), else WM_KEYDOWN/WM_KEYUP to the key target.
+    // A hot key (on the way down; its release is swallowed), else WM_KEYDOWN/WM_KEYUP to the key target;
+    // a down of a key already down (a held key's repeat) has the previous-state bit (30) set.
     std::vector<Delivery> Key(uint32_t vk, bool up);
     void WindowGone(uint64_t hwnd);
     uint32_t HeldModifiers() const { return m_heldModifiers; }
@@ -34,6 +35,7 @@ class InputRouter {
     uint64_t m_penTarget = 0;
     uint32_t m_heldModifiers = 0;
     std::vector<uint32_t> m_hotKeysDown;
+    std::vector<uint32_t> m_keysDown;
 };
 
 }  // namespace hs::server

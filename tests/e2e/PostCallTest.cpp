@@ -487,4 +487,37 @@ TEST_F(PostCallTest, EnterAfterAWithheldCallDoesNothing) {
     EXPECT_EQ(ContactsWithMobile("Unknown"), 0);
 }
 
+// A caller's name longer than the screens read at once (256 characters and more) shows its start on the
+// incoming-call screen and after the call, not "Unknown": both screens shorten it, so it looks as a name
+// with the same start that is only too wide does.
+TEST_F(PostCallTest, ANameOfManyHundredCharactersShowsItsStartOnBothScreens) {
+    StartCallwarden();
+    const std::string longName = "Wilhelmina " + std::string(300, 'W');
+    struct Areas {
+        e2e::Image guard;
+        e2e::Image after;
+    };
+    auto shown = [&](const std::string& name) {
+        Areas areas;
+        EXPECT_EQ(Handset({"call", "2065550177", "--name", name}).code, 0);
+        EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
+        WaitStill();
+        areas.guard = Screen();
+        EXPECT_EQ(Handset({"hangup"}).code, 0);
+        EXPECT_TRUE(WaitPostCall(true));
+        WaitStill();
+        areas.after = Screen();
+        Tap(60, 310);  // Quit
+        EXPECT_TRUE(WaitPostCall(false));
+        return areas;
+    };
+    const Areas cut = shown(longName);
+    const Areas wide = shown(longName.substr(0, 40));
+    // The name's places on the 240x320 screen: the guard's beside the picture, the window's in its panel.
+    ASSERT_TRUE(HasWhite(wide.guard, 112, 61, 232, 85)) << "no name drawn on the incoming-call screen";
+    ASSERT_TRUE(HasWhite(wide.after, 72, 43, 232, 59)) << "no name drawn after the call";
+    EXPECT_TRUE(SameArea(cut.guard, wide.guard, 112, 61, 232, 85)) << "the incoming-call screen";
+    EXPECT_TRUE(SameArea(cut.after, wide.after, 72, 43, 232, 59)) << "the post-call window";
+}
+
 }  // namespace

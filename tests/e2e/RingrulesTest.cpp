@@ -320,6 +320,20 @@ TEST_F(RingrulesPortraitTest, GeneralOptionsSwitchTheServersFeaturesAndTheProfil
     EXPECT_EQ(RegGetDword(kSettingsKey, "VuzezProfile"), std::optional<uint32_t>(7))
         << "the server took the timed silence for plain silence";
 
+    // The clock set back an hour (or the time zone moved west): the silence goes on, three hours from the
+    // new time at most, and calls still ring silently.
+    auto endSilent = [&] { return Handset({"reg", "get", kSettingsKey, "EndSilent"}); };
+    const std::string chosenEnd = endSilent().out;
+    ASSERT_FALSE(chosenEnd.empty());
+    ASSERT_EQ(Handset({"clock", "--offset", std::to_string(-3600LL * 1000)}).code, 0);
+    EXPECT_EQ(RingFrom("5550199", "RingToneKest"), "*none* f15w3r");
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    EXPECT_TRUE(WaitFor([&] {
+        e2e::HandsetResult now = endSilent();
+        return now.code == 0 && now.out != chosenEnd;
+    })) << "the end was not brought within three hours of the new time";
+    EXPECT_EQ(RegGetDword(kSettingsKey, "VuzezProfile"), std::optional<uint32_t>(7));
+
     // Four hours on, the next paint shows Normal, stored, without the end time.
     ASSERT_EQ(Handset({"clock", "--offset", std::to_string(4LL * 3600 * 1000)}).code, 0);
     Key("up");

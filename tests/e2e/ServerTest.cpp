@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,39 @@ TEST_F(ServerTest, EveryCommandHasHelp) {
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_NE(r.out.find("usage: handset"), std::string::npos) << command;
     }
+}
+
+// An environment variable unset for a test and put back after it.
+class UnsetEnv {
+  public:
+    explicit UnsetEnv(const char* name) : m_name(name) {
+        if (const char* value = std::getenv(name)) {
+            m_value = value;
+            m_present = true;
+        }
+        ::unsetenv(name);
+    }
+    ~UnsetEnv() {
+        if (m_present)
+            ::setenv(m_name, m_value.c_str(), 1);
+    }
+
+  private:
+    const char* m_name;
+    std::string m_value;
+    bool m_present = false;
+};
+
+// With no display and no driver asked for, SDL settles on a driver whose window nobody sees: the viewer
+// says so and ends at once instead of running on unseen.
+TEST_F(ServerTest, TheViewerWithoutADisplaySaysSoAtOnce) {
+    const UnsetEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER"),
+        runtime("XDG_RUNTIME_DIR");
+    HandsetResult r = Handset({"view"});
+    if (r.err.find("has no SDL2") != std::string::npos)
+        GTEST_SKIP() << "this build has no viewer";
+    EXPECT_EQ(r.code, 1) << "still running after a minute, or " << r.err;
+    EXPECT_NE(r.err.find("handset view: no display to show the screen on"), std::string::npos) << r.err;
 }
 
 TEST_F(ServerTest, AMissingDeviceSaysSo) {

@@ -38,7 +38,11 @@ const char kViewHelp[] =
     "       arrows -> up/down/left/right   Enter -> action   Escape -> back\n"
     "       0-9, a-z, Space, * and #  -> the phone's keys; Shift is held with the host's (capitals)\n"
     "       Backspace -> 0x08 (deletes the character before the caret)\n"
-    "       F9 rotates the display   Ctrl+Q or closing the window quits\n";
+    "       F9 rotates the display   Ctrl+Q or closing the window quits\n"
+    "       Held down, the keys that type or move (letters, digits, Space, Backspace, * and #, arrows)\n"
+    "       repeat at the host's repeat rate, as further key-downs; the others act once\n"
+    "\n"
+    "Needs a display (DISPLAY or WAYLAND_DISPLAY); without one it fails at once.\n";
 
 #ifdef HANDSET_VIEW_SDL
 
@@ -88,9 +92,25 @@ void SendKey(DeviceClient& client, uint32_t vk, bool up) {
     client.Call(proto::MsgType::kKeyEvent, w);
 }
 
+// Without a display SDL falls back on a driver whose windows nobody sees, and the viewer would run on
+// unseen; such a driver is taken only when asked for by name.
+bool ShowsNothing(const char* driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool hidden =
+        driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return hidden && (asked == nullptr || *asked == 0);
+}
+
 int RunWindow(DeviceClient& client, int scale) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "handset view: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr,
+                     "handset view: no display to show the screen on (neither DISPLAY nor WAYLAND_DISPLAY is "
+                     "set); run it in a desktop session, or take shots with `handset shot FILE.png`\n");
+        SDL_Quit();
         return 1;
     }
     Screen screen;
@@ -155,8 +175,9 @@ int RunWindow(DeviceClient& client, int scale) {
                         break;
                     }
                     uint32_t vk = 0;
-                    if (!event.key.repeat && PhoneKey(event.key.keysym, &vk)) {
-                        SendKey(client, vk, up);
+                    bool keyUp = false;
+                    if (PhoneKeyEvent(event.key, &vk, &keyUp)) {
+                        SendKey(client, vk, keyUp);
                     }
                     break;
                 }

@@ -10,7 +10,23 @@ namespace {
 
 constexpr uint32_t kShift = 0x10;  // VK_SHIFT: held, letters come out in capitals
 
+// The phone keys that repeat while held: those that type a character or move the selection.
+bool Repeats(uint32_t vk) {
+    const bool character = vk == 0x08 || vk == 0x20 || (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') ||
+                           vk == 0x77 || vk == 0x78;  // Backspace, Space, digits, letters, star, hash
+    const bool arrow = vk >= 0x25 && vk <= 0x28;      // VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN
+    return character || arrow;
+}
+
 }  // namespace
+
+bool PhoneKeyEvent(const SDL_KeyboardEvent& event, uint32_t* vk, bool* up) {
+    if (!PhoneKey(event.keysym, vk)) {
+        return false;
+    }
+    *up = event.type == SDL_KEYUP;
+    return *up || event.repeat == 0 || Repeats(*vk);
+}
 
 bool PhoneKey(const SDL_Keysym& key, uint32_t* vk) {
     const char* name = nullptr;

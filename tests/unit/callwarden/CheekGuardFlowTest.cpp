@@ -40,16 +40,29 @@ class RecordingCheekGuard : public CCheekGuard {
     void PressKey(BYTE virtualKey) override { keys.push_back(virtualKey); }
 };
 
+// Handles messages until a marker timer set now for the time has come. Timers come in the order they
+// fall due and never early, so by then the time has passed and every timer due within it (the window's
+// 250 ms second look, its 1000 ms duration) has come and done what it does, however slow the machine:
+// what a test sees next is neither a timer not yet come nor one that came by luck of a margin.
 void Pump(int milliseconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    static bool markerCame;
+    markerCame = false;
+    const UINT_PTR marker = SetTimer(nullptr, 0, static_cast<UINT>(milliseconds) + 1,
+                                     [](HWND, UINT, UINT_PTR, DWORD) { markerCame = true; });
+    ASSERT_NE(marker, 0u);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     MSG message = {};
-    do {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (!markerCame && std::chrono::steady_clock::now() < bound) {
+        while (!markerCame && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < until);
+        if (!markerCame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    KillTimer(nullptr, marker);
+    EXPECT_TRUE(markerCame) << "no timer came within a minute";
 }
 
 class CheekGuardFlowTest : public ::testing::Test {
@@ -366,7 +379,7 @@ TEST_P(CheekGuardRemainingCallTest, TheRemainingCallIsItsOwnAndGuardedOnlyOnceCo
     EXPECT_EQ(std::u16string(m_guard.GetName()), u"2065550177");
     EXPECT_EQ(m_guard.GetCallerOid(), -1);
     EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0);
-    Pump(350);
+    Pump(300);  // the second look and a stopped ring's window have come
     EXPECT_FALSE(Visible());
 
     if (c.answered) {
@@ -622,7 +635,7 @@ TEST_P(CheekGuardWaitingCallTest, TheFirstCallIsGuardedAgainAfterIt) {
         Phone(kStatusTalking, 2);
         Send(WM_CALLSRV_INCOMING, kStatusTalking);
         EXPECT_FALSE(Visible()) << "no guard of the first call over the second";
-        Pump(1100);
+        Pump(1000);  // a second of the waiting call
         // The second ends; the phone's caller values name the call that remains.
         Remaining(m_firstCall, u"4255550100", static_cast<DWORD>(kContact));
         Phone(kStatusTalking, 1);
@@ -636,7 +649,7 @@ TEST_P(CheekGuardWaitingCallTest, TheFirstCallIsGuardedAgainAfterIt) {
         Send(WM_CALLSRV_INCOMING, kStatusTalking);
         EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0);
     }
-    Pump(350);
+    Pump(300);  // the second look and a stopped ring's window have come
     EXPECT_TRUE(Visible()) << "the first call is guarded again";
     EXPECT_TRUE(m_guard.IsCheekGuardUp());
     EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
@@ -678,7 +691,7 @@ TEST_P(CheekGuardTakeOverTest, TheRemainingCallStaysAnAnsweredIncomingCall) {
     if (c.answeredBefore) {
         Phone(kStatusTalking, 2);
         Send(WM_CALLSRV_INCOMING, kStatusTalking);
-        Pump(1100);
+        Pump(1000);  // a second of the waiting call
     }
     // The first call ends; the phone's caller values are now those of the second.
     Remaining(m_secondCall, u"2065550177", kNoContact);
@@ -838,7 +851,7 @@ TEST_P(CheekGuardTwoCallsTest, EachCallEndsAsItselfWithItsOwnCaller) {
     Phone(kStatusTalking, 2);
     Send(WM_CALLSRV_INCOMING, kStatusTalking);
     if (c.readLate != TwoCallsCase::kAnswerAndEnd) {
-        Pump(1100);
+        Pump(1000);  // a second of both calls
     }
     const Party& ended = c.firstEndsFirst ? *c.first : *c.second;
     const Party& remains = c.firstEndsFirst ? *c.second : *c.first;
@@ -853,7 +866,7 @@ TEST_P(CheekGuardTwoCallsTest, EachCallEndsAsItselfWithItsOwnCaller) {
         if (c.readLate != TwoCallsCase::kAnswerAndEnd) {
             EXPECT_GE(m_guard.GetPostCall().GetLastSeconds(), 1);
         }
-        Pump(350);
+        Pump(300);  // the guard's second look has come
         EXPECT_TRUE(IsWindowVisible(m_guard.GetPostCall().GetWindow()))
             << "the guard beneath came back over the window of the call that ended";
     }

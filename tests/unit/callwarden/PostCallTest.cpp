@@ -347,6 +347,13 @@ TEST(CallDetailsTest, RowsShowHoursAndTheStatusOfACallNeverConnected) {
         details.FormatStartTime(when, 64);
         EXPECT_EQ(std::u16string(when), u"12:05 AM - 03/07/2026");
     }
+    // Noon, beside midnight, is the afternoon's twelve.
+    start.wHour = 12;
+    CCallDetails noon;
+    noon.SetData(u"Caller", u"4255550199", u"m", nullptr, FALSE, TRUE, 0, &start, -1, TRUE);
+    WCHAR when[64] = {};
+    noon.FormatStartTime(when, 64);
+    EXPECT_EQ(std::u16string(when), u"12:05 PM - 03/07/2026");
     EXPECT_EQ(std::u16string(CCallDetailsRows::NumberTypeLabel(u"wfx")), u"Work Fax");
     EXPECT_EQ(std::u16string(CCallDetailsRows::NumberTypeLabel(u"M")), u"Unknown");
     EXPECT_EQ(std::u16string(CCallDetailsRows::NumberTypeLabel(nullptr)), u"Unknown");

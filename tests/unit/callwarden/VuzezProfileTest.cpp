@@ -1,6 +1,7 @@
 // The standard library comes before the platform headers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "NormalSounds.h"
@@ -160,31 +161,51 @@ TEST_F(VuzezProfileTest, ExpiredTimedSilenceEndsAtTheFirstLook) {
     EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), 0u);
 }
 
-// A saved end that cannot be a timed silence's (no date, or further off than the silence lasts) is
-// damaged: the silence ends as if its time had passed, so that no call is missed unknowingly. An end
-// within the silence's length stays.
-TEST_F(VuzezProfileTest, ASilenceWhoseEndCannotBeReadEnds) {
+LONG SecondsOf(const SYSTEMTIME& time) {
+    DWORD seconds = 0;
+    SystemTimeToSeconds(time, &seconds);
+    return static_cast<LONG>(seconds);
+}
+
+LONG NowSeconds() {
     SYSTEMTIME now = {};
     GetLocalTime(&now);
-    DWORD seconds = 0;
-    SystemTimeToSeconds(now, &seconds);
-    SYSTEMTIME soon = {};
-    SecondsToSystemTime(static_cast<LONG>(seconds) + 1800, &soon);
-    SYSTEMTIME noDate = now;
+    return SecondsOf(now);
+}
+
+// A saved end that is no date is damaged: the silence ends as if its time had passed, so that no call is
+// missed unknowingly. An end further off than the silence lasts (the clock set back, the time zone moved
+// west, or a damaged date) keeps the silence the user chose, for its length from now and no longer; the
+// capped end is what Ringrules reads. An end within the silence's length stays as it is.
+TEST_F(VuzezProfileTest, AnEndFurtherOffThanTheSilenceIsCappedAndOneThatIsNoDateEnds) {
+    const LONG threeHours = 3 * 3600;
+    const LONG now = NowSeconds();
+    SYSTEMTIME halfAnHour = {};
+    SecondsToSystemTime(now + 1800, &halfAnHour);
+    SYSTEMTIME clockSetBack = {};  // chosen an hour later than the clock now says
+    SecondsToSystemTime(now + threeHours + 3600, &clockSetBack);
+    SYSTEMTIME justOver = {};
+    SecondsToSystemTime(now + threeHours + 120, &justOver);
+    SYSTEMTIME noDate = {};
+    GetLocalTime(&noDate);
     noDate.wMonth = 14;
     noDate.wDay = 40;
-    SYSTEMTIME farOff = now;
-    farOff.wYear = static_cast<WORD>(now.wYear + 1);
+    SYSTEMTIME farOff = {};
+    GetLocalTime(&farOff);
+    farOff.wYear = static_cast<WORD>(farOff.wYear + 1);
+    enum Outcome { kEnds, kCapped, kKept };
     struct Case {
         const char* what;
         SYSTEMTIME end;
-        int profile;
+        Outcome outcome;
     };
     const Case cases[] = {
-        {"no date", noDate, PROFILE_NORMAL},
-        {"all zero", SYSTEMTIME{}, PROFILE_NORMAL},
-        {"a year off", farOff, PROFILE_NORMAL},
-        {"half an hour off", soon, PROFILE_SILENT_3H},
+        {"no date", noDate, kEnds},
+        {"all zero", SYSTEMTIME{}, kEnds},
+        {"clock set back an hour", clockSetBack, kCapped},
+        {"two minutes beyond its length", justOver, kCapped},
+        {"a year off", farOff, kCapped},
+        {"half an hour off", halfAnHour, kKept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,11 +214,30 @@ TEST_F(VuzezProfileTest, ASilenceWhoseEndCannotBeReadEnds) {
         RegWriteDword(kRingCategory, u"InitVol", 0);
         RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_3H);
         RegWriteBinary(kVekSettingsKey, u"EndSilent", &c.end, sizeof(c.end));
+        const LONG before = NowSeconds();
         CVuzezProfile profile;
-        EXPECT_EQ(profile.GetProfile(FALSE), c.profile);
-        EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), static_cast<DWORD>(c.profile));
-        EXPECT_EQ(ReadText(kRingTone, u"Sound"),
-                  c.profile == PROFILE_NORMAL ? u"\\windows\\ring.wav" : u"*none*");
+        const int expected = c.outcome == kEnds ? PROFILE_NORMAL : PROFILE_SILENT_3H;
+        EXPECT_EQ(profile.GetProfile(FALSE), expected);
+        const LONG after = NowSeconds();
+        EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), static_cast<DWORD>(expected));
+        EXPECT_EQ(ReadText(kRingTone, u"Sound"), c.outcome == kEnds ? u"\\windows\\ring.wav" : u"*none*");
+        SYSTEMTIME stored = {};
+        const bool saved = RegReadBinary(kVekSettingsKey, u"EndSilent", &stored, sizeof(stored)) == S_OK;
+        if (c.outcome == kEnds) {
+            EXPECT_FALSE(saved);
+            continue;
+        }
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(memcmp(&stored, &profile.GetEndSilent(), sizeof(stored)), 0);
+        if (c.outcome == kKept) {
+            EXPECT_EQ(memcmp(&stored, &c.end, sizeof(stored)), 0);
+        } else {
+            EXPECT_GE(SecondsOf(stored), before + threeHours);
+            EXPECT_LE(SecondsOf(stored), after + threeHours);
+        }
+        // A second look leaves the end where it is.
+        EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_SILENT_3H);
+        EXPECT_EQ(memcmp(&profile.GetEndSilent(), &stored, sizeof(stored)), 0);
     }
 }
 

@@ -127,6 +127,25 @@ TEST_F(InputRouterTest, HotKeyWithModifiersNeedsThemHeld) {
     EXPECT_EQ(d[0].msg, wm::kHotKey);
 }
 
+// A key held down repeats as further downs without an up between: each after the first says so in its
+// previous-state bit, and after the release the next down is a first again.
+TEST_F(InputRouterTest, AHeldKeysRepeatsAreDownsWithThePreviousStateBit) {
+    uint64_t w = Make({0, 0, 240, 320});
+    ActivationChange change;
+    table.SetForeground(w, &change);
+    std::vector<int64_t> seen;
+    for (bool up : {false, false, false, true, false}) {
+        auto d = router.Key(0x08, up);
+        ASSERT_EQ(d.size(), 1u);
+        EXPECT_EQ(d[0].msg, up ? wm::kKeyUp : wm::kKeyDown);
+        seen.push_back(d[0].lParam);
+    }
+    EXPECT_EQ(seen, (std::vector<int64_t>{1, 0x40000001, 0x40000001, int64_t(0xC0000001u), 1}));
+    // Another key held meanwhile has its own state.
+    EXPECT_EQ(router.Key(0x26, false).at(0).lParam, 1);
+    EXPECT_EQ(router.Key(0x08, false).at(0).lParam, 0x40000001);
+}
+
 TEST_F(InputRouterTest, NoWindowNoKey) {
     EXPECT_TRUE(router.Key(0x30, false).empty());
 }

@@ -1,4 +1,5 @@
 // The order in which messages are taken, filters, timers, sends and the end of the device.
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -72,6 +73,37 @@ TEST_F(WindowTest, TimersRepeatUntilKilledAndCallTheirProcedure) {
     KillTimer(nullptr, threadTimer);
     Sleep(20);
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+// Of the timers due, the one due first comes first, whatever the order they were set in; none comes
+// before its interval has passed. A test may so wait for a timer set after another for as long, and know
+// the other has come.
+TEST_F(WindowTest, TimersComeInTheOrderTheyFallDueAndNeverEarly) {
+    HWND hwnd = MakeWindow();
+    SetTimer(hwnd, 30, 30, nullptr);
+    SetTimer(hwnd, 10, 10, nullptr);
+    SetTimer(hwnd, 20, 20, nullptr);
+    Sleep(40);
+    std::vector<UINT_PTR> order;
+    MSG msg;
+    while (order.size() < 3 && GetMessageW(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_TIMER && msg.hwnd == hwnd) {
+            order.push_back(msg.wParam);
+        }
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(order, (std::vector<UINT_PTR>{10, 20, 30}));
+    for (UINT_PTR id : {10u, 20u, 30u}) {
+        KillTimer(hwnd, id);
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    SetTimer(hwnd, 40, 50, nullptr);
+    while (GetMessageW(&msg, nullptr, 0, 0) && !(msg.message == WM_TIMER && msg.hwnd == hwnd)) {
+        DispatchMessageW(&msg);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    KillTimer(hwnd, 40);
 }
 
 // A timer's procedure is called for the message its own timer list hands out, of a timer still set with

@@ -43,5 +43,66 @@ TEST(ViewKeys, HostKeysBecomeThePhonesKeysShiftIncluded) {
     }
 }
 
+// A key held down: the host repeats its key-down; the viewer passes on the repeats of the keys that type
+// or move, as a phone's keys repeat, and never those of the keys that act once. A release always goes.
+TEST(ViewKeys, HeldKeysThatTypeOrMoveRepeatTheOthersActOnce) {
+    struct RepeatCase {
+        const char* name;
+        SDL_Keycode sym;
+        bool repeated;
+    };
+    const RepeatCase cases[] = {
+        {"Backspace", SDLK_BACKSPACE, true},
+        {"a", SDLK_a, true},
+        {"7", SDLK_7, true},
+        {"Space", SDLK_SPACE, true},
+        {"*", SDLK_ASTERISK, true},
+        {"#", SDLK_HASH, true},
+        {"up", SDLK_UP, true},
+        {"down", SDLK_DOWN, true},
+        {"left", SDLK_LEFT, true},
+        {"right", SDLK_RIGHT, true},
+        {"F1", SDLK_F1, false},
+        {"F2", SDLK_F2, false},
+        {"Talk", SDLK_F3, false},
+        {"End", SDLK_F4, false},
+        {"Enter", SDLK_RETURN, false},
+        {"Back", SDLK_ESCAPE, false},
+        {"Shift", SDLK_LSHIFT, false},
+    };
+    for (const RepeatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_KeyboardEvent event = {};
+        event.keysym.sym = c.sym;
+        uint32_t first = 0;
+        uint32_t vk = 0;
+        bool up = true;
+        event.type = SDL_KEYDOWN;
+        ASSERT_TRUE(PhoneKey(event.keysym, &first));
+        EXPECT_TRUE(PhoneKeyEvent(event, &vk, &up)) << "the first press";
+        EXPECT_EQ(vk, first);
+        EXPECT_FALSE(up);
+        event.repeat = 1;
+        vk = 0;
+        up = true;
+        EXPECT_EQ(PhoneKeyEvent(event, &vk, &up), c.repeated) << "a repeat";
+        if (c.repeated) {
+            EXPECT_EQ(vk, first);
+            EXPECT_FALSE(up) << "a repeat is a further key-down";
+        }
+        event.type = SDL_KEYUP;
+        event.repeat = 0;
+        EXPECT_TRUE(PhoneKeyEvent(event, &vk, &up)) << "the release";
+        EXPECT_EQ(vk, first);
+        EXPECT_TRUE(up);
+    }
+    SDL_KeyboardEvent capsLock = {};
+    capsLock.type = SDL_KEYDOWN;
+    capsLock.keysym.sym = SDLK_CAPSLOCK;
+    uint32_t vk = 0;
+    bool up = false;
+    EXPECT_FALSE(PhoneKeyEvent(capsLock, &vk, &up)) << "a key the phone lacks sends nothing";
+}
+
 }  // namespace
 }  // namespace handset
