@@ -177,6 +177,8 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
     CloseHandle(to);
     CloseHandle(from);
     if (!ok) {
+        // A part of the file is no copy of it.
+        DeleteFileW(target);
         return Fail(error);
     }
     SetLastError(ERROR_SUCCESS);

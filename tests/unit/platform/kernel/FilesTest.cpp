@@ -13,6 +13,7 @@
 
 #include "TestDevice.h"
 #include "platform/WinBase.h"
+#include "unit/common/support/FileSizeLimit.h"
 
 namespace {
 
@@ -238,6 +239,22 @@ TEST_F(FilesTest, ShareModesBetweenHandlesOfTheProgram) {
     EXPECT_EQ(kerneltest::ReadHostFile(Host("s.dat")), "abc");
     Close(h);
     EXPECT_TRUE(DeleteFileW(u"\\files\\S.DAT"));
+}
+
+// The store takes half the file: the copy fails and leaves no part of it behind, with either disposition.
+TEST_F(FilesTest, ACopyThatCannotBeWrittenWholeLeavesNoPart) {
+    const std::string bytes(2 << 20, 'x');
+    kerneltest::WriteHostFile(Host("large.dat"), bytes);
+    for (BOOL failIfExists : {TRUE, FALSE}) {
+        SCOPED_TRACE(failIfExists ? "a new file" : "any file");
+        {
+            testsupport::FileSizeLimit full(bytes.size() / 2);
+            ASSERT_TRUE(full.Ok());
+            EXPECT_FALSE(CopyFileW(u"\\files\\large.dat", u"\\files\\copy.dat", failIfExists));
+        }
+        EXPECT_FALSE(std::filesystem::exists(Host("copy.dat")));
+    }
+    EXPECT_EQ(std::filesystem::file_size(Host("large.dat")), bytes.size());
 }
 
 TEST_F(FilesTest, DeleteMoveCopyAndAttributes) {
