@@ -87,8 +87,13 @@ void CVekRecordFile::SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWOR
             text.Format(number, u".%d", copy);
             text.Append(aside, number);
         }
-        kept = CopyFileW(path, aside, TRUE);
-        const DWORD error = kept ? 0 : GetLastError();
+        // A second name costs nothing whatever the file's size; a copy only where names cannot be made.
+        kept = CreateHardLinkW(aside, path, nullptr);
+        DWORD error = kept ? 0 : GetLastError();
+        if (!kept && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            kept = CopyFileW(path, aside, TRUE);
+            error = kept ? 0 : GetLastError();
+        }
         if (!kept && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
             break;
         }
@@ -100,6 +105,10 @@ void CVekRecordFile::SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWOR
     BOOL rewritten = kept && Write(path, records.data(), static_cast<int>(records.size()), recordSize);
     if (kept && !rewritten && records.empty()) {
         rewritten = DeleteFileW(path);
+    }
+    if (kept && !rewritten) {
+        // The file stays as it was: a name beside it would only say otherwise.
+        DeleteFileW(aside);
     }
     const bool overgrown = size > kMostRecords * recordSize;
     std::fprintf(stderr, "%s: %lu bytes are %s of %lu; %zu whole records kept, %s\n", Narrow(path).c_str(),

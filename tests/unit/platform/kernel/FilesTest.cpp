@@ -257,6 +257,34 @@ TEST_F(FilesTest, ACopyThatCannotBeWrittenWholeLeavesNoPart) {
     EXPECT_EQ(std::filesystem::file_size(Host("large.dat")), bytes.size());
 }
 
+// A second name of a file: its bytes under both names, and each name goes on its own.
+TEST_F(FilesTest, AHardLinkIsASecondNameOfAFileOnly) {
+    kerneltest::WriteHostFile(Host("a.dat"), "alpha");
+    kerneltest::WriteHostFile(Host("taken.dat"), "taken");
+    ASSERT_TRUE(CreateHardLinkW(u"\\files\\b.dat", u"\\files\\a.dat", nullptr));
+    EXPECT_EQ(kerneltest::ReadHostFile(Host("b.dat")), "alpha");
+    EXPECT_TRUE(DeleteFileW(u"\\files\\a.dat"));
+    EXPECT_EQ(kerneltest::ReadHostFile(Host("b.dat")), "alpha");
+    struct Refusal {
+        const char16_t* name;
+        const char16_t* existing;
+        DWORD error;
+    };
+    const Refusal refusals[] = {
+        {u"\\files\\taken.dat", u"\\files\\b.dat", ERROR_ALREADY_EXISTS},
+        {u"\\files\\c.dat", u"\\files\\none.dat", ERROR_FILE_NOT_FOUND},
+        {u"\\files\\c.dat", u"\\files", ERROR_ACCESS_DENIED},
+        {u"\\..\\escaped.dat", u"\\files\\b.dat", ERROR_ACCESS_DENIED},
+        {u"\\files\\none\\c.dat", u"\\files\\b.dat", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_FALSE(CreateHardLinkW(r.name, r.existing, nullptr));
+        EXPECT_EQ(GetLastError(), r.error) << std::u16string(r.name).size();
+    }
+    EXPECT_EQ(kerneltest::ReadHostFile(Host("taken.dat")), "taken");
+    EXPECT_FALSE(std::filesystem::exists(Host("c.dat")));
+}
+
 TEST_F(FilesTest, DeleteMoveCopyAndAttributes) {
     kerneltest::WriteHostFile(Host("a.dat"), "alpha");
     kerneltest::WriteHostFile(Host("b.dat"), "beta");

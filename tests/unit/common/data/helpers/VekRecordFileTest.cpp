@@ -135,15 +135,15 @@ TEST(VekRecordFileTest, AFailedWriteKeepsTheOldFile) {
     RemoveAll();
 }
 
-// A damaged file that the store has no room to set aside is read for its records and stays as it was,
-// without a part of its copy beside it.
+// A damaged file whose whole records the store has no room for is read for them and stays as it was,
+// with nothing beside it that says it was set aside.
 TEST(VekRecordFileTest, ADamagedFileThatCannotBeSetAsideStaysAsItIs) {
     RemoveAll();
-    const std::string damaged = NumberedRecords(2 << 17) + "torn";
+    const std::string damaged = NumberedRecords(2 * CVekRecordFile::kMostRecords) + "torn";
     std::ofstream(Host(), std::ios::binary) << damaged;
     std::vector<BYTE> data;
     {
-        testsupport::FileSizeLimit full(damaged.size() / 2);
+        testsupport::FileSizeLimit full(CVekRecordFile::kMostRecords * kRecord / 2);
         ASSERT_TRUE(full.Ok());
         testing::internal::CaptureStderr();
         EXPECT_EQ(CVekRecordFile::ReadWholeRecords(kPath, kRecord, &data), 1);
@@ -152,6 +152,7 @@ TEST(VekRecordFileTest, ADamagedFileThatCannotBeSetAsideStaysAsItIs) {
     EXPECT_EQ(data.size(), CVekRecordFile::kMostRecords * kRecord);
     EXPECT_TRUE(Bytes(Host()) == damaged) << Bytes(Host()).size() << " bytes, not the damaged file";
     EXPECT_FALSE(std::filesystem::exists(Host(".damaged")));
+    EXPECT_FALSE(std::filesystem::exists(Host(".new")));
     RemoveAll();
 }
 
