@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "callwarden/BlockListOrder.h"
 #include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
 
@@ -16,10 +17,6 @@ const int kDigitChars = 256;
 const WCHAR* ComparableDigits(WCHAR* buffer, LPCWSTR src) {
     CBlockList::DigitsOnly(buffer, kDigitChars, src);
     return buffer[0] == u'1' ? buffer + 1 : buffer;
-}
-
-int CompareForInsert(void* item, void* entry) {
-    return CBlockList::CompareItems(static_cast<BlockListItem*>(item), static_cast<BlockListItem*>(entry));
 }
 
 bool SameText(const WCHAR* a, const WCHAR* b) {
@@ -72,11 +69,22 @@ BOOL CBlockList::LoadFromMemory(const BYTE* data, DWORD size) {
     if (data == nullptr || size == 0 || size % sizeof(BlockListItem) != 0) {
         return 0;
     }
+    CBlockListOrder order(size / sizeof(BlockListItem));
     for (DWORD offset = 0; offset < size; offset += sizeof(BlockListItem)) {
         BlockListItem* item = new BlockListItem;
         memcpy(item, data + offset, sizeof(*item));
         item->text[255] = 0;
-        if (!IsSoundRecord(*item) || FAILED(m_items.InsertSorted(item, CompareForInsert))) {
+        if (IsSoundRecord(*item)) {
+            order.Place(item);
+        } else {
+            delete item;
+        }
+    }
+    const std::vector<const BlockListItem*> records = order.Records();
+    const bool room = SUCCEEDED(m_items.Reserve(static_cast<int>(records.size())));
+    for (const BlockListItem* record : records) {
+        auto* item = const_cast<BlockListItem*>(record);
+        if (!room || FAILED(m_items.Add(item))) {
             delete item;
         }
     }
@@ -137,6 +145,10 @@ BOOL CBlockList::Add(BlockListItem* item) {
     }
     item->text[255] = 0;
     if (m_string->IsEmpty(item->text) || !IsSoundRecord(*item) || FindSame(item) != nullptr) {
+        return 0;
+    }
+    // A record past what a load reads would be set aside at the next load.
+    if (m_items.m_count >= static_cast<int>(CVekRecordFile::kMostRecords)) {
         return 0;
     }
     if (FAILED(m_items.Add(item))) {

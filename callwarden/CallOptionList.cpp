@@ -73,6 +73,8 @@ BOOL CCallOptionList::LoadFromMemory(const BYTE* data, DWORD size) {
     if (data == nullptr || size == 0 || size % sizeof(CallOption) != 0) {
         return 0;
     }
+    // Room for every record at once: growing by a few at a time copies the list again and again.
+    m_items.Reserve(static_cast<int>(size / sizeof(CallOption)));
     for (DWORD offset = 0; offset < size; offset += sizeof(CallOption)) {
         CallOption* option = new CallOption;
         memcpy(option, data + offset, sizeof(*option));
@@ -237,7 +239,9 @@ BOOL CCallOptionList::InsertByKind(CallOption* option) {
 }
 
 BOOL CCallOptionList::InsertAt(CallOption* option, int index) {
-    if (option == nullptr || index < 0 || index > m_items.m_count) {
+    // A record past what a load reads would be set aside at the next load.
+    if (option == nullptr || index < 0 || index > m_items.m_count ||
+        m_items.m_count >= static_cast<int>(CVekRecordFile::kMostRecords)) {
         return 0;
     }
     if (FAILED(m_items.Add(option))) {

@@ -1,6 +1,7 @@
 #include "FigureDevice.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -111,13 +112,17 @@ int FigureDevice::Handset(std::vector<std::string> args) const {
 }
 
 pid_t FigureDevice::StartPeoplebook(const char* argument) const {
+    return Start("peoplebook", argument);
+}
+
+pid_t FigureDevice::Start(const char* program, const char* argument) const {
     pid_t pid = ::fork();
     if (pid == 0) {
         const std::string handset = m_bin + "/handset";
         ::setenv("HANDSET_DEVICE", m_dir.c_str(), 1);
         ::setenv("HANDSET_BIN", handset.c_str(), 1);
-        const std::string program = m_bin + "/peoplebook";
-        ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
+        const std::string path = m_bin + "/" + program;
+        ::execl(path.c_str(), path.c_str(), argument, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     return pid;
@@ -284,6 +289,12 @@ long PeakKb(pid_t pid) {
             return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return -1;
+}
+
+void Stop(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
 }
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -27,6 +27,8 @@ int Run(const std::vector<std::string>& argv, const std::vector<std::string>& en
 bool SeedContacts(const std::string& dir);
 // The process's peak memory (VmHWM) in KB, -1 when unknown.
 long PeakKb(pid_t pid);
+// Ends a program started for a figure and waits for it.
+void Stop(pid_t pid);
 // Spins until done holds; false after the limit.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
@@ -49,6 +51,8 @@ class FigureDevice {
     int Handset(std::vector<std::string> args) const;
     // Starts Peoplebook on the device with one argument; its pid.
     pid_t StartPeoplebook(const char* argument) const;
+    // Starts a program of the suite with one argument (null: none); its pid.
+    pid_t Start(const char* program, const char* argument) const;
 
   private:
     std::string m_bin;

@@ -10,8 +10,6 @@
 // With --long-name the device holds no filled history but one call whose caller's name has 100,000
 // characters, the newest row: each frame then shortens that name to its row.
 //   bench_history [--long-name] [--runs N]
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,12 +53,6 @@ bool HistoryShown(const Client& c) {
 
 bool FavouritesShown(const Client& c) {
     return Brightness(c.Pixel(kSliderProbeX, kSliderProbeY)) > 150 && !HistoryShown(c);
-}
-
-void Stop(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
 }
 
 }  // namespace

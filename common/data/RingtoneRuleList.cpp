@@ -57,6 +57,9 @@ BOOL CRingtoneRuleList::LoadFromMemory(const BYTE* data, DWORD size) {
     if (data == nullptr || size == 0 || size % sizeof(RingtoneRule) != 0) {
         return 0;
     }
+    // Room for every record and the default rule at once: growing by a few at a time copies the list
+    // again and again.
+    m_items.Reserve(static_cast<int>(size / sizeof(RingtoneRule)) + 1);
     for (DWORD offset = 0; offset < size; offset += sizeof(RingtoneRule)) {
         RingtoneRule* rule = new RingtoneRule;
         memcpy(rule, data + offset, sizeof(*rule));
@@ -82,6 +85,11 @@ void CRingtoneRuleList::EnsureDefault() {
         return;
     }
     Terminate(rule);
+    // A full list gives its last place to the default, which every caller without a rule rings with.
+    if (IsFull()) {
+        delete GetAt(GetCount() - 1);
+        m_items.RemoveAt(GetCount() - 1);
+    }
     // A file that cannot be written must not cost the callers their ring tone: the rule stays in memory.
     if (!InsertInMemory(rule, 0)) {
         delete rule;
@@ -116,7 +124,7 @@ BOOL CRingtoneRuleList::Add(RingtoneRule* rule, BOOL save) {
             return 0;
         }
     }
-    if (FAILED(m_items.Add(rule))) {
+    if (IsFull() || FAILED(m_items.Add(rule))) {
         return 0;
     }
     // The contact's own ring tone follows only a rule that the file holds.
@@ -146,8 +154,13 @@ BOOL CRingtoneRuleList::Insert(RingtoneRule* rule, int index, BOOL bumpCounter) 
     return 1;
 }
 
+BOOL CRingtoneRuleList::IsFull() const {
+    // A record past what a load reads would be set aside at the next load.
+    return GetCount() >= static_cast<int>(CVekRecordFile::kMostRecords);
+}
+
 BOOL CRingtoneRuleList::InsertInMemory(RingtoneRule* rule, int index) {
-    if (rule == nullptr || index < 0 || index > GetCount() || FAILED(m_items.Add(rule))) {
+    if (rule == nullptr || index < 0 || index > GetCount() || IsFull() || FAILED(m_items.Add(rule))) {
         return 0;
     }
     m_items.Move(m_items.m_count - 1, index);

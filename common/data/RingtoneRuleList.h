@@ -61,6 +61,7 @@ class CRingtoneRuleList {
     BOOL FindRule(INT callerOid, RingtoneRule* rule) const;
 
   private:
+    BOOL IsFull() const;
     BOOL InsertInMemory(RingtoneRule* rule, int index);
     BOOL FindCategoryRule(INT callerOid, RingtoneRule* rule, bool* noContacts) const;
 

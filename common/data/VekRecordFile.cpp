@@ -26,17 +26,23 @@ BOOL WriteAll(HANDLE file, const void* data, DWORD size) {
 
 }  // namespace
 
-BOOL CVekRecordFile::ReadAll(LPCWSTR path, std::vector<BYTE>* data) {
+BOOL CVekRecordFile::ReadStart(LPCWSTR path, DWORD limit, std::vector<BYTE>* data, DWORD* fileSize) {
     data->clear();
+    *fileSize = 0;
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return 0;
     }
-    DWORD size = GetFileSize(file, nullptr);
-    if (size != 0 && size != 0xFFFFFFFF) {
-        data->resize(size);
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    if (size == 0xFFFFFFFF && GetLastError() != ERROR_SUCCESS) {
+        size = 0;
+    } else if (high != 0) {
+        size = 0xFFFFFFFF;
     }
+    *fileSize = size;
+    data->resize(size < limit ? size : limit);
     DWORD total = 0;
     while (total < data->size()) {
         DWORD read = 0;
@@ -52,15 +58,17 @@ BOOL CVekRecordFile::ReadAll(LPCWSTR path, std::vector<BYTE>* data) {
 }
 
 BOOL CVekRecordFile::ReadWholeRecords(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data) {
-    if (!ReadAll(path, data)) {
+    DWORD size = 0;
+    const DWORD limit = kMostRecords * recordSize;
+    if (!ReadStart(path, limit, data, &size)) {
         return 0;
     }
     // Nothing to keep in an empty file, and nothing lost by leaving it.
-    const DWORD size = static_cast<DWORD>(data->size());
-    if (size % recordSize != 0) {
-        // A torn or damaged file still holds good records: they are kept, and the file as it was is set
-        // aside for whoever looks into it.
-        data->resize(size - size % recordSize);
+    const DWORD read = static_cast<DWORD>(data->size());
+    if (read % recordSize != 0 || size > limit) {
+        // A torn, damaged or overgrown file still holds good records: they are kept, and the file as it
+        // was is set aside for whoever looks into it.
+        data->resize(read - read % recordSize);
         SetAside(path, *data, recordSize, size);
     }
     return data->empty() ? 0 : 1;
@@ -79,8 +87,13 @@ void CVekRecordFile::SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWOR
             text.Format(number, u".%d", copy);
             text.Append(aside, number);
         }
-        kept = CopyFileW(path, aside, TRUE);
-        const DWORD error = kept ? 0 : GetLastError();
+        // A second name costs nothing whatever the file's size; a copy only where names cannot be made.
+        kept = CreateHardLinkW(aside, path, nullptr);
+        DWORD error = kept ? 0 : GetLastError();
+        if (!kept && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            kept = CopyFileW(path, aside, TRUE);
+            error = kept ? 0 : GetLastError();
+        }
         if (!kept && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
             break;
         }
@@ -93,8 +106,14 @@ void CVekRecordFile::SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWOR
     if (kept && !rewritten && records.empty()) {
         rewritten = DeleteFileW(path);
     }
-    std::fprintf(stderr, "%s: %lu bytes are not whole records of %lu; %zu whole records kept, %s\n",
-                 Narrow(path).c_str(), static_cast<unsigned long>(size),
+    if (kept && !rewritten) {
+        // The file stays as it was: a name beside it would only say otherwise.
+        DeleteFileW(aside);
+    }
+    const bool overgrown = size > kMostRecords * recordSize;
+    std::fprintf(stderr, "%s: %lu bytes are %s of %lu; %zu whole records kept, %s\n", Narrow(path).c_str(),
+                 static_cast<unsigned long>(size),
+                 overgrown ? "more than a list's records" : "not whole records",
                  static_cast<unsigned long>(recordSize), records.size(),
                  rewritten ? ("the damaged file was set aside as " + Narrow(aside)).c_str()
                            : "the damaged file could not be set aside and stays as it is");

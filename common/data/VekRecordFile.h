@@ -14,17 +14,23 @@
 
 class CVekRecordFile {
   public:
-    // The file's whole records. A missing or empty file gives 0. A file that is not a whole number of
-    // records gives the whole ones: the file as it was is copied beside it, as PATH.damaged or, when an
-    // earlier damage is kept there, PATH.damaged.2 and so on, and replaced by the whole records; a line on
-    // stderr says so.
+    // The most records a list file is read for: far beyond what anyone keeps in a list on a phone, and
+    // few enough that loading them costs no more than the call that follows.
+    static constexpr DWORD kMostRecords = 1024;
+
+    // The file's whole records, at most kMostRecords of them. A missing or empty file gives 0. A file
+    // that is not a whole number of records, or holds more than kMostRecords, gives the whole records of
+    // its first kMostRecords: the file as it was is kept beside it, as PATH.damaged or, when an earlier
+    // damage is kept there, PATH.damaged.2 and so on, and replaced by the records kept; a line on stderr
+    // says so. Only what is kept is read into memory, and setting the file aside costs no copy of it.
     static BOOL ReadWholeRecords(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data);
     // 1 when every record was written and the new file replaced the old one; otherwise 0 and the old
     // file stays as it was.
     static BOOL Write(LPCWSTR path, void* const* records, int count, DWORD recordSize);
 
   private:
-    // The file's bytes as far as they could be read; 0 for a missing file.
-    static BOOL ReadAll(LPCWSTR path, std::vector<BYTE>* data);
+    // At most limit bytes of the file, as far as they could be read, and the file's size (beyond 4 GB:
+    // 0xFFFFFFFF); 0 for a missing file.
+    static BOOL ReadStart(LPCWSTR path, DWORD limit, std::vector<BYTE>* data, DWORD* fileSize);
     static void SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWORD recordSize, DWORD size);
 };

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -109,6 +110,36 @@ TEST_F(CallwardenTest, ReloadsTheBlockListWhenItsCounterIsBumped) {
     IncomingCall("2065550100");
     EXPECT_FALSE(WaitJournalFrom(from, "key", "end down", 1500));
     CallEnds();
+}
+
+// A block list beyond what a list holds, bumped: its first records block at once, the rest are set aside
+// beside the list, and the list left is one a load takes whole.
+TEST_F(CallwardenTest, AnOvergrownBlockListBlocksByItsFirstRecordsAndSetsTheRestAside) {
+    StartCallwarden();
+    RegSetDword("HKLM\\System\\State\\Vuzez", "Active Call Count", 1);
+    const int kept = 1024;  // the most records a list holds
+    std::string records = BlockRecord(1, u"+1 (425) 555-0199", 0);
+    for (int i = 1; i < kept + 200; ++i) {
+        const std::string digits = std::to_string(2065000000 + i);
+        records += BlockRecord(1, std::u16string(digits.begin(), digits.end()), 0);
+    }
+    // Beyond the records kept: a caller there rings.
+    records += BlockRecord(1, u"3605550100", 0);
+    WriteBlockList(records);
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "Blocklistchanged", 1));
+
+    uint64_t from = JournalEnd();
+    IncomingCall("4255550199");
+    EXPECT_TRUE(WaitJournalFrom(from, "key", "end down"));
+    CallEnds();
+    from = JournalEnd();
+    IncomingCall("3605550100");
+    EXPECT_FALSE(WaitJournalFrom(from, "key", "end down", 1500));
+    CallEnds();
+
+    const std::string list = Device() + "/windows/kest_blocklist.dat";
+    EXPECT_EQ(std::filesystem::file_size(list), kept * 520u);
+    EXPECT_EQ(std::filesystem::file_size(list + ".damaged"), records.size());
 }
 
 TEST_F(CallwardenTest, SecondStartAsksAndNoLeavesTheServerRunning) {

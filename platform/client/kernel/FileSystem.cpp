@@ -36,6 +36,22 @@ bool MayDelete(const struct stat& st) {
     return hs::OpenFiles::Instance().MayDelete({st.st_dev, st.st_ino});
 }
 
+// The two names of a move or a link mapped, and the entry of the existing one; false (with the last
+// error set) when either name cannot be used.
+bool MapTwoNames(LPCWSTR existing, LPCWSTR target, hs::MappedPath* from, hs::MappedPath* to,
+                 struct stat* st) {
+    if (!Map(existing, from) || !Map(target, to)) {
+        return false;
+    }
+    if (from->isRoot || to->isRoot) {
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    if (lstat(from->host.c_str(), st) != 0) {
+        return Fail(hs::ErrorFromErrno(errno, *from));
+    }
+    return true;
+}
+
 }  // namespace
 
 DWORD GetFileAttributesW(LPCWSTR path) {
@@ -99,15 +115,9 @@ BOOL DeleteFileW(LPCWSTR path) {
 BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags) {
     hs::MappedPath from;
     hs::MappedPath to;
-    if (!Map(existing, &from) || !Map(target, &to)) {
-        return FALSE;
-    }
-    if (from.isRoot || to.isRoot) {
-        return Fail(ERROR_ACCESS_DENIED);
-    }
     struct stat st {};
-    if (lstat(from.host.c_str(), &st) != 0) {
-        return Fail(hs::ErrorFromErrno(errno, from));
+    if (!MapTwoNames(existing, target, &from, &to, &st)) {
+        return FALSE;
     }
     if (!MayDelete(st)) {
         return Fail(ERROR_SHARING_VIOLATION);
@@ -177,9 +187,30 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
     CloseHandle(to);
     CloseHandle(from);
     if (!ok) {
+        // A part of the file is no copy of it.
+        DeleteFileW(target);
         return Fail(error);
     }
     SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL CreateHardLinkW(LPCWSTR fileName, LPCWSTR existingFileName, LPSECURITY_ATTRIBUTES) {
+    hs::MappedPath from;
+    hs::MappedPath to;
+    struct stat st {};
+    if (!MapTwoNames(existingFileName, fileName, &from, &to, &st)) {
+        return FALSE;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return Fail(ERROR_ACCESS_DENIED);
+    }
+    if (!to.parentExists) {
+        return Fail(ERROR_PATH_NOT_FOUND);
+    }
+    if (link(from.host.c_str(), to.host.c_str()) != 0) {
+        return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : hs::ErrorFromErrno(errno, to));
+    }
     return TRUE;
 }
 

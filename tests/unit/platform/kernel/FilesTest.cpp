@@ -13,6 +13,7 @@
 
 #include "TestDevice.h"
 #include "platform/WinBase.h"
+#include "unit/common/support/FileSizeLimit.h"
 
 namespace {
 
@@ -238,6 +239,50 @@ TEST_F(FilesTest, ShareModesBetweenHandlesOfTheProgram) {
     EXPECT_EQ(kerneltest::ReadHostFile(Host("s.dat")), "abc");
     Close(h);
     EXPECT_TRUE(DeleteFileW(u"\\files\\S.DAT"));
+}
+
+// The store takes half the file: the copy fails and leaves no part of it behind, with either disposition.
+TEST_F(FilesTest, ACopyThatCannotBeWrittenWholeLeavesNoPart) {
+    const std::string bytes(2 << 20, 'x');
+    kerneltest::WriteHostFile(Host("large.dat"), bytes);
+    for (BOOL failIfExists : {TRUE, FALSE}) {
+        SCOPED_TRACE(failIfExists ? "a new file" : "any file");
+        {
+            testsupport::FileSizeLimit full(bytes.size() / 2);
+            ASSERT_TRUE(full.Ok());
+            EXPECT_FALSE(CopyFileW(u"\\files\\large.dat", u"\\files\\copy.dat", failIfExists));
+        }
+        EXPECT_FALSE(std::filesystem::exists(Host("copy.dat")));
+    }
+    EXPECT_EQ(std::filesystem::file_size(Host("large.dat")), bytes.size());
+}
+
+// A second name of a file: its bytes under both names, and each name goes on its own.
+TEST_F(FilesTest, AHardLinkIsASecondNameOfAFileOnly) {
+    kerneltest::WriteHostFile(Host("a.dat"), "alpha");
+    kerneltest::WriteHostFile(Host("taken.dat"), "taken");
+    ASSERT_TRUE(CreateHardLinkW(u"\\files\\b.dat", u"\\files\\a.dat", nullptr));
+    EXPECT_EQ(kerneltest::ReadHostFile(Host("b.dat")), "alpha");
+    EXPECT_TRUE(DeleteFileW(u"\\files\\a.dat"));
+    EXPECT_EQ(kerneltest::ReadHostFile(Host("b.dat")), "alpha");
+    struct Refusal {
+        const char16_t* name;
+        const char16_t* existing;
+        DWORD error;
+    };
+    const Refusal refusals[] = {
+        {u"\\files\\taken.dat", u"\\files\\b.dat", ERROR_ALREADY_EXISTS},
+        {u"\\files\\c.dat", u"\\files\\none.dat", ERROR_FILE_NOT_FOUND},
+        {u"\\files\\c.dat", u"\\files", ERROR_ACCESS_DENIED},
+        {u"\\..\\escaped.dat", u"\\files\\b.dat", ERROR_ACCESS_DENIED},
+        {u"\\files\\none\\c.dat", u"\\files\\b.dat", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_FALSE(CreateHardLinkW(r.name, r.existing, nullptr));
+        EXPECT_EQ(GetLastError(), r.error) << std::u16string(r.name).size();
+    }
+    EXPECT_EQ(kerneltest::ReadHostFile(Host("taken.dat")), "taken");
+    EXPECT_FALSE(std::filesystem::exists(Host("c.dat")));
 }
 
 TEST_F(FilesTest, DeleteMoveCopyAndAttributes) {

@@ -1,6 +1,9 @@
 // The standard library comes before the platform headers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "common/data/VekRecordFile.h"
+#include "unit/common/support/FileSizeLimit.h"
 #include "unit/common/support/TestDevice.h"
 
 namespace {
@@ -53,6 +57,103 @@ TEST(VekRecordFileTest, EachDamagedFileIsKeptBesideTheList) {
         std::filesystem::remove(Host(aside), ignored);
     }
     std::filesystem::remove(Host(), ignored);
+}
+
+// Records numbered from 0, so that a part of the file can be told from another.
+std::string NumberedRecords(size_t count) {
+    std::string bytes(count * kRecord, '\0');
+    for (size_t i = 0; i < count; ++i) {
+        std::memcpy(&bytes[i * kRecord], &i, sizeof(uint32_t));
+    }
+    return bytes;
+}
+
+void RemoveAll() {
+    std::error_code ignored;
+    for (const char* suffix : {"", ".new", ".damaged", ".damaged.2"}) {
+        std::filesystem::remove(Host(suffix), ignored);
+    }
+}
+
+struct BoundCase {
+    const char* name;
+    size_t records;
+    size_t tornBytes;
+    bool setAside;
+};
+
+// A file beyond what a list holds gives its first records; only those are read into memory, and the
+// file as it was is set aside as a damaged one is.
+TEST(VekRecordFileTest, AFileIsReadUpToTheMostRecordsAListHolds) {
+    const size_t most = CVekRecordFile::kMostRecords;
+    const BoundCase cases[] = {
+        {"as many as a list holds", most, 0, false},
+        {"one record more", most + 1, 0, true},
+        {"three times as many and a torn end", 3 * most, 5, true},
+        {"a torn end within the bound", most - 1, 3, true},
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveAll();
+        const std::string file = NumberedRecords(c.records) + std::string(c.tornBytes, 'x');
+        std::ofstream(Host(), std::ios::binary) << file;
+        std::vector<BYTE> data;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(CVekRecordFile::ReadWholeRecords(kPath, kRecord, &data), 1);
+        testing::internal::GetCapturedStderr();
+        const size_t kept = std::min(c.records, most) * kRecord;
+        EXPECT_TRUE(std::string(data.begin(), data.end()) == file.substr(0, kept)) << data.size() << " bytes";
+        EXPECT_LE(data.capacity(), most * kRecord) << "memory for the whole file";
+        EXPECT_TRUE(Bytes(Host()) == file.substr(0, c.setAside ? kept : file.size()))
+            << Bytes(Host()).size() << " bytes left in the file";
+        EXPECT_EQ(std::filesystem::exists(Host(".damaged")), c.setAside);
+        if (c.setAside) {
+            EXPECT_TRUE(Bytes(Host(".damaged")) == file) << "the set-aside copy differs";
+        }
+    }
+    RemoveAll();
+}
+
+// A write that fails part way (the store is full) leaves the old file as it was and says so.
+TEST(VekRecordFileTest, AFailedWriteKeepsTheOldFile) {
+    RemoveAll();
+    const std::string old = NumberedRecords(3);
+    std::ofstream(Host(), std::ios::binary) << old;
+    // Past a megabyte: the device's own stores stay below the limit while it lasts.
+    const std::string bigger = NumberedRecords(2 << 17);
+    std::vector<void*> records;
+    for (size_t offset = 0; offset < bigger.size(); offset += kRecord) {
+        records.push_back(const_cast<char*>(bigger.data()) + offset);
+    }
+    {
+        testsupport::FileSizeLimit full(bigger.size() / 2);
+        ASSERT_TRUE(full.Ok());
+        EXPECT_EQ(CVekRecordFile::Write(kPath, records.data(), static_cast<int>(records.size()), kRecord), 0);
+    }
+    EXPECT_TRUE(Bytes(Host()) == old) << Bytes(Host()).size() << " bytes, not the old file";
+    EXPECT_FALSE(std::filesystem::exists(Host(".new")));
+    RemoveAll();
+}
+
+// A damaged file whose whole records the store has no room for is read for them and stays as it was,
+// with nothing beside it that says it was set aside.
+TEST(VekRecordFileTest, ADamagedFileThatCannotBeSetAsideStaysAsItIs) {
+    RemoveAll();
+    const std::string damaged = NumberedRecords(2 * CVekRecordFile::kMostRecords) + "torn";
+    std::ofstream(Host(), std::ios::binary) << damaged;
+    std::vector<BYTE> data;
+    {
+        testsupport::FileSizeLimit full(CVekRecordFile::kMostRecords * kRecord / 2);
+        ASSERT_TRUE(full.Ok());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CVekRecordFile::ReadWholeRecords(kPath, kRecord, &data), 1);
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(data.size(), CVekRecordFile::kMostRecords * kRecord);
+    EXPECT_TRUE(Bytes(Host()) == damaged) << Bytes(Host()).size() << " bytes, not the damaged file";
+    EXPECT_FALSE(std::filesystem::exists(Host(".damaged")));
+    EXPECT_FALSE(std::filesystem::exists(Host(".new")));
+    RemoveAll();
 }
 
 }  // namespace
