@@ -1,8 +1,9 @@
 // bench_picture_cost: what a contact's picture costs the programs that draw it, a lying picture against
 // good ones on the same contact (the first in oid order, favourite on Personal's first cell), on a seeded
 // device (240 x 320):
-//   call screen  Callwarden running: from `handset call` of the contact's number until the incoming-call
-//                screen shows (its window visible), Callwarden's CPU per call and its peak memory (VmHWM);
+//   call screen  Callwarden running (incoming-call screen and cheek guard, no post-call step): from
+//                `handset call` of the contact's number until the incoming-call screen shows (its window
+//                visible), Callwarden's CPU per call and its peak memory (VmHWM);
 //   favourites   Peoplebook started with -f until its favourites page is painted with every tile, and its
 //                peak memory.
 // The pictures: none; a good 640 x 480 JPEG and PNG; a 647-byte truncated JPEG whose header claims
@@ -191,6 +192,9 @@ bool MeasureCalls(const FigureDevice& device, Client& client, const std::string&
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const double cpuBefore = CpuMs(pid);
     for (int run = 0; run < runs; ++run) {
+        // No call left over: a call while another is under way waits without the incoming-call screen.
+        for (int tries = 0; tries < 5 && device.Handset({"hangup"}) == 0; ++tries) {
+        }
         const Clock::time_point start = Clock::now();
         if (device.Handset({"call", number}) != 0) {
             std::fprintf(stderr, "the call could not be made\n");
@@ -198,7 +202,7 @@ bool MeasureCalls(const FigureDevice& device, Client& client, const std::string&
             return false;
         }
         if (!WaitUntil([&] { return Visible(client, guard); }, std::chrono::seconds(30))) {
-            std::fprintf(stderr, "the incoming-call screen never showed\n");
+            std::fprintf(stderr, "the incoming-call screen never showed (call %d)\n", run + 1);
             Stop(pid);
             return false;
         }
@@ -252,6 +256,10 @@ int main(int argc, char** argv) {
         if (device.Handset(cmd) != 0)
             return 1;
     }
+    // The incoming-call screen and the cheek guard, without the post-call step between the calls.
+    if (device.Handset(
+            {"reg", "set", "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel", "GeneralOptions", "--dword", "5"}) != 0)
+        return 1;
     int64_t oid = 0;
     std::string number;
     if (!FirstContact(dir, &oid, &number)) {
