@@ -37,10 +37,11 @@ struct DecodeCost {
 // size beyond the bounds below.
 HRESULT ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out);
 
-// Decodes the whole file held in memory straight to width x height (0 x 0: its own size), never holding
-// the picture at a larger size: a JPEG is read at libjpeg's nearest scale above four times that size, a PNG
-// row by row, each averaged down as it comes. An error HRESULT (and nothing decoded) for anything corrupt,
-// truncated, unknown or larger than the bounds; a JPEG stops at its first warning.
+// Decodes the whole file held in memory straight to width x height (0 x 0: its own size), holding no more
+// than one row of the source beside the result (an interlaced PNG: all of it, see below): a PNG is read
+// row by row, a JPEG at the smallest of libjpeg's scales that keeps four times that size, each row averaged
+// down as it comes. An error HRESULT (and nothing decoded) for anything corrupt, truncated, unknown or
+// larger than the bounds; a JPEG stops at its first warning.
 HRESULT DecodeImageAtSize(const uint8_t* data, size_t size, int width, int height, DecodedImage* out);
 
 // What the last DecodeImageAtSize on this thread cost, for the tests that hold the decoder to its bounds.
