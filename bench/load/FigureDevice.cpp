@@ -78,6 +78,24 @@ std::vector<std::vector<std::string>> FavouritePlacementCommands(const std::stri
     return out;
 }
 
+bool FullFavouritesPageShown(const Client& c) {
+    // The portrait layout: grid top 38, pitch 59, cells 55; slider strip at the top.
+    constexpr int kGridTop = 38, kPitch = 59, kCell = 55;
+    auto brightness = [](uint32_t rgb) {
+        return int(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+    };
+    if (brightness(c.Pixel(5, 5)) <= 150)
+        return false;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            if (brightness(
+                    c.Pixel(column * kPitch + 4 + kCell / 2, kGridTop + row * kPitch + 4 + kCell / 2)) > 235)
+                return false;
+        }
+    }
+    return true;
+}
+
 int RunsFromArguments(int argc, char** argv, int runs) {
     if (argc == 3 && std::string(argv[1]) == "--runs")
         runs = std::max(1, std::atoi(argv[2]));

@@ -90,4 +90,8 @@ class Client {
     uint32_t m_width = 0, m_height = 0, m_depth = 0, m_stride = 0;
 };
 
+// The favourites page at 240 x 320 with its slider and every tile of the 4 x 4 grid painted (no cell's
+// centre shows the add mark's white).
+bool FullFavouritesPageShown(const Client& c);
+
 }  // namespace figures

@@ -34,34 +34,16 @@ namespace {
 
 using namespace figures;
 
-constexpr int kColumns = 4, kRows = 4;  // the favourites grid at 240 x 320
+constexpr int kRows = 4;  // the favourites grid at 240 x 320
 // The portrait layout: grid top 38, pitch 59, cells 55; slider strip at the top.
 constexpr int kGridLeft = 0, kGridTop = 38, kPitch = 59, kCell = 55;
 constexpr int kBusinessSideX = 200, kBusinessSideY = 19;
-constexpr int kSliderProbeX = 5, kSliderProbeY = 5;
-
-int Brightness(uint32_t rgb) {
-    return int(((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
-}
 
 int CellX(int column) {
     return kGridLeft + column * kPitch + 4 + kCell / 2;
 }
 int CellY(int row) {
     return kGridTop + row * kPitch + 4 + kCell / 2;
-}
-
-// The favourites page with its slider and every tile painted (no cell shows the add mark's white).
-bool FullPageShown(const Client& c) {
-    if (Brightness(c.Pixel(kSliderProbeX, kSliderProbeY)) <= 150)
-        return false;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            if (Brightness(c.Pixel(CellX(column), CellY(row))) > 235)
-                return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -86,7 +68,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();
         const pid_t pid = device.StartPeoplebook("-f");
-        if (!WaitUntil([&] { return client.Compose() && FullPageShown(client); }, std::chrono::seconds(20))) {
+        if (!WaitUntil([&] { return client.Compose() && FullFavouritesPageShown(client); },
+                       std::chrono::seconds(20))) {
             std::fprintf(stderr, "the favourites page never showed full\n");
             ::kill(pid, SIGKILL);
             return 1;

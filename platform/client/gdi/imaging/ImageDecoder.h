@@ -1,4 +1,4 @@
-// Decoding PNG and JPEG files into straight (not premultiplied) RGBA pixels.
+// Decoding PNG and JPEG files into straight (not premultiplied) RGBA pixels, at the size they are drawn.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,15 @@
 
 namespace hs::gdi {
 
+// What a file's header tells, before any pixel is read.
+struct ImageHeader {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+    GUID rawFormat{};
+    ::PixelFormatID pixelFormat = PixelFormatUndefined;
+};
+
 struct DecodedImage {
     int width = 0;
     int height = 0;
@@ -18,12 +27,32 @@ struct DecodedImage {
     ::PixelFormatID pixelFormat = PixelFormatUndefined;
 };
 
-// Decodes a whole file held in memory; an error HRESULT (and nothing decoded) for anything corrupt,
-// truncated, unknown or larger than the decoder accepts.
-HRESULT DecodeImage(const uint8_t* data, size_t size, DecodedImage* out);
+// What one decode cost: the rows the decoder produced and the most pixel memory it held at once.
+struct DecodeCost {
+    int64_t rows = 0;
+    size_t heldBytes = 0;
+};
 
-// The largest picture accepted, in pixels: far beyond any screen or camera picture of the device.
-inline constexpr int64_t kMaxImagePixels = 64ll * 1024 * 1024;
-inline constexpr int kMaxImageSide = 16384;
+// Reads the header alone; an error HRESULT for an unknown format or a damaged header, E_OUTOFMEMORY for a
+// size beyond the bounds below.
+HRESULT ReadImageHeader(const uint8_t* data, size_t size, ImageHeader* out);
+
+// Decodes the whole file held in memory straight to width x height (0 x 0: its own size), holding no more
+// than one row of the source beside the result (an interlaced PNG: all of it, see below): a PNG is read
+// row by row, a JPEG at the smallest of libjpeg's scales that keeps four times that size, each row averaged
+// down as it comes. An error HRESULT (and nothing decoded) for anything corrupt, truncated, unknown or
+// larger than the bounds; a JPEG stops at its first warning.
+HRESULT DecodeImageAtSize(const uint8_t* data, size_t size, int width, int height, DecodedImage* out);
+
+// What the last DecodeImageAtSize on this thread cost, for the tests that hold the decoder to its bounds.
+DecodeCost LastDecodeCost();
+
+// The largest picture accepted, checked from the header before anything is allocated: far beyond any
+// screen or camera picture of the device (4096 x 4096), and 8192 on its longer side.
+inline constexpr int64_t kMaxImagePixels = 16ll * 1024 * 1024;
+inline constexpr int kMaxImageSide = 8192;
+// An interlaced PNG's passes fill the whole picture before any row is complete, so it is held whole while
+// it decodes, and accepted up to this size.
+inline constexpr int64_t kMaxInterlacedPixels = 2ll * 1024 * 1024;
 
 }  // namespace hs::gdi

@@ -19,12 +19,24 @@ HRESULT MakeImage(const uint8_t* data, size_t size, IImage** image) {
         return E_POINTER;
     }
     *image = nullptr;
-    auto decoded = std::make_shared<DecodedImage>();
-    HRESULT hr = DecodeImage(data, size, decoded.get());
+    ImageHeader header;
+    HRESULT hr = ReadImageHeader(data, size, &header);
     if (FAILED(hr)) {
         return hr;
     }
-    *image = new ImagingImage(std::move(decoded));
+    // Decoded once to a single pixel, so that a damaged or truncated file fails here as it always has;
+    // the pixels themselves are decoded when a draw or a thumbnail says at what size.
+    DecodedImage tried;
+    hr = DecodeImageAtSize(data, size, 1, 1, &tried);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    try {
+        auto file = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+        *image = new ImagingImage(std::move(file), header);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
     return S_OK;
 }
 

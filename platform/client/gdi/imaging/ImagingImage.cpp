@@ -121,6 +121,34 @@ DecodedImage ResampleImage(const DecodedImage& source, int srcX, int srcY, int s
     return out;
 }
 
+ImagingImage::ImagingImage(std::shared_ptr<const DecodedImage> pixels) : m_pixels(std::move(pixels)) {
+    m_header.width = m_pixels->width;
+    m_header.height = m_pixels->height;
+    m_header.hasAlpha = m_pixels->hasAlpha;
+    m_header.rawFormat = m_pixels->rawFormat;
+    m_header.pixelFormat = m_pixels->pixelFormat;
+}
+
+ImagingImage::ImagingImage(std::shared_ptr<const std::vector<uint8_t>> file, const ImageHeader& header)
+    : m_file(std::move(file)), m_header(header) {}
+
+std::shared_ptr<const DecodedImage> ImagingImage::Pixels(int width, int height, HRESULT* result) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *result = S_OK;
+    if (m_file == nullptr ||
+        (m_pixels != nullptr && m_pixels->width == width && m_pixels->height == height)) {
+        return m_pixels;
+    }
+    m_pixels.reset();
+    auto pixels = std::make_shared<DecodedImage>();
+    *result = DecodeImageAtSize(m_file->data(), m_file->size(), width, height, pixels.get());
+    if (FAILED(*result)) {
+        return nullptr;
+    }
+    m_pixels = std::move(pixels);
+    return m_pixels;
+}
+
 HRESULT ImagingImage::QueryInterface(REFIID iid, void** object) {
     if (object == nullptr) {
         return E_POINTER;
@@ -146,8 +174,8 @@ HRESULT ImagingImage::GetPhysicalDimension(SIZE* size) {
     if (size == nullptr) {
         return E_POINTER;
     }
-    size->cx = m_pixels->width * 2540 / kDpi;
-    size->cy = m_pixels->height * 2540 / kDpi;
+    size->cx = m_header.width * 2540 / kDpi;
+    size->cy = m_header.height * 2540 / kDpi;
     return S_OK;
 }
 
@@ -156,16 +184,16 @@ HRESULT ImagingImage::GetImageInfo(ImageInfo* info) {
         return E_POINTER;
     }
     *info = ImageInfo{};
-    info->RawDataFormat = m_pixels->rawFormat;
-    info->PixelFormat = m_pixels->pixelFormat;
-    info->Width = UINT(m_pixels->width);
-    info->Height = UINT(m_pixels->height);
-    info->TileWidth = UINT(m_pixels->width);
+    info->RawDataFormat = m_header.rawFormat;
+    info->PixelFormat = m_header.pixelFormat;
+    info->Width = UINT(m_header.width);
+    info->Height = UINT(m_header.height);
+    info->TileWidth = UINT(m_header.width);
     info->TileHeight = 1;
     info->Xdpi = kDpi;
     info->Ydpi = kDpi;
     info->Flags =
-        ImageFlagsColorSpaceRGB | ImageFlagsHasRealPixelSize | (m_pixels->hasAlpha ? ImageFlagsHasAlpha : 0);
+        ImageFlagsColorSpaceRGB | ImageFlagsHasRealPixelSize | (m_header.hasAlpha ? ImageFlagsHasAlpha : 0);
     return S_OK;
 }
 
@@ -182,18 +210,29 @@ HRESULT ImagingImage::GetThumbnail(UINT width, UINT height, IImage** thumbnail) 
         return E_POINTER;
     }
     *thumbnail = nullptr;
-    const DecodedImage& img = *m_pixels;
     if (width == 0 || height == 0) {
-        width = UINT(std::min(img.width, 120));
-        height = UINT(std::min(img.height, 120));
+        width = UINT(std::min(m_header.width, 120));
+        height = UINT(std::min(m_header.height, 120));
     }
     if (width > UINT(kMaxImageSide) || height > UINT(kMaxImageSide) ||
         int64_t(width) * height > kMaxImagePixels) {
         return E_OUTOFMEMORY;
     }
     try {
-        auto pixels = std::make_shared<DecodedImage>(
-            ResampleImage(img, 0, 0, img.width, img.height, int(width), int(height)));
+        auto pixels = std::make_shared<DecodedImage>();
+        if (m_file != nullptr) {
+            // Decoded straight at the thumbnail's size, never whole.
+            HRESULT hr =
+                DecodeImageAtSize(m_file->data(), m_file->size(), int(width), int(height), pixels.get());
+            if (FAILED(hr)) {
+                return hr;
+            }
+        } else {
+            *pixels =
+                ResampleImage(*m_pixels, 0, 0, m_pixels->width, m_pixels->height, int(width), int(height));
+        }
+        pixels->rawFormat = ImageFormatMemoryBMP;
+        pixels->pixelFormat = pixels->hasAlpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
         *thumbnail = new ImagingImage(std::move(pixels));
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -208,7 +247,19 @@ HRESULT ImagingImage::Draw(HDC hdc, const RECT* dstRect, const RECT* srcRect) {
     if (dc == nullptr || dstRect == nullptr) {
         return E_INVALIDARG;
     }
-    const DecodedImage& img = *m_pixels;
+    int dw = dstRect->right - dstRect->left, dh = dstRect->bottom - dstRect->top;
+    if (dw <= 0 || dh <= 0) {
+        return S_OK;
+    }
+    // A whole picture drawn smaller is decoded at the size drawn; any other draw needs it whole.
+    const bool smaller = srcRect == nullptr && dw <= m_header.width && dh <= m_header.height;
+    HRESULT decoded = S_OK;
+    const std::shared_ptr<const DecodedImage> pixels =
+        smaller ? Pixels(dw, dh, &decoded) : Pixels(m_header.width, m_header.height, &decoded);
+    if (pixels == nullptr) {
+        return FAILED(decoded) ? decoded : E_FAIL;
+    }
+    const DecodedImage& img = *pixels;
     int sx = 0, sy = 0, sw = img.width, sh = img.height;
     if (srcRect != nullptr) {
         sx = srcRect->left * kDpi / 2540;
@@ -222,10 +273,6 @@ HRESULT ImagingImage::Draw(HDC hdc, const RECT* dstRect, const RECT* srcRect) {
         if (sw <= 0 || sh <= 0) {
             return E_INVALIDARG;
         }
-    }
-    int dw = dstRect->right - dstRect->left, dh = dstRect->bottom - dstRect->top;
-    if (dw <= 0 || dh <= 0) {
-        return S_OK;
     }
     DrawTarget t = TargetOf(dc);
     if (t.pixels == nullptr) {

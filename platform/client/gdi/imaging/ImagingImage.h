@@ -1,8 +1,10 @@
-// An IImage over decoded pixels.
+// An IImage: a file kept as it came and decoded at the size each use asks for, or pixels already decoded.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "gdi/imaging/ImageDecoder.h"
 #include "platform/Imaging.h"
@@ -11,7 +13,9 @@ namespace hs::gdi {
 
 class ImagingImage final : public IImage {
   public:
-    explicit ImagingImage(std::shared_ptr<const DecodedImage> pixels) : m_pixels(std::move(pixels)) {}
+    explicit ImagingImage(std::shared_ptr<const DecodedImage> pixels);
+    // A file whose header has been read and whose decode has been tried once.
+    ImagingImage(std::shared_ptr<const std::vector<uint8_t>> file, const ImageHeader& header);
     virtual ~ImagingImage() = default;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
@@ -26,6 +30,12 @@ class ImagingImage final : public IImage {
     HRESULT STDMETHODCALLTYPE GetThumbnail(UINT width, UINT height, IImage** thumbnail) override;
 
   private:
+    // The pixels at width x height for a file (kept until another size is asked for), else the pixels.
+    std::shared_ptr<const DecodedImage> Pixels(int width, int height, HRESULT* result);
+
+    std::shared_ptr<const std::vector<uint8_t>> m_file;
+    ImageHeader m_header;
+    std::mutex m_mutex;
     std::shared_ptr<const DecodedImage> m_pixels;
     std::atomic<ULONG> m_refs{1};
 };

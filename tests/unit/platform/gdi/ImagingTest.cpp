@@ -7,6 +7,7 @@
 #include "GdiTestSupport.h"
 #include "ImageFiles.h"
 #include "com/MemoryStream.h"
+#include "gdi/imaging/ImageDecoder.h"
 
 namespace {
 
@@ -308,6 +309,44 @@ TEST_F(ImagingTest, CorruptImagesFailAndDrawNothing) {
     }
     IImage* image = nullptr;
     EXPECT_EQ(m_factory->CreateImageFromBuffer(nullptr, 0, BufferDisposalFlagNone, &image), E_INVALIDARG);
+}
+
+// A picture whose header claims more than the decoder takes is refused as too large when it is made,
+// however little its file holds.
+TEST_F(ImagingTest, ALyingPictureIsRefusedWhenItIsMade) {
+    const std::vector<uint8_t> files[] = {
+        gditest::ReadFile(std::string(TEST_DATA_DIR) + "/malformed/lying_16384x4096.jpg"),
+        gditest::MakeBlankPng(16384, 4096, "gray"),
+    };
+    for (const std::vector<uint8_t>& bytes : files) {
+        ASSERT_FALSE(bytes.empty());
+        HRESULT hr = S_OK;
+        IImage* image = Load(bytes, &hr);
+        EXPECT_EQ(hr, E_OUTOFMEMORY);
+        EXPECT_EQ(image, nullptr);
+    }
+}
+
+// The size a thumbnail or a draw asks for reaches the decoder: a large picture made small is decoded
+// at that size, never whole, while its info still tells its own size.
+TEST_F(ImagingTest, ThumbnailsAndSmallerDrawsDecodeAtTheirOwnSize) {
+    IImage* image = Load(gditest::MakeBlankPng(4096, 4096, "rgba"));
+    ASSERT_NE(image, nullptr);
+    ImageInfo info{};
+    ASSERT_EQ(image->GetImageInfo(&info), S_OK);
+    EXPECT_EQ(info.Width, 4096u);
+    const size_t whole = size_t(4096) * 4096 * 4;
+    IImage* thumb = nullptr;
+    ASSERT_EQ(image->GetThumbnail(60, 60, &thumb), S_OK);
+    EXPECT_EQ(hs::gdi::LastDecodeCost().rows, 4096);
+    EXPECT_LT(hs::gdi::LastDecodeCost().heldBytes, whole / 100);
+    thumb->Release();
+    gditest::Surface s(32, 32, 24);
+    RECT r{0, 0, 32, 32};
+    ASSERT_EQ(image->Draw(s.dc(), &r, nullptr), S_OK);
+    EXPECT_EQ(hs::gdi::LastDecodeCost().rows, 4096);
+    EXPECT_LT(hs::gdi::LastDecodeCost().heldBytes, whole / 100);
+    image->Release();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +181,8 @@ TEST_F(ContactPictureTest, AContactWithoutADecodablePictureHasNone) {
     std::string zeroWide = SolidPng(3, 3, 0x123456);
     zeroWide[16 + 3] = 0;  // IHDR width 0 (the CRC no longer matches either)
     DWORD broken = ContactWithPicture(zeroWide);
+    std::ifstream lyingFile(std::string(TEST_DATA_DIR) + "/malformed/lying_16384x4096.jpg", std::ios::binary);
+    DWORD lying = ContactWithPicture(std::string(std::istreambuf_iterator<char>(lyingFile), {}));
     DWORD good = ContactWithPicture(SolidPng(8, 8, 0x204080));
     struct Case {
         const char* what;
@@ -188,7 +192,7 @@ TEST_F(ContactPictureTest, AContactWithoutADecodablePictureHasNone) {
         {"no picture property", plain, 48, 48},       {"a picture of 0 bytes", empty, 48, 48},
         {"bytes that are no image", garbage, 48, 48}, {"a broken header", broken, 48, 48},
         {"no such contact", 0x7FFFFFF, 48, 48},       {"a box without width", good, 0, 48},
-        {"a box without height", good, 48, 0},
+        {"a box without height", good, 48, 0},        {"a header claiming 16384 x 4096", lying, 48, 48},
     };
     for (const Case& c : cases) {
         Picture picture(m_poom->GetPicture(c.oid, c.boxWidth, c.boxHeight, 0, 0));
