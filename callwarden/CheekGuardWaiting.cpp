@@ -226,14 +226,16 @@ void CCheekGuard::TakeOverRemainingCall(CWaitingCall* remaining) {
     ReadCallerName();
     ReadCallerOidIntoDecision();
     ReadNumberType();
-    if (remaining != nullptr && !DescribesThisCall(GetCallerCallId) &&
-        !DescribesThisCall(GetIncomingCallId)) {
-        // Neither set of the phone's values is this call's any more: it keeps what was read of it.
-        m_string->Copy(m_number, 64, taken.GetNumber());
-        m_string->Copy(m_name, 256, taken.GetName());
+    if (remaining != nullptr && !DescribesThisCall(GetIncomingCallId)) {
+        // The incoming-caller values are a later call's: the number type is the one read at the ring.
         m_string->Copy(m_numberType, 8, taken.GetNumberType());
-        m_decision.SetCallerOid(taken.GetOid());
-        m_rules.SetCallerName(m_name);
+        if (!DescribesThisCall(GetCallerCallId)) {
+            // Neither set of the phone's values is this call's any more: it keeps what was read of it.
+            m_string->Copy(m_number, 64, taken.GetNumber());
+            m_string->Copy(m_name, 256, taken.GetName());
+            m_decision.SetCallerOid(taken.GetOid());
+            m_rules.SetCallerName(m_name);
+        }
     }
     LocateCaller();
     LoadPicture();

@@ -11,11 +11,12 @@ struct Person {
     const char16_t* number;
     const char16_t* name;
     DWORD oid;
+    const char16_t* numberType;
 };
 
-const Person kAlice = {u"2065550111", u"Able, Alice", static_cast<DWORD>(kContact)};
-const Person kBob = {u"2065550122", u"Baker, Bob", 0x10006};
-const Person kCarol = {u"2065550144", u"Cole, Carol", 0x10007};
+const Person kAlice = {u"2065550111", u"Able, Alice", static_cast<DWORD>(kContact), u"m"};
+const Person kBob = {u"2065550122", u"Baker, Bob", 0x10006, u"w"};
+const Person kCarol = {u"2065550144", u"Cole, Carol", 0x10007, u"h"};
 
 class CheekGuardCallOrderTest : public CheekGuardFlowTest {
   protected:
@@ -34,6 +35,8 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
         RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", caller.number);
         RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
         Send(WM_CALLSRV_INCOMINGOID, oid);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName",
+                          identified ? caller.numberType : u"");
         RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name",
                           identified ? caller.name : caller.number);
         Send(WM_CALLSRV_INCOMINGNAME, 0);
@@ -51,6 +54,8 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
         RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", call->caller->number);
         RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", call->caller->oid);
         Send(WM_CALLSRV_INCOMINGOID, call->caller->oid);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName",
+                          call->caller->numberType);
         RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", call->caller->name);
         Send(WM_CALLSRV_INCOMINGNAME, 0);
     }
@@ -160,6 +165,8 @@ TEST_P(CheekGuardThreeCallsTest, EachCallEndsAsItself) {
         if (end.postCall != kNobody) {
             ++windows;
             EXPECT_EQ(PostCallName(), callers[end.postCall]->name);
+            EXPECT_EQ(std::u16string(m_guard.GetPostCall().GetNumberType()),
+                      callers[end.postCall]->numberType);
             EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), CALL_KIND_ANSWERED);
             // Only Alice's call lasted a second.
             EXPECT_EQ(m_guard.GetPostCall().GetLastSeconds() >= 1, end.postCall == kA);
@@ -168,6 +175,7 @@ TEST_P(CheekGuardThreeCallsTest, EachCallEndsAsItself) {
         if (end.guarded != kNobody) {
             EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
             EXPECT_EQ(Shown(), callers[end.guarded]->name);
+            EXPECT_EQ(std::u16string(m_guard.GetNumberType()), callers[end.guarded]->numberType);
             EXPECT_EQ(m_guard.GetCallerOid(), static_cast<INT>(callers[end.guarded]->oid));
             EXPECT_TRUE(Visible());
         } else if (!m_calls.empty()) {
