@@ -89,9 +89,13 @@ bool CCheekGuard::EndCallsGone(const DWORD* status) {
             SetTimer(m_window, CG_TIMER_CALL_ENDS, 100, nullptr);
             return false;
         }
+        const int followed = CallsFollowed();
         if (EndCall(ended)) {
             KillTimer(m_window, CG_TIMER_CALL_ENDS);
             return true;
+        }
+        if (CallsFollowed() == followed) {
+            break;
         }
     }
     KillTimer(m_window, CG_TIMER_CALL_ENDS);
