@@ -15,12 +15,6 @@ const WCHAR kPhoneDialogTitle[] = u"Vuzez - Incoming";
 const WCHAR kPhoneWindowTitle[] = u"Vuzez";
 const DWORD kFullScreen = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON;
 
-// The identifier of the call a set of caller values describes, 0 when the phone names none.
-DWORD CallIdOf(int (*readCallId)(DWORD* id)) {
-    DWORD callId = 0;
-    return readCallId(&callId) ? callId : 0;
-}
-
 }  // namespace
 
 CCheekGuard::CCheekGuard()
@@ -56,6 +50,9 @@ CCheekGuard::CCheekGuard()
       m_callerValuesFirst(FALSE),
       m_guardUnlocked(FALSE),
       m_callId(0),
+      m_lastRungId(0),
+      m_connectTick(0),
+      m_postCallDue(FALSE),
       m_activeCalls(0),
       m_activeCallsKnown(FALSE),
       m_phoneStatus(0) {
@@ -126,7 +123,7 @@ void CCheekGuard::KillTimers() {
     if (m_window == nullptr) {
         return;
     }
-    for (UINT id : {1u, 2u, 3u, 4u, 5u, 6u, 8u}) {
+    for (UINT id : {1u, 2u, 3u, 4u, 5u, 6u, 8u, 9u}) {
         KillTimer(m_window, id);
     }
 }
@@ -148,6 +145,7 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
         case WM_CALLSRV_INCOMING:
             TakePhoneStatus(wParam);
+            EndCallsGone(&m_phoneStatus);
             if (wParam & kStatusIncoming) {
                 OnIncomingCall();
             } else {
@@ -170,15 +168,18 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
                 FinishCall();
             }
             break;
-        case WM_CALLSRV_TALKING:
+        case WM_CALLSRV_TALKING: {
             TakePhoneStatus(wParam);
+            // The guarded call that ended may have handed over to one still ringing: that one goes on.
+            const bool tookOver = EndCallsGone(&m_phoneStatus);
             if (wParam & kStatusTalking) {
                 OnConnected();
-            } else {
+            } else if (!tookOver) {
                 OnCallEnd();
             }
             StopRinging();
             break;
+        }
         case WM_CALLSRV_BATTERY:
             UpdateBattery();
             m_postCall.UpdateBattery();
@@ -203,13 +204,19 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             if (!m_waiting.IsPresent()) {
                 ReadCallerOidIntoDecision();
                 ReadNumberType();
+            } else {
+                // A waiting call answered while another still rings changes no "Status" bit: the
+                // caller values the phone wrote for it tell.
+                NoteWaitingCallAnswered();
             }
             break;
-        case WM_CALLSRV_ACTIVECALLS:
+        case WM_CALLSRV_ACTIVECALLS: {
+            const DWORD before = m_activeCallsKnown ? m_activeCalls : 0;
             m_activeCalls = static_cast<DWORD>(wParam);
             m_activeCallsKnown = TRUE;
-            OnActiveCallsChanged();
+            OnActiveCallsChanged(before);
             break;
+        }
         case WM_CALLSRV_BLOCKLIST:
         case WM_CALLSRV_RINGTONERULES:
         case WM_CALLSRV_RINGRULES:
@@ -230,6 +237,10 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
 void CCheekGuard::ResetCall() {
     GetLocalTime(&m_callStart);
     KillTimer(m_window, CG_TIMER_PHONE_DIALOG);
+    // The post-call window of a call before is not shown over this one, nor does it take this one for
+    // ended.
+    KillTimer(m_window, CG_TIMER_POST_CALL);
+    m_postCallDue = FALSE;
     m_postCall.Hide();
     m_string->Copy(m_name, kUnknown);
     m_string->Copy(m_number, kUnknown);
@@ -244,88 +255,7 @@ void CCheekGuard::ResetCall() {
     m_callerValuesFirst = FALSE;
     m_guardUnlocked = FALSE;
     m_callId = 0;
-    m_waiting.Clear();
-}
-
-// After one of two calls ended: the call that remains is read again from the phone. A connected one
-// becomes the call of the cheek guard at once, as the call it is (one that rang while the other was up
-// came in; any other was dialled); one still ringing stays the phone's until it connects.
-void CCheekGuard::TakeOverRemainingCall() {
-    const bool connected = (m_phoneStatus & kStatusTalking) != 0;
-    const bool cameIn = m_waiting.IsPresent() != FALSE;
-    const bool answered = m_waiting.IsAnswered() != FALSE;
-    const SYSTEMTIME connectTime = m_waiting.GetConnectTime();
-    const int seconds = m_waiting.GetSeconds();
-    ResetCall();
-    m_callerValuesFirst = connected ? TRUE : FALSE;
-    // The phone wrote the caller values again for a connected call that remains; one still ringing is the
-    // one its incoming-caller values describe.
-    m_callId = CallIdOf(connected ? GetCallerCallId : GetIncomingCallId);
-    ReadCallerNumber();
-    ReadCallerName();
-    ReadCallerOidIntoDecision();
-    ReadNumberType();
-    LocateCaller();
-    LoadPicture();
-    // No spin for a call taken over: the globe shows its place at once.
-    const LocationEntry* place = m_locations.GetSelected();
-    m_globeFrame = place != nullptr ? place->globeFrame : 0;
-    m_state = CALL_IDLE;
-    if (!connected) {
-        Hide();
-        return;
-    }
-    m_callKind = cameIn ? CALL_KIND_MISSED : CALL_KIND_DIALLING;
-    OnConnected();
-    if (answered) {
-        // It has been connected since it was answered.
-        m_callStart = connectTime;
-        m_durationSeconds = seconds;
-        Invalidate(m_layout.duration);
-    }
-}
-
-void CCheekGuard::OnActiveCallsChanged() {
-    if (m_state != CALL_CONNECTED || !m_waiting.IsAnswered()) {
-        return;
-    }
-    // Two calls were connected and one ended, with "Status" as it was: the phone's caller values name
-    // the call that remains, by its identifier (two callers may have no number, or the same one).
-    DWORD active = 0;
-    if (!KnownActiveCalls(&active) || active != 1 || (m_phoneStatus & kStatusTalking) == 0) {
-        return;
-    }
-    if (m_waiting.IsCall(CallIdOf(GetCallerCallId))) {
-        KillTimers();
-        TakeOverRemainingCall();
-    } else {
-        WaitingCallEnded();
-    }
-}
-
-void CCheekGuard::WaitingCallEnded() {
-    CallRecord record = {};
-    record.name = m_waiting.GetName();
-    record.number = m_waiting.GetShownNumber();
-    record.numberType = m_waiting.GetNumberType();
-    record.location = m_waiting.GetLocation();
-    record.oid = m_waiting.GetOid();
-    record.startTime = m_waiting.GetConnectTime();
-    record.seconds = m_waiting.GetSeconds();
-    record.blockList = m_rules.GetBlockList();
-    record.kind = CALL_KIND_ANSWERED;
-    const bool postCall = IsPostCallScreenEnabled() != FALSE;
-    if (postCall) {
-        m_postCall.SetCall(&record);
-    }
-    m_waiting.Clear();
-    // Without a second look, and none still due from an earlier showing: the guard's own re-assertion
-    // would hide the window shown above it.
-    GuardAgain(postCall ? FALSE : TRUE);
-    if (postCall) {
-        KillTimer(m_window, CG_TIMER_REASSERT);
-        m_postCall.Show(TRUE);
-    }
+    m_connectTick = 0;
 }
 
 void CCheekGuard::GuardAgain(BOOL reassert) {
@@ -345,13 +275,14 @@ void CCheekGuard::OnIncomingCall() {
         // the two ends.
         Hide();
         if (m_state == CALL_CONNECTED) {
-            m_waiting.Ring();
-            LocateWaitingCaller();
+            NoteWaitingCall();
         }
         return;
     }
     ResetCall();
+    m_waiting.Clear();
     m_callId = CallIdOf(GetIncomingCallId);
+    m_lastRungId = m_callId;
     m_screenEnabled = IsIncomingScreenEnabled();
     ReadCallerNumber();
     ReadCallerName();
@@ -359,15 +290,24 @@ void CCheekGuard::OnIncomingCall() {
     ApplyRules(TRUE);
     ReadNumberType();
     LocateCaller();
-    LoadPicture();
-    // A decision still waiting for the caller's contact shows the screen only once it says ring.
-    int decision = m_decision.GetDecision();
-    bool rejected = decision == DECISION_BLOCKED || decision == DECISION_IGNORED;
-    if (m_screenEnabled && !rejected) {
-        ShowIncomingScreen();
-        return;
+    // A rejected call is ended before any picture work: a costly picture must not keep it ringing. A
+    // decision still waiting for the caller's contact shows the screen only once it says ring.
+    if (WantsPicture()) {
+        LoadPicture();
+        if (m_screenEnabled) {
+            ShowIncomingScreen();
+            return;
+        }
     }
     Hide();
+}
+
+bool CCheekGuard::WantsPicture() const {
+    const int decision = m_decision.GetDecision();
+    if (decision == DECISION_BLOCKED || decision == DECISION_IGNORED) {
+        return false;
+    }
+    return (m_phoneStatus & (kStatusIncoming | kStatusCalling | kStatusTalking)) != 0;
 }
 
 void CCheekGuard::ShowIncomingScreen() {
@@ -386,14 +326,11 @@ void CCheekGuard::ShowIncomingScreen() {
 void CCheekGuard::OnRingStop() {
     StopRinging();
     if (m_state == CALL_CONNECTED) {
-        // A call that rang beside the connected one was answered (both are up) or went.
-        if (m_waiting.IsRinging()) {
-            DWORD active = 0;
-            KnownActiveCalls(&active);
-            if (active >= 2 && (m_phoneStatus & kStatusTalking) != 0) {
-                m_waiting.Answer();
-            } else {
-                m_waiting.Clear();
+        // The calls that rang beside the connected one and ended were told by the count: those still
+        // followed as ringing were answered.
+        for (int i = 0; i < m_waiting.Count(); ++i) {
+            if (m_waiting.At(i).IsRinging()) {
+                m_waiting.At(i).Answer();
             }
         }
         // The connected call of a hand-over may have been the one ringing: with no call left it ends here.
@@ -407,6 +344,7 @@ void CCheekGuard::OnRingStop() {
     KillTimers();
     Hide();
     if (IsPostCallScreenEnabled()) {
+        m_postCallDue = TRUE;
         SetTimer(m_window, CG_TIMER_POST_CALL, 300, nullptr);
     }
 }
@@ -425,6 +363,7 @@ void CCheekGuard::FinishCall() {
 void CCheekGuard::OnConnected() {
     KillTimer(m_window, CG_TIMER_PHONE_DIALOG);
     KillTimer(m_window, CG_TIMER_POST_CALL);
+    m_postCallDue = FALSE;
     DWORD active = 0;
     if (KnownActiveCalls(&active) && active > 1) {
         return;
@@ -433,6 +372,10 @@ void CCheekGuard::OnConnected() {
     if (m_state == CALL_CONNECTED) {
         return;
     }
+    ConnectGuarded();
+}
+
+void CCheekGuard::ConnectGuarded() {
     m_decision.Accept();
     if (m_callKind == CALL_KIND_MISSED) {
         m_callKind = CALL_KIND_ANSWERED;
@@ -445,7 +388,8 @@ void CCheekGuard::OnConnected() {
     }
     m_state = CALL_CONNECTED;
     m_durationSeconds = 0;
-    SetTimer(m_window, CG_TIMER_DURATION, 1000, nullptr);
+    m_connectTick = GetTickCount();
+    ArmDurationTimer();
     GetLocalTime(&m_callStart);
     if (IsCheekGuardEnabled()) {
         m_cheekGuard = TRUE;
@@ -464,7 +408,7 @@ void CCheekGuard::OnCallEnd() {
     if (m_state == CALL_CONNECTED && KnownActiveCalls(&active) && active >= 1) {
         // One of two calls ended: the remaining one is followed through to its own end.
         Hide();
-        TakeOverRemainingCall();
+        TakeOverRemainingCall(nullptr);
         return;
     }
     if (!IsPostCallScreenEnabled()) {
@@ -519,7 +463,8 @@ void CCheekGuard::OnCallerOidChanged() {
     if (m_state == CALL_RINGING || (m_state == CALL_IDLE && m_decisionPending)) {
         ApplyRules(FALSE);
     }
-    if (before == -1 && m_decision.GetCallerOid() != -1) {
+    // Before the call's own ring is told, and for a call rejected, the picture is not read.
+    if (before == -1 && m_decision.GetCallerOid() != -1 && WantsPicture()) {
         LoadPicture();
     }
 }
@@ -537,8 +482,9 @@ void CCheekGuard::ApplyRules(BOOL retryAllowed) {
 LRESULT CCheekGuard::OnTimer(HWND window, WPARAM wParam, LPARAM) {
     switch (wParam) {
         case CG_TIMER_DURATION:
-            ++m_durationSeconds;
+            m_durationSeconds = ConnectedSeconds();
             Invalidate(m_layout.duration);
+            ArmDurationTimer();
             return 1;
         case CG_TIMER_GLOBE: {
             const LocationEntry* place = m_locations.GetSelected();
@@ -562,7 +508,11 @@ LRESULT CCheekGuard::OnTimer(HWND window, WPARAM wParam, LPARAM) {
             return 1;
         case CG_TIMER_POST_CALL:
             KillTimer(window, CG_TIMER_POST_CALL);
-            ShowPostCall();
+            // A tick still due from a ring before the current call shows nothing.
+            if (m_postCallDue) {
+                m_postCallDue = FALSE;
+                ShowPostCall();
+            }
             return 1;
         case CG_TIMER_REASSERT:
             KillTimer(window, CG_TIMER_REASSERT);
@@ -576,6 +526,14 @@ LRESULT CCheekGuard::OnTimer(HWND window, WPARAM wParam, LPARAM) {
             KillTimer(window, CG_TIMER_RETRY);
             ApplyRules(FALSE);
             return 1;
+        case CG_TIMER_CALL_ENDS: {
+            KillTimer(window, CG_TIMER_CALL_ENDS);
+            DWORD status = 0;
+            if (GetPhoneStatus(&status)) {
+                EndCallsGone(&status);
+            }
+            return 1;
+        }
         default:
             return kNotHandled;
     }
@@ -679,7 +637,7 @@ bool CCheekGuard::ShowPostCall() {
     DWORD active = 0;
     KnownActiveCalls(&active);
     if (active >= 1) {
-        TakeOverRemainingCall();
+        TakeOverRemainingCall(nullptr);
         return true;
     }
     CallRecord record = {};
@@ -689,7 +647,7 @@ bool CCheekGuard::ShowPostCall() {
     record.location = m_location;
     record.oid = m_decision.GetCallerOid();
     record.startTime = m_callStart;
-    record.seconds = m_durationSeconds;
+    record.seconds = m_state == CALL_CONNECTED ? ConnectedSeconds() : m_durationSeconds;
     record.blockList = m_rules.GetBlockList();
     record.kind = m_callKind;
     m_postCall.SetCall(&record);

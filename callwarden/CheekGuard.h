@@ -16,7 +16,7 @@
 #include "callwarden/CallRules.h"
 #include "callwarden/CheekGuardLayout.h"
 #include "callwarden/PostCall.h"
-#include "callwarden/WaitingCall.h"
+#include "callwarden/WaitingCalls.h"
 #include "common/data/ContactSummary.h"
 #include "common/data/LocationTable.h"
 #include "common/gfx/VekNineGrid.h"
@@ -33,6 +33,7 @@ enum CheekGuardTimer : UINT {
     CG_TIMER_POST_CALL = 6,     // 300 ms: a ring stopped without connection
     CG_TIMER_REASSERT = 7,      // 250 ms: shows the window once more
     CG_TIMER_RETRY = 8,         // 600 ms: the deferred decision
+    CG_TIMER_CALL_ENDS = 9,     // 100 ms: which call ended, once the phone's status has followed its count
 };
 
 inline constexpr int kCheekGuardTalkHotKey = 7;
@@ -105,25 +106,50 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
   protected:
     // The synthetic press and release of a phone key; the tests watch it.
     virtual void PressKey(BYTE virtualKey);
+    // The caller's picture and its composite; the tests watch when it is read.
+    virtual int LoadPicture();
 
   private:
     // Call flow.
     void OnIncomingCall();
     void OnRingStop();
     void OnConnected();
+    // The followed call is connected: its duration counts and the guard comes up.
+    void ConnectGuarded();
     void OnCallEnd();
     void OnOutgoingCall();
     void OnCallerNameChanged();
     void OnCallerOidChanged();
     void ResetCall();
-    void TakeOverRemainingCall();
-    void OnActiveCallsChanged();
+    // The guarded call ended and another remains: it becomes the guarded call (null: the one the phone's
+    // values describe).
+    void TakeOverRemainingCall(CWaitingCall* remaining);
+    void OnActiveCallsChanged(DWORD before);
+    // The call the incoming-caller values describe rang beside the guarded one: it is followed unless it
+    // is followed already.
+    void NoteWaitingCall();
+    void NoteWaitingCallAnswered();
+    // The phone's count fell below the calls followed: those that ended are told apart by the status
+    // (null when none came with the count yet) and the caller values. True when the guarded one ended.
+    bool EndCallsGone(const DWORD* status);
+    // The identifier of a call that ended, 0 when the phone has not told which yet.
+    DWORD EndedCall(const DWORD* status);
+    // Ends a followed call; true when it was the guarded one.
+    bool EndCall(DWORD callId);
+    int CallsFollowed() const;
+    // Whole seconds since the guarded call connected, counted from the tick so that a call taken over
+    // keeps its fraction of a second.
+    int ConnectedSeconds() const;
+    void ArmDurationTimer();
     // The phone's count of calls and its "Status" as its notifications told them, in their order: a slow
     // reader must not take the state after a later change for the one a message was about.
     bool KnownActiveCalls(DWORD* count) const;
     void TakePhoneStatus(WPARAM status);
-    // The waiting call ended and the guarded one goes on: its own post-call window above the guard.
-    void WaitingCallEnded();
+    // A waiting call that was answered ended and the guarded one goes on: its own post-call window above
+    // the guard.
+    void WaitingCallEnded(CWaitingCall* call);
+    // Whether the picture is worth reading: the call is followed and was not rejected.
+    bool WantsPicture() const;
     // The guard of the connected call comes back after a waiting call, unless the user unlocked it.
     void GuardAgain(BOOL reassert);
     void ShowIncomingScreen();
@@ -137,6 +163,8 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     // describe; a set that names another call than the one followed is not read for it (a phone that names
     // none is taken at its word).
     bool DescribesThisCall(int (*readCallId)(DWORD* id)) const;
+    // The identifier of the call a set of caller values describes, 0 when the phone names none.
+    static DWORD CallIdOf(int (*readCallId)(DWORD* id));
     int ReadCallerOidIntoDecision();
     using StateTextReader = int (*)(LPWSTR buffer, int chars);
     // The incoming-caller value, else the caller value; the other way round for a call taken over.
@@ -152,10 +180,9 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     // screens show it and names its place ("Unknown" when none).
     void PlaceNumber(LPWSTR number, int numberChars, LPWSTR location, int locationChars);
     void LocateCaller();
-    // The waiting call's number and place as a first call's, the guarded call's place staying selected.
-    void LocateWaitingCaller();
+    // A waiting call's number and place as a first call's, the guarded call's place staying selected.
+    void LocateWaitingCaller(CWaitingCall* call);
     void UpdateLocalTime();
-    int LoadPicture();
     void BuildDefaultComposite();
     void BuildComposite(CVekSurface* picture);
     void Invalidate(const RECT& rect);
@@ -243,9 +270,15 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     BOOL m_callerValuesFirst;
     // The user unlocked the guard: it stays away for the rest of the call.
     BOOL m_guardUnlocked;
-    CWaitingCall m_waiting;
+    CWaitingCalls m_waiting;
     // The phone's identifier of the call followed (0 when it names none).
     DWORD m_callId;
+    // The last call taken from the incoming-caller values: a count that rises for a dialled call finds
+    // them unchanged.
+    DWORD m_lastRungId;
+    DWORD m_connectTick;
+    // The post-call window of a ring that stopped is still to come; a new call cancels it.
+    BOOL m_postCallDue;
     DWORD m_activeCalls;
     BOOL m_activeCallsKnown;
     DWORD m_phoneStatus;

@@ -33,6 +33,11 @@ bool ReadInOrder(bool callerFirst, bool incomingIsCall, bool callerIsCall, ReadI
 
 }  // namespace
 
+DWORD CCheekGuard::CallIdOf(int (*readCallId)(DWORD* id)) {
+    DWORD callId = 0;
+    return readCallId(&callId) ? callId : 0;
+}
+
 bool CCheekGuard::DescribesThisCall(int (*readCallId)(DWORD* id)) const {
     DWORD callId = 0;
     return m_callId == 0 || !readCallId(&callId) || callId == m_callId;
@@ -198,7 +203,7 @@ void CCheekGuard::LocateCaller() {
     Invalidate(m_layout.locationPanel);
 }
 
-void CCheekGuard::LocateWaitingCaller() {
+void CCheekGuard::LocateWaitingCaller(CWaitingCall* call) {
     const LocationEntry* guarded = m_locations.GetSelected();
     const BOOL guardedIsCountry = m_locations.IsSelectionCountry();
     const int guardedCode = guarded == nullptr ? 0
@@ -206,9 +211,9 @@ void CCheekGuard::LocateWaitingCaller() {
                                                : guarded->areaNumber;
     WCHAR number[64] = {};
     WCHAR location[256] = {};
-    m_string->Copy(number, m_waiting.GetNumber());
+    m_string->Copy(number, call->GetNumber());
     PlaceNumber(number, 64, location, 256);
-    m_waiting.SetShown(number, location);
+    call->SetShown(number, location);
     m_locations.Select(guardedCode, guardedIsCountry);
 }
 

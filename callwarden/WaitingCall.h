@@ -28,6 +28,7 @@ class CWaitingCall {
     BOOL IsAnswered() const { return m_present && m_answered; }
     // Whether the phone's call identifier names this call.
     BOOL IsCall(DWORD callId) const;
+    DWORD GetId() const { return m_callId; }
 
     LPCWSTR GetName() const { return m_name; }
     // As the phone reported it ("Unknown" without one).
@@ -37,6 +38,8 @@ class CWaitingCall {
     LPCWSTR GetNumberType() const { return m_numberType; }
     INT GetOid() const { return m_oid; }
     const SYSTEMTIME& GetConnectTime() const { return m_connectTime; }
+    // The tick count when it connected: a call taken over counts on from there, to the millisecond.
+    DWORD GetConnectTick() const { return m_connectTick; }
     // Whole seconds since it connected.
     int GetSeconds() const;
 

@@ -1,8 +1,9 @@
-// Two calls up at once on a 240x320 device: the guarded call and one that rang beside it and was answered.
-// One ends, then the other. The call that ended is told apart from the one that remains whatever their
-// numbers (none, for a withheld caller), and each call's windows show its caller as a call of that caller
-// alone shows it: the cheek guard of the call that remains, the post-call window and More Info of each
-// call that ends.
+// Calls in several orders on a 240x320 device. Two calls up at once: the guarded call and one that rang
+// beside it and was answered. One ends, then the other. The call that ended is told apart from the one that
+// remains whatever their numbers (none, for a withheld caller), and each call's windows show its caller as
+// a call of that caller alone shows it: the cheek guard of the call that remains, the post-call window and
+// More Info of each call that ends. A third call beside those two is a call of its own, and a call that
+// rings just after another ended gets its own screen.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@ namespace {
 const char kPhoneKey[] = "HKLM\\System\\State\\Vuzez";
 const char kAlice[] = "2065550111";
 const char kBob[] = "2065550122";
+const char kCarol[] = "2065550144";
 
 struct Area {
     uint32_t left, top, right, bottom;
@@ -42,7 +44,7 @@ struct Shown {
     std::vector<uint32_t> guard, postCall, details;
 };
 
-class TwoIncomingCallsTest : public e2e::DeviceTest, public ::testing::WithParamInterface<TwoCallsCase> {
+class CallOrderTest : public e2e::DeviceTest {
   protected:
     void SetUp() override {
         e2e::DeviceTest::SetUp();
@@ -53,6 +55,8 @@ class TwoIncomingCallsTest : public e2e::DeviceTest, public ::testing::WithParam
             Handset({"phone", "contact", "add", "first", "Bob", "last", "Baker", "mobile", kBob});
         ASSERT_EQ(bob.code, 0);
         m_bobOid = static_cast<uint32_t>(std::stoul(bob.out));
+        ASSERT_EQ(
+            Handset({"phone", "contact", "add", "first", "Carol", "last", "Cole", "mobile", kCarol}).code, 0);
         StartProgram("callwarden");
         ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
         m_callwarden = WaitWindow("ClassCallwarden");
@@ -170,6 +174,8 @@ class TwoIncomingCallsTest : public e2e::DeviceTest, public ::testing::WithParam
     int m_shots = 0;
 };
 
+class TwoIncomingCallsTest : public CallOrderTest, public ::testing::WithParamInterface<TwoCallsCase> {};
+
 TEST_P(TwoIncomingCallsTest, EachCallEndsAsItselfAndShowsItsOwnCaller) {
     const TwoCallsCase& c = GetParam();
     const Shown first = Alone(c.first);
@@ -217,5 +223,102 @@ INSTANTIATE_TEST_SUITE_P(
                       TwoCallsCase{"AWaitingContactEndsBesideAWithheldCall", "", kBob, false, false},
                       TwoCallsCase{"AWaitingContactIdentifiedLateEnds", kAlice, kBob, true, false}),
     [](const ::testing::TestParamInfo<TwoCallsCase>& info) { return info.param.name; });
+
+// Alice's call is guarded, Bob's rang beside it and was answered, Carol's rings beside both and is missed.
+// Then one of the two connected calls ends, then the other: each window that comes tells its own caller,
+// and the guard shows the call that is still up.
+struct ThirdCallCase {
+    const char* name;
+    bool guardedEndsFirst;
+};
+
+class ThirdCallTest : public CallOrderTest, public ::testing::WithParamInterface<ThirdCallCase> {};
+
+TEST_P(ThirdCallTest, AThirdCallIsACallOfItsOwn) {
+    const Shown alice = Alone(kAlice);
+    const Shown bob = Alone(kBob);
+    ASSERT_FALSE(HasFailure());
+
+    const uint32_t aliceCall = Ring(kAlice);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    Answer();
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    const uint32_t bobCall = Ring(kBob);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", false));
+    Answer();
+    const uint32_t carolCall = Ring(kCarol);
+    ASSERT_NE(carolCall, bobCall);
+    HangUp(carolCall);
+    CallwardenCaughtUp();
+    EXPECT_FALSE(WindowShown("ClassPostCall")) << "a window for a call that went unanswered beside two";
+
+    Shown unused;
+    if (GetParam().guardedEndsFirst) {
+        HangUp(aliceCall);
+        EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
+        EXPECT_TRUE(Shows(kGuardCaller, bob.guard)) << "the guard is not the remaining call's";
+        CallwardenCaughtUp();
+        EXPECT_FALSE(WindowShown("ClassPostCall")) << "a post-call window for the call that goes on";
+        HangUp(bobCall);
+        Ended(kBob, &unused, &bob);
+    } else {
+        HangUp(bobCall);
+        Ended(kBob, &unused, &bob);
+        EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
+        EXPECT_TRUE(Shows(kGuardCaller, alice.guard)) << "the guard beneath is not the first call's";
+        HangUp(aliceCall);
+        Ended(kAlice, &unused, &alice);
+    }
+    EXPECT_FALSE(InJournal(0, "key", "")) << "Callwarden pressed a key of the phone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ThirdCallTest,
+                         ::testing::Values(ThirdCallCase{"TheWaitingCallEndsFirst", false},
+                                           ThirdCallCase{"TheGuardedCallEndsFirst", true}),
+                         [](const ::testing::TestParamInfo<ThirdCallCase>& info) { return info.param.name; });
+
+// Alice's call stops ringing unanswered and Bob's rings at once: after a short ring, or after one long
+// enough for Callwarden to have put the phone's own dialog away. Bob's call gets Callwarden's screen, on
+// top, and keeps it past the time the post-call window of Alice's call would have come.
+struct NextCallCase {
+    const char* name;
+    bool longRing;
+};
+
+class NextCallTest : public CallOrderTest, public ::testing::WithParamInterface<NextCallCase> {
+  protected:
+    bool PhoneDialogShown() { return WindowShown("Dialog", "Vuzez - Incoming"); }
+};
+
+TEST_P(NextCallTest, ACallRightAfterAnotherGetsItsScreen) {
+    Ring(kBob);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    const std::vector<uint32_t> bobRinging = Settled(kGuardCaller);
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassPostCall", true));
+    ASSERT_EQ(Handset({"tap", kQuitX, kQuitY}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassPostCall", false));
+
+    Ring(kAlice);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    if (GetParam().longRing) {
+        ASSERT_TRUE(WaitFor([&] { return !PhoneDialogShown(); }));
+    }
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    Ring(kBob);
+    // Callwarden puts the phone's dialog away only after the ended call's post-call window was due.
+    EXPECT_TRUE(WaitFor([&] { return !PhoneDialogShown(); })) << "the phone's dialog stays over the call";
+    CallwardenCaughtUp();
+    EXPECT_TRUE(WindowShown("ClassCheekGuard")) << "the new call's screen is hidden";
+    EXPECT_EQ(TopWindowClass(), "ClassCheekGuard");
+    EXPECT_FALSE(WindowShown("ClassPostCall"));
+    EXPECT_TRUE(Shows(kGuardCaller, bobRinging)) << "the screen is not the new caller's";
+    Shot(Device() + "/next-call.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, NextCallTest,
+                         ::testing::Values(NextCallCase{"AfterAShortRing", false},
+                                           NextCallCase{"AfterALongRing", true}),
+                         [](const ::testing::TestParamInfo<NextCallCase>& info) { return info.param.name; });
 
 }  // namespace

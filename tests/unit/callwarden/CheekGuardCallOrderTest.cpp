@@ -1,0 +1,343 @@
+// Calls in every order on a phone that writes its state values and tells their changes as the device's
+// phone does: a third call beside two, a call that rings just after another ended, a caller rejected
+// before any picture work, and a call taken over with the fraction of a second it had.
+#include <algorithm>
+
+#include "CheekGuardFlowFixture.h"
+
+namespace {
+
+struct Person {
+    const char16_t* number;
+    const char16_t* name;
+    DWORD oid;
+    const char16_t* numberType;
+};
+
+const Person kAlice = {u"2065550111", u"Able, Alice", static_cast<DWORD>(kContact), u"m"};
+const Person kBob = {u"2065550122", u"Baker, Bob", 0x10006, u"w"};
+const Person kCarol = {u"2065550144", u"Cole, Carol", 0x10007, u"h"};
+
+class CheekGuardCallOrderTest : public CheekGuardFlowTest {
+  protected:
+    struct Call {
+        DWORD id;
+        const Person* caller;
+        bool connected;
+    };
+
+    // A call rings: the incoming-caller values (their changes told before the status), then the count and
+    // the status. Its identifier.
+    DWORD RingCall(const Person& caller, bool identified = true) {
+        const DWORD id = ++m_lastCall;
+        const DWORD oid = identified ? caller.oid : kNoContact;
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", id);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", caller.number);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
+        Send(WM_CALLSRV_INCOMINGOID, oid);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName",
+                          identified ? caller.numberType : u"");
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name",
+                          identified ? caller.name : caller.number);
+        Send(WM_CALLSRV_INCOMINGNAME, 0);
+        if (m_calls.empty()) {
+            CallerValues(0, nullptr);
+        }
+        m_calls.push_back(Call{id, &caller, false});
+        Publish();
+        return id;
+    }
+    // The phone identifies a ringing caller late: the contact before the name.
+    void IdentifyLate(DWORD id) {
+        const Call* call = Find(id);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", id);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", call->caller->number);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", call->caller->oid);
+        Send(WM_CALLSRV_INCOMINGOID, call->caller->oid);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName",
+                          call->caller->numberType);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", call->caller->name);
+        Send(WM_CALLSRV_INCOMINGNAME, 0);
+    }
+    void AnswerCall(DWORD id) {
+        Find(id)->connected = true;
+        CallerValues(id, Find(id)->caller);
+        Publish();
+    }
+    // The far end hangs up: the caller values are written again for the newest connected call left.
+    void HangUp(DWORD id) {
+        m_calls.erase(
+            std::find_if(m_calls.begin(), m_calls.end(), [&](const Call& c) { return c.id == id; }));
+        for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
+            if (it->connected) {
+                CallerValues(it->id, it->caller);
+                break;
+            }
+        }
+        Publish();
+    }
+    void CallerValues(DWORD id, const Person* caller) {
+        const DWORD oid = caller != nullptr ? caller->oid : kNoContact;
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", id);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number",
+                          caller != nullptr ? caller->number : u"");
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", caller != nullptr ? caller->name : u"");
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", oid);
+        // An unchanged value is told to no one.
+        if (oid != m_callerOid) {
+            m_callerOid = oid;
+            Send(WM_CALLSRV_CALLEROID, oid);
+        }
+    }
+    // The count, then "Status"; one message for each bit that changed, in the order they were asked for.
+    void Publish() {
+        DWORD status = 0;
+        for (const Call& c : m_calls) {
+            status |= c.connected ? kStatusTalking : kStatusIncoming;
+        }
+        const DWORD before = m_status;
+        m_status = status;
+        Phone(status, static_cast<DWORD>(m_calls.size()));
+        if ((before ^ status) & kStatusIncoming) {
+            Send(WM_CALLSRV_INCOMING, status);
+        }
+        if ((before ^ status) & kStatusTalking) {
+            Send(WM_CALLSRV_TALKING, status);
+        }
+    }
+    Call* Find(DWORD id) {
+        for (Call& c : m_calls) {
+            if (c.id == id) {
+                return &c;
+            }
+        }
+        return nullptr;
+    }
+    std::u16string Shown() const { return m_guard.GetName(); }
+    std::u16string PostCallName() { return m_guard.GetPostCall().GetLastName(); }
+
+    std::vector<Call> m_calls;
+    DWORD m_status = 0;
+    DWORD m_callerOid = kNoContact;
+};
+
+// Alice's call is guarded, Bob's rang beside it and was answered a second later, Carol's rings beside
+// both. Whatever the order the three end in, each call that ends gets its own post-call window with its
+// own duration (the guarded one none while another takes over), a call that stops ringing unanswered is
+// missed, and the guard shows a call that is still up.
+enum Who { kA, kB, kC, kNobody };
+
+struct End {
+    Who who;
+    bool answeredFirst;  // Carol's call is answered before it ends
+    Who postCall;        // whose window the end brings (kNobody: none)
+    Who guarded;         // whose call the guard then shows (kNobody: the guard is away)
+};
+
+struct ThreeCallsCase {
+    const char* name;
+    std::vector<End> ends;
+};
+
+class CheekGuardThreeCallsTest : public CheekGuardCallOrderTest,
+                                 public ::testing::WithParamInterface<ThreeCallsCase> {};
+
+TEST_P(CheekGuardThreeCallsTest, EachCallEndsAsItself) {
+    const Person* callers[] = {&kAlice, &kBob, &kCarol};
+    DWORD ids[3] = {};
+    ids[kA] = RingCall(kAlice);
+    AnswerCall(ids[kA]);
+    ASSERT_EQ(Shown(), kAlice.name);
+    Pump(1100);
+    ids[kB] = RingCall(kBob);
+    AnswerCall(ids[kB]);
+    ids[kC] = RingCall(kCarol);
+    ASSERT_FALSE(Visible());
+
+    int windows = 0;
+    for (const End& end : GetParam().ends) {
+        SCOPED_TRACE(testing::Message() << "the end of " << end.who);
+        if (end.answeredFirst) {
+            AnswerCall(ids[end.who]);
+        }
+        HangUp(ids[end.who]);
+        Pump(150);  // a look at the status the count came with
+        if (end.postCall != kNobody) {
+            ++windows;
+            EXPECT_EQ(PostCallName(), callers[end.postCall]->name);
+            EXPECT_EQ(std::u16string(m_guard.GetPostCall().GetNumberType()),
+                      callers[end.postCall]->numberType);
+            EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), CALL_KIND_ANSWERED);
+            // Only Alice's call lasted a second.
+            EXPECT_EQ(m_guard.GetPostCall().GetLastSeconds() >= 1, end.postCall == kA);
+        }
+        EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), windows);
+        if (end.guarded != kNobody) {
+            EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
+            EXPECT_EQ(Shown(), callers[end.guarded]->name);
+            EXPECT_EQ(std::u16string(m_guard.GetNumberType()), callers[end.guarded]->numberType);
+            EXPECT_EQ(m_guard.GetCallerOid(), static_cast<INT>(callers[end.guarded]->oid));
+            EXPECT_TRUE(Visible());
+        } else if (!m_calls.empty()) {
+            EXPECT_FALSE(Visible()) << "the guard over a call that is the phone's";
+        }
+    }
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
+    EXPECT_TRUE(m_guard.keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, CheekGuardThreeCallsTest,
+    ::testing::Values(
+        ThreeCallsCase{"TheThirdIsMissedThenTheWaitingOneEnds",
+                       {{kC, false, kNobody, kNobody}, {kB, false, kB, kA}, {kA, false, kA, kNobody}}},
+        ThreeCallsCase{"TheThirdIsMissedThenTheGuardedOneEnds",
+                       {{kC, false, kNobody, kNobody}, {kA, false, kNobody, kB}, {kB, false, kB, kNobody}}},
+        ThreeCallsCase{"TheWaitingOneEndsWhileTheThirdRings",
+                       {{kB, false, kB, kNobody}, {kC, false, kNobody, kA}, {kA, false, kA, kNobody}}},
+        ThreeCallsCase{"TheGuardedOneEndsWhileTheThirdRings",
+                       {{kA, false, kNobody, kNobody}, {kC, false, kNobody, kB}, {kB, false, kB, kNobody}}},
+        ThreeCallsCase{"TheThirdIsAnsweredAndEndsFirst",
+                       {{kC, true, kC, kNobody}, {kB, false, kB, kA}, {kA, false, kA, kNobody}}},
+        ThreeCallsCase{"TheThirdIsAnsweredThenTheGuardedOneEnds",
+                       {{kA, false, kNobody, kNobody}, {kC, true, kC, kB}, {kB, false, kB, kNobody}}}),
+    [](const ::testing::TestParamInfo<ThreeCallsCase>& info) { return info.param.name; });
+
+// A waiting caller the phone identifies only while a third call rings takes her own name, not the
+// third caller's.
+TEST_F(CheekGuardCallOrderTest, AWaitingCallerIdentifiedLateBesideAThirdKeepsHerOwnName) {
+    const DWORD alice = RingCall(kAlice);
+    AnswerCall(alice);
+    const DWORD bob = RingCall(kBob, false);
+    RingCall(kCarol);
+    IdentifyLate(bob);
+    AnswerCall(bob);
+    HangUp(bob);
+    Pump(150);  // a look at the status the count came with
+    EXPECT_EQ(PostCallName(), kBob.name);
+    EXPECT_EQ(m_guard.GetPostCall().GetOid(), static_cast<INT>(kBob.oid));
+}
+
+// The guarded call ends and the call that rang beside it remains: its duration counts on from when it
+// was answered, to the millisecond, not from the whole seconds it had.
+TEST_F(CheekGuardCallOrderTest, ACallTakenOverKeepsTheFractionOfASecondItHad) {
+    const DWORD alice = RingCall(kAlice);
+    AnswerCall(alice);
+    const DWORD bob = RingCall(kBob);
+    AnswerCall(bob);
+    Pump(1500);
+    HangUp(alice);
+    ASSERT_EQ(Shown(), kBob.name);
+    Pump(700);  // 2.2 s since Bob answered; 1 s and 0.7 s counted from whole seconds
+    EXPECT_EQ(m_guard.GetDurationSeconds(), 2);
+    HangUp(bob);
+    EXPECT_EQ(PostCallName(), kBob.name);
+    EXPECT_EQ(m_guard.GetPostCall().GetLastSeconds(), 2);
+}
+
+// A call ends and the next rings at once, or once the ended call's window came. The post-call timer of
+// the call before, whether its tick is still due or was already queued, neither hides the new call's
+// screen nor takes the ringing call for ended.
+struct NextCallCase {
+    const char* name;
+    enum Ending { kMissed, kMissedLate, kIgnored, kAnsweredAndEnded } ending;
+    bool windowCameFirst;  // the ended call's window came before the next ring
+};
+
+class CheekGuardNextCallTest : public CheekGuardCallOrderTest,
+                               public ::testing::WithParamInterface<NextCallCase> {};
+
+TEST_P(CheekGuardNextCallTest, TheNextCallGetsItsScreen) {
+    const NextCallCase& c = GetParam();
+    const DWORD alice = RingCall(kAlice);
+    ASSERT_TRUE(Visible());
+    if (c.ending == NextCallCase::kMissedLate) {
+        Pump(250);  // the phone's dialog is looked for and the window brought forward again
+    }
+    if (c.ending == NextCallCase::kIgnored) {
+        Tap(WM_LBUTTONDOWN, m_guard.GetLayout().ignore);
+        Tap(WM_LBUTTONUP, m_guard.GetLayout().ignore);
+        ASSERT_EQ(m_guard.keys, std::vector<BYTE>({kVkEnd}));
+    }
+    if (c.ending == NextCallCase::kAnsweredAndEnded) {
+        AnswerCall(alice);
+    }
+    HangUp(alice);
+    if (c.windowCameFirst) {
+        Pump(450);
+        ASSERT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
+    }
+    const int windows = m_guard.GetPostCall().GetCallsShown();
+
+    RingCall(kBob);
+    // A tick of the ended call's timer reaches the window after the ring.
+    SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_POST_CALL, 0);
+    Pump(450);
+    EXPECT_TRUE(Visible()) << "the new call's screen is hidden";
+    EXPECT_FALSE(IsWindowVisible(m_guard.GetPostCall().GetWindow()));
+    EXPECT_EQ(m_guard.GetState(), CALL_RINGING);
+    EXPECT_EQ(Shown(), kBob.name);
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), windows) << "a window over the ringing call";
+
+    HangUp(m_calls.back().id);
+    Pump(450);
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), windows + 1);
+    EXPECT_EQ(PostCallName(), kBob.name);
+    EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), CALL_KIND_MISSED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, CheekGuardNextCallTest,
+    ::testing::Values(NextCallCase{"RightAfterAShortRing", NextCallCase::kMissed, false},
+                      NextCallCase{"RightAfterALongerRing", NextCallCase::kMissedLate, false},
+                      NextCallCase{"RightAfterAnIgnoredCall", NextCallCase::kIgnored, false},
+                      NextCallCase{"RightAfterAnAnsweredCall", NextCallCase::kAnsweredAndEnded, false},
+                      NextCallCase{"AfterTheMissedCallsWindow", NextCallCase::kMissed, true},
+                      NextCallCase{"AfterTheAnsweredCallsWindow", NextCallCase::kAnsweredAndEnded, true}),
+    [](const ::testing::TestParamInfo<NextCallCase>& info) { return info.param.name; });
+
+// A blocked or ignored caller is rejected before any picture work: the End key comes first, and her
+// picture is never read (the notifications of her contact come before those of the ring, as the phone
+// writes them).
+struct RejectCase {
+    const char* name;
+    enum Rule { kBlockNumber, kIgnoreContact, kNone } rule;
+    bool identifiedLate;
+    std::vector<std::string> steps;
+};
+
+class CheekGuardRejectTest : public CheekGuardCallOrderTest,
+                             public ::testing::WithParamInterface<RejectCase> {};
+
+TEST_P(CheekGuardRejectTest, TheRejectionComesBeforeAnyPicture) {
+    const RejectCase& c = GetParam();
+    if (c.rule == RejectCase::kBlockNumber) {
+        ASSERT_TRUE(BlockNumber(kAlice.number));
+    } else if (c.rule == RejectCase::kIgnoreContact) {
+        auto* never = new CallOption;
+        InitCallOption(never);
+        never->kind = CO_AllowContactNever;
+        never->oid = static_cast<INT>(kAlice.oid);
+        CVekString().Copy(never->text, kAlice.name);
+        ASSERT_EQ(m_guard.GetRules().GetCallOptions().InsertAt(never, 0), 1);
+    }
+    const DWORD alice = RingCall(kAlice, !c.identifiedLate);
+    if (c.identifiedLate) {
+        IdentifyLate(alice);
+    }
+    EXPECT_EQ(m_guard.steps, c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CheekGuardRejectTest,
+    ::testing::Values(RejectCase{"ABlockedContact", RejectCase::kBlockNumber, false, {"End"}},
+                      RejectCase{"AnIgnoredContact", RejectCase::kIgnoreContact, false, {"End"}},
+                      RejectCase{"AnIgnoredContactIdentifiedLate",
+                                 RejectCase::kIgnoreContact,
+                                 true,
+                                 {"default picture", "End"}},
+                      RejectCase{"AContactLetThrough", RejectCase::kNone, false, {"contact picture"}}),
+    [](const ::testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
+
+}  // namespace
