@@ -388,7 +388,7 @@ void CCheekGuard::ConnectGuarded() {
     }
     m_state = CALL_CONNECTED;
     m_durationSeconds = 0;
-    m_connectTick = GetTickCount();
+    m_connectTick = TickNow();
     ArmDurationTimer();
     GetLocalTime(&m_callStart);
     if (IsCheekGuardEnabled()) {

@@ -108,6 +108,8 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     virtual void PressKey(BYTE virtualKey);
     // The caller's picture and its composite; the tests watch when it is read.
     virtual int LoadPicture();
+    // The tick count the call's duration is counted by; the tests set it.
+    virtual DWORD TickNow() const { return GetTickCount(); }
 
   private:
     // Call flow.

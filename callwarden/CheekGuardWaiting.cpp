@@ -27,12 +27,12 @@ CWaitingCall* Pick(CWaitingCalls& calls, bool connected, bool highest, DWORD lef
 }  // namespace
 
 int CCheekGuard::ConnectedSeconds() const {
-    return static_cast<int>((GetTickCount() - m_connectTick) / 1000);
+    return static_cast<int>((TickNow() - m_connectTick) / 1000);
 }
 
 void CCheekGuard::ArmDurationTimer() {
     // Each tick comes as the next whole second is reached.
-    const DWORD intoSecond = (GetTickCount() - m_connectTick) % 1000;
+    const DWORD intoSecond = (TickNow() - m_connectTick) % 1000;
     SetTimer(m_window, CG_TIMER_DURATION, 1000 - intoSecond, nullptr);
 }
 

@@ -8,19 +8,26 @@
 
 namespace {
 
-// The duration timer counts the seconds; the figure turns to hours at an hour and keeps the minutes
-// within the hour past it.
+// A guard whose tick count the test sets.
+class TickedCheekGuard : public CCheekGuard {
+  public:
+    DWORD now = 0;
+
+  protected:
+    DWORD TickNow() const override { return now; }
+};
+
+// The duration timer counts the seconds from the connect tick; the figure turns to hours at an hour and
+// keeps the minutes within the hour past it.
 TEST(CheekGuardScreenTest, TheDurationShowsHoursFromTheFirstHourOn) {
-    CCheekGuard guard;
+    TickedCheekGuard guard;
     const struct {
         int seconds;
         const char16_t* text;
     } cases[] = {{0, u"00:00"}, {3599, u"59:59"}, {3600, u"01:00:00"}, {3900, u"01:05:00"}};
-    int counted = 0;
     for (const auto& c : cases) {
-        for (; counted < c.seconds; ++counted) {
-            guard.OnTimer(nullptr, CG_TIMER_DURATION, 0);
-        }
+        guard.now = static_cast<DWORD>(c.seconds) * 1000 + 400;
+        guard.OnTimer(nullptr, CG_TIMER_DURATION, 0);
         ASSERT_EQ(guard.GetDurationSeconds(), c.seconds);
         WCHAR text[16] = {};
         guard.GetDurationText(text, 16);
