@@ -556,8 +556,11 @@ HRESULT MAPILogonEx(ULONG_PTR, LPWSTR, LPWSTR, ULONG, IMAPISession** session) {
     *session = nullptr;
     if (hs::phone::g_initialized == 0)
         return E_FAIL;
-    if (!hs::phone::PimDatabase::Get())
-        return MAPI_E_CALL_FAILED;
+    if (!hs::phone::PimDatabase::Get()) {
+        const int failure = hs::phone::PimDatabase::OpenFailure();
+        return failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT ? MAPI_E_CORRUPT_STORE
+                                                                     : MAPI_E_CALL_FAILED;
+    }
     *session = new hs::phone::Session();
     return S_OK;
 }
