@@ -9,7 +9,10 @@
 //   peak        the program's peak memory (VmHWM) over the run.
 // With --long-name the device holds no filled history but one call whose caller's name has 100,000
 // characters, the newest row: each frame then shortens that name to its row.
-//   bench_history [--long-name] [--runs N]
+// With --damaged-count the start alone is timed, with the inbox's stored count right and then set to each
+// of the counts a damaged store may leave (-1, 2^31, 2, 0), its peak memory beside it.
+//   bench_history [--long-name | --damaged-count] [--runs N]
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +58,65 @@ bool FavouritesShown(const Client& c) {
     return Brightness(c.Pixel(kSliderProbeX, kSliderProbeY)) > 150 && !HistoryShown(c);
 }
 
+// Runs one statement on the device's pim.db; false when it fails.
+bool OnPim(const std::string& dir, const std::string& sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open((dir + "/pim.db").c_str(), &db) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 5000);
+    ok = ok && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The start to the first history frame with the inbox's stored count right, then damaged in each way.
+int DamagedCounts(FigureDevice& device, Client& client, int runs) {
+    struct Count {
+        const char* name = "";
+        std::string sql;
+        std::vector<double> startMs;
+        long peakKb = 0;
+    };
+    const std::string right = "(SELECT COUNT(*) FROM sms WHERE folder = 0)";
+    std::vector<Count> counts(5);
+    const char* const names[] = {"right", "-1", "2^31", "2", "0"};
+    const std::string values[] = {right, "-1", "2147483648", "2", "0"};
+    for (size_t i = 0; i < counts.size(); ++i) {
+        counts[i].name = names[i];
+        counts[i].sql = values[i];
+    }
+    for (int run = 0; run < runs; ++run) {
+        for (Count& count : counts) {
+            if (!OnPim(device.Dir(), "UPDATE sms_counts SET count = " + count.sql + " WHERE folder = 0")) {
+                std::fprintf(stderr, "the count could not be set\n");
+                return 1;
+            }
+            const Clock::time_point start = Clock::now();
+            const pid_t pid = device.StartPeoplebook("-h");
+            const bool shown =
+                WaitUntil([&] { return client.Compose() && HistoryShown(client); }, std::chrono::seconds(30));
+            const double ms = Ms(Clock::now() - start);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            count.peakKb = std::max(count.peakKb, PeakKb(pid));
+            Stop(pid);
+            if (!shown) {
+                std::fprintf(stderr, "the history never showed with the count %s\n", count.name);
+                return 1;
+            }
+            count.startMs.push_back(ms);
+        }
+    }
+    std::printf("Peoplebook's history start, %d calls and %d messages, 240x320, %d runs\n", kCalls, kMessages,
+                runs);
+    for (const Count& count : counts) {
+        std::printf(
+            "  inbox count %-6s start -h to first history frame  p50 %8.1f ms   max %8.1f ms   peak %7.1f "
+            "MB\n",
+            count.name, Percentile(count.startMs, 0.5), Percentile(count.startMs, 1.0),
+            double(count.peakKb) / 1024.0);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +126,11 @@ int main(int argc, char** argv) {
     const bool oneLongName = longName != rest.end();
     if (oneLongName)
         rest.erase(longName);
+    auto damagedCount =
+        std::find_if(rest.begin(), rest.end(), [](char* a) { return std::string(a) == "--damaged-count"; });
+    const bool damagedCounts = damagedCount != rest.end();
+    if (damagedCounts)
+        rest.erase(damagedCount);
     const int runs = RunsFromArguments(int(rest.size()), rest.data(), 5);
     FigureDevice device("bench-history", {});
     if (!device.Ok())
@@ -80,6 +147,8 @@ int main(int argc, char** argv) {
     Client client(device.Dir());
     if (!client.Ok() || !client.Compose())
         return 1;
+    if (damagedCounts)
+        return DamagedCounts(device, client, runs);
 
     std::vector<double> startMs, tapMs, slideMs, afterSlideMs, messageMs, flickMs;
     long peakKb = 0;

@@ -95,7 +95,7 @@ BOOL SmsRecord::IsSameMessage(const SmsRecord& other) const {
            SameText(strings, name, other.name) && SameText(strings, text, other.text);
 }
 
-CSmsStore::CSmsStore() : m_string(CVekString::Instance()), m_session(nullptr) {}
+CSmsStore::CSmsStore() : m_string(CVekString::Instance()), m_session(nullptr), m_logonResult(S_OK) {}
 
 CSmsStore::~CSmsStore() {
     Logoff();
@@ -115,10 +115,13 @@ void CSmsStore::Destroy() {
 
 int CSmsStore::Logon() {
     Logoff();
-    if (FAILED(MAPIInitialize(nullptr))) {
+    m_logonResult = MAPIInitialize(nullptr);
+    if (FAILED(m_logonResult)) {
         return 0;
     }
-    if (FAILED(MAPILogonEx(0, nullptr, nullptr, 0, &m_session)) || m_session == nullptr) {
+    m_logonResult = MAPILogonEx(0, nullptr, nullptr, 0, &m_session);
+    if (FAILED(m_logonResult) || m_session == nullptr) {
+        m_logonResult = FAILED(m_logonResult) ? m_logonResult : MAPI_E_CALL_FAILED;
         m_session = nullptr;
         MAPIUninitialize();
         return 0;

@@ -31,7 +31,8 @@ CHistoryPane::CHistoryPane()
       m_newestReceivedSms(),
       m_newestSentSms(),
       m_callCount(0),
-      m_folderCounts{} {}
+      m_folderCounts{},
+      m_storeResult(S_OK) {}
 
 CHistoryPane::~CHistoryPane() {
     RemoveAllItems();

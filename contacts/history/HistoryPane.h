@@ -137,6 +137,8 @@ class CHistoryPane : public CPane, public CVekKineticList {
     // error beep.
     BOOL SelectedNumber(LPWSTR number, int chars) const;
 
+    // What the empty list says: "no entries", or why the messages could not be read.
+    const WCHAR* EmptyText() const;
     void DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected);
     static void DrawRowCallback(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected,
                                 void* context);
@@ -152,4 +154,6 @@ class CHistoryPane : public CPane, public CVekKineticList {
     // past these are the ones that came since, whatever their times.
     DWORD m_callCount;
     DWORD m_folderCounts[SMS_FOLDER_SENT + 1];
+    // How the message store's log-on of the last full load went.
+    HRESULT m_storeResult;
 };

@@ -368,12 +368,14 @@ void CHistoryPane::Reload() {
     for (DWORD& count : m_folderCounts) {
         count = 0;
     }
+    m_storeResult = S_OK;
     if (m_options != nullptr) {
         if (m_options->callHistory != CALL_HISTORY_OFF) {
             LoadCallLog();
         }
         if (m_options->smsHistory != SMS_HISTORY_OFF) {
             LoadSms();
+            m_storeResult = CSmsStore::GetInstance()->GetLogonResult();
         }
     }
     LayOutRows();

@@ -35,8 +35,8 @@ int CHistoryPane::Paint(HDC target, const RECT* paneRect, const RECT* clip) {
     m_chrome->DrawBackground(m_paneBuffer, &area, &screen, 0);
     if (GetCount() == 0) {
         RECT list = m_clientRect;
-        DrawTextEllipsis(m_paneBuffer->m_dc, u"no entries", &list, DT_CENTER, Resources().GetNormalFont(),
-                         m_normalTextColor, TRANSPARENT);
+        DrawTextEllipsis(m_paneBuffer->m_dc, EmptyText(), &list, DT_CENTER | DT_WORDBREAK,
+                         Resources().GetNormalFont(), m_normalTextColor, TRANSPARENT);
     } else {
         RECT pane = *paneRect;
         RECT visible = area;
@@ -47,6 +47,16 @@ int CHistoryPane::Paint(HDC target, const RECT* paneRect, const RECT* clip) {
            area.left, area.top, SRCCOPY);
     SetRectEmpty(&m_invalidRect);
     return 1;
+}
+
+const WCHAR* CHistoryPane::EmptyText() const {
+    if (m_storeResult == MAPI_E_CORRUPT_STORE) {
+        return u"no entries: the message store is damaged and cannot be read";
+    }
+    if (FAILED(m_storeResult)) {
+        return u"no entries: the message store cannot be opened";
+    }
+    return u"no entries";
 }
 
 void CHistoryPane::DrawRowCallback(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected,

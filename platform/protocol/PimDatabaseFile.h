@@ -67,8 +67,8 @@ inline int AddSmsCounts(sqlite3* db) {
     return rc;
 }
 
-// The open connection, or null with the reason in *error.
-inline sqlite3* OpenPimDatabase(const std::string& path, std::string* error) {
+// The open connection, or null with the reason in *error and, when asked, SQLite's result in *code.
+inline sqlite3* OpenPimDatabase(const std::string& path, std::string* error, int* code = nullptr) {
     sqlite3* db = nullptr;
     MakeOwnerOnlyFile(path);
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -87,6 +87,8 @@ inline sqlite3* OpenPimDatabase(const std::string& path, std::string* error) {
     }
     if (rc != SQLITE_OK) {
         *error = db ? sqlite3_errmsg(db) : "cannot open";
+        if (code)
+            *code = rc;
         sqlite3_close(db);
         return nullptr;
     }

@@ -100,6 +100,10 @@ bool PhonePimStore::Open() {
     return true;
 }
 
+void PhonePimStore::NoteError() {
+    m_error = sqlite3_errmsg(m_db);
+}
+
 CallerMatch PhonePimStore::Identify(std::u16string_view number) {
     CallerMatch match;
     if (!Open() || NumberDigits(number).size() < 3)
@@ -145,8 +149,10 @@ bool PhonePimStore::AddCallLog(const CallLogRecord& r) {
         m_db,
         "INSERT INTO calllog(start_time, end_time, iom, outgoing, connected, ended, roam, number, name, "
         "name_type, note, cidt) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-    if (!st)
+    if (!st) {
+        NoteError();
         return false;
+    }
     st.Int(1, r.startTime);
     st.Int(2, r.endTime);
     st.Int(3, r.iom);
@@ -159,7 +165,11 @@ bool PhonePimStore::AddCallLog(const CallLogRecord& r) {
     st.TextOrNull(10, r.nameType);
     st.TextOrNull(11, r.note);
     st.Int(12, r.cidt);
-    return st.Step() == SQLITE_DONE;
+    if (st.Step() != SQLITE_DONE) {
+        NoteError();
+        return false;
+    }
+    return true;
 }
 
 int64_t PhonePimStore::AddSms(int folder, std::u16string_view sender, std::u16string_view recipient,
@@ -170,8 +180,10 @@ int64_t PhonePimStore::AddSms(int folder, std::u16string_view sender, std::u16st
     Statement st(m_db,
                  "INSERT INTO sms(folder, sender, recipient, subject, delivery_time, flags, sender_address) "
                  "VALUES (?,?,?,?,?,?,?)");
-    if (!st)
+    if (!st) {
+        NoteError();
         return 0;
+    }
     st.Int(1, folder);
     st.TextOrNull(2, sender);
     st.TextOrNull(3, recipient);
@@ -179,8 +191,10 @@ int64_t PhonePimStore::AddSms(int folder, std::u16string_view sender, std::u16st
     st.Int(5, deliveryTime);
     st.Int(6, read ? 1 : 0);
     st.TextOrNull(7, senderAddress);
-    if (st.Step() != SQLITE_DONE)
+    if (st.Step() != SQLITE_DONE) {
+        NoteError();
         return 0;
+    }
     return sqlite3_last_insert_rowid(m_db);
 }
 

@@ -38,6 +38,8 @@ class PhonePimStore {
     // Opens (creating a missing file) on first use. A file that is not a database is reported once on
     // stderr and left alone: every operation then does nothing.
     bool Open();
+    // Why the database could not be opened, or SQLite's reason for the last message or call that could not
+    // be stored.
     const std::string& Error() const { return m_error; }
 
     CallerMatch Identify(std::u16string_view number);
@@ -54,6 +56,9 @@ class PhonePimStore {
     sqlite3* Db() { return Open() ? m_db : nullptr; }
 
   private:
+    // Keeps SQLite's reason for the failure just met.
+    void NoteError();
+
     std::string m_path;
     sqlite3* m_db = nullptr;
     bool m_failed = false;

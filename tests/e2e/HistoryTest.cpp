@@ -2,11 +2,16 @@
 // merged newest first within the options' filters, the missed-call count reset by a full load, rows that
 // arrive while the page is shown (a message, one stamped before the newest row, an ended call, a call that
 // ends after a later one, two messages of one time, a sent message at the minute tick), read marks set
-// from elsewhere, and what the menu does for a row. Rows are read off
+// from elsewhere, what the menu does for a row, and a damaged message store: a wrong message count, a
+// pim.db that is no database. Rows are read off
 // the screen by their icon: an envelope or a handset, and the mark's colour. Each screen is also written
 // to $PEOPLEBOOK_SHOTS when that is set.
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -320,6 +325,81 @@ TEST_F(HistoryTest, AddToContactsKeepsTheCallersContactOnlyWhenTheEditorIsDone) 
             << ContactsWithMobile(number) << " contacts hold the number";
         ASSERT_TRUE(WaitShown("ClassContacts", true));
     }
+}
+
+// A damaged store's folder count, as a program or a damaged file may leave it: Peoplebook shows its window
+// and every message all the same, at start and when a message arrives.
+struct DamagedCount {
+    const char* name;
+    const char* count;
+};
+
+void PrintTo(const DamagedCount& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class HistoryDamagedCountTest : public HistoryTest, public ::testing::WithParamInterface<DamagedCount> {
+  protected:
+    void DamageInboxCount() {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((Device() + "/pim.db").c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        const std::string sql =
+            std::string("UPDATE sms_counts SET count = ") + GetParam().count + " WHERE folder = 0";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+};
+
+TEST_P(HistoryDamagedCountTest, StartsWithEveryMessage) {
+    Run({"sms", "+14255550103", "held", "--count", "5"});
+    DamageInboxCount();
+    StartHistory();
+    EXPECT_TRUE(ShowsKinds("rrrrr-")) << Kinds(6);
+}
+
+TEST_P(HistoryDamagedCountTest, TakesAMessageThatArrivesAfterTheDamage) {
+    Run({"sms", "+14255550103", "held", "--count", "5"});
+    StartHistory();
+    ASSERT_TRUE(ShowsKinds("rrrrr-")) << Kinds(6);
+    DamageInboxCount();
+    Run({"sms", "+14255550104", "after the damage"});
+    EXPECT_TRUE(ShowsKinds("rrrrrr-")) << Kinds(7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, HistoryDamagedCountTest,
+                         ::testing::Values(DamagedCount{"MinusOne", "-1"}, DamagedCount{"MinusFive", "-5"},
+                                           DamagedCount{"TwoTo31", "2147483648"},
+                                           DamagedCount{"TwoTo63", "9223372036854775808"},
+                                           DamagedCount{"BelowTheRows", "2"}, DamagedCount{"Zero", "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A pim.db that is no database: where an empty history says "no entries", it also says why.
+TEST_F(HistoryTest, ADamagedStoreIsNamedWhereTheRowsWouldBe) {
+    const Layout& d = Display();
+    // The light pixels of the text below the top of the list, over the first three lines.
+    auto text = [&](const e2e::Image& screen) {
+        int light = 0;
+        for (uint32_t y = d.listTop; y < static_cast<uint32_t>(d.listTop + 3 * d.icon); ++y) {
+            for (uint32_t x = 0; x < screen.width; ++x) {
+                light += screen.Near(x, y, 0xFFFFFF, 40) ? 1 : 0;
+            }
+        }
+        return light;
+    };
+    StartHistory();
+    int noEntries = 0;
+    ASSERT_TRUE(WaitFor([&] { return (noEntries = text(Screen())) > 10; })) << "no \"no entries\"";
+    StopPeoplebook();
+    Run({"server", "stop"});
+    for (const char* file : {"pim.db-wal", "pim.db-shm"}) {
+        std::filesystem::remove(Device() + "/" + file);
+    }
+    std::ofstream(Device() + "/pim.db", std::ios::binary | std::ios::trunc) << std::string(4096, 'Z');
+    Run({"server", "start"});
+    StartHistory();
+    EXPECT_TRUE(WaitFor([&] { return text(Screen()) > 3 * noEntries; })) << "only \"no entries\"";
+    KeepShot("damaged-store");
 }
 
 // The page at each display, with rows and empty.

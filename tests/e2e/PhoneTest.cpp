@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "DeviceFixture.h"
 
@@ -88,6 +89,29 @@ TEST_F(PhoneTest, TheContactsDatabaseIsOwnerOnly) {
             EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
         else
             EXPECT_STRNE(name, "pim.db");
+    }
+}
+
+// A store damaged while the server runs: what the phone cannot store is refused with SQLite's reason.
+TEST_F(PhoneTest, WhatADamagedStoreRefusesIsRefusedWithItsReason) {
+    ASSERT_EQ(Handset({"sms", "+14255550100", "before"}).code, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((Device() + "/pim.db").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE sms; DROP TABLE calllog", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    struct Refused {
+        std::vector<std::string> command;
+        std::string reason;
+    };
+    const Refused refused[] = {
+        {{"sms", "+14255550100", "after"}, "the message cannot be stored: no such table: sms"},
+        {{"calllog", "incoming", "+14255550100"}, "the call cannot be logged: no such table: calllog"},
+    };
+    for (const Refused& r : refused) {
+        const e2e::HandsetResult result = Handset(r.command);
+        EXPECT_NE(result.code, 0) << r.command[0];
+        EXPECT_NE(result.err.find(r.reason), std::string::npos) << result.err;
     }
 }
 

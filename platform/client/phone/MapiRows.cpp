@@ -78,11 +78,12 @@ LPSPropValue PackMapiValues(const MapiProps& props, const std::vector<ULONG>& ta
 }
 
 MapiTable::MapiTable(std::vector<ULONG> defaultColumns, size_t rows, RowSource source,
-                     std::function<void(ULONG, bool)> sort)
+                     std::function<void(ULONG, bool)> sort, RowCount count)
     : m_columns(std::move(defaultColumns)),
       m_rows(rows),
       m_source(std::move(source)),
-      m_sort(std::move(sort)) {}
+      m_sort(std::move(sort)),
+      m_count(std::move(count)) {}
 
 HRESULT MapiTable::QueryInterface(REFIID iid, void** object) {
     if (!object)
@@ -130,12 +131,14 @@ HRESULT MapiTable::QueryRows(LONG count, ULONG, LPSRowSet* rows) {
     if (!rows || count <= 0)
         return MAPI_E_INVALID_PARAMETER;
     *rows = nullptr;
-    size_t wanted = std::min<size_t>(static_cast<size_t>(count), m_rows - std::min(m_position, m_rows));
     std::vector<MapiProps> found;
-    while (found.size() < wanted && m_position < m_rows) {
+    // A table of a fixed count ends at it; one whose source counts its rows ends where they do.
+    while (found.size() < static_cast<size_t>(count) && (m_count || m_position < m_rows)) {
         MapiProps props;
-        if (m_source(m_position++, &props))
-            found.push_back(std::move(props));
+        if (!m_source(m_position, &props))
+            break;
+        ++m_position;
+        found.push_back(std::move(props));
     }
     LPVOID block = nullptr;
     size_t bytes = sizeof(SRowSet) + sizeof(SRow) * (found.empty() ? 0 : found.size() - 1);
@@ -160,26 +163,27 @@ HRESULT MapiTable::QueryRows(LONG count, ULONG, LPSRowSet* rows) {
 HRESULT MapiTable::GetRowCount(ULONG, ULONG* count) {
     if (!count)
         return MAPI_E_INVALID_PARAMETER;
-    *count = static_cast<ULONG>(m_rows);
+    *count = static_cast<ULONG>(std::min<size_t>(Rows(), ULONG(-1)));
     return S_OK;
 }
 
 HRESULT MapiTable::SeekRow(BOOKMARK origin, LONG count, LONG* sought) {
+    const size_t rows = Rows();
     int64_t from = 0;
     switch (origin) {
         case BOOKMARK_BEGINNING:
             from = 0;
             break;
         case BOOKMARK_CURRENT:
-            from = static_cast<int64_t>(std::min(m_position, m_rows));
+            from = static_cast<int64_t>(std::min(m_position, rows));
             break;
         case BOOKMARK_END:
-            from = static_cast<int64_t>(m_rows);
+            from = static_cast<int64_t>(rows);
             break;
         default:
             return MAPI_E_INVALID_PARAMETER;
     }
-    const int64_t to = std::clamp<int64_t>(from + count, 0, static_cast<int64_t>(m_rows));
+    const int64_t to = std::clamp<int64_t>(from + count, 0, static_cast<int64_t>(rows));
     if (sought)
         *sought = static_cast<LONG>(to - from);
     m_position = static_cast<size_t>(to);

@@ -51,12 +51,16 @@ using MapiProps = std::map<ULONG, MapiValue>;  // by property tag
 // lack (or hold with another type) becomes PT_ERROR with MAPI_E_NOT_FOUND. *missing tells whether any did.
 LPSPropValue PackMapiValues(const MapiProps& props, const std::vector<ULONG>& tags, bool* missing);
 
-// A table whose rows come from a source: row count, and the properties of row i.
+// A table whose rows come from a source: the properties of row i, false where there is none. The rows end
+// at the first the source does not have, and in a table of a fixed count at that count; a source that
+// counts its own rows (count) gives the table's count (GetRowCount, the ends SeekRow stops at), but its
+// rows end where they do, whatever it counted.
 class MapiTable final : public IMAPITable {
   public:
     using RowSource = std::function<bool(size_t row, MapiProps* props)>;
+    using RowCount = std::function<size_t()>;
     MapiTable(std::vector<ULONG> defaultColumns, size_t rows, RowSource source,
-              std::function<void(ULONG tag, bool descending)> sort = nullptr);
+              std::function<void(ULONG tag, bool descending)> sort = nullptr, RowCount count = nullptr);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
@@ -69,6 +73,7 @@ class MapiTable final : public IMAPITable {
 
   private:
     ~MapiTable() = default;
+    size_t Rows() const { return m_count ? m_count() : m_rows; }
 
     std::atomic<ULONG> m_refs{1};
     std::vector<ULONG> m_columns;
@@ -76,6 +81,7 @@ class MapiTable final : public IMAPITable {
     size_t m_position = 0;
     RowSource m_source;
     std::function<void(ULONG, bool)> m_sort;
+    RowCount m_count;
 };
 
 }  // namespace hs::phone

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,17 +77,66 @@ void FillMessage(const PimStatement& st, int first, int64_t id, MapiProps* props
         (*props)[PR_SENDER_EMAIL_ADDRESS] = MapiValue::Text(st.ColumnText(first + 5));
 }
 
-// The folder's count as the database keeps it, and the id of the last message it took, read together.
-int64_t MessageCount(int folder, int64_t* lastId = nullptr) {
-    PimStatement st(Db(),
-                    "SELECT (SELECT count FROM sms_counts WHERE folder = ?1), (SELECT MAX(id) FROM sms WHERE "
-                    "folder = ?1)");
+// How many messages the folder holds, counted from its rows, with the id of the last it took, read
+// together. A stored count that differs is put right, in one statement, so that a message stored
+// meanwhile is counted too; a store that cannot be written keeps it, to be counted again at the next look.
+size_t CountFolder(int folder, int64_t* lastId) {
+    PimStatement st(Db(), "SELECT COUNT(*), MAX(id) FROM sms WHERE folder = ?");
     st.Int(1, folder);
     if (st.Step() != SQLITE_ROW)
         return 0;
-    if (lastId)
-        *lastId = st.IsNull(1) ? 0 : st.ColumnInt(1);
-    return st.IsNull(0) ? 0 : st.ColumnInt(0);
+    const int64_t rows = st.ColumnInt(0);
+    *lastId = st.IsNull(1) ? 0 : st.ColumnInt(1);
+    st.Reset();
+    PimStatement stored(Db(), "SELECT count FROM sms_counts WHERE folder = ?");
+    stored.Int(1, folder);
+    const bool right =
+        stored.Step() == SQLITE_ROW && stored.Type(0) == SQLITE_INTEGER && stored.ColumnInt(0) == rows;
+    stored.Reset();
+    if (!right) {
+        PimStatement repair(
+            Db(),
+            "INSERT INTO sms_counts(folder, count) SELECT ?1, COUNT(*) FROM sms WHERE folder = "
+            "?1 ON CONFLICT(folder) DO UPDATE SET count = excluded.count");
+        repair.Int(1, folder);
+        repair.Step();
+    }
+    return static_cast<size_t>(rows);
+}
+
+// The folder's count as the database keeps it, and the id of the last message it took, read together.
+// The count is checked against what the folder's ids tell at once: one below zero, beyond the span of
+// the ids, of another type, or none for a folder that holds messages (or some for one that holds none) is
+// counted again from the rows (*counted then says so). A count that passes may still be wrong within the
+// span: the walks find that out (FolderRows).
+size_t MessageCount(int folder, int64_t* lastId, bool* counted = nullptr) {
+    // MIN and MAX each in its own query, so that each is one look into the folder's index.
+    PimStatement st(Db(),
+                    "SELECT (SELECT count FROM sms_counts WHERE folder = ?1), (SELECT MIN(id) FROM sms WHERE "
+                    "folder = ?1), (SELECT MAX(id) FROM sms WHERE folder = ?1)");
+    st.Int(1, folder);
+    int64_t last = 0;
+    bool plausible = false;
+    int64_t stored = 0;
+    if (st.Step() == SQLITE_ROW) {
+        const bool empty = st.IsNull(2);
+        stored = st.Type(0) == SQLITE_INTEGER ? st.ColumnInt(0) : -1;
+        last = empty ? 0 : st.ColumnInt(2);
+        const uint64_t span =
+            empty ? 0 : static_cast<uint64_t>(last) - static_cast<uint64_t>(st.ColumnInt(1));
+        if (empty && st.IsNull(0))
+            stored = 0;
+        plausible = empty ? stored == 0
+                          : stored >= 1 && static_cast<uint64_t>(stored) - 1 <= span &&
+                                stored <= std::numeric_limits<LONG>::max();
+    }
+    st.Reset();
+    if (counted)
+        *counted = !plausible;
+    if (!plausible)
+        return CountFolder(folder, lastId);
+    *lastId = last;
+    return static_cast<size_t>(stored);
 }
 
 bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
@@ -105,12 +155,22 @@ bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
 // The messages of one folder's contents table in the table's order, read a page at a time: a walk that
 // stops after the newest few reads no more of a large folder. Each page goes on from the last row read,
 // by its (time, id) or id, so rows neither repeat nor go missing between pages. A row far from the page
-// (a seek) is found by its place in the order, without reading the pages before it.
+// (a seek) is found by its place in the order, without reading the pages before it. The rows end where
+// the folder's do, whatever its stored count: a walk that ends elsewhere than the count, or goes past it,
+// has the folder counted again; a seek, which finds rows by their place, counts it first.
 class FolderRows {
   public:
-    // rows: how many the folder held when the table was made, lastId the id of the last it had taken.
-    FolderRows(int folder, size_t rows, int64_t lastId)
-        : m_folder(folder), m_rows(rows), m_tableLastId(lastId) {}
+    // rows: how many the folder held when the table was made, as stored; counted: counted from its rows.
+    // lastId: the id of the last it had taken.
+    FolderRows(int folder, size_t rows, int64_t lastId, bool counted)
+        : m_folder(folder), m_rows(rows), m_tableLastId(lastId), m_counted(counted) {}
+
+    // How many rows the table has, counted from the folder's rows once.
+    size_t Count() {
+        if (!m_counted)
+            Recount();
+        return m_rows;
+    }
 
     void Order(bool byTime, bool descending) {
         m_byTime = byTime;
@@ -143,7 +203,7 @@ class FolderRows {
         Restart();
         m_pageStart = index;
         // In the store's order the newest messages are at the end: a row there is found from it.
-        if (!m_byTime && index > m_rows / 2) {
+        if (!m_byTime && index > Count() / 2) {
             ReadBackFrom(index);
         } else {
             Read(index);
@@ -168,7 +228,8 @@ class FolderRows {
             m_page.insert(m_page.begin(), std::move(props));
             m_lastId = std::max(m_lastId, st.ColumnInt(0));
         }
-        m_done = m_page.size() < wanted;
+        // Past the table's end nothing follows (a newer message's place is not known from here).
+        m_done = wanted == 0 || m_page.size() < wanted;
         m_pageSize = std::min<size_t>(m_pageSize * 4, 1024);
     }
 
@@ -207,11 +268,28 @@ class FolderRows {
         }
         m_done = m_page.size() < m_pageSize;
         m_pageSize = std::min<size_t>(m_pageSize * 4, 1024);
+        if (!m_counted && DisagreesWithCount())
+            Recount();
+    }
+
+    // Whether the rows just read, from their place in the order on, say the folder holds other than the
+    // table's count: they end before it, or go past it.
+    bool DisagreesWithCount() const {
+        const size_t end = m_pageStart + m_page.size();
+        if (!m_done)
+            return end > m_rows;
+        return m_page.empty() ? m_rows > m_pageStart : end != m_rows;
+    }
+
+    void Recount() {
+        m_rows = CountFolder(m_folder, &m_tableLastId);
+        m_counted = true;
     }
 
     int m_folder;
     size_t m_rows;
     int64_t m_tableLastId;
+    bool m_counted;
     bool m_byTime = false;
     bool m_descending = false;
     std::vector<MapiProps> m_page;
@@ -320,7 +398,9 @@ class Folder final : public Unknown<IMAPIFolder> {
         props[PR_ENTRYID] = MapiValue::Binary(EntryId(kFolderKind, m_folder));
         static const char16_t* const kNames[] = {u"Inbox", u"Outbox", u"Sent Items"};
         props[PR_DISPLAY_NAME] = MapiValue::Text(kNames[m_folder]);
-        props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(MessageCount(m_folder)));
+        int64_t lastId = 0;
+        props[PR_CONTENT_COUNT] = MapiValue::Long(static_cast<LONG>(
+            std::min<size_t>(MessageCount(m_folder, &lastId), std::numeric_limits<LONG>::max())));
         // The unread count reads every message: only when it is asked for.
         const std::vector<ULONG> asked = Tags(tags);
         if (std::find(asked.begin(), asked.end(), ULONG(PR_CONTENT_UNREAD)) != asked.end()) {
@@ -343,15 +423,17 @@ class Folder final : public Unknown<IMAPIFolder> {
         if (!table)
             return MAPI_E_INVALID_PARAMETER;
         int64_t lastId = 0;
-        const size_t rows = static_cast<size_t>(MessageCount(m_folder, &lastId));
-        auto source = std::make_shared<FolderRows>(m_folder, rows, lastId);
+        bool counted = false;
+        const size_t rows = MessageCount(m_folder, &lastId, &counted);
+        auto source = std::make_shared<FolderRows>(m_folder, rows, lastId, counted);
         auto* t = new MapiTable(
             {PR_ENTRYID, PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS,
              PR_SENDER_EMAIL_ADDRESS},
             rows, [source](size_t row, MapiProps* props) { return source->Row(row, props); },
             [source](ULONG tag, bool descending) {
                 source->Order(tag == PR_MESSAGE_DELIVERY_TIME, descending);
-            });
+            },
+            [source] { return source->Count(); });
         *table = t;
         return S_OK;
     }
@@ -474,8 +556,11 @@ HRESULT MAPILogonEx(ULONG_PTR, LPWSTR, LPWSTR, ULONG, IMAPISession** session) {
     *session = nullptr;
     if (hs::phone::g_initialized == 0)
         return E_FAIL;
-    if (!hs::phone::PimDatabase::Get())
-        return MAPI_E_CALL_FAILED;
+    if (!hs::phone::PimDatabase::Get()) {
+        const int failure = hs::phone::PimDatabase::OpenFailure();
+        return failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT ? MAPI_E_CORRUPT_STORE
+                                                                     : MAPI_E_CALL_FAILED;
+    }
     *session = new hs::phone::Session();
     return S_OK;
 }

@@ -22,6 +22,7 @@ namespace {
 
 PimDatabase* g_database = nullptr;
 std::string g_databasePath;
+int g_openFailure = SQLITE_OK;
 
 struct CachedStatement {
     sqlite3_stmt* stmt = nullptr;
@@ -52,15 +53,20 @@ PimDatabase* PimDatabase::Get() {
     CloseForTesting();
     static std::set<std::string> reported;
     std::string error;
-    sqlite3* db = proto::phone::OpenPimDatabase(path, &error);
+    sqlite3* db = proto::phone::OpenPimDatabase(path, &error, &g_openFailure);
     if (db == nullptr) {
         if (reported.insert(path).second)
             std::fprintf(stderr, "contacts database %s cannot be used: %s\n", path.c_str(), error.c_str());
         return nullptr;
     }
+    g_openFailure = SQLITE_OK;
     g_database = new PimDatabase(db, path);
     g_databasePath = path;
     return g_database;
+}
+
+int PimDatabase::OpenFailure() {
+    return g_openFailure;
 }
 
 void PimDatabase::CloseForTesting() {

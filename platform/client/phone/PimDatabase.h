@@ -17,6 +17,9 @@ class PimDatabase {
     // null when it cannot be opened (a file that is not a database is reported once on stderr and left
     // as it is). A change of the device directory (tests) opens the new one.
     static PimDatabase* Get();
+    // Why the last Get() found no database: SQLite's result (SQLITE_NOTADB, SQLITE_CORRUPT, ...), SQLITE_OK
+    // when it opened.
+    static int OpenFailure();
     // Forgets the open connection (tests; the device directory is about to change).
     static void CloseForTesting();
 

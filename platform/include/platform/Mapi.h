@@ -63,6 +63,8 @@ typedef ULONG BOOKMARK;
 #define MAPI_E_NO_ACCESS E_ACCESSDENIED
 #define MAPI_E_INVALID_PARAMETER E_INVALIDARG
 #define MAPI_E_NOT_ENOUGH_MEMORY E_OUTOFMEMORY
+// The store's file is there but is no store, or is damaged (MAPILogonEx).
+#define MAPI_E_CORRUPT_STORE ((HRESULT)0x80040600)
 #define MAPI_W_ERRORS_RETURNED ((HRESULT)0x00040380)
 
 typedef struct _SBinary {

@@ -1,9 +1,11 @@
 // The SMS store read the way the contacts program reads it: the store table, the "SMS" store, a folder
 // by its store property, its contents sorted newest first or in the order stored, recipients, marking
-// read, counts, and a database from before the sender's number.
+// read, counts (also damaged ones), and a database from before the sender's number.
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -337,6 +339,133 @@ TEST_F(MessagingTest, FolderCountsFollowTheMessages) {
         folder->Release();
     store->Release();
 }
+
+// A folder's stored count as a damaged store or another program may leave it, against 33 messages whose
+// ids run from 1 to 36 (three went).
+struct DamagedCount {
+    const char* name;
+    const char* sql;
+};
+
+void PrintTo(const DamagedCount& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class DamagedCountTest : public MessagingTest, public ::testing::WithParamInterface<DamagedCount> {
+  protected:
+    static constexpr size_t kMessages = 33;
+
+    void SetUp() override {
+        MessagingTest::SetUp();
+        sqlite3_exec(m_pim->Db(), "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 36; ++i) {
+            const std::u16string text = u"m" + proto::Utf8ToUtf16(std::to_string(i));
+            ASSERT_NE(m_pim->AddSms(proto::phone::kSmsInbox, u"Able, Ann", u"", text, 1000 + i, false), 0);
+        }
+        sqlite3_exec(m_pim->Db(), "DELETE FROM sms WHERE id BETWEEN 10 AND 12; COMMIT", nullptr, nullptr,
+                     nullptr);
+    }
+
+    struct Walk {
+        size_t newestFirst = 0;  // rows of the walk by time
+        size_t stored = 0;       // rows of the walk in the order stored
+        std::u16string last;     // the last stored, sought from the end
+        ULONG rowCount = 0;
+        LONG contentCount = 0;
+    };
+
+    // How the contacts program reads a folder: its count, its rows newest first, the order stored to its
+    // end, and a table's count and seek.
+    Walk WalkInbox() {
+        IMsgStore* store = OpenSmsStore();
+        IMAPIFolder* inbox = OpenFolder(store, PR_CE_IPM_INBOX_ENTRYID);
+        Walk walk;
+        walk.contentCount = Count(inbox, PR_CONTENT_COUNT);
+        walk.newestFirst = Contents(inbox).size();
+        IMAPITable* table = nullptr;
+        EXPECT_EQ(inbox->GetContentsTable(0, &table), S_OK);
+        for (std::vector<std::u16string> rows; !(rows = Subjects(table, 8)).empty();)
+            walk.stored += rows.size();
+        table->Release();
+        EXPECT_EQ(inbox->GetContentsTable(0, &table), S_OK);
+        table->GetRowCount(0, &walk.rowCount);
+        table->SeekRow(BOOKMARK_END, -1, nullptr);
+        const std::vector<std::u16string> last = Subjects(table, 1);
+        walk.last = last.empty() ? u"" : last[0];
+        table->Release();
+        inbox->Release();
+        store->Release();
+        return walk;
+    }
+
+    // The statements the client runs on pim.db while it walks.
+    int StatementsOfAWalk(Walk* walk) {
+        int statements = 0;
+        sqlite3* db = hs::phone::PimDatabase::Get()->Db();
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_STMT,
+            [](unsigned, void* counter, void*, void*) {
+                ++*static_cast<int*>(counter);
+                return 0;
+            },
+            &statements);
+        *walk = WalkInbox();
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        return statements;
+    }
+
+    int64_t StoredCount() {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(m_pim->Db(), "SELECT count FROM sms_counts WHERE folder = 0", -1, &st, nullptr);
+        const int64_t count = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        return count;
+    }
+};
+
+// Every message is there, whatever the count said, in either order and by a seek from the end; the folder
+// and its tables count them, the stored count is put right, and the walk costs about what it costs with
+// the right count. A walk that does not end is ended after a bound in a child process, and fails there.
+TEST_P(DamagedCountTest, HidesNoMessageAndEndsItsWalk) {
+    Walk good;
+    const int goodStatements = StatementsOfAWalk(&good);
+    ASSERT_EQ(good.newestFirst, kMessages);
+    ASSERT_EQ(sqlite3_exec(m_pim->Db(), GetParam().sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EXIT(
+        {
+            alarm(20);
+            WalkInbox();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "the walk did not end";
+    Walk damaged;
+    const int statements = StatementsOfAWalk(&damaged);
+    EXPECT_EQ(damaged.newestFirst, kMessages);
+    EXPECT_EQ(damaged.stored, kMessages);
+    EXPECT_EQ(damaged.last, u"m35 -");
+    EXPECT_EQ(damaged.rowCount, kMessages);
+    EXPECT_EQ(StoredCount(), static_cast<int64_t>(kMessages));
+    EXPECT_EQ(WalkInbox().contentCount, LONG(kMessages));
+    // Counted again and put right once: three statements more.
+    EXPECT_LE(statements, goodStatements + 3) << goodStatements << " with the right count";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, DamagedCountTest,
+    ::testing::Values(
+        DamagedCount{"MinusOne", "UPDATE sms_counts SET count = -1 WHERE folder = 0"},
+        DamagedCount{"MinusFive", "UPDATE sms_counts SET count = -5 WHERE folder = 0"},
+        DamagedCount{"TwoTo31", "UPDATE sms_counts SET count = 2147483648 WHERE folder = 0"},
+        DamagedCount{"TwoTo63", "UPDATE sms_counts SET count = 9223372036854775808 WHERE folder = 0"},
+        DamagedCount{"BelowTheRows", "UPDATE sms_counts SET count = 2 WHERE folder = 0"},
+        DamagedCount{"Zero", "UPDATE sms_counts SET count = 0 WHERE folder = 0"},
+        DamagedCount{"AboveTheRowsWithinTheirIds", "UPDATE sms_counts SET count = 35 WHERE folder = 0"},
+        DamagedCount{"NotANumber", "UPDATE sms_counts SET count = 'many' WHERE folder = 0"},
+        DamagedCount{"Missing", "DELETE FROM sms_counts WHERE folder = 0"},
+        DamagedCount{"Right", "UPDATE sms_counts SET count = 33 WHERE folder = 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessagingTest, ACorruptDatabaseRefusesTheLogon) {
     m_session->Release();
