@@ -23,6 +23,25 @@ TEST_F(ContactListTest, LettersJumpAndTheSameLetterStepsThroughItsContacts) {
     ExpectSelected(Alike(j, 1));
     Type("J");
     ExpectSelected(Alike(j, 2));
+    // On to the last of them, and once more back to the first, by a key and by the strip: never past
+    // them to the next letter.
+    const std::string toTheLast(j.size() - 1, 'j');
+    if (j.size() > 3) {
+        Type(toTheLast.substr(2));
+    }
+    ExpectSelected(Alike(j, j.size() - 1));
+    {
+        SCOPED_TRACE("the letter's key again after its last contact");
+        Type("j");
+        ExpectSelected(Alike(j, 0));
+    }
+    Type(toTheLast);
+    ExpectSelected(Alike(j, j.size() - 1));
+    {
+        SCOPED_TRACE("the strip's letter again after its last contact");
+        ASSERT_EQ(Handset({"tap", std::to_string(Display().x), std::to_string(LetterY('J'))}).code, 0);
+        ExpectSelected(Alike(j, 0));
+    }
     // No seeded last name starts with Q: the last contact before where Q would be.
     const std::vector<Row> p = UnderLetter('P');
     ASSERT_FALSE(p.empty());

@@ -543,14 +543,17 @@ bool DeviceTest::StillAcrossAnAnswer(const Image& screen) {
     return Screen().rgb == screen.rgb;
 }
 
-void DeviceTest::WaitStill() {
+void DeviceTest::WaitStill(std::source_location where) {
     Image last = Screen();
-    WaitFor([&] {
+    const bool still = WaitFor([&] {
         Image now = Screen();
         const bool same = now.rgb == last.rgb && StillAcrossAnAnswer(now);
         last = std::move(now);
         return same;
     });
+    if (!still)
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            << "the screen did not come to rest within 10 s";
 }
 
 bool DeviceTest::WaitStillFrom(const Image& before, int timeoutMs) {

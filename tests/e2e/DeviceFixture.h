@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -135,8 +136,9 @@ class DeviceTest : public ::testing::Test {
     // Shot into the device directory and read back.
     Image Screen();
     // Waits until two screens in a row are the same, and stay so until the foreground program has
-    // answered a message: a slide or fade has ended.
-    void WaitStill();
+    // answered a message: a slide or fade has ended. A screen still changing after 10 s fails the test at
+    // the caller's line.
+    void WaitStill(std::source_location where = std::source_location::current());
     // The same once the screen is no longer the one given: a window that shows the screen beneath it
     // until its first paint (with a slide) is read when it has painted, not before it began.
     bool WaitStillFrom(const Image& before, int timeoutMs = 10000);

@@ -2,8 +2,9 @@
 // beside it and was answered. One ends, then the other. The call that ended is told apart from the one that
 // remains whatever their numbers (none, for a withheld caller), and each call's windows show its caller as
 // a call of that caller alone shows it: the cheek guard of the call that remains, the post-call window and
-// More Info of each call that ends. A third call beside those two is a call of its own, and a call that
-// rings just after another ended gets its own screen.
+// More Info of each call that ends, with the time that call was answered (each at a device time of its
+// own). A third call beside those two is a call of its own, and a call that rings just after another ended
+// gets its own screen.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,12 @@ const Area kPostCallCaller{72, 43, 232, 75};
 const uint32_t kFirstRowTop = 87, kRowStride = 23, kRowHeight = 22;
 const char kMoreInfoX[] = "190", kMoreInfoY[] = "89";
 const char kQuitX[] = "60", kQuitY[] = "310";
+// More Info's header line of the time the call was answered, to the minute.
+const Area kMoreInfoWhen{60, 62, 236, 84};
+// The device time at which each of the two calls is answered: two withheld callers look alike on every
+// window, and what tells their calls apart is when each began.
+const char kFirstAnswered[] = "2026-03-03 10:15";
+const char kSecondAnswered[] = "2026-03-05 14:40";
 
 struct TwoCallsCase {
     const char* name;
@@ -42,6 +49,7 @@ struct TwoCallsCase {
 // What a call's windows show of its caller.
 struct Shown {
     std::vector<uint32_t> guard, postCall, details;
+    std::vector<uint32_t> when;  // More Info's start time, only for a call answered at a time set
 };
 
 class CallOrderTest : public e2e::DeviceTest {
@@ -119,7 +127,11 @@ class CallOrderTest : public e2e::DeviceTest {
         EXPECT_EQ(Handset(args).code, 0);
         return RegGetDword(kPhoneKey, "Incoming Call ID").value_or(0);
     }
-    void Answer() {
+    // The phone connects the call, at a device time set first when one is given.
+    void Answer(const char* at = nullptr) {
+        if (at != nullptr) {
+            ASSERT_EQ(Handset({"clock", "--set", at}).code, 0);
+        }
         const uint64_t from = JournalEnd();
         ASSERT_EQ(Handset({"answer"}).code, 0);
         ASSERT_FALSE(WaitLine(from, "phone", "connected").empty());
@@ -146,9 +158,15 @@ class CallOrderTest : public e2e::DeviceTest {
         if (expected != nullptr) {
             EXPECT_TRUE(WaitFor([&] { return DetailRows(Screen(), contact) == expected->details; }))
                 << "More Info tells another caller or place than the call's own";
+            if (!expected->when.empty()) {
+                EXPECT_TRUE(Pixels(Screen(), kMoreInfoWhen) == expected->when)
+                    << "More Info tells the start of another call than its own";
+            }
             Shot(Device() + "/more-info-" + std::to_string(m_shots) + ".png");
         } else {
-            read->details = DetailRows(Screen(), contact);
+            const e2e::Image shown = Screen();
+            read->details = DetailRows(shown, contact);
+            read->when = Pixels(shown, kMoreInfoWhen);
         }
         ASSERT_EQ(Handset({"key", "softleft"}).code, 0);  // Back
         ASSERT_TRUE(WaitShown("#32770", false));
@@ -156,16 +174,20 @@ class CallOrderTest : public e2e::DeviceTest {
         ASSERT_TRUE(WaitShown("ClassPostCall", false));
     }
 
-    // What a caller's call alone shows: guarded while connected, then ended.
-    Shown Alone(const std::string& number) {
+    // What a caller's call alone shows: guarded while connected, then ended; answered at a device time
+    // when one is given, and then with its start time.
+    Shown Alone(const std::string& number, const char* answeredAt = nullptr) {
         Shown shown;
         const uint32_t call = Ring(number);
         EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
-        Answer();
+        Answer(answeredAt);
         EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
         shown.guard = Settled(kGuardCaller);
         HangUp(call);
         Ended(number, &shown);
+        if (answeredAt == nullptr) {
+            shown.when.clear();
+        }
         return shown;
     }
 
@@ -178,13 +200,14 @@ class TwoIncomingCallsTest : public CallOrderTest, public ::testing::WithParamIn
 
 TEST_P(TwoIncomingCallsTest, EachCallEndsAsItselfAndShowsItsOwnCaller) {
     const TwoCallsCase& c = GetParam();
-    const Shown first = Alone(c.first);
-    const Shown second = Alone(c.second);
+    const Shown first = Alone(c.first, kFirstAnswered);
+    const Shown second = Alone(c.second, kSecondAnswered);
     ASSERT_FALSE(HasFailure());
+    ASSERT_NE(first.when, second.when) << "More Info shows no start time that tells the calls apart";
 
     const uint32_t firstCall = Ring(c.first);
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
-    Answer();
+    Answer(kFirstAnswered);
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     const uint32_t secondCall = Ring(c.second, c.secondIdentifiedLate);
     ASSERT_NE(secondCall, firstCall);
@@ -192,7 +215,7 @@ TEST_P(TwoIncomingCallsTest, EachCallEndsAsItselfAndShowsItsOwnCaller) {
     if (c.secondIdentifiedLate) {
         ASSERT_TRUE(WaitRegDword(kPhoneKey, "Incoming Caller OID", m_bobOid));
     }
-    Answer();
+    Answer(kSecondAnswered);
 
     const std::string& remainingNumber = c.firstEndsFirst ? c.second : c.first;
     const Shown& remaining = c.firstEndsFirst ? second : first;

@@ -117,6 +117,10 @@ TEST(CallDetailsScreenTest, TheStartTimeIsLocalOnATwelveHourClockWithTheFullYear
     midnight.wMinute = 5;
     CCallDetailsRows::FormatStartTime(when, 64, midnight);
     EXPECT_EQ(std::u16string(when), u"12:05 AM - 01/03/2009");
+    SYSTEMTIME noon = midnight;
+    noon.wHour = 12;
+    CCallDetailsRows::FormatStartTime(when, 64, noon);
+    EXPECT_EQ(std::u16string(when), u"12:05 PM - 01/03/2009");
 }
 
 TEST(CallDetailsScreenTest, OnlyACallWithANumberIsCalledBackAndOnlyANamelessOneIsOfferedToTheContacts) {

@@ -73,6 +73,7 @@ TEST_F(SmsMessageTest, TheHeaderSaysReceivedOrSentWithATwentyFourHourTimeAndATwo
     const Case cases[] = {
         {false, Utc(2009, 3, 2, 9, 5), u"Sent: 9:05 - 03/02/09"},
         {true, Utc(2010, 12, 31, 23, 59), u"Received: 23:59 - 12/31/10"},
+        {true, Utc(2011, 1, 1, 0, 5), u"Received: 0:05 - 01/01/11"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<SmsRecord> record(Message(u"5550142", u"hi", c.incoming, true, c.delivered));

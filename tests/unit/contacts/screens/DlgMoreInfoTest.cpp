@@ -1,5 +1,5 @@
 // More Info's rows drawn for contacts with short and long values: a long value leaves its label as it
-// is and shows its own start, shortened at its end.
+// is and shows its own start, shortened at its end; an address shows each of its lines below its label.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +14,10 @@ namespace {
 
 // The rows' width in the 480 x 640 test display's list.
 const int kRowWidth = 456;
-// The label's line: the row's inset and one line, 3/32 and 14/32 of the 64-pixel icon.
-const int kLabelLineBottom = 6 + 28;
+// The row's inset and one line of it, 3/32 and 14/32 of the 64-pixel icon.
+const int kInset = 6;
+const int kLine = 28;
+const int kLabelLineBottom = kInset + kLine;
 
 struct Field {
     const char* what;
@@ -51,9 +53,14 @@ class DlgMoreInfoTest : public ::testing::Test {
     }
 
     // The pixels of the row of a field, drawn as More Info draws it for a contact holding that value.
-    std::vector<COLORREF> Row(const Field& field, const std::u16string& value) {
+    // With a second property (an address's city), the contact holds both.
+    std::vector<COLORREF> Row(const Field& field, const std::u16string& value, CEPROPID secondProp = 0,
+                              const char16_t* second = nullptr) {
         const DWORD oid =
-            testdevice::AddTestContact({{PIMPR_LAST_NAME, u"Moreinfo"}, {field.prop, value.c_str()}});
+            second == nullptr
+                ? testdevice::AddTestContact({{PIMPR_LAST_NAME, u"Moreinfo"}, {field.prop, value.c_str()}})
+                : testdevice::AddTestContact(
+                      {{PIMPR_LAST_NAME, u"Moreinfo"}, {field.prop, value.c_str()}, {secondProp, second}});
         m_oids.push_back(oid);
         CDlgMoreInfo screen(CVekPoom::GetInstance()->IndexFromOid(oid));
         screen.OnInitDialog(nullptr, 0, 0);
@@ -125,6 +132,45 @@ TEST_F(DlgMoreInfoTest, ALongValueShowsItsStartWhateverItsEnd) {
             differing += one[i] != other[i];
         }
         EXPECT_EQ(differing, 0u) << "the row shows the value's end, not its start";
+        // Two rows alike because neither shows its value would pass the above.
+        std::u16string otherStart = Long(u'x');
+        otherStart[0] = u'W';
+        EXPECT_TRUE(Row(field, otherStart) != one) << "the row does not show its value";
+    }
+}
+
+// How many pixels of a row are lit from top to bottom.
+int Lit(const std::vector<COLORREF>& pixels, int top, int bottom) {
+    int lit = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < kRowWidth; ++x) {
+            lit += pixels[static_cast<size_t>(y * kRowWidth + x)] != RGB(0, 0, 0);
+        }
+    }
+    return lit;
+}
+
+TEST_F(DlgMoreInfoTest, EveryLineOfAnAddressIsDrawnBelowItsLabel) {
+    struct Address {
+        const Field& field;
+        CEPROPID city;
+    };
+    const Address addresses[] = {{kFields[2], PIMPR_HOME_ADDRESS_CITY},
+                                 {kFields[3], PIMPR_BUSINESS_ADDRESS_CITY}};
+    for (const Address& address : addresses) {
+        for (const char16_t* city : {static_cast<const char16_t*>(nullptr), u"Leeds"}) {
+            SCOPED_TRACE(testing::Message()
+                         << address.field.what << (city != nullptr ? ", two lines" : ", one line"));
+            const std::vector<COLORREF> row = Row(address.field, u"12 High Street", address.city, city);
+            const int height = static_cast<int>(row.size()) / kRowWidth;
+            // The label's line, then one for the street and one for the city.
+            const int lines = city != nullptr ? 3 : 2;
+            for (int line = 0; line < lines; ++line) {
+                const int top = kInset + line * kLine;
+                ASSERT_LE(top + kLine, height) << "the row has no room for line " << line;
+                EXPECT_GT(Lit(row, top, top + kLine), 0) << "line " << line << " is not drawn";
+            }
+        }
     }
 }
 

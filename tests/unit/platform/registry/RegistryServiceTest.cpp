@@ -148,6 +148,11 @@ TEST_F(RegistryServiceTest, DeletingAKeyTreeTellsTheWatchersOfItsValues) {
     req.U32(kHkcu).Str(u"controlpanel\\sounds\\ringtonekest");
     EXPECT_EQ(proto::Reader(Request(1, MsgType::kRegDeleteKey, req)).U32(), ERROR_SUCCESS);
     EXPECT_EQ(m_device.posts, (std::vector<Posted>{{0x60, 1, 0, 0}, {0x60, 2, 0, 0}}));
+    // The watches outlive the tree: a program that makes it again is heard as before.
+    m_device.posts.clear();
+    m_service.SetDword(kHkcu, u"ControlPanel\\Sounds\\RingToneKest\\Deep", u"x", 7);
+    m_service.SetDword(kHkcu, u"ControlPanel\\Sounds\\RingToneKest", u"Category", 2);
+    EXPECT_EQ(m_device.posts, (std::vector<Posted>{{0x60, 2, 7, 0}, {0x60, 1, 2, 0}}));
 }
 
 TEST_F(RegistryServiceTest, WatchesEndWithTheirWindowTheirClientOrTheirClose) {

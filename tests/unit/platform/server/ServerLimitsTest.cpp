@@ -410,27 +410,36 @@ TEST(ServerDescriptorTest, AFloodOfIdleConnectionsNeitherSpinsNorLocksOutAClient
     // How long the server's threads were runnable (running, or waiting for a processor), in ms. A
     // spinning server is runnable all the time whether the machine gives it a processor or not; one that
     // waits is runnable only while it works, which a loaded machine stretches but cannot make the whole.
-    auto runnableMs = [child] {
+    // -1 when no thread's figures can be read, or the kernel keeps none (all zero, though the server has
+    // taken 150 connections): every reading would then be 0 and pass whatever the server does.
+    auto runnableMs = [child]() -> long long {
         long long ns = 0;
+        bool read = false;
+        std::error_code error;
         for (const auto& task :
-             std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/task")) {
+             std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/task", error)) {
             std::ifstream stat(task.path() / "schedstat");
             long long running = 0, waiting = 0;
-            if (stat >> running >> waiting)
+            if (stat >> running >> waiting) {
                 ns += running + waiting;
+                read = true;
+            }
         }
-        return ns / 1000000;
+        return read && ns > 0 ? ns / 1000000 : -1;
     };
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto start = std::chrono::steady_clock::now();
     const long long before = runnableMs();
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    const long long runnable = runnableMs() - before;
+    const long long after = runnableMs();
     const long long window =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
             .count();
-    EXPECT_LT(runnable, window / 2) << "the server spins with its descriptors used up: runnable " << runnable
-                                    << " ms of " << window;
+    const bool measured = before >= 0 && after >= 0;
+    if (measured) {
+        EXPECT_LT(after - before, window / 2) << "the server spins with its descriptors used up: runnable "
+                                              << after - before << " ms of " << window;
+    }
     {
         TestClient c(dir);
         EXPECT_FALSE(c.HelloReply().empty()) << "a client that says hello is served";
@@ -441,6 +450,9 @@ TEST(ServerDescriptorTest, AFloodOfIdleConnectionsNeitherSpinsNorLocksOutAClient
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     std::filesystem::remove_all(dir);
+    if (!measured)
+        GTEST_SKIP() << "whether the server spins is not known: /proc/" << child
+                     << "/task/*/schedstat cannot be read or holds no figures on this kernel";
 }
 
 }  // namespace

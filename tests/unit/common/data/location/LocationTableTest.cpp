@@ -5,6 +5,9 @@
 #include "unit/common/data/location/LocationTestSupport.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -439,20 +442,34 @@ bool ReadStable(Read read, SYSTEMTIME* result, SYSTEMTIME* reference, void (*now
 }
 
 TEST_F(LocationTableFixture, LocalTimeAtUsesTheClock) {
-    SYSTEMTIME at{}, reference{};
-    auto read = [&](SYSTEMTIME* out) { table_.LocalTimeAt(out); };
-    // Nothing selected: the device's local time.
-    ASSERT_TRUE(ReadStable(read, &at, &reference, GetLocalTime));
-    EXPECT_EQ(MinutesOfDay(at), MinutesOfDay(reference));
-    // A place without offset: the device's local time too.
-    ASSERT_TRUE(table_.Select(999, 1));
-    ASSERT_TRUE(ReadStable(read, &at, &reference, GetLocalTime));
-    EXPECT_EQ(MinutesOfDay(at), MinutesOfDay(reference));
-    // Japan: UTC + 9 (the platform's zone has no daylight time).
-    ASSERT_TRUE(table_.Select(81, 1));
-    ASSERT_TRUE(ReadStable(read, &at, &reference, GetSystemTime));
-    EXPECT_EQ(at.wHour, (reference.wHour + 9) % 24);
-    EXPECT_EQ(at.wMinute, reference.wMinute);
+    // In UTC and in a zone five hours east of it: a place's time comes from UTC, never from the device's
+    // own local time.
+    const std::string device = std::getenv("HANDSET_DEVICE");
+    struct Removed {
+        const std::string& dir;
+        ~Removed() { std::filesystem::remove_all(dir); }
+    } removed{device};
+    for (const char* zone : {"", "tz_bias=-300\n"}) {
+        SCOPED_TRACE(zone[0] != 0 ? "UTC+5" : "UTC");
+        std::filesystem::create_directories(device);
+        std::ofstream(device + "/device.conf") << zone;
+        SYSTEMTIME at{}, reference{};
+        auto read = [&](SYSTEMTIME* out) { table_.LocalTimeAt(out); };
+        // Nothing selected: the device's local time.
+        table_.Clear();
+        ASSERT_EQ(table_.Load(), 1);
+        ASSERT_TRUE(ReadStable(read, &at, &reference, GetLocalTime));
+        EXPECT_EQ(MinutesOfDay(at), MinutesOfDay(reference));
+        // A place without offset: the device's local time too.
+        ASSERT_TRUE(table_.Select(999, 1));
+        ASSERT_TRUE(ReadStable(read, &at, &reference, GetLocalTime));
+        EXPECT_EQ(MinutesOfDay(at), MinutesOfDay(reference));
+        // Japan: UTC + 9 (the platform's zone has no daylight time).
+        ASSERT_TRUE(table_.Select(81, 1));
+        ASSERT_TRUE(ReadStable(read, &at, &reference, GetSystemTime));
+        EXPECT_EQ(at.wHour, (reference.wHour + 9) % 24);
+        EXPECT_EQ(at.wMinute, reference.wMinute);
+    }
 }
 
 TEST_F(LocationTableFixture, ClearEmptiesTheListsAndTheSelection) {

@@ -40,7 +40,7 @@ class HistoryPaneTest : public ::testing::Test {
     void SetUp() override {
         m_pim = std::make_unique<hs::server::PhonePimStore>(testdevice::TestDevice::Dir() + "/pim.db");
         ASSERT_TRUE(m_pim->Open());
-        sqlite3_exec(m_pim->Db(), "DELETE FROM sms; DELETE FROM calllog;", nullptr, nullptr, nullptr);
+        ASSERT_TRUE(Exec("DELETE FROM sms; DELETE FROM calllog;"));
         m_now = NowTicks();
         m_back.CreateWithSize(nullptr, 480, 640, FALSE, TRUE, TRUE, 16);
         m_paneBuffer.CreateWithSize(nullptr, 480, 640, FALSE, TRUE, TRUE, 16);
@@ -49,6 +49,17 @@ class HistoryPaneTest : public ::testing::Test {
     void TearDown() override {
         m_pane.reset();
         m_pim.reset();
+    }
+
+    // Runs statements on the device's store; one that fails fails the test with SQLite's message.
+    bool Exec(const char* sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(m_pim->Db(), sql, nullptr, nullptr, &error);
+        if (rc != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << (error != nullptr ? error : sqlite3_errstr(rc));
+        }
+        sqlite3_free(error);
+        return rc == SQLITE_OK;
     }
 
     void Open(int sms = 0, int calls = 0, int range = 0) {
@@ -198,14 +209,14 @@ TEST_F(HistoryPaneTest, TheOptionsFilterTheRows) {
 }
 
 TEST_F(HistoryPaneTest, TheRangeKeepsTheNewestRowsOfBothKindsAndManyRowsShowArrows) {
-    sqlite3_exec(m_pim->Db(), "BEGIN", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(Exec("BEGIN"));
     for (int i = 0; i < 150; ++i) {
         Call(IOM_INCOMING, u"c", 1000 + 2 * i);  // every call older than ...
     }
     for (int i = 0; i < 80; ++i) {
         Received(u"Ann", u"m", 100 + 10 * i);  // ... every message but the oldest ten
     }
-    sqlite3_exec(m_pim->Db(), "COMMIT", nullptr, nullptr, nullptr);
+    ASSERT_TRUE(Exec("COMMIT"));
     Open(SMS_HISTORY_ALL, CALL_HISTORY_ALL, HISTORY_RANGE_100);
     ASSERT_EQ(m_pane->GetCount(), 100);
     int messages = 0;
@@ -372,7 +383,7 @@ TEST_F(HistoryPaneTest, MarkAllAsReadFollowsTheOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "sms " << c.sms << " calls " << c.calls);
-        sqlite3_exec(m_pim->Db(), "DELETE FROM sms", nullptr, nullptr, nullptr);
+        ASSERT_TRUE(Exec("DELETE FROM sms"));
         Received(u"Ann", u"one", 300);
         Received(u"Bob", u"two", 200);
         RegistrySetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", 3);
@@ -478,7 +489,7 @@ TEST_F(HistoryPaneTest, ALateRowShowsUnlessTheOptionsLeaveItOut) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sqlite3_exec(m_pim->Db(), "DELETE FROM sms; DELETE FROM calllog", nullptr, nullptr, nullptr);
+        ASSERT_TRUE(Exec("DELETE FROM sms; DELETE FROM calllog"));
         if (c.kind == call) {
             Call(IOM_MISSED, u"newest", 100);
             Call(IOM_MISSED, u"oldest", 1000);
@@ -531,7 +542,7 @@ TEST_F(HistoryPaneTest, ALateRowTakesItsPlaceInAFullList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sqlite3_exec(m_pim->Db(), "DELETE FROM sms; DELETE FROM calllog; BEGIN", nullptr, nullptr, nullptr);
+        ASSERT_TRUE(Exec("DELETE FROM sms; DELETE FROM calllog; BEGIN"));
         std::vector<std::pair<int64_t, std::u16string>> rows;
         for (int i = 0; i <= 100; ++i) {
             const std::u16string label = u"f" + proto::Utf8ToUtf16(std::to_string(i));
@@ -544,7 +555,7 @@ TEST_F(HistoryPaneTest, ALateRowTakesItsPlaceInAFullList) {
                 rows.emplace_back(ago, u"s " + label);
             }
         }
-        sqlite3_exec(m_pim->Db(), "COMMIT", nullptr, nullptr, nullptr);
+        ASSERT_TRUE(Exec("COMMIT"));
         Open(SMS_HISTORY_ALL, CALL_HISTORY_ALL, HISTORY_RANGE_100);
         ASSERT_EQ(m_pane->GetCount(), 100);
         for (size_t k = 0; k < c.late.size(); ++k) {
@@ -593,7 +604,7 @@ TEST_F(HistoryPaneTest, OfTwinMessagesTheOneOpenedIsTheOneRead) {
         for (int opened : {0, 1}) {
             SCOPED_TRACE(testing::Message()
                          << (fromConversation ? "conversation" : "history") << " row " << opened);
-            sqlite3_exec(m_pim->Db(), "DELETE FROM sms", nullptr, nullptr, nullptr);
+            ASSERT_TRUE(Exec("DELETE FROM sms"));
             Received(u"Ann", u"twin one", 300);
             Received(u"Ann", u"twin two", 300);
             Open();
