@@ -144,20 +144,8 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsOrSteersAProgramOrSto
     for (size_t i = 0; i < pids.size(); ++i)
         ASSERT_TRUE(start(i)) << kPrograms[i].name;
 
-    // The close and the quit may end a program, as the platform lets any program ask: it leaves cleanly
-    // and starts again.
-    ASSERT_EQ(Handset({"post", "--batch", Batch(everyWindow(), {kClose, kQuit})}).code, 0);
-    ASSERT_EQ(Handset({"send", "--batch", Batch(everyWindow(), {kClose, kQuit})}).code, 0);
-    for (size_t i = 0; i < pids.size(); ++i) {
-        SCOPED_TRACE(kPrograms[i].name);
-        int status = 0;
-        if (!WaitFor([&] { return ::waitpid(pids[i], &status, WNOHANG) == pids[i]; }))
-            continue;  // it stays, which the platform lets it do too
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not a clean end: " << status;
-        ASSERT_TRUE(start(i));
-    }
-
-    // The rest go while a call is connected under the cheek guard and Peoplebook shows its History.
+    // Every message but the close and the quit goes while a call is connected under the cheek guard and
+    // Peoplebook shows its History.
     ASSERT_EQ(Handset({"call", kAllowedCaller}).code, 0);
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     uint64_t connected = JournalEnd();
@@ -195,6 +183,23 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsOrSteersAProgramOrSto
         EXPECT_EQ(Handset({"send", Hex(mine.front().hwnd), "0"}).code, 0) << "it no longer answers";
     }
 
+    // The notifications Callwarden and Peoplebook asked for, forged as the phone would send them (a call
+    // that rings, missed calls), are refused: the sweep's run of numbers might undo what one did.
+    const struct {
+        size_t program;
+        const char* cls;
+        const char* msg;
+        const char* wParam;
+    } forged[] = {{0, "ClassCallwarden", "1524", "0x10000"}, {1, "ClassContacts", "0x5F6", "99"}};
+    for (const auto& f : forged) {
+        SCOPED_TRACE(f.cls);
+        for (const Window& w : WindowsOfProcess(pids[f.program])) {
+            if (w.cls == f.cls) {
+                EXPECT_EQ(Handset({"post", "--wait", Hex(w.hwnd), f.msg, f.wParam}).code, 1);
+            }
+        }
+    }
+
     // Nothing was steered: the call is still connected, no ring tone started, no program pressed a key,
     // and every window of Callwarden's is there.
     EXPECT_EQ(RegGetDword("HKLM\\System\\State\\Vuzez", "Active Call Count"), 1u);
@@ -214,6 +219,19 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsOrSteersAProgramOrSto
     EXPECT_TRUE(WaitJournalFrom(swept, "key", "end down")) << "the blocked caller rang";
     ASSERT_TRUE(WaitJournalFrom(swept, "phone", "rejected"));
     EXPECT_EQ(FileBytes(blockList), blocked);
+
+    // The close and the quit may end a program, as the platform lets any program ask: it leaves cleanly
+    // and starts again, and Callwarden started again screens calls.
+    ASSERT_EQ(Handset({"post", "--batch", Batch(everyWindow(), {kClose, kQuit})}).code, 0);
+    ASSERT_EQ(Handset({"send", "--batch", Batch(everyWindow(), {kClose, kQuit})}).code, 0);
+    for (size_t i = 0; i < pids.size(); ++i) {
+        SCOPED_TRACE(kPrograms[i].name);
+        int status = 0;
+        if (!WaitFor([&] { return ::waitpid(pids[i], &status, WNOHANG) == pids[i]; }))
+            continue;  // it stays, which the platform lets it do too
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not a clean end: " << status;
+        ASSERT_TRUE(start(i));
+    }
 
     // An allowed caller still gets the incoming-call screen, and the post-call window after the call.
     ASSERT_EQ(Handset({"call", kAllowedCaller}).code, 0);
