@@ -294,6 +294,10 @@ TEST_F(WindowOwnershipTest, ANotificationAWindowAskedForComesOnlyFromItsWatch) {
     const uint8_t seventySeven[] = {77, 0, 0, 0};
     value.U32(kHklm).Str(u"System\\State\\Test").Str(u"Value").U32(4).Bytes(seventySeven, 4);
     ASSERT_EQ(proto::Reader(other.Call(MsgType::kRegSetValue, value)).U32(), 0u);
+    // Another program's logon for the window, with no notifications, leaves the window's own.
+    proto::Writer othersLogon;
+    othersLogon.U32(uint32_t(proto::phone::Op::kPimLogon)).U64(hwnd).U32(0);
+    other.Call(MsgType::kPhoneCall, othersLogon);
     proto::Writer changed;
     changed.U32(uint32_t(proto::phone::Op::kPimChanged)).U32(2).U32(5);
     other.Call(MsgType::kPhoneCall, changed);
@@ -306,7 +310,8 @@ TEST_F(WindowOwnershipTest, ANotificationAWindowAskedForComesOnlyFromItsWatch) {
     }
     EXPECT_EQ(delivered, (std::vector<std::pair<uint32_t, uint64_t>>{
                              {kWatched, 1}, {kWatched, 77}, {kWatched + 1, 2}, {kItemChangedRemote, 5}}));
-    EXPECT_FALSE(owner.WaitDelivery(kOthersWatch, nullptr, nullptr, nullptr, 200))
+    // Delivered in order: by the last one above, whatever came before it has been read.
+    EXPECT_FALSE(owner.WaitDelivery(kOthersWatch, nullptr, nullptr, nullptr, 0))
         << "another program's watch spoke to the window";
     EXPECT_FALSE(owner.WaitDelivery(kWatched, nullptr, nullptr, nullptr, 0)) << "a forged one came";
 }
