@@ -2,6 +2,7 @@
 // Numbers are the platform's (platform/WinUser.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace proto {
@@ -54,9 +55,20 @@ constexpr bool MaySendBetweenPrograms(uint32_t m) {
 // The most text a window hands another program's WM_GETTEXT, in characters with the terminator.
 constexpr uint64_t kMaxTextBetweenPrograms = 65536;
 
+// A window's title and class name keep as much, the terminator counted: what is longer is cut there, a
+// surrogate pair kept whole. Returns the length to keep of text of that many characters.
+constexpr size_t WindowTextLength(const char16_t* text, size_t length) {
+    constexpr size_t kMost = size_t(kMaxTextBetweenPrograms - 1);
+    if (length <= kMost)
+        return length;
+    bool pairCut = text[kMost - 1] >= 0xD800 && text[kMost - 1] <= 0xDBFF;
+    return pairCut ? kMost - 1 : kMost;
+}
+
 // Why a send to another program fails: the platform's error numbers (platform/WinError.h).
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorInvalidParameter = 87;
+constexpr uint32_t kErrorMessageSyncOnly = 1159;
 constexpr uint32_t kErrorInvalidWindowHandle = 1400;
 // ERROR_MESSAGE_EXCEEDS_MAX_SIZE: what the message carries does not fit a frame.
 constexpr uint32_t kErrorMessageTooLarge = 4336;

@@ -58,8 +58,12 @@ enum class MsgType : uint16_t {
     // Windows (server keeps the table of every window of every program)
     kCreateWindow = 20,   // str class, str title, u32 style, u32 exStyle, u64 parent, u64 owner, i32 x, i32 y,
                           //   i32 cx, i32 cy -> u64 hwnd, str surfacePath (empty for a child window)
+    // What acts on a window without showing, raising or activating it is heeded from the window's own
+    // program only (ok 0, previous 0, for another's): destroy, focus, capture, hot keys, painted.
     kDestroyWindow = 21,  // u64 hwnd -> u8 ok
-    kSetWindowText = 22,  // u64 hwnd, str title -> u8 ok
+    kSetWindowText = 22,  // u64 hwnd, str title -> u8 ok; from another program the window's own program is
+                          //   sent WM_SETTEXT with the title, and ok is what its window procedure returned
+                          //   (non-zero). Titles, like class names, are cut at 65535 characters
     kShowWindow = 23,     // u64 hwnd, i32 nCmdShow -> u8 wasVisible
     kSetWindowPos = 24,   // u64 hwnd, u64 insertAfter, i32 x, i32 y, i32 cx, i32 cy, u32 swpFlags -> u8 ok
     kSetForeground = 25,  // u64 hwnd (lowest bit may be set) -> u8 ok
@@ -67,11 +71,13 @@ enum class MsgType : uint16_t {
     kFindWindow = 27,     // u8 hasClass, str class, u8 hasTitle, str title -> u64 hwnd (0: none)
     kWindowInfo = 28,     // u64 hwnd -> u8 exists, str class, str title, u8 visible, u8 topmost, i32 x, i32 y,
                           //   i32 cx, i32 cy, u32 pid, u64 owner, u64 parent
-    kListWindows = 29,    // (none) -> u32 count, then per window in z-order (top first): u64 hwnd, the
-                          //   kWindowInfo fields from class on; then u64 foreground, u64 focus
-    kSetFocus = 30,       // u64 hwnd -> u64 previous
+    kListWindows = 29,    // [u32 from] -> u32 count, then per window in z-order (top first) from the
+                          //   from-th on: u64 hwnd, the kWindowInfo fields from class on; then u64
+                          //   foreground, u64 focus, u32 total windows. A page of bounded size: ask again
+                          //   from from + count while that is below total
+    kSetFocus = 30,       // u64 hwnd -> u64 previous; hwnd 0 clears it when the focus is the asker's
     kSetCapture = 31,     // u64 hwnd -> u64 previous
-    kReleaseCapture = 32, // (none) -> u8 ok
+    kReleaseCapture = 32, // (none) -> u8 ok; releases it when the capture is the asker's
     kRegisterHotKey = 33, // u64 hwnd, i32 id, u32 modifiers, u32 vk -> u8 ok
     kUnregisterHotKey = 34,  // u64 hwnd, i32 id -> u8 ok
     kSurfacePainted = 35,    // u64 hwnd -> (none); the window's surface holds a picture from now on
@@ -79,7 +85,10 @@ enum class MsgType : uint16_t {
 
     // Messages between programs
     // What one program may post or send another is in protocol/MessageRules.h; the rest is refused (ok 0).
-    kPostMessage = 40,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam -> u8 ok
+    kPostMessage = 40,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam -> u8 ok, u32 error (why it failed, a
+                        //   platform error number; 0 when ok). A message number the window asked a
+                        //   notification to bring (a registry watch, the contacts' item notifications) is
+                        //   refused to other programs (kErrorAccessDenied), sent or posted
     kSendMessage = 41,  // u64 hwnd, u32 msg, u64 wParam, i64 lParam, bytes data -> i64 result, u8 ok,
                         //   bytes answer, u32 error (why it failed, a platform error number; 0 when ok).
                         //   A message that carries a pointer goes with lParam 0 and its data:

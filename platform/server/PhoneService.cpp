@@ -121,7 +121,17 @@ class PhoneService : public Service {
         return false;  // the key also goes on to hot keys and windows, as on the device
     }
 
+    bool Reserves(ClientId client, uint64_t hwnd, uint32_t msg) const override {
+        return msg >= kPimLocalFirst && msg <= kPimRemoteFirst + 2 &&
+               std::any_of(m_watchers.begin(), m_watchers.end(),
+                           [&](const Watcher& w) { return w.hwnd == hwnd && w.client == client; });
+    }
+
   private:
+    // The item notifications: added, deleted, changed, by the window's own program or by another.
+    static constexpr uint32_t kPimLocalFirst = 0x8100;
+    static constexpr uint32_t kPimRemoteFirst = 0x8105;
+
     struct Watcher {
         ClientId client;
         uint64_t hwnd;
@@ -375,7 +385,9 @@ class PhoneService : public Service {
                 uint32_t flags = request.U32();
                 if (!request.Ok())
                     return false;
-                std::erase_if(m_watchers, [&](const Watcher& w) { return w.hwnd == hwnd; });
+                // Another program's logon for the same window is its own and stays.
+                std::erase_if(m_watchers,
+                              [&](const Watcher& w) { return w.hwnd == hwnd && w.client == client; });
                 if (hwnd && flags)
                     m_watchers.push_back({client, hwnd, flags});
                 break;
@@ -437,7 +449,8 @@ class PhoneService : public Service {
             uint32_t wanted = local ? 0x01 : 0x02;
             if (!(w.flags & wanted))
                 continue;
-            m_device.PostToWindow(w.hwnd, (local ? 0x8100 : 0x8105) + change, oid, 0);
+            m_device.PostToWindowOf(w.client, w.hwnd, (local ? kPimLocalFirst : kPimRemoteFirst) + change,
+                                    oid, 0);
         }
     }
 

@@ -28,7 +28,8 @@ void RegistryService::Notify(const RegistryWatch& watch, const std::optional<Reg
     if (!ShouldNotify(watch.condition, old, now))
         return;
     uint64_t wParam = now ? now->Dword() : 0;
-    if (!m_device.PostToWindow(watch.hwnd, watch.msg, wParam, static_cast<int64_t>(watch.userData))) {
+    if (!m_device.PostToWindowOf(watch.client, watch.hwnd, watch.msg, wParam,
+                                 static_cast<int64_t>(watch.userData))) {
         m_watches.RemoveId(watch.id);
     }
 }

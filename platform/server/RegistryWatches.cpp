@@ -69,6 +69,13 @@ void RegistryWatches::RemoveClient(ClientId client) {
     }
 }
 
+bool RegistryWatches::Brings(ClientId client, uint64_t hwnd, uint32_t msg) const {
+    return std::any_of(m_watches.begin(), m_watches.end(), [&](const auto& entry) {
+        const RegistryWatch& w = entry.second.watch;
+        return w.hwnd == hwnd && w.msg == msg && w.client == client;
+    });
+}
+
 bool RegistryWatches::Any(uint32_t root, std::u16string_view path, std::u16string_view name) const {
     return m_byValue.count(IndexOf(root, FoldKeyPath(path), name)) != 0;
 }

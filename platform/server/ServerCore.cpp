@@ -401,9 +401,7 @@ void ServerCore::Drop(ClientId id) {
 
     for (auto p = m_pendingSends.begin(); p != m_pendingSends.end();) {
         if (p->second.receiver == id) {
-            proto::Writer w;
-            w.I64(0).U8(0).Bytes(nullptr, 0).U32(proto::kErrorInvalidWindowHandle);
-            Send(p->second.sender, proto::MsgType::kReply, p->second.seq, w);
+            AnswerSend(p->second, false, 0, {}, proto::kErrorInvalidWindowHandle);
             p = m_pendingSends.erase(p);
         } else if (p->second.sender == id) {
             p = m_pendingSends.erase(p);
@@ -523,6 +521,12 @@ bool ServerCore::PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int6
         return false;
     Deliver(hwnd, msg, wParam, lParam, false);
     return true;
+}
+
+bool ServerCore::PostToWindowOf(ClientId client, uint64_t hwnd, uint32_t msg, uint64_t wParam,
+                                int64_t lParam) {
+    const WindowRecord* w = m_windows.Find(hwnd);
+    return w && w->client == client && PostToWindow(hwnd, msg, wParam, lParam);
 }
 
 void ServerCore::PostToDesktop(uint32_t msg, uint64_t wParam, int64_t lParam) {

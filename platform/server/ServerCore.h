@@ -35,6 +35,8 @@ class ServerCore : public Device, public PhoneWindowHost {
 
     // Device
     bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) override;
+    bool PostToWindowOf(ClientId client, uint64_t hwnd, uint32_t msg, uint64_t wParam,
+                        int64_t lParam) override;
     uint64_t FindWindow(std::u16string_view cls, std::u16string_view title) override;
     void SetWindowVisible(uint64_t hwnd, bool visible) override;
     void InjectKey(uint32_t vk, bool up) override;
@@ -52,6 +54,7 @@ class ServerCore : public Device, public PhoneWindowHost {
         ClientId sender;
         uint32_t seq;
         ClientId receiver;
+        bool answersTitle = false;  // a kSetWindowText carried over as WM_SETTEXT: its reply is u8 ok
     };
 
     bool OpenSocket(std::string* error);
@@ -75,12 +78,25 @@ class ServerCore : public Device, public PhoneWindowHost {
     // Requests (ServerCoreRequests.cpp); false: malformed, the client is dropped.
     bool Dispatch(ClientId id, const proto::FrameHeader& header, const std::vector<uint8_t>& payload);
     bool HandleSession(ClientId id, proto::MsgType type, proto::Reader& in, proto::Writer& out);
-    bool HandleWindow(ClientId id, proto::MsgType type, proto::Reader& in, proto::Writer& out);
+    bool HandleWindow(ClientId id, proto::MsgType type, uint32_t seq, proto::Reader& in, proto::Writer& out,
+                      bool* deferred);
     bool HandleMessage(ClientId id, proto::MsgType type, uint32_t seq, proto::Reader& in, proto::Writer& out,
                        bool* deferred);
     bool HandleDevice(ClientId id, proto::MsgType type, proto::Reader& in, proto::Writer& out);
     bool HandleByService(ClientId id, proto::MsgType type, proto::Reader& in, proto::Writer& out);
     void WriteWindowInfo(const WindowRecord& w, proto::Writer& out) const;
+    void ListWindows(proto::Reader& in, proto::Writer& out) const;
+    // Whether the window is one of the client's: what only its own program may do to it.
+    bool IsOwn(ClientId id, uint64_t hwnd) const;
+    // Whether msg is a notification another program's window asked for, which the client may then neither
+    // post nor send it.
+    bool IsNotificationOfAnother(ClientId id, uint64_t hwnd, uint32_t msg) const;
+    // Hands a send to the window's program and defers the sender's reply to its answer; else the error
+    // (the event would not fit a frame).
+    uint32_t ForwardSend(ClientId sender, uint32_t seq, const WindowRecord& w, uint32_t msg, uint64_t wParam,
+                         int64_t lParam, const std::vector<uint8_t>& data, bool answersTitle);
+    void AnswerSend(const PendingSend& send, bool ok, int64_t result, const std::vector<uint8_t>& answer,
+                    uint32_t error);
 
     void Send(ClientId id, proto::MsgType type, uint32_t seq, const proto::Writer& payload);
     void Broadcast(proto::MsgType type, const proto::Writer& payload);

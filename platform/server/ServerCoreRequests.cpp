@@ -15,6 +15,11 @@ namespace {
 constexpr uint32_t kErrorNotSupported = 50;
 constexpr size_t kJournalBatch = 4096;
 constexpr size_t kJournalPageBytes = 1u << 20;
+constexpr size_t kWindowListPageBytes = 1u << 20;
+
+void BoundWindowText(std::u16string* text) {
+    text->resize(proto::WindowTextLength(text->data(), text->size()));
+}
 
 }  // namespace
 
@@ -29,7 +34,7 @@ bool ServerCore::Dispatch(ClientId id, const proto::FrameHeader& header,
     if (t >= 10 && t < 20) {
         ok = HandleSession(id, type, in, out);
     } else if (t >= 20 && t < 40) {
-        ok = HandleWindow(id, type, in, out);
+        ok = HandleWindow(id, type, header.seq, in, out, &deferred);
     } else if (t >= 40 && t < 50) {
         ok = HandleMessage(id, type, header.seq, in, out, &deferred);
     } else if (t >= 50 && t < 60) {
@@ -99,13 +104,41 @@ void ServerCore::WriteWindowInfo(const WindowRecord& w, proto::Writer& out) cons
     out.U32(w.pid).U64(w.owner).U64(w.parent);
 }
 
-bool ServerCore::HandleWindow(ClientId id, MsgType type, proto::Reader& in, proto::Writer& out) {
+// A page ends before it grows past its size, so that any number of windows with any titles is listed.
+void ServerCore::ListWindows(proto::Reader& in, proto::Writer& out) const {
+    uint32_t from = in.Remaining() >= 4 ? in.U32() : 0;
+    std::vector<const WindowRecord*> all = m_windows.InZOrder();
+    proto::Writer page;
+    uint32_t count = 0;
+    for (size_t i = from; i < all.size(); ++i) {
+        size_t before = page.Data().size();
+        page.U64(all[i]->hwnd);
+        WriteWindowInfo(*all[i], page);
+        if (count > 0 && page.Data().size() > kWindowListPageBytes) {
+            page.Data().resize(before);
+            break;
+        }
+        ++count;
+    }
+    out.U32(count).Raw(page.Data().data(), page.Data().size());
+    out.U64(m_windows.Foreground()).U64(m_windows.Focus()).U32(uint32_t(all.size()));
+}
+
+bool ServerCore::IsOwn(ClientId id, uint64_t hwnd) const {
+    const WindowRecord* w = m_windows.Find(hwnd);
+    return w && w->client == id;
+}
+
+bool ServerCore::HandleWindow(ClientId id, MsgType type, uint32_t seq, proto::Reader& in, proto::Writer& out,
+                              bool* deferred) {
     ActivationChange change;
     switch (type) {
         case MsgType::kCreateWindow: {
             WindowRecord r;
             r.cls = in.Str();
             r.title = in.Str();
+            BoundWindowText(&r.cls);
+            BoundWindowText(&r.title);
             r.style = in.U32();
             r.exStyle = in.U32();
             r.parent = in.U64() & ~uint64_t(1);
@@ -132,6 +165,10 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, proto::Reader& in, prot
             uint64_t hwnd = in.U64();
             if (!in.Ok())
                 return false;
+            if (!IsOwn(id, hwnd)) {
+                out.U8(0);
+                break;
+            }
             uint64_t before = m_windows.Foreground();
             std::vector<uint64_t> gone = m_windows.Destroy(hwnd, &change);
             WindowsDestroyed(gone);
@@ -145,10 +182,23 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, proto::Reader& in, prot
             std::u16string title = in.Str();
             if (!in.Ok())
                 return false;
+            BoundWindowText(&title);
             WindowRecord* w = m_windows.Find(hwnd);
-            if (w)
-                w->title = title;
-            out.U8(w != nullptr);
+            if (w && w->client == id) {
+                w->title = std::move(title);
+                out.U8(1);
+                break;
+            }
+            // Another program's title is the window's to take: it hears WM_SETTEXT, as when sent one.
+            if (w && w->client && m_clients.count(w->client) && seq != 0) {
+                const auto* units = reinterpret_cast<const uint8_t*>(title.data());
+                std::vector<uint8_t> text(units, units + title.size() * sizeof(char16_t));
+                if (ForwardSend(id, seq, *w, proto::msg::kSetText, 0, 0, text, true) == 0) {
+                    *deferred = true;
+                    break;
+                }
+            }
+            out.U8(0);
             break;
         }
         case MsgType::kShowWindow: {
@@ -202,32 +252,27 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, proto::Reader& in, prot
             WriteWindowInfo(w ? *w : WindowRecord{}, out);
             break;
         }
-        case MsgType::kListWindows: {
-            std::vector<const WindowRecord*> all = m_windows.InZOrder();
-            out.U32(uint32_t(all.size()));
-            for (const WindowRecord* w : all) {
-                out.U64(w->hwnd);
-                WriteWindowInfo(*w, out);
-            }
-            out.U64(m_windows.Foreground()).U64(m_windows.Focus());
+        case MsgType::kListWindows:
+            ListWindows(in, out);
             break;
-        }
         case MsgType::kSetFocus: {
             uint64_t hwnd = in.U64();
             if (!in.Ok())
                 return false;
-            out.U64(m_windows.SetFocus(hwnd));
+            // Clearing the focus is its holder's to do too.
+            bool own = hwnd ? IsOwn(id, hwnd) : !m_windows.Focus() || IsOwn(id, m_windows.Focus());
+            out.U64(own ? m_windows.SetFocus(hwnd) : 0);
             break;
         }
         case MsgType::kSetCapture: {
             uint64_t hwnd = in.U64();
             if (!in.Ok())
                 return false;
-            out.U64(m_windows.SetCapture(hwnd));
+            out.U64(IsOwn(id, hwnd) ? m_windows.SetCapture(hwnd) : 0);
             break;
         }
         case MsgType::kReleaseCapture:
-            out.U8(m_windows.ReleaseCapture());
+            out.U8(!m_windows.Capture() || IsOwn(id, m_windows.Capture()) ? m_windows.ReleaseCapture() : 0);
             break;
         case MsgType::kRegisterHotKey: {
             uint64_t hwnd = in.U64();
@@ -236,7 +281,7 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, proto::Reader& in, prot
             uint32_t vk = in.U32();
             if (!in.Ok())
                 return false;
-            out.U8(m_windows.RegisterHotKey(hwnd, hotId, modifiers, vk));
+            out.U8(IsOwn(id, hwnd) && m_windows.RegisterHotKey(hwnd, hotId, modifiers, vk));
             break;
         }
         case MsgType::kUnregisterHotKey: {
@@ -244,14 +289,14 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, proto::Reader& in, prot
             int32_t hotId = in.I32();
             if (!in.Ok())
                 return false;
-            out.U8(m_windows.UnregisterHotKey(hwnd, hotId));
+            out.U8(IsOwn(id, hwnd) && m_windows.UnregisterHotKey(hwnd, hotId));
             break;
         }
         case MsgType::kSurfacePainted: {
             uint64_t hwnd = in.U64();
             if (!in.Ok())
                 return false;
-            if (WindowRecord* w = m_windows.Find(hwnd))
+            if (WindowRecord* w = m_windows.Find(hwnd); w && w->client == id)
                 w->painted = true;
             break;
         }
@@ -261,7 +306,7 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, proto::Reader& in, prot
             if (!in.Ok())
                 return false;
             // Which popup a foreground request brings depends on it: no other program may change it.
-            if (const WindowRecord* w = m_windows.Find(hwnd); w && w->client == id)
+            if (IsOwn(id, hwnd))
                 m_windows.SetEnabled(hwnd, enabled);
             break;
         }
@@ -282,7 +327,13 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             int64_t lParam = in.I64();
             if (!in.Ok())
                 return false;
-            out.U8(PostToWindow(hwnd, msg, wParam, lParam));
+            uint32_t refusal = proto::CarriesPointer(msg) ? proto::kErrorMessageSyncOnly
+                               : proto::IsLifeCycle(msg) || IsNotificationOfAnother(id, hwnd, msg)
+                                   ? proto::kErrorAccessDenied
+                                   : 0;
+            if (!refusal && !PostToWindow(hwnd, msg, wParam, lParam))
+                refusal = proto::kErrorInvalidWindowHandle;
+            out.U8(refusal == 0).U32(refusal);
             return true;
         }
         case MsgType::kSendMessage: {
@@ -304,6 +355,10 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
                 refuse(proto::kErrorInvalidWindowHandle);
                 return true;
             }
+            if (IsNotificationOfAnother(id, hwnd, msg)) {
+                refuse(proto::kErrorAccessDenied);
+                return true;
+            }
             if (!w->client || !m_clients.count(w->client) || seq == 0) {
                 out.I64(0).U8(1).Bytes(nullptr, 0).U32(0);
                 return true;
@@ -311,18 +366,10 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             // The data is the receiver's copy; a pointer into the sender means nothing there.
             if (proto::CarriesPointer(msg))
                 lParam = 0;
-            const uint64_t token = m_nextToken;
-            proto::Writer event;
-            event.U64(token).U64(w->hwnd).U32(msg).U64(wParam).I64(lParam).Bytes(data.data(), data.size());
-            // Measured as it would go: a frame the receiver cannot take would end its link.
-            if (event.Data().size() > proto::kMaxFrame) {
-                refuse(proto::kErrorMessageTooLarge);
-                return true;
-            }
-            ++m_nextToken;
-            m_pendingSends[token] = {id, seq, w->client};
-            *deferred = true;
-            Send(w->client, MsgType::kEventSent, 0, event);
+            if (uint32_t error = ForwardSend(id, seq, *w, msg, wParam, lParam, data, false))
+                refuse(error);
+            else
+                *deferred = true;
             return true;
         }
         case MsgType::kWaitTaken: {
@@ -356,9 +403,7 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
             auto it = m_pendingSends.find(token);
             // Only the receiver may answer; a stale or foreign token is ignored.
             if (it != m_pendingSends.end() && it->second.receiver == id) {
-                proto::Writer reply;
-                reply.I64(result).U8(1).Bytes(answer.data(), answer.size()).U32(0);
-                Send(it->second.sender, MsgType::kReply, it->second.seq, reply);
+                AnswerSend(it->second, true, result, answer, 0);
                 m_pendingSends.erase(it);
             }
             return true;
@@ -366,6 +411,44 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
         default:
             return false;
     }
+}
+
+// A notification the window asked for comes from its watch alone, else anyone could forge the phone's
+// state to it.
+bool ServerCore::IsNotificationOfAnother(ClientId id, uint64_t hwnd, uint32_t msg) const {
+    const WindowRecord* w = m_windows.Find(hwnd);
+    if (!w || w->client == id)
+        return false;
+    for (const auto& s : m_services) {
+        if (s->Reserves(w->client, hwnd, msg))
+            return true;
+    }
+    return false;
+}
+
+uint32_t ServerCore::ForwardSend(ClientId sender, uint32_t seq, const WindowRecord& w, uint32_t msg,
+                                 uint64_t wParam, int64_t lParam, const std::vector<uint8_t>& data,
+                                 bool answersTitle) {
+    const uint64_t token = m_nextToken;
+    proto::Writer event;
+    event.U64(token).U64(w.hwnd).U32(msg).U64(wParam).I64(lParam).Bytes(data.data(), data.size());
+    // Measured as it would go: a frame the receiver cannot take would end its link.
+    if (event.Data().size() > proto::kMaxFrame)
+        return proto::kErrorMessageTooLarge;
+    ++m_nextToken;
+    m_pendingSends[token] = {sender, seq, w.client, answersTitle};
+    Send(w.client, MsgType::kEventSent, 0, event);
+    return 0;
+}
+
+void ServerCore::AnswerSend(const PendingSend& send, bool ok, int64_t result,
+                            const std::vector<uint8_t>& answer, uint32_t error) {
+    proto::Writer reply;
+    if (send.answersTitle)
+        reply.U8(ok && result != 0);
+    else
+        reply.I64(result).U8(ok).Bytes(answer.data(), answer.size()).U32(error);
+    Send(send.sender, MsgType::kReply, send.seq, reply);
 }
 
 bool ServerCore::HandleDevice(ClientId, MsgType type, proto::Reader& in, proto::Writer& out) {

@@ -14,10 +14,14 @@ using ClientId = uint32_t;
 
 // The server as its services see it. Implemented by the server core; all calls on the server's thread.
 class Device {
-public:
+  public:
     virtual ~Device() = default;
     // Queues a message for a window of any program (kEventDeliver); false when the window is gone.
     virtual bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) = 0;
+    // A notification a client asked for: posted only to a window of that client (false otherwise, or
+    // when the window is gone), so that a watch cannot speak to another program's window.
+    virtual bool PostToWindowOf(ClientId client, uint64_t hwnd, uint32_t msg, uint64_t wParam,
+                                int64_t lParam) = 0;
     // Finds a window by class and/or title (empty: any); 0 when none.
     virtual uint64_t FindWindow(std::u16string_view cls, std::u16string_view title) = 0;
     virtual void SetWindowVisible(uint64_t hwnd, bool visible) = 0;
@@ -33,17 +37,21 @@ public:
 
 // A part of the server that answers some of the request types.
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     virtual bool Handles(proto::MsgType type) const = 0;
     // Fills reply with the reply payload; returns false when the request is malformed (client dropped).
-    virtual bool Handle(ClientId client, proto::MsgType type, proto::Reader& request, proto::Writer& reply) = 0;
+    virtual bool Handle(ClientId client, proto::MsgType type, proto::Reader& request,
+                        proto::Writer& reply) = 0;
     virtual void ClientGone(ClientId) {}
     virtual void WindowGone(uint64_t /*hwnd*/) {}
     // The device clock was set: values that show the time are written again at once.
     virtual void ClockChanged() {}
     // A key the window table saw before routing it; return true to swallow it (the phone's Talk/End).
     virtual bool KeyPressed(uint32_t /*vk*/, bool /*up*/) { return false; }
+    // Whether msg is a notification the window (of client) asked this service for: no other program may
+    // then post or send it that number.
+    virtual bool Reserves(ClientId /*client*/, uint64_t /*hwnd*/, uint32_t /*msg*/) const { return false; }
 };
 
 }  // namespace hs::server

@@ -1,7 +1,7 @@
-// Window messages from another program (here `handset post` and `handset send`) to the suite's programs:
-// whatever another program posts or sends them, with whatever parameters, no program is ended by it
-// (but for the close and the quit every window may be asked to make) or falls to it, and Callwarden
-// keeps deciding calls.
+// Window messages and window requests from another program (here `handset post` and `handset send`, and a
+// raw client) to the suite's programs: whatever another program posts or sends them, with whatever
+// parameters, no program is ended by it (but for the close and the quit every window may be asked to
+// make), falls to it or is steered by it, and Callwarden keeps deciding calls.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -99,29 +99,34 @@ class ForeignMessagesTest : public DeviceTest {
     int m_batches = 0;
 };
 
-// A program of the suite, and a window that shows it has started.
+// A program of the suite, what it is started with, and a window that shows it has started.
 struct Program {
     const char* name;
+    std::vector<std::string> args;
     const char* cls;
 };
 const Program kPrograms[] = {
-    {"callwarden", "ClassPostCall"},
-    {"peoplebook", "ClassContacts"},
-    {"ringrules", "CallClass"},
-    {"zonefinder", "#32770"},
+    {"callwarden", {}, "ClassPostCall"},
+    {"peoplebook", {"-h"}, "ClassContacts"},  // its History, which the calls and the time change
+    {"ringrules", {}, "CallClass"},
+    {"zonefinder", {}, "#32770"},
 };
 
-TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsAProgramOrStopsCallwardenBlocking) {
+constexpr char kBlockedCaller[] = "+14255550100";
+constexpr char kAllowedCaller[] = "+12065550123";
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsOrSteersAProgramOrStopsCallwardenBlocking) {
     const std::string blockList = Device() + "/windows/kest_blocklist.dat";
     std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/callwarden/blocklist_two.dat", blockList);
-    auto bytes = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string blocked = bytes(blockList);
+    const std::string blocked = FileBytes(blockList);
     std::vector<pid_t> pids(std::size(kPrograms));
     auto start = [&](size_t i) {
-        pids[i] = StartProgram(kPrograms[i].name);
+        pids[i] = StartProgram(kPrograms[i].name, kPrograms[i].args);
         return WaitFor([&] {
             std::vector<Window> mine = WindowsOfProcess(pids[i]);
             return std::any_of(mine.begin(), mine.end(),
@@ -139,18 +144,19 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsAProgramOrStopsCallwa
     for (size_t i = 0; i < pids.size(); ++i)
         ASSERT_TRUE(start(i)) << kPrograms[i].name;
 
-    // The close and the quit may end a program, as the platform lets any program ask: it leaves cleanly
-    // and starts again.
-    ASSERT_EQ(Handset({"post", "--batch", Batch(everyWindow(), {kClose, kQuit})}).code, 0);
-    ASSERT_EQ(Handset({"send", "--batch", Batch(everyWindow(), {kClose, kQuit})}).code, 0);
-    for (size_t i = 0; i < pids.size(); ++i) {
-        SCOPED_TRACE(kPrograms[i].name);
-        int status = 0;
-        if (!WaitFor([&] { return ::waitpid(pids[i], &status, WNOHANG) == pids[i]; }))
-            continue;  // it stays, which the platform lets it do too
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not a clean end: " << status;
-        ASSERT_TRUE(start(i));
-    }
+    // Every message but the close and the quit goes while a call is connected under the cheek guard and
+    // Peoplebook shows its History.
+    ASSERT_EQ(Handset({"call", kAllowedCaller}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    uint64_t connected = JournalEnd();
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    ASSERT_EQ(WaitLine(connected, "phone", "connected "), kAllowedCaller);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    ASSERT_TRUE(
+        WaitFor([&] { return Handset({"windows"}).out.find("\tKest Contacts\t1\t") != std::string::npos; }));
+    std::vector<uint64_t> callwardens;
+    for (const Window& w : WindowsOfProcess(pids[0]))
+        callwardens.push_back(w.hwnd);
 
     // Every other message of the system's range and each program's own, posted (until every program has
     // taken them) and sent.
@@ -164,6 +170,7 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsAProgramOrStopsCallwa
             rest.push_back(msg);
     }
     const std::string sweep = Batch(everyWindow(), rest);
+    const uint64_t swept = JournalEnd();
     HandsetResult posted = Handset({"post", "--wait", "--batch", sweep});
     EXPECT_EQ(posted.code, 0) << "a program fell to what was posted: " << posted.err;
     HandsetResult sent = Handset({"send", "--batch", sweep});
@@ -176,19 +183,110 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsAProgramOrStopsCallwa
         EXPECT_EQ(Handset({"send", Hex(mine.front().hwnd), "0"}).code, 0) << "it no longer answers";
     }
 
+    // The notifications Callwarden and Peoplebook asked for, forged as the phone would send them (a call
+    // that rings, missed calls), are refused: the sweep's run of numbers might undo what one did.
+    const struct {
+        size_t program;
+        const char* cls;
+        const char* msg;
+        const char* wParam;
+    } forged[] = {{0, "ClassCallwarden", "1524", "0x10000"}, {1, "ClassContacts", "0x5F6", "99"}};
+    for (const auto& f : forged) {
+        SCOPED_TRACE(f.cls);
+        for (const Window& w : WindowsOfProcess(pids[f.program])) {
+            if (w.cls == f.cls) {
+                EXPECT_EQ(Handset({"post", "--wait", Hex(w.hwnd), f.msg, f.wParam}).code, 1);
+            }
+        }
+    }
+
+    // Nothing was steered: the call is still connected, no ring tone started, no program pressed a key,
+    // and every window of Callwarden's is there.
+    EXPECT_EQ(RegGetDword("HKLM\\System\\State\\Vuzez", "Active Call Count"), 1u);
+    EXPECT_FALSE(InJournal(swept, "phone", "ended")) << "the call was ended";
+    EXPECT_FALSE(InJournal(swept, "sound", "start")) << "a ring tone started during the call";
+    EXPECT_FALSE(InJournal(swept, "key", "")) << "a program pressed a key";
+    std::vector<uint64_t> left;
+    for (const Window& w : WindowsOfProcess(pids[0]))
+        left.push_back(w.hwnd);
+    for (uint64_t hwnd : callwardens)
+        EXPECT_NE(std::find(left.begin(), left.end(), hwnd), left.end()) << "Callwarden lost " << Hex(hwnd);
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitJournalFrom(swept, "phone", "ended"));
+
     // Callwarden still rejects a blocked caller with End, and the block list it was given is as it was.
-    ASSERT_EQ(Handset({"call", "+14255550100"}).code, 0);
-    EXPECT_TRUE(WaitJournal("key", "end down")) << "the blocked caller rang";
-    ASSERT_TRUE(WaitJournal("phone", "rejected"));
-    EXPECT_EQ(bytes(blockList), blocked);
+    ASSERT_EQ(Handset({"call", kBlockedCaller}).code, 0);
+    EXPECT_TRUE(WaitJournalFrom(swept, "key", "end down")) << "the blocked caller rang";
+    ASSERT_TRUE(WaitJournalFrom(swept, "phone", "rejected"));
+    EXPECT_EQ(FileBytes(blockList), blocked);
+
+    // The close and the quit may end a program, as the platform lets any program ask: it leaves cleanly
+    // and starts again, and Callwarden started again screens calls.
+    ASSERT_EQ(Handset({"post", "--batch", Batch(everyWindow(), {kClose, kQuit})}).code, 0);
+    ASSERT_EQ(Handset({"send", "--batch", Batch(everyWindow(), {kClose, kQuit})}).code, 0);
+    for (size_t i = 0; i < pids.size(); ++i) {
+        SCOPED_TRACE(kPrograms[i].name);
+        int status = 0;
+        if (!WaitFor([&] { return ::waitpid(pids[i], &status, WNOHANG) == pids[i]; }))
+            continue;  // it stays, which the platform lets it do too
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not a clean end: " << status;
+        ASSERT_TRUE(start(i));
+    }
 
     // An allowed caller still gets the incoming-call screen, and the post-call window after the call.
-    ASSERT_EQ(Handset({"call", "+12065550123"}).code, 0);
+    ASSERT_EQ(Handset({"call", kAllowedCaller}).code, 0);
     EXPECT_TRUE(WaitFor([&] { return Visible("ClassCheekGuard"); })) << "no incoming-call screen";
     ASSERT_EQ(Handset({"answer"}).code, 0);
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     EXPECT_TRUE(WaitFor([&] { return Visible("ClassPostCall"); })) << "no post-call window";
     EXPECT_TRUE(Running(pids[0]));
+}
+
+// A raw client, as any program could be, asks the server to destroy Callwarden's windows: each is
+// refused, and Callwarden keeps its watches, rejecting a blocked caller and showing an allowed one.
+TEST_F(ForeignMessagesTest, AnotherProgramCannotDestroyCallwardensWindows) {
+    std::filesystem::copy_file(std::string(TEST_DATA_DIR) + "/callwarden/blocklist_two.dat",
+                               Device() + "/windows/kest_blocklist.dat");
+    pid_t callwarden = StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("ClassPostCall"), 0u);
+    std::vector<Window> before = WindowsOfProcess(callwarden);
+    ASSERT_FALSE(before.empty());
+    RawClient hostile(Device());
+    for (const Window& w : before) {
+        SCOPED_TRACE(w.cls);
+        proto::Writer destroy;
+        destroy.U64(w.hwnd);
+        EXPECT_EQ(hostile.Call(proto::MsgType::kDestroyWindow, destroy), std::vector<uint8_t>{0});
+    }
+    std::vector<Window> after = WindowsOfProcess(callwarden);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i].hwnd, before[i].hwnd);
+
+    ASSERT_EQ(Handset({"call", kBlockedCaller}).code, 0);
+    EXPECT_TRUE(WaitJournal("key", "end down")) << "the blocked caller rang";
+    EXPECT_TRUE(WaitJournal("phone", "rejected"));
+    ASSERT_EQ(Handset({"call", kAllowedCaller}).code, 0);
+    EXPECT_TRUE(WaitShown("ClassCheekGuard", true)) << "no incoming-call screen";
+    EXPECT_TRUE(Running(callwarden));
+}
+
+// Peoplebook reads a command line handed over by WM_COPYDATA up to its own bound: a mebibyte of it
+// neither ends it nor keeps it from taking the next.
+TEST_F(ForeignMessagesTest, PeoplebookTakesAnOverlongCommandLineByCopyDataAndLivesOn) {
+    pid_t peoplebook = StartProgram("peoplebook");
+    uint64_t main = WaitWindow("ClassContacts", "Kest Contacts");
+    ASSERT_NE(main, 0u);
+    const std::string text = Device() + "/long-command-line.txt";
+    std::ofstream(text) << "-h" << std::string((1u << 19) - 2, 'x');
+    HandsetResult sent = Handset({"send", Hex(main), "74", "0", "0", "--text-file", text});
+    EXPECT_EQ(sent.code, 0) << sent.err;
+    EXPECT_TRUE(Running(peoplebook)) << "ended by its command line";
+    HandsetResult second = Handset({"start", "peoplebook", "-c"});
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_TRUE(WaitFor([&] { return Visible("ClassContacts"); })) << "the page was not shown";
+    EXPECT_EQ(Handset({"send", Hex(main), "0"}).code, 0) << "it no longer answers";
+    EXPECT_TRUE(Running(peoplebook));
 }
 
 TEST_F(ForeignMessagesTest, PeoplebookStillTakesItsCommandLineAfterAPostedCopyData) {

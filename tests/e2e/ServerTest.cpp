@@ -14,6 +14,7 @@
 
 #include "DeviceFixture.h"
 #include "protocol/ClockRange.h"
+#include "protocol/MessageRules.h"
 
 namespace e2e {
 namespace {
@@ -424,6 +425,23 @@ std::string Handle(uint64_t hwnd) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(hwnd));
     return buf;
+}
+
+// Titles and class names are bounded, yet more windows with the longest of both than one frame holds
+// are listed whole: `handset windows` reads the list a page at a time.
+TEST_F(ServerTest, WindowsListsEveryWindowWhateverItsTitle) {
+    RawClient c(Device());
+    const std::u16string longest(proto::kMaxTextBetweenPrograms - 1, u'w');
+    std::vector<uint64_t> made;
+    while (made.size() * longest.size() * 2 * sizeof(char16_t) <= proto::kMaxFrame) {
+        made.push_back(c.CreateWindow(longest + u"c", longest + u"t", false, 0, 0, 4, 4));
+        ASSERT_NE(made.back(), 0u);
+    }
+    HandsetResult listed = Handset({"windows"});
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    std::map<std::string, std::string> marks = Marks(listed.out);
+    for (uint64_t hwnd : made)
+        EXPECT_EQ(marks.count(Handle(hwnd)), 1u) << Handle(hwnd);
 }
 
 TEST_F(ServerTest, WindowsMarksTheForegroundAndTheFocusWindow) {

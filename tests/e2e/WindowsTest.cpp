@@ -63,6 +63,18 @@ TEST_F(WindowsTest, PostedAndSentMessagesReachAnotherProgram) {
     EXPECT_NE(WaitWindow("TpResult", "sent:77"), 0u) << "the sender gets the receiver's result";
 }
 
+// Another program's window is its own to destroy (ERROR_ACCESS_DENIED to others); a title set from
+// another program reaches it as its own WM_SETTEXT, which the peer's default procedure takes.
+TEST_F(WindowsTest, AnotherProgramsWindowIsNotOursToDestroyAndTakesItsTitleItself) {
+    StartPeer("Alpha");
+    StartProgram("tp_windows", {"destroy", "Alpha"});
+    EXPECT_NE(WaitWindow("TpResult", "destroy:0:5"), 0u);
+    EXPECT_NE(WaitWindow("TpPeer", "Alpha"), 0u) << "the peer's window went";
+    StartProgram("tp_windows", {"retitle", "Alpha", "Renamed"});
+    EXPECT_NE(WaitWindow("TpResult", "retitle:1"), 0u);
+    EXPECT_NE(WaitWindow("TpPeer", "Renamed"), 0u);
+}
+
 // A frame holds at most 16 MiB: a WM_COPYDATA whose data the receiver's frame could not hold fails for
 // the sender with ERROR_MESSAGE_EXCEEDS_MAX_SIZE, and the receiver never hears of it and stays.
 TEST_F(WindowsTest, DataTooLargeForTheReceiversFrameFailsTheSendAndSparesTheReceiver) {

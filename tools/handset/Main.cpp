@@ -127,17 +127,19 @@ const std::vector<CommandInfo>& Commands() {
          "numbers in decimal or 0x hex (WPARAM and LPARAM may be negative: -1 is every bit set); HWND as\n"
          "handset windows prints it. Messages that carry a pointer (WM_SETTEXT, WM_COPYDATA ...) or belong\n"
          "to a window's life cycle (WM_CREATE, WM_DESTROY, WM_NCDESTROY, WM_INITDIALOG ...) are refused, as\n"
-         "they are to every program (status 1).\n"
+         "they are to every program (status 1); so is a message number the window asked a registry watch\n"
+         "(or the contacts' item notifications) to bring it, posted or sent.\n"
          "--batch FILE: every message of FILE (- for standard input), one \"HWND MESSAGE [WPARAM "
          "[LPARAM]]\"\n"
          "a line (empty lines and text from # on are skipped), posted in order, several under way at once;\n"
          "prints \"N posted, M refused\" (status 0 with refusals too).\n"
          "--wait: then waits until the program of each window posted to has taken and handled every\n"
          "message posted to it so far; fails (status 1) naming a window whose program left first"},
-        {"send", CmdSend, "HWND MESSAGE [WPARAM [LPARAM]] [--text TEXT] | --batch FILE",
+        {"send", CmdSend, "HWND MESSAGE [WPARAM [LPARAM]] [--text TEXT | --text-file FILE] | --batch FILE",
          "send a window message to a window and print its result, as another program would",
          "--text: the data the platform copies for the receiver (WM_SETTEXT's text, WM_COPYDATA's bytes);\n"
-         "the receiver never sees the LPARAM given for those. For WM_GETTEXT (WPARAM: the characters\n"
+         "the receiver never sees the LPARAM given for those. --text-file: the same, the text read from\n"
+         "FILE (UTF-8), for text longer than an argument may be. For WM_GETTEXT (WPARAM: the characters\n"
          "asked for) the text comes back on a second line. Life-cycle messages and other messages that\n"
          "carry a pointer are refused (status 1), and so is data a message between programs cannot carry\n"
          "(over 16 MiB with what goes with it).\n"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -93,7 +94,8 @@ proto::Writer SendRequest(const Message& m, const std::vector<uint8_t>& data) {
 std::string SendRefusalText(uint32_t error, size_t dataBytes) {
     switch (error) {
         case proto::kErrorAccessDenied:
-            return "a window's life-cycle message comes only from its own program";
+            return "a window's life-cycle messages come only from its own program, and the notifications it "
+                   "asked for only from their source";
         case proto::kErrorInvalidParameter:
             return "the message carries a pointer the platform does not copy between programs";
         case proto::kErrorMessageTooLarge:
@@ -180,8 +182,22 @@ int CmdPost(Context& ctx) {
     return 0;
 }
 
-int CmdSend(Context& ctx) {
+// The text of --text, or of the file --text-file names (for data longer than an argument may be).
+std::optional<std::string> TakeText(Context& ctx) {
     auto text = ctx.TakeOption("--text");
+    auto file = ctx.TakeOption("--text-file");
+    if (!file)
+        return text;
+    if (text)
+        throw UsageError("--text and --text-file do not go together");
+    std::ifstream in(*file, std::ios::binary);
+    if (!in)
+        throw Failure("cannot read " + *file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int CmdSend(Context& ctx) {
+    auto text = TakeText(ctx);
     auto batch = ctx.TakeOption("--batch");
     if (batch) {
         if (text)

@@ -210,34 +210,45 @@ int CmdWindows(Context& ctx) {
     ctx.ExpectNoMoreArgs();
     ctx.RequireDevice();
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
-    proto::Reader r = c.Call(proto::MsgType::kListWindows);
-    uint32_t count = r.U32();
     struct Line {
         uint64_t hwnd;
         std::string text;
     };
     std::vector<Line> lines;
-    for (uint32_t i = 0; i < count && r.Ok(); ++i) {
-        uint64_t hwnd = r.U64();
-        std::string cls = r.Str8();
-        std::string title = r.Str8();
-        int visible = r.U8();
-        int topmost = r.U8();
-        int x = r.I32(), y = r.I32(), cx = r.I32(), cy = r.I32();
-        uint32_t pid = r.U32();
-        r.U64();
-        r.U64();
+    uint64_t foreground = 0;
+    uint64_t focus = 0;
+    // In pages, each of bounded size, until the server's total is reached (a server without pages gives
+    // no total: its one answer is the whole list).
+    for (;;) {
+        proto::Writer from;
+        from.U32(uint32_t(lines.size()));
+        proto::Reader r = c.Call(proto::MsgType::kListWindows, from);
+        uint32_t count = r.U32();
+        for (uint32_t i = 0; i < count && r.Ok(); ++i) {
+            uint64_t hwnd = r.U64();
+            std::string cls = r.Str8();
+            std::string title = r.Str8();
+            int visible = r.U8();
+            int topmost = r.U8();
+            int x = r.I32(), y = r.I32(), cx = r.I32(), cy = r.I32();
+            uint32_t pid = r.U32();
+            r.U64();
+            r.U64();
+            if (!r.Ok())
+                break;
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "\t%d\t%d\t%d,%d %dx%d", visible, topmost, x, y, cx, cy);
+            lines.push_back({hwnd, Hex(hwnd) + "\t" + std::to_string(pid) + "\t" + cls + "\t" + title + buf});
+        }
+        // The two marks come after the list: from a server without them both read as 0.
+        foreground = r.U64();
+        focus = r.U64();
         if (!r.Ok())
+            foreground = focus = 0;
+        uint32_t total = r.U32();
+        if (!r.Ok() || count == 0 || lines.size() >= total)
             break;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "\t%d\t%d\t%d,%d %dx%d", visible, topmost, x, y, cx, cy);
-        lines.push_back({hwnd, Hex(hwnd) + "\t" + std::to_string(pid) + "\t" + cls + "\t" + title + buf});
     }
-    // The two marks come after the list: from a server without them both read as 0.
-    uint64_t foreground = r.U64();
-    uint64_t focus = r.U64();
-    if (!r.Ok())
-        foreground = focus = 0;
     std::printf("HWND\tPID\tCLASS\tTITLE\tVISIBLE\tTOPMOST\tRECT\tFOREGROUND\tFOCUS\n");
     for (const Line& l : lines) {
         std::printf("%s\t%d\t%d\n", l.text.c_str(), l.hwnd == foreground ? 1 : 0, l.hwnd == focus ? 1 : 0);

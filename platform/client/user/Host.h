@@ -55,7 +55,9 @@ class Host {
     // WS_DISABLED of a top-level window changed: the server chooses the popup that the lowest bit of a
     // foreground request brings by it.
     virtual void WindowEnabled(uint64_t hwnd, bool enabled) = 0;
-    virtual bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) = 0;
+    // On failure error is why (a platform error number).
+    virtual bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam,
+                              uint32_t* error) = 0;
     // Blocks until the receiver answers; called on a helper thread while the UI thread serves its queue.
     // data is what the platform copies for the receiver, answer what the receiver copied back; on failure
     // error is why (a platform error number).

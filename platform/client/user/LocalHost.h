@@ -33,7 +33,10 @@ class LocalHost : public Host {
     bool UnregisterHotKey(uint64_t hwnd, int id) override;
     void SurfacePainted(uint64_t) override {}
     void WindowEnabled(uint64_t, bool) override {}
-    bool PostToWindow(uint64_t, uint32_t, uint64_t, int64_t) override { return false; }
+    bool PostToWindow(uint64_t, uint32_t, uint64_t, int64_t, uint32_t* error) override {
+        *error = proto::kErrorInvalidWindowHandle;
+        return false;
+    }
     bool SendToWindow(uint64_t, uint32_t, uint64_t, int64_t, const std::vector<uint8_t>&, int64_t*,
                       std::vector<uint8_t>*, uint32_t* error) override {
         *error = proto::kErrorInvalidWindowHandle;

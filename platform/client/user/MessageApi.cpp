@@ -218,9 +218,10 @@ BOOL WINAPI PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (m.GetHost().PostToWindow(HandleValue(hwnd), msg, wParam, lParam))
+    uint32_t error = 0;
+    if (m.GetHost().PostToWindow(HandleValue(hwnd), msg, wParam, lParam, &error))
         return TRUE;
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    SetLastError(error);
     return FALSE;
 }
 

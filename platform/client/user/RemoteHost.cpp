@@ -145,10 +145,18 @@ void RemoteHost::WindowEnabled(uint64_t hwnd, bool enabled) {
     m_link.Send(MsgType::kEnableWindow, w);
 }
 
-bool RemoteHost::PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) {
+bool RemoteHost::PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam, uint32_t* error) {
     proto::Writer w;
     w.U64(hwnd).U32(msg).U64(wParam).I64(lParam);
-    return CallOk(MsgType::kPostMessage, w);
+    *error = proto::kErrorInvalidWindowHandle;
+    std::vector<uint8_t> reply;
+    if (!m_link.Call(MsgType::kPostMessage, w, &reply))
+        return false;
+    proto::Reader r(reply);
+    bool ok = r.U8() != 0 && r.Ok();
+    if (uint32_t why = r.U32(); !ok && r.Ok() && why)
+        *error = why;
+    return ok;
 }
 
 bool RemoteHost::SendToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam,

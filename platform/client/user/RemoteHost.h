@@ -27,7 +27,7 @@ class RemoteHost : public Host {
     bool UnregisterHotKey(uint64_t hwnd, int id) override;
     void SurfacePainted(uint64_t hwnd) override;
     void WindowEnabled(uint64_t hwnd, bool enabled) override;
-    bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam) override;
+    bool PostToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam, uint32_t* error) override;
     bool SendToWindow(uint64_t hwnd, uint32_t msg, uint64_t wParam, int64_t lParam,
                       const std::vector<uint8_t>& data, int64_t* result, std::vector<uint8_t>* answer,
                       uint32_t* error) override;

@@ -95,6 +95,11 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
 }
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {
+    // Another program's window is its own to destroy.
+    if (hwnd && !Manager().IsOurs(hwnd) && IsWindow(hwnd)) {
+        SetUserError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     return Manager().Destroy(hwnd) ? TRUE : FALSE;
 }
 
@@ -427,11 +432,14 @@ int WINAPI GetWindowTextLengthW(HWND hwnd) {
 
 BOOL WINAPI SetWindowTextW(HWND hwnd, LPCWSTR text) {
     Window* w = Manager().Find(hwnd);
+    // Another program's window takes its title as it chooses, from its WM_SETTEXT.
+    if (!w && hwnd && IsWindow(hwnd))
+        return SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : u"")) ? TRUE : FALSE;
     if (!w) {
         SetUserError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    w->title = text ? text : u"";
+    w->title = hs::user::WindowTitle(text);
     Manager().GetHost().SetWindowText(HandleValue(hwnd), w->title);
     return TRUE;
 }

@@ -184,7 +184,7 @@ HWND WindowManager::Create(const CreateArgs& a) {
 
     WindowCreation creation;
     creation.className = cls->name;
-    creation.title = a.title ? a.title : u"";
+    creation.title = WindowTitle(a.title);
     creation.style = a.style & ~WS_VISIBLE;
     creation.exStyle = a.exStyle;
     creation.parent = child ? HandleValue(a.parent) : 0;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "protocol/MessageRules.h"
 #include "protocol/Protocol.h"
 #include "user/Host.h"
 #include "user/MessageQueue.h"
@@ -20,6 +21,13 @@
 namespace hs::user {
 
 // The handle GetDesktopWindow answers; never one the window system gives out (those are small and even).
+// A window's title as the window keeps it: at most the platform's bound for a window text.
+inline std::u16string WindowTitle(const char16_t* text) {
+    std::u16string title = text ? text : u"";
+    title.resize(proto::WindowTextLength(title.data(), title.size()));
+    return title;
+}
+
 inline HWND DesktopHandle() {
     return reinterpret_cast<HWND>(uintptr_t(proto::kDesktopWindow));
 }

@@ -6,6 +6,8 @@
 //   sendsize NAME BYTES  sends BYTES bytes by WM_COPYDATA to peer NAME; shows "sent:<result>:<last error>"
 //   post NAME N          posts WM_APP+1 with N to peer NAME; shows "posted"
 //   foreground NAME      brings peer NAME to the front; shows "fg:<ok>:<is foreground>"
+//   destroy NAME         destroys peer NAME's window; shows "destroy:<ok>:<last error>"
+//   retitle NAME TEXT    sets peer NAME's title to TEXT; shows "retitle:<ok>"
 //   msgbox TYPE          asks a question with MessageBoxW; shows "answer:<result>"
 //   clock                shows "clock:<year>-<month>-<day> <hour>:<minute>:<second>" of GetSystemTime
 // Reports are titles of a "TpResult" window, which the tests find with FindWindow.
@@ -168,6 +170,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
         BOOL ok = peer && SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(peer) | 1));
         Sleep(50);
         Report(u"fg:" + Number(ok) + u":" + Number(GetForegroundWindow() == peer));
+        return Loop();
+    }
+    if (role == u"destroy" && args.size() >= 2) {
+        HWND peer = Peer(args[1]);
+        SetLastError(0);
+        BOOL ok = peer && DestroyWindow(peer);
+        Report(u"destroy:" + Number(ok) + u":" + Number(GetLastError()));
+        return Loop();
+    }
+    if (role == u"retitle" && args.size() >= 3) {
+        HWND peer = Peer(args[1]);
+        BOOL ok = peer && SetWindowTextW(peer, args[2].c_str());
+        Report(u"retitle:" + Number(ok));
         return Loop();
     }
     if (role == u"clock") {

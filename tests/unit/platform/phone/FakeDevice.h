@@ -27,6 +27,10 @@ class FakeDevice : public hs::server::Device, public hs::server::PhoneWindowHost
         posts.push_back({hwnd, msg, wParam});
         return true;
     }
+    bool PostToWindowOf(hs::server::ClientId, uint64_t hwnd, uint32_t msg, uint64_t wParam,
+                        int64_t lParam) override {
+        return PostToWindow(hwnd, msg, wParam, lParam);
+    }
     uint64_t FindWindow(std::u16string_view, std::u16string_view title) override {
         for (auto& [hwnd, t] : titles)
             if (t == title)

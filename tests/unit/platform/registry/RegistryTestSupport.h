@@ -42,6 +42,10 @@ class FakeDevice : public server::Device {
         posts.push_back({hwnd, msg, wParam, lParam});
         return true;
     }
+    bool PostToWindowOf(server::ClientId, uint64_t hwnd, uint32_t msg, uint64_t wParam,
+                        int64_t lParam) override {
+        return PostToWindow(hwnd, msg, wParam, lParam);
+    }
     uint64_t FindWindow(std::u16string_view, std::u16string_view) override { return 0; }
     void SetWindowVisible(uint64_t, bool) override {}
     void InjectKey(uint32_t, bool) override {}

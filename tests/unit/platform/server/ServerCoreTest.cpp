@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "DeviceConfig.h"
 #include "Server.h"
+#include "ServerCoreFixture.h"
 #include "TestClient.h"
 #include "WindowMessages.h"
 #include "protocol/ClockRange.h"
@@ -27,29 +29,7 @@ using proto::MsgType;
 using test::Frame;
 using test::TestClient;
 
-class ServerCoreTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        m_dir = testsupport::MakeTempDir("hs-core-test");
-        ASSERT_FALSE(m_dir.empty());
-        DeviceConfig config;
-        config.width = 16;
-        config.height = 12;
-        config.depth = 16;
-        config.Save(DeviceConfig::PathIn(m_dir));
-        ASSERT_TRUE(m_server.Open(m_dir)) << m_server.Error();
-        m_thread = std::thread([this] { m_server.Run(); });
-    }
-    void TearDown() override {
-        m_server.Stop();
-        m_thread.join();
-        testsupport::RemoveTempDir(m_dir, HasFailure());
-    }
-
-    std::string m_dir;
-    Server m_server;
-    std::thread m_thread;
-};
+using ServerCoreTest = test::ServerCoreFixture;
 
 uint32_t StatusClients(TestClient& c) {
     std::vector<uint8_t> reply = c.Call(MsgType::kStatus);
@@ -144,8 +124,7 @@ TEST_F(ServerCoreTest, PostedAndSentMessagesCrossPrograms) {
     proto::Writer post;
     post.U64(hwnd).U32(0x8100).U64(5).I64(-7);
     std::vector<uint8_t> ok = sender.Call(MsgType::kPostMessage, post);
-    ASSERT_EQ(ok.size(), 1u);
-    EXPECT_EQ(ok[0], 1);
+    EXPECT_EQ(ok, (std::vector<uint8_t>{1, 0, 0, 0, 0})) << "posted, no error";
     uint64_t wParam = 0;
     int64_t lParam = 0;
     ASSERT_TRUE(receiver.WaitDelivery(0x8100, nullptr, &wParam, &lParam));
@@ -256,16 +235,7 @@ TEST_F(ServerCoreTest, AProgramsWindowsGoWithItAndTheForegroundPassesOn) {
     uint32_t count = r.U32();
     std::vector<std::u16string> programWindows;
     for (uint32_t i = 0; i < count && r.Ok(); ++i) {
-        r.U64();
-        std::u16string cls = r.Str();
-        r.Str();
-        r.U8();
-        r.U8();
-        for (int k = 0; k < 4; ++k)
-            r.I32();
-        r.U32();
-        r.U64();
-        r.U64();
+        std::u16string cls = test::ReadListedWindow(r).cls;
         if (cls.rfind(u"Leaves", 0) == 0 || cls == u"Stays")
             programWindows.push_back(cls);
     }
@@ -361,31 +331,8 @@ TEST_F(ServerCoreTest, TheScreenShowsPaintedWindowsOnly) {
     std::string surface;
     uint64_t hwnd = c.CreateWindow(u"Painter", true, 4, 2, 8, 8, &surface);
     ASSERT_FALSE(surface.empty());
-    proto::SurfaceFormat sf = proto::WindowSurfaceFormat(16, 12, 16);
-    int fd = ::open(surface.c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    auto* px = static_cast<uint16_t*>(::mmap(nullptr, sf.Bytes(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-    ::close(fd);
-    ASSERT_NE(px, MAP_FAILED);
-    for (uint32_t i = 0; i < sf.Bytes() / 2; ++i)
-        px[i] = 0xF800;  // red
-    ::munmap(px, sf.Bytes());
-
-    auto pixel = [&](int x, int y) {
-        std::vector<uint8_t> reply = c.Call(MsgType::kComposeScreen);
-        proto::Reader r(reply);
-        std::string path = r.Str8();
-        uint32_t w = r.U32(), h = r.U32(), depth = r.U32(), stride = r.U32();
-        EXPECT_EQ(w, 16u);
-        EXPECT_EQ(h, 12u);
-        EXPECT_EQ(depth, 16u);
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(bytes.size(), size_t(stride) * h);
-        uint16_t v;
-        std::memcpy(&v, bytes.data() + y * stride + x * 2, 2);
-        return v;
-    };
+    ASSERT_TRUE(test::FillSurface(surface, 0xF800));  // red
+    auto pixel = [&](int x, int y) { return test::ScreenPixel(c, x, y); };
     EXPECT_EQ(pixel(5, 3), 0) << "not painted yet: the background shows";
     proto::Writer painted;
     painted.U64(hwnd);
@@ -614,31 +561,40 @@ TEST_F(ServerCoreTest, ASendTooLargeForTheReceiversFrameIsRefusedToTheSenderAlon
     EXPECT_EQ(proto::Reader(reply).I64(), 6);
 }
 
-// An answer that would not fit a frame (a window retitled to nearly a frame's worth of text, then asked
-// about) fails that request with kReplyTooLarge; the asker keeps its link.
-TEST_F(ServerCoreTest, AnAnswerTooLargeForAFrameFailsThatRequestAndKeepsTheAskersLink) {
-    TestClient owner(m_dir);
-    TestClient asker(m_dir);
-    uint64_t hwnd = owner.CreateWindow(u"Target", false);
-    ASSERT_NE(hwnd, 0u);
-    proto::Writer retitle;
-    retitle.U64(hwnd).Str(std::u16string((proto::kMaxFrame - 12) / 2, u'T'));
-    ASSERT_EQ(proto::Reader(asker.Call(MsgType::kSetWindowText, retitle)).U8(), 1);
-    proto::Writer info;
-    info.U64(hwnd);
-    const struct {
-        MsgType type;
-        proto::Writer request;
-    } cases[] = {{MsgType::kWindowInfo, info}, {MsgType::kListWindows, proto::Writer()}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.type));
-        uint32_t seq = asker.Request(c.type, c.request);
-        Frame f;
-        ASSERT_TRUE(asker.WaitEvent(MsgType::kReplyTooLarge, &f));
-        EXPECT_EQ(f.seq, seq);
-        EXPECT_TRUE(f.payload.empty());
-        EXPECT_FALSE(asker.Call(MsgType::kStatus).empty()) << "the link goes on";
+// An answer that would not fit a frame (the list of clients, each with a command line as long as a hello
+// takes, from more programs than a frame holds) fails that request with kReplyTooLarge; the asker keeps
+// its link.
+void ListClientsTooManyForAFrame(const std::string& dir, const ServerLimits& limits) {
+    // Sent as UTF-16, with the rest of the hello.
+    const std::string commandLine(limits.maxFrameBeforeHello / 2 - 64, 'c');
+    std::vector<std::unique_ptr<TestClient>> programs;
+    while (programs.size() * commandLine.size() * sizeof(char16_t) <= proto::kMaxFrame) {
+        programs.push_back(std::make_unique<TestClient>(dir, false));
+        proto::Writer hello;
+        hello.U32(0).Str8("long").Str8(commandLine);
+        ASSERT_FALSE(programs.back()->Call(MsgType::kHello, hello).empty());
     }
+    TestClient asker(dir);
+    uint32_t seq = asker.Request(MsgType::kListClients);
+    Frame f;
+    ASSERT_TRUE(asker.WaitEvent(MsgType::kReplyTooLarge, &f));
+    EXPECT_EQ(f.seq, seq);
+    EXPECT_TRUE(f.payload.empty());
+    EXPECT_FALSE(asker.Call(MsgType::kStatus).empty()) << "the link goes on";
+}
+
+TEST(ServerAnswerTest, AnAnswerTooLargeForAFrameFailsThatRequestAndKeepsTheAskersLink) {
+    const std::string dir = testsupport::MakeTempDir("hs-answer-test");
+    ASSERT_FALSE(dir.empty());
+    ServerLimits limits;
+    limits.maxConnectionsPerProcess = 200;  // all the programs are this test's connections
+    Server server;
+    ASSERT_TRUE(server.Open(dir, limits)) << server.Error();
+    std::thread thread([&] { server.Run(); });
+    ListClientsTooManyForAFrame(dir, limits);
+    server.Stop();
+    thread.join();
+    testsupport::RemoveTempDir(dir, ::testing::Test::HasFailure());
 }
 
 TEST_F(ServerCoreTest, ShutdownTellsEveryClient) {
