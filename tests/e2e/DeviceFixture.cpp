@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -538,16 +539,35 @@ void DeviceTest::AnsweredByForeground() {
     }
 }
 
-bool DeviceTest::StillAcrossAnAnswer(const Image& screen) {
+namespace {
+
+// Whether two screens of one size agree in the rows from top to bottom.
+bool SameRows(const Image& a, const Image& b, uint32_t top, uint32_t bottom) {
+    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size() || a.rgb.empty())
+        return false;
+    bottom = std::min(bottom, a.height);
+    if (top >= bottom)
+        return true;
+    const size_t row = static_cast<size_t>(a.width) * 3;
+    return std::equal(a.rgb.begin() + top * row, a.rgb.begin() + bottom * row, b.rgb.begin() + top * row);
+}
+
+}  // namespace
+
+bool DeviceTest::StillAcrossAnAnswer(const Image& screen, uint32_t top, uint32_t bottom) {
     AnsweredByForeground();
-    return Screen().rgb == screen.rgb;
+    return SameRows(Screen(), screen, top, bottom);
 }
 
 void DeviceTest::WaitStill(std::source_location where) {
+    WaitStillRows(0, UINT32_MAX, where);
+}
+
+void DeviceTest::WaitStillRows(uint32_t top, uint32_t bottom, std::source_location where) {
     Image last = Screen();
     const bool still = WaitFor([&] {
         Image now = Screen();
-        const bool same = now.rgb == last.rgb && StillAcrossAnAnswer(now);
+        const bool same = SameRows(now, last, top, bottom) && StillAcrossAnAnswer(now, top, bottom);
         last = std::move(now);
         return same;
     });

@@ -139,6 +139,10 @@ class DeviceTest : public ::testing::Test {
     // answered a message: a slide or fade has ended. A screen still changing after 10 s fails the test at
     // the caller's line.
     void WaitStill(std::source_location where = std::source_location::current());
+    // The same for the screen's rows from top to bottom alone: where the rest ticks on (a call's duration),
+    // the rows that show a slide are watched.
+    void WaitStillRows(uint32_t top, uint32_t bottom,
+                       std::source_location where = std::source_location::current());
     // The same once the screen is no longer the one given: a window that shows the screen beneath it
     // until its first paint (with a slide) is read when it has painted, not before it began.
     bool WaitStillFrom(const Image& before, int timeoutMs = 10000);
@@ -183,7 +187,7 @@ class DeviceTest : public ::testing::Test {
     // messages: a program paused between two frames of a slide answers once the slide is done.
     void AnsweredByForeground();
     // Whether the screen is still the one given once the foreground program has answered.
-    bool StillAcrossAnAnswer(const Image& screen);
+    bool StillAcrossAnAnswer(const Image& screen, uint32_t top = 0, uint32_t bottom = UINT32_MAX);
 
     std::string m_device;
     std::vector<pid_t> m_programs;

@@ -199,7 +199,8 @@ TEST_P(IncomingCallTest, AContactsCallShowsTheScreenAnswersWithTalkAndEndsCleanl
     std::string y = std::to_string(d.trackY);
     ASSERT_EQ(
         Handset({"drag", std::to_string(d.trackLeft + 10), y, std::to_string(d.trackLeft + 40), y}).code, 0);
-    WaitStill();
+    // The knob's glide back is watched on its track; the duration above ticks on.
+    WaitStillRows(d.trackY - d.trackY / 20, d.trackY + d.trackY / 20);
     EXPECT_TRUE(GuardVisible()) << "a short pull unlocked the guard";
     ASSERT_EQ(
         Handset({"drag", std::to_string(d.trackLeft + 10), y, std::to_string(d.trackRight + 20), y}).code, 0);
