@@ -133,20 +133,6 @@ double CpuMs(pid_t pid) {
     return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) * tick;
 }
 
-pid_t Start(const std::string& dir, const char* program, const char* argument) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        const std::string bin = HANDSET_BIN_DIR;
-        const std::string handset = bin + "/handset";
-        ::setenv("HANDSET_DEVICE", dir.c_str(), 1);
-        ::setenv("HANDSET_BIN", handset.c_str(), 1);
-        const std::string path = bin + "/" + program;
-        ::execl(path.c_str(), path.c_str(), argument, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return pid;
-}
-
 void Stop(pid_t pid) {
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -182,7 +168,7 @@ struct CallFigures {
 
 bool MeasureCalls(const FigureDevice& device, Client& client, const std::string& number, int runs,
                   CallFigures* out) {
-    const pid_t pid = Start(device.Dir(), "callwarden", nullptr);
+    const pid_t pid = device.Start("callwarden", nullptr);
     uint64_t guard = 0;
     if (!WaitUntil([&] { return (guard = FindGuard(client)) != 0; }, std::chrono::seconds(20))) {
         std::fprintf(stderr, "Callwarden's window never came\n");
@@ -227,7 +213,7 @@ struct StartFigures {
 bool MeasureFavourites(const FigureDevice& device, Client& client, int runs, StartFigures* out) {
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();
-        const pid_t pid = Start(device.Dir(), "peoplebook", "-f");
+        const pid_t pid = device.Start("peoplebook", "-f");
         if (!WaitUntil([&] { return client.Compose() && FullFavouritesPageShown(client); },
                        std::chrono::seconds(30))) {
             std::fprintf(stderr, "the favourites page never showed full\n");
