@@ -1,6 +1,7 @@
 // tap, drag, key and type: input as the user would give it.
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Command.h"
 #include "DeviceClient.h"
 #include "protocol/KeyNames.h"
+#include "protocol/KeyboardLayout.h"
 
 namespace handset {
 
@@ -31,25 +33,7 @@ void Key(DeviceClient& c, uint32_t vk, bool release) {
     c.Call(proto::MsgType::kKeyEvent, w);
 }
 
-constexpr uint32_t kShift = 0x10, kSpace = 0x20, kStar = 0x77, kHash = 0x78;
-
-// The key that types a character, and whether Shift must be held for it; false when none does.
-bool KeyOf(char ch, uint32_t* vk, bool* shift) {
-    *shift = ch >= 'A' && ch <= 'Z';
-    if (*shift || (ch >= '0' && ch <= '9'))
-        *vk = uint32_t(ch);
-    else if (ch >= 'a' && ch <= 'z')
-        *vk = uint32_t(ch - 'a' + 'A');
-    else if (ch == ' ')
-        *vk = kSpace;
-    else if (ch == '*')
-        *vk = kStar;
-    else if (ch == '#')
-        *vk = kHash;
-    else
-        return false;
-    return true;
-}
+constexpr uint32_t kShift = 0x10;
 
 }  // namespace
 
@@ -65,6 +49,13 @@ int CmdTap(Context& ctx) {
     ctx.ExpectNoMoreArgs();
     ctx.RequireDevice();
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
+    // A tap off the screen would reach no window: say so rather than seem to have tapped.
+    const int32_t width = int32_t(c.Hello().width), height = int32_t(c.Hello().height);
+    for (auto [x, y] : points) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            throw Failure("the point " + std::to_string(x) + " " + std::to_string(y) + " is outside the " +
+                          std::to_string(width) + "x" + std::to_string(height) + " screen");
+    }
     for (auto [x, y] : points) {
         Pen(c, kPenDown, x, y);
         Pen(c, kPenUp, x, y);
@@ -124,7 +115,7 @@ int CmdType(Context& ctx) {
     for (char ch : text) {
         uint32_t vk = 0;
         bool shift = false;
-        if (!KeyOf(ch, &vk, &shift))
+        if (!proto::KeyOfCharacter(ch, &vk, &shift))
             throw UsageError(std::string("no key types '") + ch + "'");
         keys.emplace_back(vk, shift);
     }

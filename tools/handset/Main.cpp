@@ -44,7 +44,9 @@ const std::vector<CommandInfo>& Commands() {
          "wait until a window of that class and/or title exists, print its handle"},
         {"reg", CmdReg, "get|set|delete|list ROOT\\PATH [NAME] [--dword N|--string S|--binary HEX]",
          "read or change the registry (ROOT: HKCU or HKLM)"},
-        {"tap", CmdTap, "X Y [X Y]...", "tap the screen; several points are tapped one right after another"},
+        {"tap", CmdTap, "X Y [X Y]...",
+         "tap the screen; several points are tapped one right after another; a point outside the screen is "
+         "refused (status 1) and nothing is tapped"},
         {"drag", CmdDrag, "X1 Y1 X2 Y2 [--steps N] [--ms N] [--hold] [--held]",
          "drag the pen across the screen; --hold leaves the pen down at the end, --held goes on from a held "
          "pen without pressing it again"},
@@ -52,8 +54,10 @@ const std::vector<CommandInfo>& Commands() {
          "press a key: softleft softright talk end up down left-arrow right-arrow enter back star hash 0-9 "
          "a-z 0xNN"},
         {"type", CmdType, "TEXT",
-         "type the characters exactly as they stand: letters (upper case with Shift held), digits, space, * "
-         "#"},
+         "type the characters exactly as they stand, each with the key (and Shift) that types it",
+         "every printable ASCII character: letters (upper case with Shift held), digits, space, * and #\n"
+         "(the phone's star and hash keys), the symbols of the digit row with Shift (! @ $ % ^ & ( )), and\n"
+         "the punctuation keys . , - = ; ' / \\ ` [ ] with their Shift symbols (> < _ + : \" ? | ~ { })"},
         {"shot", CmdShot, "FILE.png", "write the composed screen as a PNG"},
         {"rotate", CmdRotate, "", "turn the display between portrait and landscape"},
         {"journal", CmdJournal, "[--from N] [--follow]", "print the device's journal",
@@ -151,21 +155,25 @@ const std::vector<CommandInfo>& Commands() {
 
 namespace {
 
+// Every verb of `phone` is also a command of its own; PrintUsage lists them from here.
 const char* const kPhoneAliases[] = {"call",     "dial",        "answer",  "hangup",  "reject",
                                      "sms",      "sms-read",    "calllog", "battery", "signal",
-                                     "operator", "appointment", "radio",   "seed",    "fill"};
+                                     "operator", "appointment", "radio",   "camera",  "pick",
+                                     "contact",  "seed",        "fill",    "status"};
 
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: handset [--device DIR] COMMAND [ARGS...]\n\ncommands:\n");
     for (const CommandInfo& c : Commands())
         std::fprintf(out, "  %-12s %s\n", c.name, c.help);
+    std::string verbs;
+    for (const char* alias : kPhoneAliases)
+        verbs += std::string(verbs.empty() ? "" : " ") + alias;
     std::fprintf(
         out,
-        "  call dial answer hangup reject sms sms-read calllog battery signal operator appointment radio "
-        "seed fill:\n  the same as phone VERB\n  (dial NUMBER places an outgoing call; answer connects it, "
-        "hangup "
-        "ends it)\n\nThe device is --device DIR, else $HANDSET_DEVICE, else ./device.\n"
-        "Each command takes --help.\n");
+        "  %s:\n  the same as phone VERB\n  (dial NUMBER places an outgoing call; answer connects it, "
+        "hangup ends it)\n\nThe device is --device DIR, else $HANDSET_DEVICE, else ./device.\n"
+        "Each command takes --help.\n",
+        verbs.c_str());
 }
 
 void PrintCommandUsage(FILE* out, const CommandInfo& c) {

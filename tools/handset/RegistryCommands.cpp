@@ -17,6 +17,7 @@ constexpr uint32_t kErrorFileNotFound = 2, kErrorNotSupported = 50, kErrorNoMore
 struct KeyPath {
     uint32_t root;
     std::u16string path;
+    std::string text;  // as the user wrote it, for messages
 };
 
 KeyPath ParseKeyPath(const std::string& text) {
@@ -32,7 +33,7 @@ KeyPath ParseKeyPath(const std::string& text) {
             std::string rest = sep == std::string::npos ? "" : text.substr(sep + 1);
             while (!rest.empty() && rest.back() == '\\')
                 rest.pop_back();
-            return {r.root, proto::Utf8ToUtf16(rest)};
+            return {r.root, proto::Utf8ToUtf16(rest), text};
         }
     }
     throw UsageError("the key must start with HKCU\\ or HKLM\\: '" + text + "'");
@@ -104,6 +105,13 @@ std::vector<uint8_t> ParseHex(const std::string& hex) {
     return out;
 }
 
+// A key with no subkeys answers its first enumeration with "no more items"; a missing one, "not found".
+bool KeyExists(DeviceClient& c, const KeyPath& key) {
+    proto::Writer w;
+    w.U32(key.root).Str(key.path).U32(0);
+    return c.Call(proto::MsgType::kRegEnumKey, w).U32() != kErrorFileNotFound;
+}
+
 int Get(DeviceClient& c, const KeyPath& key, const std::string& name) {
     proto::Writer w;
     w.U32(key.root).Str(key.path).Str8(name);
@@ -112,7 +120,9 @@ int Get(DeviceClient& c, const KeyPath& key, const std::string& name) {
     uint32_t type = r.U32();
     std::vector<uint8_t> data;
     r.Bytes(data);
-    Check(status, "value '" + name + "'");
+    if (status == kErrorFileNotFound && !KeyExists(c, key))
+        throw Failure("key '" + key.text + "' not found");
+    Check(status, "value '" + name + "' of key '" + key.text + "'");
     std::printf("%s\n", FormatValue(type, data).c_str());
     return 0;
 }
@@ -167,7 +177,7 @@ int List(DeviceClient& c, const KeyPath& key) {
         uint32_t status = r.U32();
         if (status == kErrorNoMoreItems)
             break;
-        Check(status, "key");
+        Check(status, "key '" + key.text + "'");
         std::printf("key\t%s\n", r.Str8().c_str());
     }
     for (uint32_t i = 0;; ++i) {
@@ -177,7 +187,7 @@ int List(DeviceClient& c, const KeyPath& key) {
         uint32_t status = r.U32();
         if (status == kErrorNoMoreItems)
             break;
-        Check(status, "key");
+        Check(status, "key '" + key.text + "'");
         std::string name = r.Str8();
         uint32_t type = r.U32();
         std::vector<uint8_t> data;
@@ -212,9 +222,10 @@ int CmdReg(Context& ctx) {
         w.U32(key.root).Str(key.path);
         if (name) {
             w.Str8(*name);
-            Check(c.Call(proto::MsgType::kRegDeleteValue, w).U32(), "value '" + *name + "'");
+            Check(c.Call(proto::MsgType::kRegDeleteValue, w).U32(),
+                  "value '" + *name + "' of key '" + key.text + "'");
         } else {
-            Check(c.Call(proto::MsgType::kRegDeleteKey, w).U32(), "key");
+            Check(c.Call(proto::MsgType::kRegDeleteKey, w).U32(), "key '" + key.text + "'");
         }
         return 0;
     }

@@ -37,6 +37,7 @@ const char kViewHelp[] =
     "Keys:  F1 left soft key   F2 right soft key   F3 Talk   F4 End\n"
     "       arrows -> up/down/left/right   Enter -> action   Escape -> back\n"
     "       0-9, a-z, Space, * and #  -> the phone's keys; Shift is held with the host's (capitals)\n"
+    "       . , - = ; ' / \\ ` [ ]     -> punctuation; with Shift, theirs and the digit row's (@ on 2)\n"
     "       Backspace -> 0x08 (deletes the character before the caret)\n"
     "       F9 rotates the display   Ctrl+Q or closing the window quits\n"
     "       Held down, the keys that type or move (letters, digits, Space, Backspace, * and #, arrows)\n"
@@ -101,6 +102,19 @@ bool ShowsNothing(const char* driver) {
     return hidden && (asked == nullptr || *asked == 0);
 }
 
+// Why no display could be had: none named, or the one named could not be opened.
+std::string NoDisplayReason() {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != 0)
+            named += std::string(named.empty() ? "" : " or ") + variable + "=" + value;
+    }
+    if (named.empty())
+        return "no display to show the screen on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return "the display could not be opened (" + named + ")";
+}
+
 int RunWindow(DeviceClient& client, int scale) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "handset view: cannot start SDL: %s\n", SDL_GetError());
@@ -108,8 +122,9 @@ int RunWindow(DeviceClient& client, int scale) {
     }
     if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
         std::fprintf(stderr,
-                     "handset view: no display to show the screen on (neither DISPLAY nor WAYLAND_DISPLAY is "
-                     "set); run it in a desktop session, or take shots with `handset shot FILE.png`\n");
+                     "handset view: %s; run it in a desktop session, or take shots with `handset shot "
+                     "FILE.png`\n",
+                     NoDisplayReason().c_str());
         SDL_Quit();
         return 1;
     }

@@ -3,6 +3,7 @@
 #if __has_include(<SDL.h>)
 
 #include "protocol/KeyNames.h"
+#include "protocol/KeyboardLayout.h"
 
 namespace handset {
 
@@ -12,9 +13,8 @@ constexpr uint32_t kShift = 0x10;  // VK_SHIFT: held, letters come out in capita
 
 // The phone keys that repeat while held: those that type a character or move the selection.
 bool Repeats(uint32_t vk) {
-    const bool character = vk == 0x08 || vk == 0x20 || (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z') ||
-                           vk == 0x77 || vk == 0x78;  // Backspace, Space, digits, letters, star, hash
-    const bool arrow = vk >= 0x25 && vk <= 0x28;      // VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN
+    const bool character = vk == 0x08 || proto::CharacterOfKey(vk, false) != 0;  // Backspace, or it types
+    const bool arrow = vk >= 0x25 && vk <= 0x28;  // VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN
     return character || arrow;
 }
 
@@ -80,6 +80,21 @@ bool PhoneKey(const SDL_Keysym& key, uint32_t* vk) {
         case SDLK_HASH:
             name = "hash";
             break;
+        case SDLK_PERIOD:
+        case SDLK_COMMA:
+        case SDLK_MINUS:
+        case SDLK_EQUALS:
+        case SDLK_SEMICOLON:
+        case SDLK_SLASH:
+        case SDLK_BACKSLASH:
+        case SDLK_BACKQUOTE:
+        case SDLK_LEFTBRACKET:
+        case SDLK_RIGHTBRACKET:
+        case SDLK_QUOTE: {
+            // The punctuation keys by what they type unshifted; Shift, sent as its own key, does the rest.
+            bool shift = false;
+            return proto::KeyOfCharacter(char(key.sym), vk, &shift) && !shift;
+        }
         default:
             if ((key.sym >= SDLK_0 && key.sym <= SDLK_9) || (key.sym >= SDLK_a && key.sym <= SDLK_z)) {
                 if (key.sym == SDLK_8 && (key.mod & KMOD_SHIFT)) {

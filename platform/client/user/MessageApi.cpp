@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 
+#include "protocol/KeyboardLayout.h"
 #include "protocol/MessageRules.h"
 #include "user/SentMessageCopy.h"
 #include "user/UserErrors.h"
@@ -128,13 +129,7 @@ BOOL WINAPI WaitMessage() {
 }
 
 static WCHAR CharacterOf(WPARAM vk, bool shift) {
-    if (vk >= '0' && vk <= '9')
-        return WCHAR(vk);
-    if (vk >= 'A' && vk <= 'Z')
-        return shift ? WCHAR(vk) : WCHAR(vk - 'A' + 'a');
     switch (vk) {
-        case VK_SPACE:
-            return u' ';
         case VK_RETURN:
             return u'\r';
         case VK_BACK:
@@ -144,12 +139,9 @@ static WCHAR CharacterOf(WPARAM vk, bool shift) {
         case VK_ESCAPE:
             return 0x1B;
         case VK_MULTIPLY:
-        case VK_TSTAR:
             return u'*';
-        case VK_TPOUND:
-            return u'#';
         default:
-            return 0;
+            return proto::CharacterOfKey(uint32_t(vk), shift);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "protocol/ClockRange.h"
 #include "protocol/FrameBuffer.h"
 #include "protocol/KeyNames.h"
+#include "protocol/KeyboardLayout.h"
 #include "protocol/Protocol.h"
 
 namespace proto {
@@ -246,6 +247,34 @@ TEST(KeyNamesTest, NamesAndRawCodes) {
     EXPECT_EQ(KeyName(0x35), "5");
     EXPECT_EQ(KeyName(0x42), "b");
     EXPECT_EQ(KeyName(0x91), "0x91");
+}
+
+// Every printable character the console types comes out of the client's translation as itself.
+TEST(KeyboardLayoutTest, EveryPrintableCharacterHasAKeyThatTypesIt) {
+    for (char ch = ' '; ch <= '~'; ++ch) {
+        uint32_t vk = 0;
+        bool shift = false;
+        ASSERT_TRUE(KeyOfCharacter(ch, &vk, &shift)) << "'" << ch << "'";
+        EXPECT_EQ(CharacterOfKey(vk, shift), char16_t(ch)) << "'" << ch << "' as key " << vk;
+    }
+    struct Case {
+        char ch;
+        uint32_t vk;
+        bool shift;
+    } cases[] = {{'@', '2', true},   {'.', 0xBE, false}, {'a', 'A', false}, {'A', 'A', true},
+                 {'*', 0x77, false}, {'#', 0x78, false}, {' ', 0x20, false}};
+    for (const Case& c : cases) {
+        uint32_t vk = 0;
+        bool shift = false;
+        ASSERT_TRUE(KeyOfCharacter(c.ch, &vk, &shift)) << c.ch;
+        EXPECT_EQ(vk, c.vk) << c.ch;
+        EXPECT_EQ(shift, c.shift) << c.ch;
+    }
+    uint32_t vk = 0;
+    bool shift = false;
+    EXPECT_FALSE(KeyOfCharacter('\t', &vk, &shift)) << "not printable";
+    EXPECT_FALSE(KeyOfCharacter(char(0xC3), &vk, &shift)) << "not ASCII";
+    EXPECT_EQ(CharacterOfKey(0x70, false), 0) << "a soft key types nothing";
 }
 
 }  // namespace

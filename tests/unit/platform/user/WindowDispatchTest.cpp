@@ -269,9 +269,9 @@ TEST_F(WindowTest, KeysTranslateToCharacters) {
         keybd_event(vk, 0, 0, 0);
         keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
     }
-    // Shift held: letters come upper case, digits as they are; released: lower case again.
+    // Shift held: letters come upper case, digits give their symbols; released: lower case again.
     keybd_event(VK_SHIFT, 0, 0, 0);
-    for (BYTE vk : {'S', '7'}) {
+    for (BYTE vk : {BYTE('S'), BYTE('7'), BYTE('2'), BYTE(0xBE)}) {
         keybd_event(vk, 0, 0, 0);
         keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
     }
@@ -282,9 +282,9 @@ TEST_F(WindowTest, KeysTranslateToCharacters) {
     std::vector<WCHAR> chars;
     for (const auto& r : Of(hwnd, WM_CHAR))
         chars.push_back(WCHAR(r.wParam));
-    EXPECT_EQ(chars, (std::vector<WCHAR>{u'q', u'7', u'\r', u'S', u'7', u's'}));
-    EXPECT_EQ(Of(hwnd, WM_KEYDOWN).size(), 9u);
-    EXPECT_EQ(Of(hwnd, WM_KEYUP).size(), 9u);
+    EXPECT_EQ(chars, (std::vector<WCHAR>{u'q', u'7', u'\r', u'S', u'&', u'@', u'>', u's'}));
+    EXPECT_EQ(Of(hwnd, WM_KEYDOWN).size(), 11u);
+    EXPECT_EQ(Of(hwnd, WM_KEYUP).size(), 11u);
 }
 
 TEST_F(WindowTest, HotKeysReachTheirWindowOnce) {

@@ -28,6 +28,12 @@ TEST(ViewKeys, HostKeysBecomeThePhonesKeysShiftIncluded) {
         {"Space types a space", SDLK_SPACE, KMOD_NONE, true, 0x20},
         {"Space with Shift held", SDLK_SPACE, KMOD_LSHIFT, true, 0x20},
         {"Backspace deletes, as handset key 0x08", SDLK_BACKSPACE, KMOD_NONE, true, 0x08},
+        {"@ (Shift 2): the digit, Shift sent as its own key", SDLK_2, KMOD_LSHIFT, true, 0x32},
+        {". is the period key", SDLK_PERIOD, KMOD_NONE, true, 0xBE},
+        {"> (Shift .)", SDLK_PERIOD, KMOD_LSHIFT, true, 0xBE},
+        {"-", SDLK_MINUS, KMOD_NONE, true, 0xBD},
+        {"/", SDLK_SLASH, KMOD_NONE, true, 0xBF},
+        {"'", SDLK_QUOTE, KMOD_NONE, true, 0xDE},
         {"Caps Lock", SDLK_CAPSLOCK, KMOD_NONE, false, 0},
     };
     for (const KeyCase& c : cases) {
@@ -58,6 +64,7 @@ TEST(ViewKeys, HeldKeysThatTypeOrMoveRepeatTheOthersActOnce) {
         {"Space", SDLK_SPACE, true},
         {"*", SDLK_ASTERISK, true},
         {"#", SDLK_HASH, true},
+        {".", SDLK_PERIOD, true},
         {"up", SDLK_UP, true},
         {"down", SDLK_DOWN, true},
         {"left", SDLK_LEFT, true},
