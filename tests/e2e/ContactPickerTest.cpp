@@ -116,7 +116,7 @@ TEST_P(ContactPickerTest, TypedCharactersArriveAsTheyStand) {
     ASSERT_EQ(Handset({"type", "Sa Z*#"}).code, 0);
     Sync();
     EXPECT_EQ(RegGetString(kReportKey, "Typed").value_or(""), "Sa Z*#");
-    EXPECT_NE(Handset({"type", "a-b"}).code, 0) << "a character no key types is refused";
+    EXPECT_NE(Handset({"type", "a\tb"}).code, 0) << "a character no key types is refused";
 }
 
 TEST_P(ContactPickerTest, WithoutContactsItSaysSoAndOkChoosesNothing) {
