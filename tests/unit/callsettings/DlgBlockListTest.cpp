@@ -180,8 +180,10 @@ TEST_F(DlgBlockListTest, ChangesKeepWhatAnotherProgramWroteMeanwhile) {
 TEST_F(DlgBlockListTest, AFileThatCannotBeWrittenAddsNothingAndFreesTheEntryOnce) {
     WriteFile({Record(BLOCK_NUMBER, u"555-0101")});
     screen.FillList();
-    // The list is written to a temporary file first; a folder in its place makes every save fail.
+    // The list is written to a temporary file first; a folder with something in it, standing in its
+    // place, makes every save fail.
     std::filesystem::create_directory(DevicePath(kTemporary));
+    std::ofstream(DevicePath(kTemporary) + "/kept") << "kept";
     const DWORD before = Counter();
     EXPECT_EQ(screen.AddNumberEntry(BLOCK_NUMBER, u"555-0102"), 0);
     EXPECT_EQ(screen.GetEntries().GetCount(), 1);
