@@ -423,6 +423,65 @@ std::string Contents(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The pixels of the number panel inside its frame.
+std::vector<uint32_t> PanelPixels(const e2e::Image& screen, const Layout& p) {
+    const int g = p.small / 8;
+    std::vector<uint32_t> pixels;
+    for (int y = p.PanelTop() + g + 2; y < p.PanelTop() + p.icon - g - 2; ++y)
+        for (int x = p.left + g + 2; x < p.right - 5 * p.icon / 2 - g - 2; ++x)
+            pixels.push_back(screen.Pixel(x, y));
+    return pixels;
+}
+
+// After every edit key the number panel shows the digits the screen holds, and "Ok" stores what it
+// showed: a digit adds one, "Clear" empties the panel, and Backspace, which this screen does not take,
+// changes nothing.
+TEST_F(BlockListPortraitTest, TheNumberPanelShowsTheHeldDigitsAfterEveryEditKey) {
+    StartRingrules();
+    OpenBlockList();
+    const Layout p = Places();
+    auto panel = [&] { return PanelPixels(Screen(), p); };
+
+    // The panel with the number typed in one go, on a screen of its own.
+    OpenAddNumber();
+    const std::vector<uint32_t> empty = panel();
+    ASSERT_EQ(Handset({"type", "5550100"}).code, 0);
+    ASSERT_TRUE(WaitFor([&] { return panel() != empty; })) << "no digits shown";
+    WaitStill();
+    const std::vector<uint32_t> typed = panel();
+    Key("softright");
+    ASSERT_TRUE(WaitFor([&] { return BlockListShown(); }));
+
+    OpenAddNumber();
+    ASSERT_TRUE(WaitFor([&] { return panel() == empty; })) << "a new screen shows digits";
+    struct Step {
+        const char* key;  // "clear" taps the button
+        bool changes;
+    };
+    const Step steps[] = {{"5", true}, {"5", true}, {"0x08", false}, {"clear", true},
+                          {"5", true}, {"5", true}, {"5", true},     {"0", true},
+                          {"0x08", false}, {"1", true}, {"0", true}, {"0", true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        const std::vector<uint32_t> before = panel();
+        const bool clear = std::string(step.key) == "clear";
+        if (clear)
+            Tap((p.right - 5 * p.icon / 2 + p.right) / 2, p.PanelTop() + p.icon / 2);
+        else
+            Key(step.key);
+        if (step.changes)
+            EXPECT_TRUE(WaitFor([&] { return panel() != before; })) << "the panel did not follow";
+        WaitStill();
+        if (!step.changes)
+            EXPECT_TRUE(panel() == before) << "the panel changed";
+        if (clear)
+            EXPECT_TRUE(panel() == empty) << "Clear left digits on the panel";
+    }
+    EXPECT_TRUE(panel() == typed) << "the panel differs from the same number typed in one go";
+    Confirm();
+    EXPECT_TRUE(WaitFileTexts({"555-0100"}));
+}
+
 // The device's \windows folder on a small store of its own, filled to the last block: a list that must
 // grow into a new block cannot be written. Skipped where the tests may not mount one.
 class BlockListOnAFullStoreTest : public BlockListPortraitTest {
