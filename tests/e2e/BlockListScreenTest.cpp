@@ -549,6 +549,32 @@ TEST_F(BlockListOnAFullStoreTest, ARemoveThatCannotBeSavedKeepsTheRowAndTheBlock
     ExpectRejected("2065550123");
 }
 
+// A folder with something in it where the list is written first cannot be replaced: the screen names it
+// and keeps the row; once the folder is gone the same Remove goes through.
+TEST_F(BlockListPortraitTest, AFolderWhereTheListIsWrittenIsNamedAndTheRowStays) {
+    const std::string file = Device() + "/windows/kest_blocklist.dat";
+    WriteEntries(file, {"(425) 555-0100", "(206) 555-0123"});
+    std::filesystem::create_directory(file + ".new");
+    std::ofstream(file + ".new/kept") << "kept";
+    StartRingrules();
+    OpenBlockList();
+    ASSERT_TRUE(WaitFor([&] { return RowHasText(1) && !RowHasText(2); })) << "two rows";
+    Tap(Places().ButtonX(2), Places().ButtonY());
+    ASSERT_TRUE(WaitScreens(2)) << "no message";
+    WaitStill();
+    KeepShot("block-list-folder-in-the-way");
+    Key("softleft");
+    ASSERT_TRUE(WaitFor([&] { return BlockListShown(); })) << "not back on the block list";
+    EXPECT_TRUE(WaitFor([&] { return RowHasText(1) && !RowHasText(2); })) << "the row went";
+    EXPECT_EQ(FileTexts().size(), 2u);
+    EXPECT_EQ(Contents(file + ".new/kept"), "kept");
+
+    std::filesystem::remove_all(file + ".new");
+    Tap(Places().ButtonX(2), Places().ButtonY());
+    EXPECT_TRUE(WaitFor([&] { return FileTexts().size() == 1; })) << "the Remove after it";
+    EXPECT_TRUE(WaitFor([&] { return RowHasText(0) && !RowHasText(1); }));
+}
+
 // A list that holds all it may says so at "+ New", before any digit is typed, and the file stays.
 TEST_F(BlockListPortraitTest, AFullListSaysSoAtNewBeforeAnyDigitIsTyped) {
     std::vector<std::string> texts;
