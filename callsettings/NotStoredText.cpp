@@ -32,16 +32,16 @@ void FormatNotSavedText(DWORD error, LPCWSTR path, LPWSTR out, int chars) {
         case ERROR_DIR_NOT_EMPTY:
             // The list is written beside its file first; a folder of that name is not the program's to
             // empty.
-        {
-            WCHAR folder[kNotStoredChars] = {};
-            string->Copy(folder, kNotStoredChars, path);
-            folder[FileName(path) - path > 1 ? FileName(path) - path - 1 : 1] = 0;
-            string->Format(out, chars,
-                           u"The change was not saved: a folder named %s.new in %s stands where the list "
-                           u"is written. Remove it, then try again.",
-                           FileName(path), folder);
-            break;
-        }
+            {
+                WCHAR folder[kNotStoredChars] = {};
+                string->Copy(folder, kNotStoredChars, path);
+                folder[FileName(path) - path > 1 ? FileName(path) - path - 1 : 1] = 0;
+                string->Format(out, chars,
+                               u"The change was not saved: a folder named %s.new in %s stands where the list "
+                               u"is written. Remove it, then try again.",
+                               FileName(path), folder);
+                break;
+            }
         default:
             string->Format(out, chars, u"The change was not saved: %s could not be written (error %u).",
                            FileName(path), static_cast<unsigned>(error));

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -458,9 +458,9 @@ TEST_F(BlockListPortraitTest, TheNumberPanelShowsTheHeldDigitsAfterEveryEditKey)
         const char* key;  // "clear" taps the button
         bool changes;
     };
-    const Step steps[] = {{"5", true}, {"5", true}, {"0x08", false}, {"clear", true},
-                          {"5", true}, {"5", true}, {"5", true},     {"0", true},
-                          {"0x08", false}, {"1", true}, {"0", true}, {"0", true}};
+    const Step steps[] = {{"5", true},     {"5", true}, {"0x08", false}, {"clear", true},
+                          {"5", true},     {"5", true}, {"5", true},     {"0", true},
+                          {"0x08", false}, {"1", true}, {"0", true},     {"0", true}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.key);
         const std::vector<uint32_t> before = panel();
@@ -469,13 +469,16 @@ TEST_F(BlockListPortraitTest, TheNumberPanelShowsTheHeldDigitsAfterEveryEditKey)
             Tap((p.right - 5 * p.icon / 2 + p.right) / 2, p.PanelTop() + p.icon / 2);
         else
             Key(step.key);
-        if (step.changes)
+        if (step.changes) {
             EXPECT_TRUE(WaitFor([&] { return panel() != before; })) << "the panel did not follow";
+        }
         WaitStill();
-        if (!step.changes)
+        if (!step.changes) {
             EXPECT_TRUE(panel() == before) << "the panel changed";
-        if (clear)
+        }
+        if (clear) {
             EXPECT_TRUE(panel() == empty) << "Clear left digits on the panel";
+        }
     }
     EXPECT_TRUE(panel() == typed) << "the panel differs from the same number typed in one go";
     Confirm();

@@ -252,7 +252,8 @@ TEST_F(DlgBlockListTest, AChangeThatCannotBeSavedLeavesTheRowsAsTheFileAndSaysWh
         EXPECT_EQ(Rows(), FileTexts());
         EXPECT_EQ(Selection(), 1);
         ASSERT_EQ(screen.messages.size(), 1u);
-        EXPECT_TRUE(screen.LastSays({u"not saved", u"kest_blocklist.dat.new"})) << screen.messages.back().size();
+        EXPECT_TRUE(screen.LastSays({u"not saved", u"kest_blocklist.dat.new"}))
+            << screen.messages.back().size();
 
         screen.AddNumber();
         EXPECT_EQ(Rows(), FileTexts());

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "callsettings/SettingsShared.h"
-#include "common/data/VekRecordFile.h"
 #include "common/data/VekPoom.h"
+#include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
 #include "common/ui/VekColorScheme.h"
 #include "unit/callsettings/NotStoredChecks.h"

@@ -226,7 +226,8 @@ TEST_F(ListFileLimitsTest, AFullListRefusesAnotherRecordAndLeavesItsFile) {
         const std::string loaded = Contents(Path(list));
         const DWORD counter = Counter(list.counter);
         EXPECT_EQ(list.add(list.record(most)), 0);
-        EXPECT_TRUE(Contents(Path(list)) == loaded) << Contents(Path(list)).size() << " bytes, not the full list";
+        EXPECT_TRUE(Contents(Path(list)) == loaded)
+            << Contents(Path(list)).size() << " bytes, not the full list";
         EXPECT_EQ(Counter(list.counter), counter);
         EXPECT_FALSE(std::filesystem::exists(Path(list, ".damaged")));
     }

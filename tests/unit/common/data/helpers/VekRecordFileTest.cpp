@@ -231,22 +231,56 @@ TEST(VekRecordFileTest, WhatStandsAtTheTemporaryNameIsReplacedOrNamedAndNeverWri
         return target;
     };
     const TemporaryCase cases[] = {
-        {"a leftover file", [] { std::ofstream(Host(".new")) << "old"; return std::string(); }, 0},
-        {"a read-only leftover", [] {
+        {"a leftover file",
+         [] {
+             std::ofstream(Host(".new")) << "old";
+             return std::string();
+         },
+         0},
+        {"a read-only leftover",
+         [] {
              std::ofstream(Host(".new")) << "old";
              std::filesystem::permissions(Host(".new"), std::filesystem::perms::owner_read);
              return std::string();
-         }, 0},
-        {"a link to the list itself", [&] { link("records.dat"); return std::string(); }, 0},
-        {"a link to another file of the device", [&] { std::ofstream(other) << "other"; return link(other); }, 0},
-        {"a link to nothing", [&] { link(Host(".missing")); return std::string(); }, 0},
-        {"a link out of the device", [&] { std::ofstream(outside) << "outside"; return link(outside); }, 0},
-        {"an empty folder", [] { std::filesystem::create_directory(Host(".new")); return std::string(); }, 0},
-        {"a folder with a file in it", [] {
+         },
+         0},
+        {"a link to the list itself",
+         [&] {
+             link("records.dat");
+             return std::string();
+         },
+         0},
+        {"a link to another file of the device",
+         [&] {
+             std::ofstream(other) << "other";
+             return link(other);
+         },
+         0},
+        {"a link to nothing",
+         [&] {
+             link(Host(".missing"));
+             return std::string();
+         },
+         0},
+        {"a link out of the device",
+         [&] {
+             std::ofstream(outside) << "outside";
+             return link(outside);
+         },
+         0},
+        {"an empty folder",
+         [] {
+             std::filesystem::create_directory(Host(".new"));
+             return std::string();
+         },
+         0},
+        {"a folder with a file in it",
+         [] {
              std::filesystem::create_directory(Host(".new"));
              std::ofstream(Host(".new/kept")) << "kept";
              return Host(".new/kept");
-         }, ERROR_DIR_NOT_EMPTY},
+         },
+         ERROR_DIR_NOT_EMPTY},
     };
     for (const TemporaryCase& c : cases) {
         SCOPED_TRACE(c.name);
