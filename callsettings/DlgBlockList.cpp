@@ -173,7 +173,10 @@ void CDlgBlockList::Reload() {
     }
 }
 
-BOOL CDlgBlockList::AddEntry(BlockListItem* entry) {
+BOOL CDlgBlockList::AddEntry(BlockListItem* entry, BOOL* told) {
+    if (told != nullptr) {
+        *told = FALSE;
+    }
     const BOOL full = m_entries.IsFull();
     // A save that fails leaves its reason; a record refused (already there) leaves none.
     SetLastError(ERROR_SUCCESS);
@@ -184,6 +187,9 @@ BOOL CDlgBlockList::AddEntry(BlockListItem* entry) {
     delete entry;
     if (full || error != ERROR_SUCCESS) {
         TellNotStored(full, error, kBlockListPath);
+        if (told != nullptr) {
+            *told = TRUE;
+        }
     }
     return 0;
 }
@@ -260,8 +266,11 @@ void CDlgBlockList::AddContactEntry(DWORD oid) {
     m_string->Copy(entry->text, name);
     entry->oid = static_cast<INT>(oid);
     // Refused, it beeps; not stored, it has been told why.
-    if (!AddEntry(entry)) {
-        MessageBeep(MB_ICONHAND);
+    BOOL told = FALSE;
+    if (!AddEntry(entry, &told)) {
+        if (!told) {
+            MessageBeep(MB_ICONHAND);
+        }
         return;
     }
     AppendRow(entry);

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "callsettings/SettingsShared.h"
+#include "common/data/VekPoom.h"
 #include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
 #include "common/ui/VekColorScheme.h"
 #include "unit/callsettings/NotStoredChecks.h"
+#include "unit/common/support/JournalReads.h"
+#include "unit/common/support/TestContacts.h"
 #include "unit/common/support/TestDevice.h"
 
 namespace {
@@ -290,6 +293,13 @@ TEST_F(DlgBlockListTest, AFullListSaysSoBeforeAnEntryIsMadeAndWhenOneComes) {
     EXPECT_EQ(screen.AddNumberEntry(BLOCK_NUMBER, u"555-9999"), 0);
     EXPECT_EQ(screen.messages.size(), 3u);
     EXPECT_TRUE(screen.LastSays({u"full"}));
+    // A contact picked all the same: told once, with one error beep.
+    ASSERT_NE(CVekPoom::GetInstance(), nullptr);
+    const DWORD oid = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Fay"}, {PIMPR_LAST_NAME, u"Full"}});
+    const uint64_t from = journalreads::End();
+    screen.AddContactEntry(oid);
+    EXPECT_EQ(screen.messages.size(), 4u);
+    EXPECT_EQ(journalreads::Texts("beep", from), "16|");
     EXPECT_EQ(FileTexts().size(), CVekRecordFile::kMostRecords);
     EXPECT_EQ(Rows().size(), CVekRecordFile::kMostRecords);
 }
