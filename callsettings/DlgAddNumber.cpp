@@ -5,7 +5,6 @@
 #include "callwarden/BlockList.h"
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
-#include "common/ui/DlgMessage.h"
 #include "common/ui/VekColorScheme.h"
 
 namespace {
@@ -229,19 +228,11 @@ void CDlgAddNumber::OnOk() {
     }
     if (CBlockList::MatchesEveryCaller(m_entry.kind, work)) {
         MessageBeep(MB_ICONHAND);
-        ShowRefusal(kRefusal);
+        ShowMessage(kRefusal);
         return;
     }
     m_string->Copy(m_entry.text, work);
     EndModalOk();
-}
-
-void CDlgAddNumber::ShowRefusal(LPCWSTR text) {
-    CSettingsShared& shared = CSettingsShared::Get();
-    CDlgMessage message;
-    message.Init(&shared.m_backBuffer, &shared.m_chrome, TRUE, TRUE);
-    message.Show(text, m_window, m_instance, FALSE);
-    InvalidateRect(m_window, nullptr, FALSE);
 }
 
 void CDlgAddNumber::InvalidateContent() {

@@ -54,10 +54,6 @@ class CDlgAddNumber : public CDlgSettingsBase {
     const CVekButton& GetDigitButton(int digit) const { return m_digitButtons[digit]; }
     const CVekButton& GetClearButton() const { return m_clear; }
 
-  protected:
-    // Tells the user why an entry is refused; the tests replace it.
-    virtual void ShowRefusal(LPCWSTR text);
-
   private:
     void InvalidateContent();
 

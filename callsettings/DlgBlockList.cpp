@@ -173,15 +173,34 @@ void CDlgBlockList::Reload() {
     }
 }
 
-BOOL CDlgBlockList::AddEntry(BlockListItem* entry) {
-    const int before = m_entries.GetCount();
-    const BOOL added = m_entries.Add(entry);
-    // The list owns a record it holds whatever Add answered; only one it did not take is freed here.
-    if (m_entries.GetCount() == before) {
-        delete entry;
+BOOL CDlgBlockList::AddEntry(BlockListItem* entry, BOOL* told) {
+    if (told != nullptr) {
+        *told = FALSE;
+    }
+    const BOOL full = m_entries.IsFull();
+    // A save that fails leaves its reason; a record refused (already there) leaves none.
+    SetLastError(ERROR_SUCCESS);
+    if (m_entries.Add(entry)) {
+        return 1;
+    }
+    const DWORD error = GetLastError();
+    delete entry;
+    if (full || error != ERROR_SUCCESS) {
+        TellNotStored(full, error, kBlockListPath);
+        if (told != nullptr) {
+            *told = TRUE;
+        }
+    }
+    return 0;
+}
+
+BOOL CDlgBlockList::TellWhenFull() {
+    Reload();
+    if (!m_entries.IsFull()) {
         return 0;
     }
-    return added;
+    TellNotStored(TRUE, ERROR_SUCCESS, kBlockListPath);
+    return 1;
 }
 
 BOOL CDlgBlockList::RunAddNumber(INT* kind, LPWSTR text, int textChars) {
@@ -195,13 +214,19 @@ BOOL CDlgBlockList::RunAddNumber(INT* kind, LPWSTR text, int textChars) {
 }
 
 void CDlgBlockList::AddNumber() {
+    // Nothing typed is lost to a list that cannot take it.
+    if (TellWhenFull()) {
+        return;
+    }
     INT kind = 0;
     WCHAR text[kNameChars] = {};
-    if (RunAddNumber(&kind, text, kNameChars) && !m_string->IsEmpty(text)) {
-        AddNumberEntry(kind, text);
-    }
-    // The Add Number screen filled the shared list with its own rows.
+    const BOOL made = RunAddNumber(&kind, text, kNameChars) && !m_string->IsEmpty(text);
+    // The Add Number screen filled the shared list with its own rows: the block list's are back before
+    // anything is told.
     FillList();
+    if (made && AddNumberEntry(kind, text)) {
+        FillList();
+    }
 }
 
 BOOL CDlgBlockList::AddNumberEntry(INT kind, LPCWSTR text) {
@@ -214,6 +239,9 @@ BOOL CDlgBlockList::AddNumberEntry(INT kind, LPCWSTR text) {
 }
 
 void CDlgBlockList::AddContact() {
+    if (TellWhenFull()) {
+        return;
+    }
     CSettingsShared& shared = CSettingsShared::Get();
     CDlgSelectContact picker(m_window, nullptr);
     picker.Init(&shared.m_backBuffer, &shared.m_chrome, TRUE, TRUE);
@@ -237,8 +265,12 @@ void CDlgBlockList::AddContactEntry(DWORD oid) {
     }
     m_string->Copy(entry->text, name);
     entry->oid = static_cast<INT>(oid);
-    if (!AddEntry(entry)) {
-        MessageBeep(MB_ICONHAND);
+    // Refused, it beeps; not stored, it has been told why.
+    BOOL told = FALSE;
+    if (!AddEntry(entry, &told)) {
+        if (!told) {
+            MessageBeep(MB_ICONHAND);
+        }
         return;
     }
     AppendRow(entry);
@@ -259,11 +291,19 @@ void CDlgBlockList::RemoveSelected() {
     Reload();
     for (int row = 0; row < list.GetCount(); ++row) {
         BlockListItem* entry = GetRowEntry(list.GetItem(row));
-        if (entry != nullptr && SameEntry(*entry, wanted)) {
-            m_entries.Remove(entry);
+        if (entry == nullptr || !SameEntry(*entry, wanted)) {
+            continue;
+        }
+        if (m_entries.Remove(entry)) {
             list.RemoveItem(row);
             break;
         }
+        // The file still holds the entry, and so do the rows.
+        const DWORD error = GetLastError();
+        FillList();
+        list.SetSelection(index < list.GetCount() ? index : list.GetCount() - 1, TRUE);
+        TellNotStored(FALSE, error, kBlockListPath);
+        return;
     }
     if (list.GetCount() > 0) {
         list.SetSelection(index < list.GetCount() ? index : list.GetCount() - 1, TRUE);

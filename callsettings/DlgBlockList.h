@@ -58,8 +58,12 @@ class CDlgBlockList : public CDlgSettingsBase {
     // Reads the file again; the rows then carry the new records, in their order when the file held
     // what they showed, else filled anew.
     void Reload();
-    // Hands a record to the list; frees it unless the list kept it. 1 when kept.
-    BOOL AddEntry(BlockListItem* entry);
+    // Hands a record to the list; frees it unless the list kept it. 1 when kept; a record the list could
+    // not store (full, or not saved) is told to the user (told set), one it refused (already there) is
+    // not.
+    BOOL AddEntry(BlockListItem* entry, BOOL* told = nullptr);
+    // Reads the file again and tells the user when the list can take no more entry: 1 then.
+    BOOL TellWhenFull();
     void AppendRow(BlockListItem* entry);
 
     CVekButton m_new;

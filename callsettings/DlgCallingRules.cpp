@@ -151,11 +151,21 @@ void CDlgCallingRules::FillList(int selection) {
 void CDlgCallingRules::AddRule() {
     const int selection = List().m_selection;
     int row = selection;
+    // No rule is picked for a list that cannot take it.
+    m_rules.Load();
+    if (m_rules.IsFull()) {
+        FillList(selection);
+        TellNotStored(TRUE, ERROR_SUCCESS, kCallOptionListPath);
+        return;
+    }
     CDlgSelectCallingRule picker;
-    if (picker.DoModal(m_window, m_instance, FALSE) == kEndOk) {
+    const BOOL picked = picker.DoModal(m_window, m_instance, FALSE) == kEndOk;
+    // The pickers filled the shared list with their own rows: this screen's are back before anything
+    // is told.
+    FillList(selection);
+    if (picked) {
         row = StoreRule(&picker.GetResult());
     }
-    // The pickers filled the shared list with their own rows.
     FillList(row);
     InvalidateRect(m_window, nullptr, FALSE);
 }
@@ -163,7 +173,15 @@ void CDlgCallingRules::AddRule() {
 int CDlgCallingRules::StoreRule(const CallOption* option) {
     // Another program may have changed the file since the rows were filled: add to what it holds now.
     m_rules.Load();
-    m_rules.Add(option);
+    const BOOL full = m_rules.IsFull();
+    // A save that fails leaves its reason; a rule refused (already there) leaves none.
+    SetLastError(ERROR_SUCCESS);
+    if (!m_rules.Add(option)) {
+        const DWORD error = GetLastError();
+        if (full || error != ERROR_SUCCESS) {
+            TellNotStored(full, error, kCallOptionListPath);
+        }
+    }
     return m_rules.GetCount() - 1;
 }
 
@@ -178,15 +196,22 @@ void CDlgCallingRules::RemoveSelected() {
     CallOption removed = *shown;
     // Remove the same rule from the file as it is now, so that rules stored since stay.
     m_rules.Load();
+    BOOL saved = TRUE;
+    DWORD error = ERROR_SUCCESS;
     for (int i = 0; i < m_rules.GetCount(); ++i) {
         CallOption* rule = m_rules.GetAt(i);
         if (memcmp(rule, &removed, sizeof(removed)) == 0) {
-            m_rules.Remove(rule);
+            saved = m_rules.Remove(rule);
+            error = GetLastError();
             break;
         }
     }
-    // The row now at that place, or the one before it after the last row went.
+    // The rows as the file holds them: the row now at that place, or the one before it after the last
+    // row went; the rule itself when it could not be removed.
     FillList(index);
     list.EnsureSelectionVisible(TRUE);
     InvalidateRect(m_window, nullptr, FALSE);
+    if (!saved) {
+        TellNotStored(FALSE, error, kCallOptionListPath);
+    }
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+const WCHAR kOptionsNotSaved[] = u"The change was not saved: the device's settings could not be written.";
+
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kDimValue = 0xA7A7A7;
@@ -232,6 +234,7 @@ void CDlgGeneralOptions::ApplyChoice() {
     if (row < 0 || row >= kRowCount || choice == nullptr) {
         return;
     }
+    const DWORD stored = m_flags;
     if (row == kRowProfile) {
         m_profile.Set(static_cast<int>(choice->value));
     } else {
@@ -240,12 +243,21 @@ void CDlgGeneralOptions::ApplyChoice() {
             m_flags |= GetRowBit(row);
         }
     }
-    Save();
+    if (!Save()) {
+        // The rows show what is stored, and the phone's ring tone stays with whoever has it.
+        m_flags = stored;
+        InvalidateRect(m_window, nullptr, FALSE);
+        MessageBeep(MB_ICONHAND);
+        ShowMessage(kOptionsNotSaved);
+        return;
+    }
     InvalidateRect(m_window, nullptr, FALSE);
 }
 
-void CDlgGeneralOptions::Save() {
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", m_flags);
+BOOL CDlgGeneralOptions::Save() {
+    if (FAILED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", m_flags))) {
+        return 0;
+    }
     CRingerControl ringer;
     if (m_flags & OPT_RINGTONE_HANDLING) {
         ringer.TakeOver();
@@ -254,4 +266,5 @@ void CDlgGeneralOptions::Save() {
         ringer.GiveBack();
         ringer.DeleteSoundCategory();
     }
+    return 1;
 }

@@ -37,7 +37,8 @@ class CDlgGeneralOptions : public CDlgSettingsBase {
     void FillList();
     void ShowChoices();
     void ApplyChoice();
-    void Save();
+    // Writes the options and hands the phone's ring tone over or back; 0 when they could not be written.
+    BOOL Save();
     static void GetRowLabel(int row, LPWSTR out, int chars);
     // The bit of "GeneralOptions" a switch row shows; 0 for another row.
     static DWORD GetRowBit(int row);

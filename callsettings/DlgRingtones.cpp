@@ -240,6 +240,14 @@ void CDlgRingtones::EnsureRingtoneHandling() {
 
 void CDlgRingtones::AddRule() {
     EnsureRingtoneHandling();
+    // No rule is made for a list that cannot take it; the rows point into the rules the reload replaces.
+    List().RemoveAllItems();
+    m_rules.Load();
+    if (m_rules.IsFull()) {
+        FillList();
+        TellNotStored(TRUE, ERROR_SUCCESS, kRingtoneRuleListPath);
+        return;
+    }
     CDlgAddRingtone editor;
     if (editor.DoModal(m_window, m_instance, FALSE) == kEndOk) {
         StoreNewRule(editor.GetRule());
@@ -296,9 +304,16 @@ BOOL CDlgRingtones::StoreNewRule(RingtoneRule rule) {
     if (copy == nullptr) {
         return FALSE;
     }
+    const BOOL full = m_rules.IsFull();
+    // A save that fails leaves its reason; a rule refused (already there) leaves none.
+    SetLastError(ERROR_SUCCESS);
     // The list keeps the copy only when it answers 1: refused, or appended but not saved, it is ours.
     if (!m_rules.Add(copy, TRUE)) {
+        const DWORD error = GetLastError();
         delete copy;
+        if (full || error != ERROR_SUCCESS) {
+            TellNotStored(full, error, kRingtoneRuleListPath);
+        }
         return FALSE;
     }
     return TRUE;
@@ -314,6 +329,9 @@ BOOL CDlgRingtones::StoreEditedRule(RingtoneRule original, RingtoneRule edited) 
     }
     *target = edited;
     const BOOL saved = m_rules.Save(TRUE);
+    if (!saved) {
+        TellNotStored(FALSE, GetLastError(), kRingtoneRuleListPath);
+    }
     if (saved && target->kind == RULE_CONTACT && IsRealContact(target->oid)) {
         CVekPoom* contacts = CVekPoom::GetInstance();
         IContact* contact = contacts != nullptr ? contacts->GetContact(target->oid) : nullptr;
@@ -329,5 +347,12 @@ BOOL CDlgRingtones::RemoveRule(RingtoneRule rule) {
     List().RemoveAllItems();
     m_rules.Load();
     RingtoneRule* target = FindSameRule(rule);
-    return target != nullptr ? m_rules.Remove(target) : FALSE;
+    if (target == nullptr) {
+        return FALSE;
+    }
+    if (!m_rules.Remove(target)) {
+        TellNotStored(FALSE, GetLastError(), kRingtoneRuleListPath);
+        return FALSE;
+    }
+    return TRUE;
 }

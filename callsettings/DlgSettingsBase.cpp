@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "callsettings/ButtonGroup.h"
+#include "callsettings/NotStoredText.h"
 #include "callsettings/SettingsShared.h"
 #include "common/data/VekHelpers.h"
 #include "common/gfx/VekDraw.h"
+#include "common/ui/DlgMessage.h"
 #include "common/ui/VekColorScheme.h"
 
 namespace {
@@ -239,4 +241,23 @@ HRESULT CDlgSettingsBase::PopupChoices(DWORD style) {
     const int width = client.right - client.left;
     return Menu().Popup(m_window, m_instance, style, width / 4, m_titleRect.bottom, width * 3 / 4,
                         m_contentRect.bottom - m_contentRect.top, 0, 0, 0, 0, VEK_MENU_FIT_BOTTOM);
+}
+
+void CDlgSettingsBase::ShowMessage(LPCWSTR text) {
+    CSettingsShared& shared = CSettingsShared::Get();
+    CDlgMessage message;
+    message.Init(&shared.m_backBuffer, &shared.m_chrome, TRUE, TRUE);
+    message.Show(text, m_window, m_instance, FALSE);
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void CDlgSettingsBase::TellNotStored(BOOL full, DWORD error, LPCWSTR path) {
+    MessageBeep(MB_ICONHAND);
+    if (full) {
+        ShowMessage(GetListFullText());
+        return;
+    }
+    WCHAR text[kNotStoredChars];
+    FormatNotSavedText(error, path, text, kNotStoredChars);
+    ShowMessage(text);
 }

@@ -77,6 +77,11 @@ class CDlgSettingsBase : public CVekDlg {
     void DrawListOrEmpty(CVekSurface* surface, RECT* client, RECT* clip, LPCWSTR emptyText);
     // Opens the popup menu on the value list the caller put into it, with the list style given.
     HRESULT PopupChoices(DWORD style = VLS_WRAP | VLS_SELECTION);
+    // Tells the user something in the suite's message box, with "Ok"; the tests replace it.
+    virtual void ShowMessage(LPCWSTR text);
+    // Tells the user why a change to the list file at path was not stored: the list was full, or the
+    // save failed with the error it left.
+    void TellNotStored(BOOL full, DWORD error, LPCWSTR path);
 
   private:
     CButtonGroup* m_buttonGroup = nullptr;

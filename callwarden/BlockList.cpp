@@ -147,11 +147,7 @@ BOOL CBlockList::Add(BlockListItem* item) {
     if (m_string->IsEmpty(item->text) || !IsSoundRecord(*item) || FindSame(item) != nullptr) {
         return 0;
     }
-    // A record past what a load reads would be set aside at the next load.
-    if (m_items.m_count >= static_cast<int>(CVekRecordFile::kMostRecords)) {
-        return 0;
-    }
-    if (FAILED(m_items.Add(item))) {
+    if (IsFull() || FAILED(m_items.Add(item))) {
         return 0;
     }
     if (!Save()) {
@@ -161,6 +157,11 @@ BOOL CBlockList::Add(BlockListItem* item) {
     }
     RebuildIndex();
     return 1;
+}
+
+BOOL CBlockList::IsFull() const {
+    // A record past what a load reads would be set aside at the next load.
+    return m_items.m_count >= static_cast<int>(CVekRecordFile::kMostRecords);
 }
 
 BOOL CBlockList::Remove(BlockListItem* item) {

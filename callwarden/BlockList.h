@@ -43,6 +43,8 @@ class CBlockList {
     BOOL Add(BlockListItem* item);
     // 0 and the record kept when the list could not be saved without it.
     BOOL Remove(BlockListItem* item);
+    // Whether the list holds as many records as a load reads: Add refuses another.
+    BOOL IsFull() const;
     BOOL Matches(const CallerInfo* caller) const;
 
     int GetCount() const { return m_items.m_count; }

@@ -239,9 +239,7 @@ BOOL CCallOptionList::InsertByKind(CallOption* option) {
 }
 
 BOOL CCallOptionList::InsertAt(CallOption* option, int index) {
-    // A record past what a load reads would be set aside at the next load.
-    if (option == nullptr || index < 0 || index > m_items.m_count ||
-        m_items.m_count >= static_cast<int>(CVekRecordFile::kMostRecords)) {
+    if (option == nullptr || index < 0 || index > m_items.m_count || IsFull()) {
         return 0;
     }
     if (FAILED(m_items.Add(option))) {
@@ -254,6 +252,11 @@ BOOL CCallOptionList::InsertAt(CallOption* option, int index) {
         return 0;
     }
     return 1;
+}
+
+BOOL CCallOptionList::IsFull() const {
+    // A record past what a load reads would be set aside at the next load.
+    return m_items.m_count >= static_cast<int>(CVekRecordFile::kMostRecords);
 }
 
 BOOL CCallOptionList::Remove(CallOption* option) {

@@ -47,6 +47,8 @@ class CCallOptionList {
     BOOL InsertAt(CallOption* option, int index);
     BOOL Remove(CallOption* option);
     BOOL Save();
+    // Whether the list holds as many records as a load reads: adding refuses another.
+    BOOL IsFull() const;
 
     // The contacts database by default; tests hand in their own.
     void SetCategoryReader(CategoryReader reader) { m_categoryReader = std::move(reader); }

@@ -175,6 +175,16 @@ BOOL CRingtoneRuleList::Remove(RingtoneRule* rule) {
     if (index < 0) {
         return 0;
     }
+    m_items.RemoveAt(index);
+    if (!Save(TRUE)) {
+        // The file still holds the rule: so do the list and the contact.
+        if (SUCCEEDED(m_items.Add(rule))) {
+            m_items.Move(m_items.m_count - 1, index);
+        } else {
+            delete rule;
+        }
+        return 0;
+    }
     if (rule->kind == RULE_CONTACT && IsRealContact(static_cast<INT>(rule->oid))) {
         CVekPoom* contacts = CVekPoom::GetInstance();
         IContact* contact = contacts != nullptr ? contacts->GetContact(rule->oid) : nullptr;
@@ -183,9 +193,8 @@ BOOL CRingtoneRuleList::Remove(RingtoneRule* rule) {
             contact->Release();
         }
     }
-    m_items.RemoveAt(index);
     delete rule;
-    return Save(TRUE);
+    return 1;
 }
 
 BOOL CRingtoneRuleList::FindCategoryRule(INT callerOid, RingtoneRule* rule, bool* noContacts) const {

@@ -51,17 +51,19 @@ class CRingtoneRuleList {
     BOOL LoadFromMemory(const BYTE* data, DWORD size);
     BOOL Save(BOOL bumpCounter);
     // Add and Insert take the record over when they return 1; on 0 (refused, or not saved) it stays with
-    // the caller and the list is as it was. Remove deletes a record of the list, saved or not, and
-    // leaves one that is not in the list alone.
+    // the caller and the list is as it was. Remove deletes a record of the list when the list is saved
+    // without it; on 0 (not saved) the record, and a contact's own ring tone, stay as they were. A
+    // record that is not in the list is left alone.
     BOOL Add(RingtoneRule* rule, BOOL save);
     BOOL Insert(RingtoneRule* rule, int index, BOOL bumpCounter);
     BOOL Remove(RingtoneRule* rule);
+    // Whether the list holds as many records as a load reads: Add and Insert refuse another.
+    BOOL IsFull() const;
     void EnsureDefault();
     // 1 and a full copy of the rule that rings for a caller with this contact identifier.
     BOOL FindRule(INT callerOid, RingtoneRule* rule) const;
 
   private:
-    BOOL IsFull() const;
     BOOL InsertInMemory(RingtoneRule* rule, int index);
     BOOL FindCategoryRule(INT callerOid, RingtoneRule* rule, bool* noContacts) const;
 

@@ -119,13 +119,33 @@ void CVekRecordFile::SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWOR
                            : "the damaged file could not be set aside and stays as it is");
 }
 
+BOOL CVekRecordFile::ClearTemporary(LPCWSTR temporary) {
+    // A link goes, never what it points to; a read-only file or an empty folder goes too.
+    if (DeleteFileW(temporary) || GetLastError() == ERROR_FILE_NOT_FOUND) {
+        return 1;
+    }
+    const DWORD attributes = GetFileAttributesW(temporary);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        // A folder with something in it is not ours to empty: the save says so instead.
+        return RemoveDirectoryW(temporary);
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return SetFileAttributesW(temporary, FILE_ATTRIBUTE_NORMAL) && DeleteFileW(temporary);
+    }
+    return 0;
+}
+
 BOOL CVekRecordFile::Write(LPCWSTR path, void* const* records, int count, DWORD recordSize) {
     CVekString text;
     WCHAR temporary[kPathChars];
     text.Copy(temporary, path);
     text.Append(temporary, u".new");
+    if (!ClearTemporary(temporary)) {
+        return 0;
+    }
+    // A new name only: whatever came there meanwhile is not written through.
     HANDLE file =
-        CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return 0;
     }
@@ -136,9 +156,15 @@ BOOL CVekRecordFile::Write(LPCWSTR path, void* const* records, int count, DWORD 
     if (complete) {
         complete = FlushFileBuffers(file);
     }
+    DWORD error = complete ? ERROR_SUCCESS : GetLastError();
     CloseHandle(file);
-    if (!complete || !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING)) {
+    if (complete && !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING)) {
+        complete = 0;
+        error = GetLastError();
+    }
+    if (!complete) {
         DeleteFileW(temporary);
+        SetLastError(error);
         return 0;
     }
     return 1;

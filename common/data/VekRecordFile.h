@@ -24,13 +24,17 @@ class CVekRecordFile {
     // damage is kept there, PATH.damaged.2 and so on, and replaced by the records kept; a line on stderr
     // says so. Only what is kept is read into memory, and setting the file aside costs no copy of it.
     static BOOL ReadWholeRecords(LPCWSTR path, DWORD recordSize, std::vector<BYTE>* data);
-    // 1 when every record was written and the new file replaced the old one; otherwise 0 and the old
-    // file stays as it was.
+    // 1 when every record was written and the new file replaced the old one; otherwise 0, the old file
+    // stays as it was and the last error says why. What stood at PATH.new is replaced, never written
+    // through: a link or an empty folder there is removed; a folder with something in it fails the
+    // write with ERROR_DIR_NOT_EMPTY.
     static BOOL Write(LPCWSTR path, void* const* records, int count, DWORD recordSize);
 
   private:
     // At most limit bytes of the file, as far as they could be read, and the file's size (beyond 4 GB:
     // 0xFFFFFFFF); 0 for a missing file.
     static BOOL ReadStart(LPCWSTR path, DWORD limit, std::vector<BYTE>* data, DWORD* fileSize);
+    // Makes room for the temporary file; 0 with the last error when something stays there.
+    static BOOL ClearTemporary(LPCWSTR temporary);
     static void SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWORD recordSize, DWORD size);
 };

@@ -3,13 +3,17 @@
 // the server rejects) and the screen; the refused catch-all prefix; the server's own additions kept; a
 // button the pen slides off. Each screen is also written to $RINGRULES_SHOTS when that is set.
 #include <sqlite3.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "DeviceFixture.h"
@@ -400,6 +404,202 @@ TEST_F(BlockListPortraitTest, AButtonThePenSlidesOffIsLetGo) {
     ASSERT_EQ(Handset({"drag", "--held", x, std::to_string(p.RowY(2)), x, std::to_string(p.RowY(3))}).code,
               0);
     EXPECT_FALSE(WaitFor([&] { return Screens() == 2; }, 1000)) << "Add Number opened";
+}
+
+// Block-list records as the file holds them.
+void WriteEntries(const std::string& path, const std::vector<std::string>& texts) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& text : texts) {
+        char record[520] = {};
+        record[0] = 1;  // a full number
+        for (size_t i = 0; i < text.size() && i < 255; ++i)
+            record[4 + 2 * i] = text[i];
+        out.write(record, sizeof(record));
+    }
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The pixels of the number panel inside its frame.
+std::vector<uint32_t> PanelPixels(const e2e::Image& screen, const Layout& p) {
+    const int g = p.small / 8;
+    std::vector<uint32_t> pixels;
+    for (int y = p.PanelTop() + g + 2; y < p.PanelTop() + p.icon - g - 2; ++y)
+        for (int x = p.left + g + 2; x < p.right - 5 * p.icon / 2 - g - 2; ++x)
+            pixels.push_back(screen.Pixel(x, y));
+    return pixels;
+}
+
+// After every edit key the number panel shows the digits the screen holds, and "Ok" stores what it
+// showed: a digit adds one, "Clear" empties the panel, and Backspace, which this screen does not take,
+// changes nothing.
+TEST_F(BlockListPortraitTest, TheNumberPanelShowsTheHeldDigitsAfterEveryEditKey) {
+    StartRingrules();
+    OpenBlockList();
+    const Layout p = Places();
+    auto panel = [&] { return PanelPixels(Screen(), p); };
+
+    // The panel with the number typed in one go, on a screen of its own.
+    OpenAddNumber();
+    const std::vector<uint32_t> empty = panel();
+    ASSERT_EQ(Handset({"type", "5550100"}).code, 0);
+    ASSERT_TRUE(WaitFor([&] { return panel() != empty; })) << "no digits shown";
+    WaitStill();
+    const std::vector<uint32_t> typed = panel();
+    Key("softright");
+    ASSERT_TRUE(WaitFor([&] { return BlockListShown(); }));
+
+    OpenAddNumber();
+    ASSERT_TRUE(WaitFor([&] { return panel() == empty; })) << "a new screen shows digits";
+    struct Step {
+        const char* key;  // "clear" taps the button
+        bool changes;
+    };
+    const Step steps[] = {{"5", true},     {"5", true}, {"0x08", false}, {"clear", true},
+                          {"5", true},     {"5", true}, {"5", true},     {"0", true},
+                          {"0x08", false}, {"1", true}, {"0", true},     {"0", true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        const std::vector<uint32_t> before = panel();
+        const bool clear = std::string(step.key) == "clear";
+        if (clear)
+            Tap((p.right - 5 * p.icon / 2 + p.right) / 2, p.PanelTop() + p.icon / 2);
+        else
+            Key(step.key);
+        if (step.changes) {
+            EXPECT_TRUE(WaitFor([&] { return panel() != before; })) << "the panel did not follow";
+        }
+        WaitStill();
+        if (!step.changes) {
+            EXPECT_TRUE(panel() == before) << "the panel changed";
+        }
+        if (clear) {
+            EXPECT_TRUE(panel() == empty) << "Clear left digits on the panel";
+        }
+    }
+    EXPECT_TRUE(panel() == typed) << "the panel differs from the same number typed in one go";
+    Confirm();
+    EXPECT_TRUE(WaitFileTexts({"555-0100"}));
+}
+
+// The device's \windows folder on a small store of its own, filled to the last block: a list that must
+// grow into a new block cannot be written. Skipped where the tests may not mount one.
+class BlockListOnAFullStoreTest : public BlockListPortraitTest {
+  protected:
+    void SetUp() override {
+        BlockListPortraitTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::string windows = Device() + "/windows";
+        const std::string kept = Device() + "/windows-kept";
+        std::filesystem::rename(windows, kept);
+        std::filesystem::create_directory(windows);
+        if (::mount("tmpfs", windows.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0700") != 0) {
+            const std::error_code error(errno, std::generic_category());
+            std::filesystem::remove(windows);
+            std::filesystem::rename(kept, windows);
+            GTEST_SKIP() << "no store of its own for \\windows: mount tmpfs: " << error.message();
+        }
+        m_mounted = windows;
+        std::filesystem::copy(kept, windows, std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(kept);
+    }
+    void TearDown() override {
+        if (!m_mounted.empty())
+            ::umount2(m_mounted.c_str(), MNT_DETACH);
+        BlockListPortraitTest::TearDown();
+    }
+    // Writes a filler until the store takes no more.
+    void FillStore() {
+        std::ofstream filler(m_mounted + "/filler", std::ios::binary);
+        const std::string block(64 * 1024, 'f');
+        while (filler.write(block.data(), block.size()))
+            filler.flush();
+        std::ofstream(m_mounted + "/byte") << "x";
+    }
+
+    std::string m_mounted;
+};
+
+// Removing an entry the full store cannot save: the row stays, the user is told with an error beep, the
+// file is as it was and its caller is still rejected.
+TEST_F(BlockListOnAFullStoreTest, ARemoveThatCannotBeSavedKeepsTheRowAndTheBlockAndSaysSo) {
+    const std::string file = Device() + "/windows/kest_blocklist.dat";
+    WriteEntries(file, {"(425) 555-0100", "(206) 555-0123"});
+    StartCallwarden();
+    StartRingrules();
+    OpenBlockList();
+    ASSERT_TRUE(WaitFor([&] { return RowHasText(1) && !RowHasText(2); })) << "two rows";
+    const std::string before = Contents(file);
+    const uint32_t counter = Counter();
+    FillStore();
+
+    const uint64_t from = JournalEnd();
+    Tap(Places().ButtonX(2), Places().ButtonY());
+    ASSERT_TRUE(WaitScreens(2)) << "no message";
+    EXPECT_TRUE(WaitJournalFrom(from, "beep", "16"));
+    WaitStill();
+    KeepShot("block-list-not-saved");
+    EXPECT_TRUE(Contents(file) == before) << "the file changed";
+    Key("softleft");
+    ASSERT_TRUE(WaitFor([&] { return BlockListShown(); })) << "not back on the block list";
+    EXPECT_TRUE(WaitFor([&] { return RowHasText(1) && !RowHasText(2); })) << "the row went";
+    EXPECT_EQ(Counter(), counter);
+    ExpectRejected("4255550100");
+    ExpectRejected("2065550123");
+}
+
+// A folder with something in it where the list is written first cannot be replaced: the screen names it
+// and keeps the row; once the folder is gone the same Remove goes through.
+TEST_F(BlockListPortraitTest, AFolderWhereTheListIsWrittenIsNamedAndTheRowStays) {
+    const std::string file = Device() + "/windows/kest_blocklist.dat";
+    WriteEntries(file, {"(425) 555-0100", "(206) 555-0123"});
+    std::filesystem::create_directory(file + ".new");
+    std::ofstream(file + ".new/kept") << "kept";
+    StartRingrules();
+    OpenBlockList();
+    ASSERT_TRUE(WaitFor([&] { return RowHasText(1) && !RowHasText(2); })) << "two rows";
+    Tap(Places().ButtonX(2), Places().ButtonY());
+    ASSERT_TRUE(WaitScreens(2)) << "no message";
+    WaitStill();
+    KeepShot("block-list-folder-in-the-way");
+    Key("softleft");
+    ASSERT_TRUE(WaitFor([&] { return BlockListShown(); })) << "not back on the block list";
+    EXPECT_TRUE(WaitFor([&] { return RowHasText(1) && !RowHasText(2); })) << "the row went";
+    EXPECT_EQ(FileTexts().size(), 2u);
+    EXPECT_EQ(Contents(file + ".new/kept"), "kept");
+
+    std::filesystem::remove_all(file + ".new");
+    Tap(Places().ButtonX(2), Places().ButtonY());
+    EXPECT_TRUE(WaitFor([&] { return FileTexts().size() == 1; })) << "the Remove after it";
+    EXPECT_TRUE(WaitFor([&] { return RowHasText(0) && !RowHasText(1); }));
+}
+
+// A list that holds all it may says so at "+ New", before any digit is typed, and the file stays.
+TEST_F(BlockListPortraitTest, AFullListSaysSoAtNewBeforeAnyDigitIsTyped) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 1024; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "555-%04d", i);
+        texts.push_back(text);
+    }
+    const std::string file = Device() + "/windows/kest_blocklist.dat";
+    WriteEntries(file, texts);
+    StartRingrules();
+    OpenBlockList();
+    const uint64_t from = JournalEnd();
+    Tap(Places().ButtonX(0), Places().ButtonY());
+    ASSERT_TRUE(WaitScreens(2)) << "no message";
+    EXPECT_TRUE(WaitJournalFrom(from, "beep", "16"));
+    EXPECT_FALSE(AddNumberShown()) << "Add Number opened on a full list";
+    WaitStill();
+    KeepShot("block-list-full");
+    Key("softleft");
+    ASSERT_TRUE(WaitFor([&] { return BlockListShown(); })) << "not back on the block list";
+    EXPECT_EQ(FileTexts().size(), 1024u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // or Cancel, checked against the device's pim.db.
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "DeviceFixture.h"
 
@@ -132,6 +133,51 @@ TEST_F(ContactEditorTest, AServerShutdownEndsTheEditorWithoutSaving) {
     }));
     EXPECT_EQ(result, "00000001");  // S_FALSE
     EXPECT_EQ(ContactProp(oid, kFirstName), first);
+}
+
+// After every typed character and Backspace the focused field shows the text it holds, a text longer
+// than its row included (its end, where typing goes, stays in sight), and Done stores what was shown:
+// each state is compared with the row as the same text first showed it.
+TEST_F(ContactEditorTest, TheFocusedFieldShowsTheHeldTextAfterEveryKey) {
+    Seed();
+    const uint32_t oid = OpenEditor();
+    std::string first = ContactProp(oid, kFirstName);
+    if (first == "<absent>")
+        first.clear();
+    uint32_t icon = 32;
+    std::ifstream conf(Device() + "/device.conf");
+    for (std::string line; std::getline(conf, line);)
+        if (line.rfind("icon=", 0) == 0)
+            icon = uint32_t(std::stoul(line.substr(5)));
+    const uint32_t top = icon * 5 / 8, height = icon * 3 / 4;
+    auto row = [&] {
+        const e2e::Image screen = Screen();
+        std::vector<uint32_t> pixels;
+        for (uint32_t y = top + 1; y + 2 < top + height; ++y)
+            for (uint32_t x = 1; x + 1 < screen.width; ++x)
+                pixels.push_back(screen.Pixel(x, y));
+        return pixels;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !row().empty(); }));
+    WaitStill();
+    // Far more than the row holds, one character at a time.
+    const std::string typed = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::vector<std::vector<uint32_t>> shown = {row()};
+    for (char c : typed) {
+        SCOPED_TRACE(std::string(1, c));
+        Keys({std::string(1, c).c_str()});
+        EXPECT_TRUE(WaitFor([&] { return row() != shown.back(); })) << "the row did not follow";
+        WaitStill();
+        shown.push_back(row());
+    }
+    for (size_t held = typed.size(); held-- > typed.size() - 6;) {
+        SCOPED_TRACE(held);
+        Keys({kBackspace});
+        EXPECT_TRUE(WaitFor([&] { return row() == shown[held]; })) << "the row shows another text";
+    }
+    Keys({"softleft"});
+    ASSERT_EQ(Result().value_or(1), 0u);
+    EXPECT_EQ(ContactProp(oid, kFirstName), first + typed.substr(0, typed.size() - 6));
 }
 
 }  // namespace

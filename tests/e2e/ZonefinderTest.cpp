@@ -238,6 +238,53 @@ TEST_P(ZonefinderTest, UnknownCodeShowsForAWhile) {
     EXPECT_TRUE(KeypadShown());
 }
 
+// After every Backspace and digit the entry field shows the code the keypad holds, and Enter looks up
+// what it showed: each state is compared with the field as the same digits first showed it.
+TEST_P(ZonefinderTest, TheEntryShowsTheHeldCodeAfterEveryBackspaceAndDigit) {
+    StartZonefinder();
+    const Display& d = GetParam();
+    auto entry = [&] {
+        const e2e::Image screen = Screen();
+        std::vector<uint32_t> pixels;
+        for (int y = d.entryTop + 3; y < d.entryBottom - 3; ++y)
+            for (int x = d.entryLeft + 3; x < d.entryRight - 3; ++x)
+                pixels.push_back(screen.Pixel(x, y));
+        return pixels;
+    };
+    // Four digits after a leading 1: the longest code the keypad takes.
+    const std::string code = kBahamas.code;
+    std::vector<std::vector<uint32_t>> shown = {entry()};  // the field for each first part of the code
+    for (size_t i = 0; i < code.size(); ++i) {
+        const std::vector<uint32_t> before = shown.back();
+        Key(code.substr(i, 1));
+        ASSERT_TRUE(WaitFor([&] { return entry() != before; })) << "digit " << i << " not shown";
+        WaitStill();
+        shown.push_back(entry());
+    }
+    const char* kBackspace = "0x08";
+    // Back to nothing one digit at a time, and once more on the empty field.
+    for (size_t held = code.size(); held-- > 0;) {
+        SCOPED_TRACE(held);
+        Key(kBackspace);
+        EXPECT_TRUE(WaitFor([&] { return entry() == shown[held]; })) << "the field shows another code";
+    }
+    Key(kBackspace);
+    WaitStill();
+    EXPECT_TRUE(entry() == shown[0]) << "a Backspace on the empty field drew something";
+    // A digit typed and taken back before the last: the code looked up is the one shown.
+    const size_t last = code.size() - 1;
+    TypeDigits(code.substr(0, last));
+    ASSERT_TRUE(WaitFor([&] { return entry() == shown[last]; })) << "the field shows another code";
+    Key("9");
+    ASSERT_TRUE(WaitFor([&] { return entry() != shown[last]; })) << "the 9 not shown";
+    Key(kBackspace);
+    EXPECT_TRUE(WaitFor([&] { return entry() == shown[last]; })) << "the field shows another code";
+    Key(code.substr(last));
+    EXPECT_TRUE(WaitFor([&] { return entry() == shown.back(); })) << "the field shows another code";
+    Key("enter");
+    EXPECT_TRUE(WaitFor([this] { return MarkerShown(kBahamas); })) << "no marker on the Bahamas";
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, ZonefinderTest, ::testing::ValuesIn(kDisplays),
                          [](const ::testing::TestParamInfo<Display>& info) { return info.param.name; });
 

@@ -75,7 +75,9 @@ bool Inside(const std::string& path, const std::string& root) {
 
 }  // namespace
 
-DWORD MapDevicePath(LPCWSTR path, MappedPath* mapped, bool allowWildcards) {
+namespace {
+
+DWORD MapPath(LPCWSTR path, MappedPath* mapped, bool allowWildcards, bool entryItself) {
     *mapped = MappedPath{};
     if (!path || !*path) {
         return ERROR_PATH_NOT_FOUND;
@@ -120,6 +122,7 @@ DWORD MapDevicePath(LPCWSTR path, MappedPath* mapped, bool allowWildcards) {
 
     std::string current = rootDir;
     std::string deepestExisting = rootDir;
+    std::string parentOfLast = rootDir;
     bool chainExists = true;
     mapped->parentExists = true;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -134,6 +137,7 @@ DWORD MapDevicePath(LPCWSTR path, MappedPath* mapped, bool allowWildcards) {
         }
         if (i + 1 == parts.size()) {
             mapped->parentExists = chainExists;
+            parentOfLast = current;
         }
         current += "/" + name;
         chainExists = chainExists && exists;
@@ -143,7 +147,11 @@ DWORD MapDevicePath(LPCWSTR path, MappedPath* mapped, bool allowWildcards) {
     }
 
     // Whatever exists of the path must resolve inside the device; a dangling link is refused, since
-    // creating through it would write wherever it points.
+    // creating through it would write wherever it points. An entry taken as itself (a link removed,
+    // not what it points to) needs only its folder inside.
+    if (entryItself && chainExists && !parts.empty()) {
+        deepestExisting = parentOfLast;
+    }
     if (!realpath(deepestExisting.c_str(), resolved)) {
         return errno == ENOENT ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
     }
@@ -154,6 +162,16 @@ DWORD MapDevicePath(LPCWSTR path, MappedPath* mapped, bool allowWildcards) {
     mapped->exists = chainExists;
     mapped->isRoot = parts.empty();
     return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+DWORD MapDevicePath(LPCWSTR path, MappedPath* mapped, bool allowWildcards) {
+    return MapPath(path, mapped, allowWildcards, false);
+}
+
+DWORD MapDeviceEntry(LPCWSTR path, MappedPath* mapped) {
+    return MapPath(path, mapped, false, true);
 }
 
 DWORD ErrorFromErrno(int error, const MappedPath& mapped) {

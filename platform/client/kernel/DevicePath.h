@@ -21,6 +21,10 @@ struct MappedPath {
 // last part), ERROR_PATH_NOT_FOUND for an empty path or a missing device directory.
 DWORD MapDevicePath(LPCWSTR path, MappedPath* mapped, bool allowWildcards = false);
 
+// The same for a call on the entry itself: a symbolic link at the end of the path is the link, wherever
+// it points (or whether it points anywhere); only the folder that holds it must be inside the device.
+DWORD MapDeviceEntry(LPCWSTR path, MappedPath* mapped);
+
 // The error of a failed host call, for a path mapped as above.
 DWORD ErrorFromErrno(int error, const MappedPath& mapped);
 

@@ -93,8 +93,12 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
 
 BOOL DeleteFileW(LPCWSTR path) {
     hs::MappedPath mapped;
-    if (!Map(path, &mapped)) {
-        return FALSE;
+    if (!path) {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    // A link is removed as itself: what it points to, inside the device or not, stays.
+    if (DWORD error = hs::MapDeviceEntry(path, &mapped); error != ERROR_SUCCESS) {
+        return Fail(error);
     }
     struct stat st {};
     if (lstat(mapped.host.c_str(), &st) != 0) {

@@ -62,6 +62,23 @@ void Answer(EditorState* s, bool saved) {
     user::WindowManager::Get().Queue().Wake();
 }
 
+// The focused field keeps its end, where typing goes, in sight: a text wider than the row loses its
+// start behind "..." instead of its end.
+std::u16string VisibleEnd(HDC hdc, const std::u16string& value, int width) {
+    auto fits = [&](const std::u16string& text) {
+        SIZE size{};
+        return GetTextExtentPoint32W(hdc, text.c_str(), int(text.size()), &size) && size.cx <= width;
+    };
+    if (fits(value))
+        return value;
+    for (size_t start = 1; start < value.size(); ++start) {
+        std::u16string tail = u"..." + value.substr(start);
+        if (fits(tail))
+            return tail;
+    }
+    return value.substr(value.size() - std::min<size_t>(value.size(), 1));
+}
+
 int RowAt(const EditorState* s, int y) {
     if (y < s->captionHeight)
         return -1;
@@ -110,9 +127,9 @@ void Paint(HWND hwnd, EditorState* s) {
         SetTextColor(hdc, RGB(0, 0, 0));
         SelectObject(hdc, s->font);
         std::u16string value = fields[i].text;
-        if (int(i) == s->editor->FocusRow())
-            value += u"|";
         RECT text{labelWidth + pad, top, client.right - pad, row.bottom};
+        if (int(i) == s->editor->FocusRow())
+            value = VisibleEnd(hdc, value + u"|", text.right - text.left);
         DrawTextW(hdc, value.c_str(), -1, &text,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }

@@ -14,7 +14,7 @@ namespace {
 
 class RecordingAddNumber : public CDlgAddNumber {
   public:
-    void ShowRefusal(LPCWSTR text) override {
+    void ShowMessage(LPCWSTR text) override {
         ++refusals;
         refusal = text;
     }

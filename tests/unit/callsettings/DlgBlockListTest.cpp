@@ -12,8 +12,13 @@
 #include <vector>
 
 #include "callsettings/SettingsShared.h"
+#include "common/data/VekPoom.h"
+#include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
 #include "common/ui/VekColorScheme.h"
+#include "unit/callsettings/NotStoredChecks.h"
+#include "unit/common/support/JournalReads.h"
+#include "unit/common/support/TestContacts.h"
 #include "unit/common/support/TestDevice.h"
 
 namespace {
@@ -72,6 +77,20 @@ DWORD Counter() {
     return value;
 }
 
+// The Add Number screen answers at once with a full number; the messages are kept.
+class RecordingBlockList : public notstored::Recording<CDlgBlockList> {
+  public:
+    int addNumberRuns = 0;
+
+  protected:
+    BOOL RunAddNumber(INT* kind, LPWSTR text, int textChars) override {
+        ++addNumberRuns;
+        *kind = BLOCK_NUMBER;
+        CVekString().Copy(text, textChars, u"555-0199");
+        return 1;
+    }
+};
+
 class DlgBlockListTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -98,7 +117,7 @@ class DlgBlockListTest : public ::testing::Test {
     void Select(int row) { CSettingsShared::Get().m_list.SetSelection(row, TRUE); }
     int Selection() const { return CSettingsShared::Get().m_list.m_selection; }
 
-    CDlgBlockList screen;
+    RecordingBlockList screen;
 };
 
 TEST_F(DlgBlockListTest, RowsShowTheEntriesInCodeUnitOrder) {
@@ -180,8 +199,10 @@ TEST_F(DlgBlockListTest, ChangesKeepWhatAnotherProgramWroteMeanwhile) {
 TEST_F(DlgBlockListTest, AFileThatCannotBeWrittenAddsNothingAndFreesTheEntryOnce) {
     WriteFile({Record(BLOCK_NUMBER, u"555-0101")});
     screen.FillList();
-    // The list is written to a temporary file first; a folder in its place makes every save fail.
+    // The list is written to a temporary file first; a folder with something in it, standing in its
+    // place, makes every save fail.
     std::filesystem::create_directory(DevicePath(kTemporary));
+    std::ofstream(DevicePath(kTemporary) + "/kept") << "kept";
     const DWORD before = Counter();
     EXPECT_EQ(screen.AddNumberEntry(BLOCK_NUMBER, u"555-0102"), 0);
     EXPECT_EQ(screen.GetEntries().GetCount(), 1);
@@ -218,6 +239,69 @@ TEST_F(DlgBlockListTest, ButtonsLetGoWhenThePenLeavesThem) {
         screen.OnLButtonUp(nullptr, &inside);
         EXPECT_FALSE(screen.GetButton(index).IsPressed()) << index;
     }
+}
+
+// A change the store does not take leaves the rows as the file holds them and says why; the entry that
+// was to go stays blocked. An entry refused because it is there already is no failure to tell.
+TEST_F(DlgBlockListTest, AChangeThatCannotBeSavedLeavesTheRowsAsTheFileAndSaysWhy) {
+    WriteFile({Record(BLOCK_NUMBER, u"555-0101"), Record(BLOCK_NUMBER, u"555-0102")});
+    screen.FillList();
+    Select(1);
+    const DWORD before = Counter();
+    {
+        notstored::FailingSaves failing(DevicePath(kFile));
+        screen.RemoveSelected();
+        EXPECT_EQ(Rows(), (std::vector<std::u16string>{u"555-0101", u"555-0102"}));
+        EXPECT_EQ(Rows(), FileTexts());
+        EXPECT_EQ(Selection(), 1);
+        ASSERT_EQ(screen.messages.size(), 1u);
+        EXPECT_TRUE(screen.LastSays({u"not saved", u"kest_blocklist.dat.new"}))
+            << screen.messages.back().size();
+
+        screen.AddNumber();
+        EXPECT_EQ(Rows(), FileTexts());
+        EXPECT_EQ(screen.messages.size(), 2u);
+        EXPECT_TRUE(screen.LastSays({u"not saved"}));
+
+        EXPECT_EQ(screen.AddNumberEntry(BLOCK_NUMBER, u"555-0101"), 0);
+        EXPECT_EQ(screen.messages.size(), 2u) << "an entry already there told as not saved";
+    }
+    EXPECT_EQ(Counter(), before);
+    Select(1);
+    screen.RemoveSelected();
+    EXPECT_EQ(FileTexts(), std::vector<std::u16string>{u"555-0101"});
+    EXPECT_EQ(screen.messages.size(), 2u);
+}
+
+// A list that holds all it may says so before an entry is typed or a contact picked, and again when an
+// entry reaches it all the same; its rows and file stay.
+TEST_F(DlgBlockListTest, AFullListSaysSoBeforeAnEntryIsMadeAndWhenOneComes) {
+    std::vector<BlockListItem> records;
+    for (DWORD i = 0; i < CVekRecordFile::kMostRecords; ++i) {
+        WCHAR text[16];
+        CVekString().Format(text, u"555-%04u", i);
+        records.push_back(Record(BLOCK_NUMBER, text));
+    }
+    WriteFile(records);
+    screen.FillList();
+    screen.AddNumber();
+    EXPECT_EQ(screen.addNumberRuns, 0) << "Add Number opened on a full list";
+    ASSERT_EQ(screen.messages.size(), 1u);
+    EXPECT_TRUE(screen.LastSays({u"full", u"1,024"}));
+    screen.AddContact();
+    EXPECT_EQ(screen.messages.size(), 2u);
+    EXPECT_EQ(screen.AddNumberEntry(BLOCK_NUMBER, u"555-9999"), 0);
+    EXPECT_EQ(screen.messages.size(), 3u);
+    EXPECT_TRUE(screen.LastSays({u"full"}));
+    // A contact picked all the same: told once, with one error beep.
+    ASSERT_NE(CVekPoom::GetInstance(), nullptr);
+    const DWORD oid = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Fay"}, {PIMPR_LAST_NAME, u"Full"}});
+    const uint64_t from = journalreads::End();
+    screen.AddContactEntry(oid);
+    EXPECT_EQ(screen.messages.size(), 4u);
+    EXPECT_EQ(journalreads::Texts("beep", from), "16|");
+    EXPECT_EQ(FileTexts().size(), CVekRecordFile::kMostRecords);
+    EXPECT_EQ(Rows().size(), CVekRecordFile::kMostRecords);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 
 #include "callsettings/FormatHour.h"
 #include "callsettings/SettingsShared.h"
+#include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
 #include "common/ui/VekColorScheme.h"
+#include "unit/callsettings/NotStoredChecks.h"
 #include "unit/callwarden/MakeCallOption.h"
 #include "unit/common/support/TestDevice.h"
 
@@ -209,6 +211,42 @@ TEST_F(DlgCallingRulesTest, RemovingARuleGoneFromTheFileOnlyShowsTheFile) {
     screen.RemoveSelected();
     EXPECT_EQ(FileRules(), u"Never: Work|Ignore during busy appointments");
     EXPECT_EQ(Rows(), u"Never: Work|[Ignore during busy appointments]");
+}
+
+// A rule the store does not take is told, and the rows stay as the file holds them; a rule that is there
+// already is refused without a word. A full list says so before a rule is picked.
+TEST_F(DlgCallingRulesTest, ARuleNotStoredIsToldAndTheRowsStayAsTheFile) {
+    notstored::Recording<CDlgCallingRules> screen;
+    Store(screen, MakeCallOption(CO_VuzezOffBusy));
+    Store(screen, MakeCallOption(CO_AllowCategoryAlways, u"VIP"));
+    screen.FillList(0);
+    {
+        notstored::FailingSaves failing(testdevice::TestDevice::WindowsFile(kFile));
+        screen.RemoveSelected();
+        EXPECT_EQ(FileRules(), u"Ignore during busy appointments|Always: VIP");
+        EXPECT_EQ(Rows(), u"[Ignore during busy appointments]|Always: VIP");
+        ASSERT_EQ(screen.messages.size(), 1u);
+        EXPECT_TRUE(screen.LastSays({u"not saved", u"kest_calloptionlist.dat.new"}));
+        Store(screen, MakeCallOption(CO_AllowCategoryNever, u"Work"));
+        EXPECT_EQ(screen.messages.size(), 2u);
+        Store(screen, MakeCallOption(CO_VuzezOffBusy));
+        EXPECT_EQ(screen.messages.size(), 2u) << "a rule already there told as not saved";
+    }
+    EXPECT_EQ(FileRules(), u"Ignore during busy appointments|Always: VIP");
+
+    {
+        std::ofstream file(testdevice::TestDevice::WindowsFile(kFile), std::ios::binary | std::ios::trunc);
+        for (DWORD i = 0; i < CVekRecordFile::kMostRecords; ++i) {
+            WCHAR name[16];
+            CVekString().Format(name, u"Group %u", i);
+            const CallOption option = MakeCallOption(CO_AllowCategoryNever, name);
+            file.write(reinterpret_cast<const char*>(&option), sizeof(option));
+        }
+    }
+    Store(screen, MakeCallOption(CO_AllowCategoryNever, u"One more"));
+    EXPECT_TRUE(screen.LastSays({u"full"}));
+    screen.AddRule();
+    EXPECT_EQ(screen.messages.size(), 4u) << "a rule picked for a full list";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "common/data/VekRegistry.h"
 #include "common/ui/VekColorScheme.h"
 #include "unit/callsettings/MenuChoices.h"
+#include "unit/callsettings/NotStoredChecks.h"
+#include "unit/common/support/FileSizeLimit.h"
 #include "unit/common/support/RegistryReads.h"
 
 namespace {
@@ -197,6 +199,31 @@ TEST_F(DlgGeneralOptionsTest, ProfileNamesAndTheTallLastRow) {
     EXPECT_EQ(last->height, first->height * 3 / 2);
     EXPECT_EQ(last->selectedHeight, first->selectedHeight * 3 / 2);
     EXPECT_EQ(list.m_selection, 0);
+}
+
+// A choice the registry cannot store is told; its row keeps the value stored, and the phone's ring tone
+// is not taken over for an option that was not saved.
+TEST_F(DlgGeneralOptionsTest, AChoiceThatCannotBeStoredKeepsTheStoredValueAndSaysSo) {
+    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 7);
+    notstored::Recording<CDlgGeneralOptions> screen;
+    screen.FillList();
+    HRESULT filler = S_OK;
+    {
+        testsupport::FileSizeLimit full(0);
+        ASSERT_TRUE(full.Ok());
+        // The registry's log takes writes while it has room: a filler value until it has none.
+        for (int i = 0; i < 100000 && SUCCEEDED(filler); ++i) {
+            filler = RegWriteDword(kVekSettingsKey, u"Filler", static_cast<DWORD>(i));
+        }
+        Choose(screen, 3, 1);
+    }
+    RegRemoveValue(kVekSettingsKey, u"Filler");
+    ASSERT_TRUE(FAILED(filler)) << "the registry never ran out of room";
+    EXPECT_EQ(Value(screen, 3), u"No");
+    EXPECT_EQ(StoredOptions(), 7u);
+    ASSERT_EQ(screen.messages.size(), 1u);
+    EXPECT_TRUE(screen.LastSays({u"not saved"}));
+    EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\mine.wav");
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "callsettings/SettingsShared.h"
 #include "common/data/VekPoom.h"
+#include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
 #include "common/ui/VekColorScheme.h"
+#include "unit/callsettings/NotStoredChecks.h"
 #include "unit/common/support/TestContacts.h"
 #include "unit/common/support/TestDevice.h"
 
@@ -257,6 +260,53 @@ TEST_F(DlgRingtonesTest, ANewRuleThatCannotBeSavedIsFreedOnceAndTheListIsAsItWas
         EXPECT_NE(std::u16string(screen.GetRules().GetAt(i)->name), u"Work");
     }
     screen.FillList();
+}
+
+// Each change the store does not take is told; the rows come back as the file holds them, and a contact
+// rule that could not be removed keeps the contact's own ring tone. A full list says so before a rule is
+// made.
+TEST_F(DlgRingtonesTest, AChangeNotStoredIsToldAndTheRuleAndTheContactStayAsTheyWere) {
+    const DWORD oid = testdevice::AddTestContact({{PIMPR_FIRST_NAME, u"Ned"}, {PIMPR_LAST_NAME, u"Saved"}});
+    notstored::Recording<CDlgRingtones> screen;
+    screen.FillList();
+    const RingtoneRule rule = Rule(RULE_CONTACT, u"Saved, Ned", oid, u"\\windows\\Ring Chime.wav");
+    ASSERT_TRUE(screen.StoreNewRule(rule));
+    const std::vector<std::u16string> stored = StoredNames();
+    {
+        notstored::FailingSaves failing(RuleFile());
+        EXPECT_FALSE(screen.RemoveRule(rule));
+        EXPECT_EQ(screen.messages.size(), 1u);
+        EXPECT_TRUE(screen.LastSays({u"not saved", u"kest_ringtonerulelist.dat.new"}));
+        EXPECT_EQ(OwnRingtone(oid), u"\\windows\\Ring Chime.wav") << "cleared for a rule still stored";
+
+        RingtoneRule edited = rule;
+        edited.ringType = RING_VIBRATE;
+        EXPECT_FALSE(screen.StoreEditedRule(rule, edited));
+        EXPECT_EQ(screen.messages.size(), 2u);
+        EXPECT_FALSE(screen.StoreNewRule(Rule(RULE_CATEGORY, u"Work")));
+        EXPECT_EQ(screen.messages.size(), 3u);
+        EXPECT_FALSE(screen.StoreNewRule(rule));
+        EXPECT_EQ(screen.messages.size(), 3u) << "a rule already there told as not saved";
+        screen.FillList();
+        EXPECT_EQ(StoredNames(), stored);
+        EXPECT_EQ(RowNames().size(), stored.size());
+    }
+
+    {
+        std::ofstream file(RuleFile(), std::ios::binary | std::ios::trunc);
+        for (DWORD i = 0; i < CVekRecordFile::kMostRecords; ++i) {
+            WCHAR name[16];
+            CVekString().Format(name, u"Group %u", i);
+            const RingtoneRule group = Rule(i == 0 ? RULE_DEFAULT : RULE_CATEGORY, name);
+            file.write(reinterpret_cast<const char*>(&group), sizeof(group));
+        }
+    }
+    EXPECT_FALSE(screen.StoreNewRule(Rule(RULE_CATEGORY, u"One more")));
+    EXPECT_TRUE(screen.LastSays({u"full"}));
+    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 15);
+    screen.AddRule();
+    EXPECT_EQ(screen.messages.size(), 5u) << "a rule made for a full list";
+    EXPECT_TRUE(screen.LastSays({u"full"}));
 }
 
 }  // namespace

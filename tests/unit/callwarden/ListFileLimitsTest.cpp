@@ -30,6 +30,9 @@ struct ListFile {
     std::function<int()> load;
     // The list of these bytes saved whole: Save's answer.
     std::function<BOOL(const std::string&)> save;
+    // The list loaded from its file, and a record of these bytes added to it: Add's answer (a record the
+    // list did not take is freed).
+    std::function<BOOL(const std::string&)> add;
 };
 
 template <typename Record>
@@ -68,6 +71,17 @@ const ListFile kLists[] = {
      [](const std::string& bytes) {
          CBlockList list;
          return SaveFrom(&list, bytes);
+     },
+     [](const std::string& bytes) {
+         CBlockList list;
+         list.Load();
+         auto* item = new BlockListItem;
+         std::memcpy(item, bytes.data(), sizeof(*item));
+         const BOOL added = list.Add(item);
+         if (!added) {
+             delete item;
+         }
+         return added;
      }},
     {"call options", "kest_calloptionlist.dat", sizeof(CallOption), u"Ringruleschanged",
      [](int n) {
@@ -85,6 +99,11 @@ const ListFile kLists[] = {
      [](const std::string& bytes) {
          CCallOptionList list;
          return SaveFrom(&list, bytes);
+     },
+     [](const std::string& bytes) {
+         CCallOptionList list;
+         list.Load();
+         return list.Add(reinterpret_cast<const CallOption*>(bytes.data()));
      }},
     {"ring-tone rules", "kest_ringtonerulelist.dat", sizeof(RingtoneRule), u"Ringtonerulechanged",
      [](int n) {
@@ -103,6 +122,17 @@ const ListFile kLists[] = {
          CRingtoneRuleList list;
          list.LoadFromMemory(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
          return list.Save(TRUE);
+     },
+     [](const std::string& bytes) {
+         CRingtoneRuleList list;
+         list.Load();
+         auto* rule = new RingtoneRule;
+         std::memcpy(rule, bytes.data(), sizeof(*rule));
+         const BOOL added = list.Add(rule, TRUE);
+         if (!added) {
+             delete rule;
+         }
+         return added;
      }},
 };
 
@@ -180,6 +210,33 @@ TEST_F(ListFileLimitsTest, ASaveTheStoreCannotTakeKeepsTheOldFileAndFails) {
         EXPECT_FALSE(std::filesystem::exists(Path(list, ".new")));
         EXPECT_EQ(Counter(list.counter), counter);
     }
+}
+
+// A list that holds all the records a load reads refuses another: stored, it would be set aside at the
+// next load. The file and its counter stay as they were.
+TEST_F(ListFileLimitsTest, AFullListRefusesAnotherRecordAndLeavesItsFile) {
+    const int most = static_cast<int>(CVekRecordFile::kMostRecords);
+    for (const ListFile& list : kLists) {
+        SCOPED_TRACE(list.name);
+        RemoveAll(list);
+        const std::string full = Records(list, most);
+        std::ofstream(Path(list), std::ios::binary) << full;
+        // A ring-tone list without a default rule gives the default its last place when it loads.
+        ASSERT_EQ(list.load(), most);
+        const std::string loaded = Contents(Path(list));
+        const DWORD counter = Counter(list.counter);
+        EXPECT_EQ(list.add(list.record(most)), 0);
+        EXPECT_TRUE(Contents(Path(list)) == loaded)
+            << Contents(Path(list)).size() << " bytes, not the full list";
+        EXPECT_EQ(Counter(list.counter), counter);
+        EXPECT_FALSE(std::filesystem::exists(Path(list, ".damaged")));
+    }
+    // One place free takes one more.
+    const ListFile& blockList = kLists[0];
+    RemoveAll(blockList);
+    std::ofstream(Path(blockList), std::ios::binary) << Records(blockList, most - 1);
+    EXPECT_EQ(blockList.add(blockList.record(most)), 1);
+    EXPECT_EQ(std::filesystem::file_size(Path(blockList)), most * blockList.recordSize);
 }
 
 }  // namespace

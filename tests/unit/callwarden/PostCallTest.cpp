@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ListFiles.h"
@@ -227,9 +228,11 @@ TEST_F(PostCallTest, ABlockThatCannotBeSavedIsNotShownAsDone) {
     const std::string unsaved = listfiles::DevicePath("kest_blocklist.dat") + ".new";
     auto saving = [&](bool possible) {
         std::error_code ignored;
-        std::filesystem::remove(unsaved, ignored);
+        std::filesystem::remove_all(unsaved, ignored);
         if (!possible) {
-            std::filesystem::create_directory(unsaved);  // where the new file would be written
+            // Where the new file would be written: a folder that is not empty is not replaced.
+            std::filesystem::create_directory(unsaved);
+            std::ofstream(unsaved + "/kept") << "kept";
         }
     };
     struct Step {

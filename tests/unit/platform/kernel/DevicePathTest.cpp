@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "TestDevice.h"
 #include "kernel/DevicePath.h"
@@ -82,6 +84,38 @@ TEST_F(DevicePathTest, SymbolicLinksOutOfTheDeviceAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(outside + "/new.txt"));
     // A link that stays inside the device is followed.
     EXPECT_EQ(GetFileAttributesW(u"\\paths\\inner\\data.dat") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+// A link is deleted as itself, whether it points inside the device, out of it or nowhere: what it
+// points to stays. A link to a folder of the device is a link, not that folder.
+TEST_F(DevicePathTest, DeletingALinkRemovesTheLinkAndNeverWhatItPointsTo) {
+    const struct {
+        const char* name;
+        std::string target;
+        std::string kept;  // what must still be there afterwards
+    } cases[] = {
+        {"to-inside", root + "/paths/Sub Folder/Data.DAT", root + "/paths/Sub Folder/Data.DAT"},
+        {"to-outside", outside + "/secret.txt", outside + "/secret.txt"},
+        {"to-nothing", outside + "/not-there", ""},
+        {"to-folder", root + "/paths/Sub Folder", root + "/paths/Sub Folder/Data.DAT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string link = root + "/paths/" + c.name;
+        std::filesystem::create_symlink(c.target, link);
+        const std::u16string path = u"\\paths\\" + std::u16string(c.name, c.name + std::strlen(c.name));
+        EXPECT_TRUE(DeleteFileW(path.c_str())) << GetLastError();
+        EXPECT_FALSE(std::filesystem::is_symlink(link));
+        if (!c.kept.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(c.kept));
+        }
+    }
+    // A link in a folder that leaves the device is still refused.
+    std::filesystem::create_directory_symlink(outside, root + "/paths/escape");
+    std::filesystem::create_symlink(outside + "/secret.txt", outside + "/link");
+    EXPECT_FALSE(DeleteFileW(u"\\paths\\escape\\link"));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(std::filesystem::is_symlink(outside + "/link"));
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // The standard library comes before the platform headers.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +18,30 @@
 #include "common/data/VekRecordFile.h"
 #include "unit/common/support/FileSizeLimit.h"
 #include "unit/common/support/TestDevice.h"
+
+namespace {
+
+// While set, the store gives up on flushing a list's temporary file, as a failing card does after it
+// took every write into its cache.
+std::atomic<bool> g_flushFails{false};
+
+bool IsTemporaryListFile(int fd) {
+    char target[4096];
+    const ssize_t length =
+        readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof(target) - 1);
+    return length > 4 && std::string(target, static_cast<size_t>(length)).ends_with(".new");
+}
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+    if (g_flushFails && IsTemporaryListFile(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
 
 namespace {
 
@@ -153,6 +182,136 @@ TEST(VekRecordFileTest, ADamagedFileThatCannotBeSetAsideStaysAsItIs) {
     EXPECT_TRUE(Bytes(Host()) == damaged) << Bytes(Host()).size() << " bytes, not the damaged file";
     EXPECT_FALSE(std::filesystem::exists(Host(".damaged")));
     EXPECT_FALSE(std::filesystem::exists(Host(".new")));
+    RemoveAll();
+}
+
+std::vector<void*> RecordPointers(const std::string& bytes) {
+    std::vector<void*> records;
+    for (size_t offset = 0; offset < bytes.size(); offset += kRecord) {
+        records.push_back(const_cast<char*>(bytes.data()) + offset);
+    }
+    return records;
+}
+
+BOOL WriteRecords(const std::string& bytes) {
+    std::vector<void*> records = RecordPointers(bytes);
+    return CVekRecordFile::Write(kPath, records.data(), static_cast<int>(records.size()), kRecord);
+}
+
+// Written records the store could not keep are no save: the old file stays and the failure is told.
+TEST(VekRecordFileTest, AFlushThatFailsIsNoSave) {
+    RemoveAll();
+    const std::string old = NumberedRecords(3);
+    std::ofstream(Host(), std::ios::binary) << old;
+    g_flushFails = true;
+    const BOOL written = WriteRecords(NumberedRecords(5));
+    const DWORD error = GetLastError();
+    g_flushFails = false;
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(error, DWORD(ERROR_WRITE_FAULT));
+    EXPECT_TRUE(Bytes(Host()) == old) << Bytes(Host()).size() << " bytes, not the old file";
+    EXPECT_FALSE(std::filesystem::exists(Host(".new")));
+    RemoveAll();
+}
+
+struct TemporaryCase {
+    const char* name;
+    // Puts something at PATH.new; the host path of what it must leave alone (empty for nothing).
+    std::function<std::string()> place;
+    DWORD error;  // 0 when the write goes through
+};
+
+// Whatever stands at the temporary name is replaced and never written through; what cannot be replaced
+// fails the write with its reason, and the list stays as it was.
+TEST(VekRecordFileTest, WhatStandsAtTheTemporaryNameIsReplacedOrNamedAndNeverWrittenThrough) {
+    const std::string outside = testdevice::TestDevice::Dir() + "-outside";
+    const std::string other = Host(".other");
+    auto link = [](const std::string& target) {
+        std::filesystem::create_symlink(target, Host(".new"));
+        return target;
+    };
+    const TemporaryCase cases[] = {
+        {"a leftover file",
+         [] {
+             std::ofstream(Host(".new")) << "old";
+             return std::string();
+         },
+         0},
+        {"a read-only leftover",
+         [] {
+             std::ofstream(Host(".new")) << "old";
+             std::filesystem::permissions(Host(".new"), std::filesystem::perms::owner_read);
+             return std::string();
+         },
+         0},
+        {"a link to the list itself",
+         [&] {
+             link("records.dat");
+             return std::string();
+         },
+         0},
+        {"a link to another file of the device",
+         [&] {
+             std::ofstream(other) << "other";
+             return link(other);
+         },
+         0},
+        {"a link to nothing",
+         [&] {
+             link(Host(".missing"));
+             return std::string();
+         },
+         0},
+        {"a link out of the device",
+         [&] {
+             std::ofstream(outside) << "outside";
+             return link(outside);
+         },
+         0},
+        {"an empty folder",
+         [] {
+             std::filesystem::create_directory(Host(".new"));
+             return std::string();
+         },
+         0},
+        {"a folder with a file in it",
+         [] {
+             std::filesystem::create_directory(Host(".new"));
+             std::ofstream(Host(".new/kept")) << "kept";
+             return Host(".new/kept");
+         },
+         ERROR_DIR_NOT_EMPTY},
+    };
+    for (const TemporaryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveAll();
+        std::error_code ignored;
+        std::filesystem::remove_all(Host(".new"), ignored);
+        const std::string old = NumberedRecords(2);
+        std::ofstream(Host(), std::ios::binary) << old;
+        const std::string untouched = c.place();
+        const std::string before = untouched.empty() ? "" : Bytes(untouched);
+        const std::string records = NumberedRecords(4);
+        const BOOL written = WriteRecords(records);
+        const DWORD error = GetLastError();
+        EXPECT_FALSE(std::filesystem::is_symlink(Host())) << "the list became a link";
+        if (c.error == 0) {
+            EXPECT_EQ(written, 1) << error;
+            EXPECT_TRUE(Bytes(Host()) == records) << Bytes(Host()).size() << " bytes, not the new records";
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Host(".new"))));
+        } else {
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(error, c.error);
+            EXPECT_TRUE(Bytes(Host()) == old) << Bytes(Host()).size() << " bytes, not the old file";
+        }
+        if (!untouched.empty()) {
+            EXPECT_EQ(Bytes(untouched), before) << untouched << " was written through";
+        }
+        EXPECT_FALSE(std::filesystem::exists(Host(".missing"))) << "created through a link to nothing";
+        std::filesystem::remove_all(Host(".new"), ignored);
+        std::filesystem::remove(other, ignored);
+        std::filesystem::remove(outside, ignored);
+    }
     RemoveAll();
 }
 
