@@ -337,7 +337,7 @@ HRESULT CFavoritesPane::ReloadTile(DWORD oid) {
 
 int CFavoritesPane::OnPimNotify(UINT message, WPARAM wParam, LPARAM) {
     const DWORD oid = static_cast<DWORD>(wParam);
-    OnFavoritesPickerContactNotification(message);
+    OnFavoritesPickerContactNotification(message, oid);
     switch (message) {
         case PIM_ITEM_DELETED_LOCAL:
         case PIM_ITEM_DELETED_REMOTE:
