@@ -456,4 +456,30 @@ TEST_F(CallingRulesWithoutContactsTest, OkOnAnEmptyContactPickerStoresNoRule) {
     EXPECT_FALSE(WaitJournalFrom(from, "key", "end down", 1000));
 }
 
+// Ringrules hears of no contact change, so its picker lists the contacts as they were when it opened:
+// one deleted meanwhile is no choice, and no rule for a contact that is gone (a rule without a name) is
+// stored; the rule picker comes back as after an empty picker's Ok.
+TEST_F(CallingRulesWithoutContactsTest, AContactDeletedUnderTheOpenPickerIsNoChoice) {
+    StartCallwarden();
+    StartRingrules();
+    Key("2");
+    WaitScreens(1);
+    for (int kindRow : {4, 1}) {
+        SCOPED_TRACE(kindRow);
+        const e2e::HandsetResult added =
+            Handset({"phone", "contact", "add", "first", "Kim", "last", "Adams"});
+        ASSERT_EQ(added.code, 0) << added.err;
+        OpenKind(kindRow);
+        WaitScreens(3);
+        ASSERT_EQ(Handset({"phone", "contact", "delete", std::to_string(std::stoul(added.out))}).code, 0);
+        Key("softleft");
+        WaitScreens(2);
+        Key("softright");
+        WaitScreens(1);
+    }
+    Key("softleft");
+    WaitScreens(0);
+    EXPECT_EQ(RuleCount(), 0) << FileRules();
+}
+
 }  // namespace
