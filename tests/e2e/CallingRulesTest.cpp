@@ -426,6 +426,27 @@ class CallingRulesWithoutContactsTest : public CallingRulesFixture {
   protected:
     const Display& Shown() const override { return kDisplays[0]; }
     bool Seeded() const override { return false; }
+
+    // On the Calling Rules screen: "Ok" on the "never" and then the "always" contact picker, each once
+    // the step has run with it open; the rule picker comes back and is cancelled. Then Back.
+    template <typename Step>
+    void OkOnEachContactPicker(Step whileOpen) {
+        Key("2");
+        WaitScreens(1);
+        for (int kindRow : {4, 1}) {
+            SCOPED_TRACE(kindRow);
+            OpenKind(kindRow);
+            WaitScreens(3);
+            whileOpen();
+            Key("softleft");
+            WaitScreens(2);
+            Key("softright");
+            WaitScreens(1);
+        }
+        // Back is taken once the screen is done with the last picker.
+        Key("softleft");
+        WaitScreens(0);
+    }
 };
 
 // "Ok" on a contact picker without contacts chooses nobody: no rule is stored (a "never" rule for no
@@ -433,20 +454,7 @@ class CallingRulesWithoutContactsTest : public CallingRulesFixture {
 TEST_F(CallingRulesWithoutContactsTest, OkOnAnEmptyContactPickerStoresNoRule) {
     StartCallwarden();
     StartRingrules();
-    Key("2");
-    WaitScreens(1);
-    for (int kindRow : {4, 1}) {
-        OpenKind(kindRow);
-        WaitScreens(3);
-        KeepShot("select-contact-empty");
-        Key("softleft");
-        WaitScreens(2);
-        Key("softright");
-        WaitScreens(1);
-    }
-    // Back is taken once the screen is done with the last picker.
-    Key("softleft");
-    WaitScreens(0);
+    OkOnEachContactPicker([&] { KeepShot("select-contact-empty"); });
     EXPECT_EQ(RuleCount(), 0) << FileRules();
     EXPECT_FALSE(RegGetDword(kSettingsKey, "Ringruleschanged").has_value());
     // And a stranger still rings.
@@ -462,23 +470,18 @@ TEST_F(CallingRulesWithoutContactsTest, OkOnAnEmptyContactPickerStoresNoRule) {
 TEST_F(CallingRulesWithoutContactsTest, AContactDeletedUnderTheOpenPickerIsNoChoice) {
     StartCallwarden();
     StartRingrules();
-    Key("2");
-    WaitScreens(1);
-    for (int kindRow : {4, 1}) {
-        SCOPED_TRACE(kindRow);
+    std::string oid;
+    auto add = [&] {
         const e2e::HandsetResult added =
             Handset({"phone", "contact", "add", "first", "Kim", "last", "Adams"});
         ASSERT_EQ(added.code, 0) << added.err;
-        OpenKind(kindRow);
-        WaitScreens(3);
-        ASSERT_EQ(Handset({"phone", "contact", "delete", std::to_string(std::stoul(added.out))}).code, 0);
-        Key("softleft");
-        WaitScreens(2);
-        Key("softright");
-        WaitScreens(1);
-    }
-    Key("softleft");
-    WaitScreens(0);
+        oid = std::to_string(std::stoul(added.out));
+    };
+    add();
+    OkOnEachContactPicker([&] {
+        ASSERT_EQ(Handset({"phone", "contact", "delete", oid}).code, 0);
+        add();  // for the next picker
+    });
     EXPECT_EQ(RuleCount(), 0) << FileRules();
 }
 
