@@ -405,7 +405,7 @@ BOOL CContactListPane::ActivateItem(int index) {
         return 0;
     }
     const DWORD oid = static_cast<const ContactSummary*>(item->data)->m_oid;
-    m_details->SetContactIndex(poom->IndexFromOid(oid));
+    m_details->SetContact(oid);
     m_details->Init(m_backBuffer, m_chrome, TRUE, TRUE);
     m_details->DoModal(m_window, CPane::m_instance, TRUE);
     return 1;

@@ -2,27 +2,17 @@
 // test began, contacts added by name, and the names the picker's list holds.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "common/data/VekPoom.h"
 #include "common/ui/DlgSelectContact.h"
-#include "platform/Platform.h"
-#include "unit/common/support/TestContacts.h"
+#include "unit/common/support/EmptyFolderTest.h"
 
-class PickerFolderFixture : public ::testing::Test {
+class PickerFolderFixture : public EmptyFolderTest {
   protected:
-    void SetUp() override {
-        CoInitializeEx(nullptr, 0);
-        CVekPoom::Destroy();
-        testdevice::RemoveAllTestContacts();
-    }
     void TearDown() override {
         CDlgSelectContact::ResetCache();
-        CVekPoom::Destroy();
-        testdevice::RemoveAllTestContacts();
+        EmptyFolderTest::TearDown();
     }
 
     static CEOID Add(const char16_t* first, const char16_t* last) {
