@@ -248,14 +248,18 @@ void CDlgSelectContact::FollowContactChange(UINT message, DWORD oid) {
 
 void CDlgSelectContact::KeepSelectionInPlace(int selectionTop) {
     CVekKineticList& list = Cache().list;
-    int offset = list.m_scrollOffset;
-    if (selectionTop >= 0 && list.GetItem(list.m_selection) != nullptr) {
-        offset += list.GetItemTopByIndex(list.m_selection) - selectionTop;
-    }
     const int maximum = list.GetMaxOffset();
-    offset = offset > maximum ? maximum : offset < 0 ? 0 : offset;
-    // Set as it stands: a drag or flick under way goes on from there.
-    list.m_scrollOffset = offset;
+    auto within = [maximum](int offset) { return offset > maximum ? maximum : offset < 0 ? 0 : offset; };
+    const int shift = selectionTop >= 0 && list.GetItem(list.m_selection) != nullptr
+                          ? list.GetItemTopByIndex(list.m_selection) - selectionTop
+                          : 0;
+    // Set as it stands: a drag or flick under way goes on from there, and a glide to a letter ends
+    // where it was going.
+    list.m_scrollOffset = within(list.m_scrollOffset + shift);
+    if (list.m_scrollState == CVekKineticList::kAnimating) {
+        list.m_scrollToStart += shift;
+        list.m_scrollToTarget = within(list.m_scrollToTarget + shift);
+    }
 }
 
 BOOL CDlgSelectContact::IsExcluded(DWORD oid) const {
