@@ -94,7 +94,7 @@ TEST_F(ContactListEndTest, TheLastRowIsAContactAfterTheLoadAndEachChangeForEvery
         SetUp();
         m_options.sortBy = sortField;
         Add(sortField, u"Baker");
-        Add(sortField, u"Adams");
+        const DWORD adams = Add(sortField, u"Adams");
         const DWORD y = Add(sortField, u"Y");
         {
             CContactListPane pane;
@@ -105,9 +105,15 @@ TEST_F(ContactListEndTest, TheLastRowIsAContactAfterTheLoadAndEachChangeForEvery
             pane.OnPimNotify(PIM_ITEM_CREATED_REMOTE, zulu, 0);
             ExpectWellEnded(pane, sortField, "a contact added under a new last letter");
 
+            // The header that goes takes the selection nowhere.
+            int index = -1;
+            ASSERT_NE(pane.FindRowByOid(adams, &index), nullptr);
+            pane.SetSelection(index, TRUE);
             testdevice::SetTestContactText(zulu, kSortProps[sortField], u"Carter");
             pane.OnPimNotify(PIM_ITEM_CHANGED_REMOTE, zulu, 0);
             ExpectWellEnded(pane, sortField, "the only contact of the last letter moved to another");
+            ASSERT_NE(pane.SelectedContact(), nullptr);
+            EXPECT_EQ(pane.SelectedContact()->m_oid, adams) << "the selection left its contact";
 
             testdevice::DeleteTestContact(y);
             pane.OnPimNotify(PIM_ITEM_DELETED_REMOTE, y, 0);
