@@ -138,6 +138,37 @@ TEST_F(DlgSelectContactFollowTest, AnOpenPickerFollowsEachChangeAndKeepsItsSelec
     }
 }
 
+// Rows that come or go above the selection move the list with them: the selected row keeps its place on
+// screen; and a list that shrinks is scrolled back within its end.
+TEST_F(DlgSelectContactFollowTest, TheSelectedRowKeepsItsPlaceOnScreen) {
+    for (char16_t letter = u'C'; letter <= u'X'; ++letter) {
+        const std::u16string last = std::u16string(u"Mid") + letter;
+        m_oids[last] = Add(u"Kim", last.c_str());
+    }
+    CDlgSelectContact picker(nullptr, nullptr);
+    picker.OnInitDialog(nullptr, 0, 0);
+    CVekKineticList* list = CDlgSelectContact::GetList();
+    list->SetRect(0, 0, 200, list->GetItemHeight(0, list->GetItem(0)) * 8);
+    Select(u"MidP, Kim");
+    list->m_scrollOffset = list->GetItemTopByIndex(list->m_selection) - 3 * list->GetItem(0)->height;
+    auto place = [&] { return list->GetItemTopByIndex(list->m_selection) - list->m_scrollOffset; };
+    const int before = place();
+    const CEOID first = Add(u"Ann", u"Aaa");
+    CDlgSelectContact::OnContactNotification(PIM_ITEM_CREATED_REMOTE, first);
+    EXPECT_EQ(place(), before) << "after a row came above it";
+    testdevice::DeleteTestContact(m_oids[u"Adams"]);
+    CDlgSelectContact::OnContactNotification(PIM_ITEM_DELETED_REMOTE, m_oids[u"Adams"]);
+    EXPECT_EQ(place(), before) << "after a row above it went";
+    EXPECT_EQ(Selected(), u"MidP, Kim");
+
+    // Scrolled to the end, away from the selection: a row that goes leaves no gap below the last one.
+    Select(u"Baker, Kim");
+    list->m_scrollOffset = list->GetMaxOffset();
+    testdevice::DeleteTestContact(m_oids[u"Zane"]);
+    CDlgSelectContact::OnContactNotification(PIM_ITEM_DELETED_REMOTE, m_oids[u"Zane"]);
+    EXPECT_EQ(list->m_scrollOffset, list->GetMaxOffset());
+}
+
 // A favourites page's contacts stay out of the open picker when they change.
 TEST_F(DlgSelectContactFollowTest, AnExcludedContactThatChangesStaysOut) {
     ContactSummary excluded;
