@@ -180,12 +180,15 @@ BOOL CDlgSelectCallingRule::ChooseContact() {
     if (oid == CDlgSelectContact::kNoContact) {
         return 0;
     }
-    m_result.oid = static_cast<INT>(oid);
+    // The picker's list is read when it opens and hears of no change: a contact deleted meanwhile is
+    // no choice, as an empty picker's Ok is none.
     m_result.text[0] = 0;
     CVekPoom* contacts = CVekPoom::GetInstance();
-    if (contacts != nullptr && !contacts->GetDisplayNameByOid(m_result.text, oid, 1, 256)) {
+    if (contacts == nullptr || !contacts->GetDisplayNameByOid(m_result.text, oid, 1, 256)) {
         m_result.text[0] = 0;
+        return 0;
     }
+    m_result.oid = static_cast<INT>(oid);
     m_result.text[255] = 0;
     EndModalOk();
     return 1;

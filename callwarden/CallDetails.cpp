@@ -42,12 +42,7 @@ void CCallDetails::SetData(LPCWSTR name, LPCWSTR number, LPCWSTR numberType, LPC
     if (startTime != nullptr) {
         SystemTimeToFileTime(startTime, &m_startTime);
     }
-    int index = -1;
-    CVekPoom* contacts = oid != -1 ? CVekPoom::GetInstance() : nullptr;
-    if (contacts != nullptr) {
-        index = contacts->IndexFromOid(static_cast<DWORD>(oid));
-    }
-    SetContactIndex(index);
+    SetContact(oid != -1 ? static_cast<DWORD>(oid) : 0);
     LoadPicture();
 }
 

@@ -58,7 +58,7 @@ CDlgContactBase::CDlgContactBase()
       m_nameOverride(nullptr),
       m_pictureRect(),
       m_headerRect(),
-      m_contactIndex(-1),
+      m_contactOid(0),
       m_closed(FALSE) {}
 
 CDlgContactBase::~CDlgContactBase() {
@@ -153,11 +153,8 @@ void CDlgContactBase::GetShownName(LPWSTR buffer, int chars) const {
 void CDlgContactBase::LoadPicture() {
     m_summary.Free();
     m_picture.Release();
-    if (m_contactIndex == -1) {
-        return;
-    }
-    CVekPoom* contacts = CVekPoom::GetInstance();
-    IContact* contact = contacts != nullptr ? contacts->GetItem(m_contactIndex) : nullptr;
+    CVekPoom* contacts = IsRealContactOid(m_contactOid) ? CVekPoom::GetInstance() : nullptr;
+    IContact* contact = contacts != nullptr ? contacts->GetContact(m_contactOid) : nullptr;
     if (contact == nullptr) {
         return;
     }

@@ -29,8 +29,10 @@ class CDlgContactBase : public CVekDlg {
     static void ReleaseShared();
 
     void SetName(LPCWSTR text);
-    void SetContactIndex(int index) { m_contactIndex = index; }
-    int GetContactIndex() const { return m_contactIndex; }
+    // The contact the screen shows, by identifier: an index names another contact once one before it
+    // has come or gone. 0 for none.
+    void SetContact(DWORD oid) { m_contactOid = oid; }
+    DWORD GetContactOid() const { return m_contactOid; }
     const ContactSummary& GetSummary() const { return m_summary; }
     const RECT& GetHeaderRect() const { return m_headerRect; }
     const RECT& GetPictureRect() const { return m_pictureRect; }
@@ -81,6 +83,6 @@ class CDlgContactBase : public CVekDlg {
     RECT m_pictureRect;
     RECT m_headerRect;
     ContactSummary m_summary;
-    int m_contactIndex;
+    DWORD m_contactOid;
     BOOL m_closed;
 };

@@ -1,5 +1,7 @@
 #include "common/ui/DlgSelectContact.h"
 
+#include <platform/Pim.h>
+
 #include "common/data/ContactSummary.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
@@ -33,6 +35,10 @@ struct PickerCache {
     // Whether the list's items are the whole cache; a screen with exclusions takes some out.
     BOOL listIsWhole = FALSE;
     SelectContactExclusionOid reader = nullptr;
+    // The screen that shows the list now, and whether the cache is to go when it closes: the list under
+    // an open screen is never emptied.
+    CDlgSelectContact* open = nullptr;
+    BOOL dropAtClose = FALSE;
 };
 
 PickerCache& Cache() {
@@ -48,13 +54,26 @@ BOOL IsAsciiLetter(WPARAM c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// The name a contact is listed by, last name first on one line; FALSE when it has none.
+BOOL ListedName(CVekPoom* poom, IContact* contact, WCHAR (&name)[CVekPoom::kNameChars]) {
+    if (poom->GetDisplayName(name, contact, 1) == 0 || name[0] == 0) {
+        return FALSE;
+    }
+    FoldLineBreaks(name);
+    return TRUE;
+}
+
 }  // namespace
 
 CDlgSelectContact::CDlgSelectContact(HWND, CVekVector* exclusions)
     : m_exclusions(exclusions), m_result(kNoContact) {}
 
 CDlgSelectContact::~CDlgSelectContact() {
-    if (!Cache().keep) {
+    PickerCache& cache = Cache();
+    if (cache.open == this) {
+        cache.open = nullptr;
+    }
+    if (!cache.keep || cache.dropAtClose) {
         ResetCache();
     }
 }
@@ -73,6 +92,11 @@ void CDlgSelectContact::SetExclusionReader(SelectContactExclusionOid reader) {
 
 void CDlgSelectContact::ResetCache() {
     PickerCache& cache = Cache();
+    if (cache.open != nullptr) {
+        cache.dropAtClose = TRUE;
+        return;
+    }
+    cache.dropAtClose = FALSE;
     cache.list.Reset();
     cache.contacts.clear();
     cache.contacts.shrink_to_fit();
@@ -80,13 +104,18 @@ void CDlgSelectContact::ResetCache() {
     cache.listIsWhole = FALSE;
 }
 
-void CDlgSelectContact::OnContactNotification(UINT message) {
-    if (message >= kFirstContactNotification && message <= kLastContactNotification) {
-        ResetCache();
+void CDlgSelectContact::OnContactNotification(UINT message, DWORD oid) {
+    if (message < kFirstContactNotification || message > kLastContactNotification) {
+        return;
     }
+    if (Cache().open != nullptr) {
+        Cache().open->FollowContactChange(message, oid);
+    }
+    ResetCache();
 }
 
 void CDlgSelectContact::DropIfOlderThanLimit(DWORD now) {
+    // Under an open screen this only marks the cache to go when the screen closes.
     if (Cache().count != 0 && now - Cache().fillTime > kCacheAgeMs) {
         ResetCache();
     }
@@ -99,6 +128,7 @@ int CDlgSelectContact::GetCachedCount() {
 LRESULT CDlgSelectContact::OnInitDialog(HWND window, WPARAM, LPARAM) {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     m_window = window;
+    Cache().open = this;
     CVekPoom* poom = CVekPoom::GetInstance();
     const int count = poom != nullptr ? poom->GetCount() : 0;
     if (count == Cache().count && !Cache().contacts.empty()) {
@@ -135,8 +165,7 @@ void CDlgSelectContact::FillList() {
         if (contact == nullptr) {
             continue;
         }
-        if (poom->GetDisplayName(name, contact, 1) != 0 && name[0] != 0) {
-            FoldLineBreaks(name);
+        if (ListedName(poom, contact, name)) {
             list.AddItem(name, kItemCommand, 0, oid);
         }
         contact->Release();
@@ -163,14 +192,74 @@ void CDlgSelectContact::RestoreCachedItems() {
     cache.listIsWhole = TRUE;
 }
 
+DWORD CDlgSelectContact::StyleFor(int count) {
+    return VLS_WRAP | VLS_SELECTION | (count < kArrowsFrom ? 0 : VLS_ARROWS | VLS_SCROLLBAR);
+}
+
 void CDlgSelectContact::BindList() {
     RestoreCachedItems();
     RemoveExcluded();
     CVekKineticList& list = Cache().list;
-    const DWORD style =
-        VLS_WRAP | VLS_SELECTION | (list.GetCount() < kArrowsFrom ? 0 : VLS_ARROWS | VLS_SCROLLBAR);
-    list.Initialize(m_window, m_window, m_instance, style, TRUE);
+    list.Initialize(m_window, m_window, m_instance, StyleFor(list.GetCount()), TRUE);
     list.SetSelection(0, TRUE);
+}
+
+void CDlgSelectContact::FollowContactChange(UINT message, DWORD oid) {
+    CVekKineticList& list = Cache().list;
+    const VekListItem* selected = list.GetItem(list.m_selection);
+    const DWORD selectedOid = selected != nullptr ? selected->value : kNoContact;
+    const int top = selected != nullptr ? list.GetItemTopByIndex(list.m_selection) : -1;
+    const int selectionTop =
+        top >= list.m_scrollOffset && top < list.m_scrollOffset + list.GetListHeight() ? top : -1;
+    for (int i = list.GetCount() - 1; i >= 0; --i) {
+        if (list.GetItem(i)->value == oid) {
+            list.RemoveItemKeepingSelection(i);
+        }
+    }
+    CVekPoom* poom = CVekPoom::GetInstance();
+    const BOOL deleted = message == PIM_ITEM_DELETED_LOCAL || message == PIM_ITEM_DELETED_REMOTE;
+    IContact* contact = !deleted && poom != nullptr && !IsExcluded(oid) ? poom->GetContact(oid) : nullptr;
+    if (contact != nullptr) {
+        WCHAR name[CVekPoom::kNameChars];
+        if (ListedName(poom, contact, name)) {
+            list.AddItem(name, kItemCommand, 0, oid);
+            list.SortItems();
+        }
+        contact->Release();
+    }
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (list.GetItem(i)->value == selectedOid) {
+            list.SetSelection(i, TRUE);
+            break;
+        }
+    }
+    const DWORD style = StyleFor(list.GetCount());
+    if (style != list.m_style) {
+        // Arrows and a scroll bar come and go with the count, as at an opening.
+        list.m_style = style;
+        const RECT area = list.m_clientRect;
+        list.SetRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    }
+    KeepSelectionInPlace(selectionTop);
+    if (m_window != nullptr) {
+        InvalidateRect(m_window, nullptr, FALSE);
+    }
+}
+
+void CDlgSelectContact::KeepSelectionInPlace(int selectionTop) {
+    CVekKineticList& list = Cache().list;
+    const int maximum = list.GetMaxOffset();
+    auto within = [maximum](int offset) { return offset > maximum ? maximum : offset < 0 ? 0 : offset; };
+    const int shift = selectionTop >= 0 && list.GetItem(list.m_selection) != nullptr
+                          ? list.GetItemTopByIndex(list.m_selection) - selectionTop
+                          : 0;
+    // Set as it stands: a drag or flick under way goes on from there, and a glide to a letter ends
+    // where it was going.
+    list.m_scrollOffset = within(list.m_scrollOffset + shift);
+    if (list.m_scrollState == CVekKineticList::kAnimating) {
+        list.m_scrollToStart += shift;
+        list.m_scrollToTarget = within(list.m_scrollToTarget + shift);
+    }
 }
 
 BOOL CDlgSelectContact::IsExcluded(DWORD oid) const {

@@ -4,7 +4,8 @@
 //
 // The contacts are read into one program-wide cache that outlives the screen. A program that keeps it
 // (SetKeepList) must drop it when contacts change: pass every contact notification it hears to
-// OnContactNotification, and apply the age rule (DropIfOlderThanLimit) on its time notifications.
+// OnContactNotification, and apply the age rule (DropIfOlderThanLimit) on its time notifications. An
+// open screen follows the change instead, and the cache is dropped when it closes.
 #pragma once
 
 #include <string>
@@ -53,6 +54,10 @@ class CDlgSelectContact : public CVekDlg {
     // key: an upper-case letter. Repeated presses step through the contacts of that letter.
     void JumpToLetter(WCHAR key);
     void TakeSelection();
+    // A contact created, deleted or changed (messages 0x8100-0x8107) while the screen is open: its row
+    // is taken out and, named and not excluded, put back in its place; the selection stays on its
+    // contact and the screen is drawn again.
+    void FollowContactChange(UINT message, DWORD oid);
 
     // The chosen contact's identifier, kNoContact until one is chosen.
     DWORD GetResult() const { return m_result; }
@@ -61,10 +66,11 @@ class CDlgSelectContact : public CVekDlg {
     static CVekKineticList* GetList();
     static void SetKeepList(BOOL keep);
     static void SetExclusionReader(SelectContactExclusionOid reader);
-    // Empties the list and the cache.
+    // Empties the list and the cache; under an open screen, when it closes.
     static void ResetCache();
-    // Drops the cache when a contact was created, deleted or changed (messages 0x8100-0x8107).
-    static void OnContactNotification(UINT message);
+    // Drops the cache when a contact was created, deleted or changed (messages 0x8100-0x8107); an
+    // open screen follows the change.
+    static void OnContactNotification(UINT message, DWORD oid);
     // The age rule: drops a cache filled more than kCacheAgeMs before now.
     static void DropIfOlderThanLimit(DWORD now);
     static int GetCachedCount();
@@ -74,6 +80,11 @@ class CDlgSelectContact : public CVekDlg {
     void BindList();
     // Fills the list from the cache when an earlier screen took contacts out of it.
     void RestoreCachedItems();
+    // The style for the list's count: arrows and a scroll bar from kArrowsFrom items on.
+    static DWORD StyleFor(int count);
+    // Scrolls so that the selection keeps the place on screen it had at selectionTop (list
+    // coordinates, -1 when it was off screen), within the list's range.
+    void KeepSelectionInPlace(int selectionTop);
 
     CVekVector* m_exclusions;
     DWORD m_result;

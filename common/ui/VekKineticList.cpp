@@ -239,20 +239,37 @@ HRESULT CVekKineticList::FreeItem(int index) {
     return S_OK;
 }
 
-HRESULT CVekKineticList::RemoveItem(int index) {
+HRESULT CVekKineticList::TakeOutItem(int index) {
     if (GetItem(index) == nullptr) {
         return E_INVALIDARG;
     }
     FreeItem(index);
     m_items.RemoveAt(index);
     m_totalHeight = -1;
-    int count = m_items.GetCount();
-    int found = -1;
-    if (count > 0) {
-        found = FindSelectable(index < count ? index : index - 1, FALSE);
+    return S_OK;
+}
+
+int CVekKineticList::SelectableNear(int index) {
+    const int count = m_items.GetCount();
+    const int found = count > 0 ? FindSelectable(index < count ? index : index - 1, FALSE) : -1;
+    return found < 0 ? 0 : found;
+}
+
+HRESULT CVekKineticList::RemoveItem(int index) {
+    if (FAILED(TakeOutItem(index))) {
+        return E_INVALIDARG;
     }
-    Select(found < 0 ? 0 : found);
+    Select(SelectableNear(index));
     EnsureSelectionVisible(TRUE);
+    return S_OK;
+}
+
+HRESULT CVekKineticList::RemoveItemKeepingSelection(int index) {
+    const int selection = m_selection;
+    if (FAILED(TakeOutItem(index))) {
+        return E_INVALIDARG;
+    }
+    Select(selection == index ? SelectableNear(index) : selection > index ? selection - 1 : selection);
     return S_OK;
 }
 

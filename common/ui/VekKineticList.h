@@ -107,6 +107,9 @@ class CVekKineticList {
     HRESULT AddSeparator();
     HRESULT SetItemHeights(int height, int selectedHeight);
     HRESULT RemoveItem(int index);
+    // Removes an item without moving the selection off the item it is on (a removed selection goes to
+    // a neighbour, as with RemoveItem) and without scrolling.
+    HRESULT RemoveItemKeepingSelection(int index);
     HRESULT RemoveAllItems();
     HRESULT Reset();
     HRESULT FreeItem(int index);
@@ -213,6 +216,10 @@ class CVekKineticList {
   private:
     // Moves the selection index; the total height depends on which item is selected.
     void Select(int index);
+    // Frees and removes an item, leaving the selection index as it was.
+    HRESULT TakeOutItem(int index);
+    // The selectable item at an index just emptied, else the one before or after it; 0 without one.
+    int SelectableNear(int index);
     HRESULT AppendItem(DWORD type, LPCWSTR text, void* data, int height, UINT command, DWORD flags,
                        DWORD value);
     BOOL HasScrollColumn() const { return (m_style & (VLS_ARROWS | VLS_SCROLLBAR)) != 0; }

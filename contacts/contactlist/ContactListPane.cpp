@@ -112,12 +112,8 @@ void CContactListPane::LoadContacts() {
             break;
         }
     }
-    AddHeader(kTrailingHeader);
     SortRows();
-    const int last = GetCount() - 1;
-    if (last >= 0 && GetItem(last)->type == VLIT_HEADER) {
-        RemoveItem(last);
-    }
+    DropTrailingHeaders();
     SetItemHeights(m_rowHeight, m_selectedRowHeight);
     SetSelection(0, TRUE);
     m_scrollOffset = 0;
@@ -235,7 +231,15 @@ int CContactListPane::OnPimNotify(UINT message, WPARAM wParam, LPARAM) {
             return 1;
     }
     ListMissingContacts();
+    DropTrailingHeaders();
     return 1;
+}
+
+void CContactListPane::DropTrailingHeaders() {
+    // A section emptied by a change stays until the next load, but the list never ends with one.
+    while (GetCount() > 0 && GetItem(GetCount() - 1)->type == VLIT_HEADER) {
+        RemoveItemKeepingSelection(GetCount() - 1);
+    }
 }
 
 HRESULT CContactListPane::OnContactCreated(DWORD oid) {
@@ -405,7 +409,7 @@ BOOL CContactListPane::ActivateItem(int index) {
         return 0;
     }
     const DWORD oid = static_cast<const ContactSummary*>(item->data)->m_oid;
-    m_details->SetContactIndex(poom->IndexFromOid(oid));
+    m_details->SetContact(oid);
     m_details->Init(m_backBuffer, m_chrome, TRUE, TRUE);
     m_details->DoModal(m_window, CPane::m_instance, TRUE);
     return 1;

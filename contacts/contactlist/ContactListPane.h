@@ -70,6 +70,8 @@ class CContactListPane : public CPane, public CVekKineticList {
     // Sorts again, the selection on the contact that was selected at that index.
     void ResortKeepingSelection(int previous);
     void AddSectionHeader(const ContactSummary* summary);
+    // Removes the headers that end the list: a list ends with a contact.
+    void DropTrailingHeaders();
     void SortRows();
     void DeleteSelectedContact();
     HRESULT OnContactCreated(DWORD oid);

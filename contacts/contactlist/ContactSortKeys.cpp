@@ -99,7 +99,12 @@ void CContactSortKeys::HeaderText(const ContactSummary* summary, int sortField, 
                    : sortField == 2 ? summary->Email1()
                    : sortField == 3 ? summary->Company()
                                     : nullptr;
-    if (!HasText(text) || chars < 2) {
+    if (chars < 2 || sortField < 0 || sortField > 3) {
+        return;
+    }
+    if (!HasText(text)) {
+        // Contacts without a value gather under the trailing header.
+        CVekString::Instance()->Copy(buffer, chars, kTrailingHeader);
         return;
     }
     if (sortField == 3) {
@@ -114,8 +119,14 @@ void CContactSortKeys::ItemKeyPart(const VekListItem* item, int sortField, int p
                                    int chars) {
     CVekString* string = CVekString::Instance();
     if (item->type == VLIT_HEADER) {
+        // Beyond its text a header's key is empty, so that it comes before every contact of its section:
+        // a contact's parts are never empty, and one whose first part is the header's whole text (a
+        // one-letter name) would otherwise sort by its second part around it.
         LPCWSTR text = item->text != nullptr ? item->text : u"";
-        string->Copy(buffer, chars, string->Compare(text, kTrailingHeader) == 0 ? u"{" : text);
+        string->Copy(buffer, chars,
+                     part != 0                                     ? u""
+                     : string->Compare(text, kTrailingHeader) == 0 ? u"{"
+                                                                   : text);
         return;
     }
     if (item->data == nullptr) {

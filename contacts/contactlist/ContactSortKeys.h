@@ -20,7 +20,8 @@ class CContactSortKeys {
     static LPCWSTR FirstNumberOrAddress(const ContactSummary* summary);
     // A part that comes out empty is "|", so that it sorts after every letter and the "..." header.
     static void KeyPart(const ContactSummary* summary, int sortField, int part, LPWSTR buffer, int chars);
-    // Empty when the contact opens no section.
+    // "..." for a contact without a value in the sort field; empty for a sort field that has no
+    // sections.
     static void HeaderText(const ContactSummary* summary, int sortField, LPWSTR buffer, int chars);
     // The key part of a list item: a header's text ("{" for "..."), a contact's own key.
     static void ItemKeyPart(const VekListItem* item, int sortField, int part, LPWSTR buffer, int chars);

@@ -337,7 +337,7 @@ HRESULT CFavoritesPane::ReloadTile(DWORD oid) {
 
 int CFavoritesPane::OnPimNotify(UINT message, WPARAM wParam, LPARAM) {
     const DWORD oid = static_cast<DWORD>(wParam);
-    OnFavoritesPickerContactNotification(message);
+    OnFavoritesPickerContactNotification(message, oid);
     switch (message) {
         case PIM_ITEM_DELETED_LOCAL:
         case PIM_ITEM_DELETED_REMOTE:
@@ -405,28 +405,27 @@ int CFavoritesPane::OnCommand(WPARAM wParam, LPARAM) {
     return 1;
 }
 
-int CFavoritesPane::SelectedContactIndex() {
+DWORD CFavoritesPane::SelectedContactOid() {
     CFavoriteTile* tile = TileAt(m_currentPage, GetSelectedTileIndex());
-    CVekPoom* poom = CVekPoom::GetInstance();
-    return tile != nullptr && poom != nullptr ? poom->IndexFromOid(tile->m_summary.m_oid) : 0;
+    return tile != nullptr ? tile->m_summary.m_oid : 0;
 }
 
 void CFavoritesPane::OpenTileDetails() {
-    const int index = SelectedContactIndex();
-    if (m_details == nullptr || index <= 0) {
+    const DWORD oid = SelectedContactOid();
+    if (m_details == nullptr || !IsRealContactOid(oid)) {
         return;
     }
-    m_details->SetContactIndex(index);
+    m_details->SetContact(oid);
     m_details->Init(m_backBuffer, m_chrome, TRUE, TRUE);
     m_details->DoModal(m_window, m_instance, TRUE);
 }
 
 void CFavoritesPane::SetTileRingtone() {
-    const int index = SelectedContactIndex();
-    if (index <= 0) {
+    const DWORD oid = SelectedContactOid();
+    if (!IsRealContactOid(oid)) {
         return;
     }
-    CDlgContactRingtone screen(index);
+    CDlgContactRingtone screen(oid);
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, m_instance, FALSE);
 }

@@ -49,8 +49,8 @@ class CFavoritesPane : public CPane {
     HRESULT RemoveTilesByOid(DWORD oid);
     HRESULT ReloadTile(DWORD oid);
     void OpenTileDetails();
-    // The contacts index of the selected tile's contact, 0 without one.
-    int SelectedContactIndex();
+    // The identifier of the selected tile's contact, 0 without one.
+    DWORD SelectedContactOid();
     void TakeContactPicture();
     void SetTileRingtone();
     // The time notification: the contact picker's cache ages out.

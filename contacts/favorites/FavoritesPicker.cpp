@@ -31,6 +31,6 @@ void AgeFavoritesPicker() {
     CDlgSelectContact::DropIfOlderThanLimit(GetTickCount());
 }
 
-void OnFavoritesPickerContactNotification(UINT message) {
-    CDlgSelectContact::OnContactNotification(message);
+void OnFavoritesPickerContactNotification(UINT message, DWORD oid) {
+    CDlgSelectContact::OnContactNotification(message, oid);
 }

@@ -15,5 +15,6 @@ BOOL PickFavoriteContact(HWND window, HINSTANCE instance, CVekSurface* backBuffe
 void ResetFavoritesPicker();
 // Drops the shared list when it is older than ten minutes.
 void AgeFavoritesPicker();
-// A contact was created, deleted or changed: the shared list is filled again at the next picker.
-void OnFavoritesPickerContactNotification(UINT message);
+// A contact was created, deleted or changed: an open picker follows it, and the shared list is filled
+// again at the next picker.
+void OnFavoritesPickerContactNotification(UINT message, DWORD oid);

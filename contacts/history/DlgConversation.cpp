@@ -96,7 +96,7 @@ void CDlgConversation::SetFromContact(const ContactSummary* summary, ContactOpti
     if (summary == nullptr || contacts == nullptr) {
         return;
     }
-    m_contactIndex = contacts->IndexFromOid(summary->m_oid);
+    SetContact(summary->m_oid);
     LoadPicture();
     m_name = contacts->GetFieldByOid(CF_FILEAS, summary->m_oid);
     if (CVekString::Instance()->IsEmpty(m_name)) {
@@ -154,7 +154,7 @@ BOOL CDlgConversation::Belongs(const CHistoryEntry* row) const {
 void CDlgConversation::FindContactOf(const CVekKineticList* source) {
     CVekString* strings = CVekString::Instance();
     const int count = source != nullptr ? source->GetCount() : 0;
-    for (int i = 0; i < count && m_contactIndex == -1 && m_hasNumber; ++i) {
+    for (int i = 0; i < count && !IsRealContactOid(m_contactOid) && m_hasNumber; ++i) {
         const VekListItem* item = source->GetItem(i);
         const CHistoryEntry* row = item != nullptr ? static_cast<const CHistoryEntry*>(item->data) : nullptr;
         if (row != nullptr && row->HasNumber() && Same(row->GetNumber(), m_number)) {

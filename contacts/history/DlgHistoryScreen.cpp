@@ -20,12 +20,10 @@ void CDlgHistoryScreen::ShowContactDetails() {
     if (!CanShowDetails()) {
         return;
     }
-    CVekPoom* contacts = CVekPoom::GetInstance();
-    const int index = contacts != nullptr ? contacts->IndexFromOid(m_summary.m_oid) : -1;
-    if (index < 0) {
+    if (!IsRealContactOid(m_summary.m_oid)) {
         return;
     }
-    if (m_detailsScreen->ShowDetailsWithoutConversation(index, m_backBuffer, m_chrome, m_window,
+    if (m_detailsScreen->ShowDetailsWithoutConversation(m_summary.m_oid, m_backBuffer, m_chrome, m_window,
                                                         m_instance) != kEndOk) {
         Close(kEndAction);
     }
@@ -82,14 +80,21 @@ void CDlgHistoryScreen::CloseUnlessRefused(BOOL done) {
 
 void CDlgHistoryScreen::FindContact(LPCWSTR fileAs) {
     CVekString* strings = CVekString::Instance();
-    if (m_contactIndex != -1 || strings->IsEmpty(fileAs) || strings->Compare(fileAs, kUnknownCaller) == 0) {
+    if (IsRealContactOid(m_contactOid) || strings->IsEmpty(fileAs) ||
+        strings->Compare(fileAs, kUnknownCaller) == 0) {
         return;
     }
+    // The index found is taken for the identifier at once: the screen reads its contact by identifier.
     CVekPoom* contacts = CVekPoom::GetInstance();
     const int index = contacts != nullptr ? contacts->FindByFileAs(fileAs) : -1;
-    if (index != -1) {
-        m_contactIndex = index;
+    IContact* contact = index != -1 ? contacts->GetItem(index) : nullptr;
+    CEOID oid = 0;
+    if (contact != nullptr && SUCCEEDED(contact->get_Oid(&oid))) {
+        SetContact(oid);
         LoadPicture();
+    }
+    if (contact != nullptr) {
+        contact->Release();
     }
 }
 

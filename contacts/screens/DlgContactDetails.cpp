@@ -48,7 +48,7 @@ CDlgContactDetails::CDlgContactDetails()
       m_backRect{},
       m_menuRect{},
       m_conversationAllowed(TRUE),
-      m_contactIndex(0) {}
+      m_contactOid(0) {}
 
 CDlgContactDetails::~CDlgContactDetails() {
     DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_valueFont));
@@ -61,10 +61,10 @@ void CDlgContactDetails::SetPageResources(ContactOptions* options, CDrawingResou
     m_resources = resources;
 }
 
-INT_PTR CDlgContactDetails::ShowDetailsWithoutConversation(int index, CVekSurface* backBuffer,
+INT_PTR CDlgContactDetails::ShowDetailsWithoutConversation(DWORD oid, CVekSurface* backBuffer,
                                                            CVekChrome* chrome, HWND parent,
                                                            HINSTANCE instance) {
-    SetContactIndex(index);
+    SetContact(oid);
     SetConversationAllowed(FALSE);
     Init(backBuffer, chrome, TRUE, TRUE);
     return DoModal(parent, instance, TRUE);
@@ -105,12 +105,6 @@ BOOL CDlgContactDetails::IsRealContact() const {
     return IsRealContactOid(m_summary.m_oid);
 }
 
-int CDlgContactDetails::ShownContactIndex() const {
-    // Contacts added or deleted elsewhere since the opening move the index the screen was given.
-    CVekPoom* poom = CVekPoom::GetInstance();
-    return poom != nullptr ? poom->IndexFromOid(m_summary.m_oid) : -1;
-}
-
 LRESULT CDlgContactDetails::OnInitDialog(HWND, WPARAM, LPARAM) {
     if (LoadContact()) {
         FillList();
@@ -122,7 +116,8 @@ LRESULT CDlgContactDetails::OnInitDialog(HWND, WPARAM, LPARAM) {
 
 int CDlgContactDetails::LoadContact() {
     CVekPoom* poom = CVekPoom::GetInstance();
-    IContact* contact = poom != nullptr ? poom->GetItem(m_contactIndex) : nullptr;
+    IContact* contact =
+        poom != nullptr && IsRealContactOid(m_contactOid) ? poom->GetContact(m_contactOid) : nullptr;
     if (contact == nullptr) {
         m_summary.Free();
         return 0;
@@ -366,7 +361,7 @@ void CDlgContactDetails::ShowMoreInfo() {
     if (!IsRealContact()) {
         return;
     }
-    CDlgMoreInfo screen(ShownContactIndex());
+    CDlgMoreInfo screen(m_summary.m_oid);
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, m_instance, TRUE);
 }
@@ -375,7 +370,7 @@ void CDlgContactDetails::ShowRingtone() {
     if (!IsRealContact()) {
         return;
     }
-    CDlgContactRingtone screen(ShownContactIndex());
+    CDlgContactRingtone screen(m_summary.m_oid);
     screen.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     screen.DoModal(m_window, m_instance, FALSE);
 }
@@ -408,7 +403,6 @@ void CDlgContactDetails::SetPicture() {
     HideWithParent(TRUE);
     poom->SetPictureFromFile(m_summary.m_oid);
     HideWithParent(FALSE);
-    m_contactIndex = ShownContactIndex();
     LoadContact();
 }
 
@@ -418,7 +412,6 @@ void CDlgContactDetails::TakePicture() {
     }
     // Taken now: the summary may be reloaded before the camera returns.
     if (CContactCamera::Capture(m_window, m_summary.m_oid)) {
-        m_contactIndex = ShownContactIndex();
         LoadContact();
     }
 }

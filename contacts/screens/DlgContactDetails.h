@@ -38,14 +38,15 @@ class CDlgContactDetails : public CVekDlg, public CContactDetailsOpener {
     // The program's options and drawing resources, for the conversation this screen opens.
     void SetPageResources(ContactOptions* options, CDrawingResources* resources);
     void ReloadSchemeImages(HWND window, HINSTANCE instance);
-    int SetContactIndex(int index) {
-        m_contactIndex = index;
+    // The contact to show, by identifier, read when the screen opens.
+    int SetContact(DWORD oid) {
+        m_contactOid = oid;
         return 1;
     }
-    int GetContactIndex() const { return m_contactIndex; }
+    DWORD GetContactOid() const { return m_contactOid; }
     void SetConversationAllowed(BOOL allowed) { m_conversationAllowed = allowed; }
     BOOL IsDetailsOpen() const override { return GetWindow() != nullptr; }
-    INT_PTR ShowDetailsWithoutConversation(int index, CVekSurface* backBuffer, CVekChrome* chrome,
+    INT_PTR ShowDetailsWithoutConversation(DWORD oid, CVekSurface* backBuffer, CVekChrome* chrome,
                                            HWND parent, HINSTANCE instance) override;
     const ContactSummary& GetSummary() const { return m_summary; }
     CVekKineticList& GetList() { return m_list; }
@@ -84,8 +85,6 @@ class CDlgContactDetails : public CVekDlg, public CContactDetailsOpener {
   private:
     BOOL MenuHoldsThePen() const;
     BOOL IsRealContact() const;
-    // The index of the contact shown, as it stands now.
-    int ShownContactIndex() const;
     void DrawPicture(CVekSurface* surface, RECT* clip);
     void DrawRow(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected);
     static void DrawRowCallback(CVekSurface* target, RECT* rect, VekListItem* item, BOOL selected,
@@ -112,5 +111,5 @@ class CDlgContactDetails : public CVekDlg, public CContactDetailsOpener {
     RECT m_menuRect;
     BOOL m_conversationAllowed;
     ContactSummary m_summary;
-    int m_contactIndex;
+    DWORD m_contactOid;
 };

@@ -25,7 +25,7 @@ BOOL IsListed(const SNDFILEINFO& tone) {
 }
 }  // namespace
 
-CDlgContactRingtone::CDlgContactRingtone(int contactIndex)
+CDlgContactRingtone::CDlgContactRingtone(DWORD oid)
     : m_current{},
       m_tones(nullptr),
       m_toneCount(0),
@@ -35,7 +35,7 @@ CDlgContactRingtone::CDlgContactRingtone(int contactIndex)
       m_oid(0),
       m_openedRow(-1),
       m_listTouched(FALSE) {
-    SetContactIndex(contactIndex);
+    SetContact(oid);
 }
 
 CDlgContactRingtone::~CDlgContactRingtone() {
@@ -58,10 +58,10 @@ LRESULT CDlgContactRingtone::OnInitDialog(HWND window, WPARAM wParam, LPARAM lPa
         m_rules.Load();
     }
     CVekPoom* poom = CVekPoom::GetInstance();
-    IContact* contact = poom != nullptr ? poom->GetItem(m_contactIndex) : nullptr;
+    IContact* contact =
+        poom != nullptr && IsRealContactOid(m_contactOid) ? poom->GetContact(m_contactOid) : nullptr;
     if (contact != nullptr) {
-        // The index names another contact once one is added or deleted elsewhere: Ok goes by identifier.
-        contact->get_Oid(&m_oid);
+        m_oid = m_contactOid;
         if (!poom->GetRingtone(contact, &m_current) ||
             CVekString::Instance()->Compare(m_current.szPathName, u"*none*") == 0) {
             m_current = SNDFILEINFO{};

@@ -16,7 +16,7 @@ class CDlgContactRingtone : public CDlgContactBase {
     static constexpr UINT kToneCommand = 5000;
     static constexpr UINT kNoToneCommand = 5001;
 
-    explicit CDlgContactRingtone(int contactIndex);
+    explicit CDlgContactRingtone(DWORD oid);
     ~CDlgContactRingtone() override;
 
     LRESULT OnInitDialog(HWND window, WPARAM wParam, LPARAM lParam) override;

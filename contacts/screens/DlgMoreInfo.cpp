@@ -31,7 +31,7 @@ int Icon32(int n) {
 }
 }  // namespace
 
-CDlgMoreInfo::CDlgMoreInfo(int contactIndex)
+CDlgMoreInfo::CDlgMoreInfo(DWORD oid)
     : m_jobTitle(nullptr),
       m_birthday(nullptr),
       m_department(nullptr),
@@ -39,7 +39,7 @@ CDlgMoreInfo::CDlgMoreInfo(int contactIndex)
       m_webPage(nullptr),
       m_homeAddress(nullptr),
       m_businessAddress(nullptr) {
-    SetContactIndex(contactIndex);
+    SetContact(oid);
     DeleteGdiObject(reinterpret_cast<HGDIOBJ*>(&m_titleFont));
     m_titleFont = MakeFont(Icon32(13), FW_BOLD, TRUE, u"Tahoma", 0, 0, 0);
 }

@@ -7,7 +7,7 @@
 
 class CDlgMoreInfo : public CDlgContactBase {
   public:
-    explicit CDlgMoreInfo(int contactIndex);
+    explicit CDlgMoreInfo(DWORD oid);
     ~CDlgMoreInfo() override;
 
     void DrawTitle(CVekSurface* surface, RECT* client, RECT* clip) override;

@@ -11,9 +11,9 @@ class CContactDetailsOpener {
   public:
     // Whether the details screen is open now, beneath the screen that asks.
     virtual BOOL IsDetailsOpen() const = 0;
-    // The contact at the index, with "Conversation history" greyed, modal over the parent; what the
-    // screen ended with.
-    virtual INT_PTR ShowDetailsWithoutConversation(int index, CVekSurface* backBuffer, CVekChrome* chrome,
+    // The contact of that identifier, with "Conversation history" greyed, modal over the parent; what
+    // the screen ended with.
+    virtual INT_PTR ShowDetailsWithoutConversation(DWORD oid, CVekSurface* backBuffer, CVekChrome* chrome,
                                                    HWND parent, HINSTANCE instance) = 0;
 
   protected:

@@ -426,6 +426,27 @@ class CallingRulesWithoutContactsTest : public CallingRulesFixture {
   protected:
     const Display& Shown() const override { return kDisplays[0]; }
     bool Seeded() const override { return false; }
+
+    // On the Calling Rules screen: "Ok" on the "never" and then the "always" contact picker, each once
+    // the step has run with it open; the rule picker comes back and is cancelled. Then Back.
+    template <typename Step>
+    void OkOnEachContactPicker(Step whileOpen) {
+        Key("2");
+        WaitScreens(1);
+        for (int kindRow : {4, 1}) {
+            SCOPED_TRACE(kindRow);
+            OpenKind(kindRow);
+            WaitScreens(3);
+            whileOpen();
+            Key("softleft");
+            WaitScreens(2);
+            Key("softright");
+            WaitScreens(1);
+        }
+        // Back is taken once the screen is done with the last picker.
+        Key("softleft");
+        WaitScreens(0);
+    }
 };
 
 // "Ok" on a contact picker without contacts chooses nobody: no rule is stored (a "never" rule for no
@@ -433,20 +454,7 @@ class CallingRulesWithoutContactsTest : public CallingRulesFixture {
 TEST_F(CallingRulesWithoutContactsTest, OkOnAnEmptyContactPickerStoresNoRule) {
     StartCallwarden();
     StartRingrules();
-    Key("2");
-    WaitScreens(1);
-    for (int kindRow : {4, 1}) {
-        OpenKind(kindRow);
-        WaitScreens(3);
-        KeepShot("select-contact-empty");
-        Key("softleft");
-        WaitScreens(2);
-        Key("softright");
-        WaitScreens(1);
-    }
-    // Back is taken once the screen is done with the last picker.
-    Key("softleft");
-    WaitScreens(0);
+    OkOnEachContactPicker([&] { KeepShot("select-contact-empty"); });
     EXPECT_EQ(RuleCount(), 0) << FileRules();
     EXPECT_FALSE(RegGetDword(kSettingsKey, "Ringruleschanged").has_value());
     // And a stranger still rings.
@@ -454,6 +462,27 @@ TEST_F(CallingRulesWithoutContactsTest, OkOnAnEmptyContactPickerStoresNoRule) {
     ASSERT_EQ(Handset({"call", "2065550199"}).code, 0);
     EXPECT_TRUE(WaitJournalFrom(from, "sound", "start RingToneKest"));
     EXPECT_FALSE(WaitJournalFrom(from, "key", "end down", 1000));
+}
+
+// Ringrules hears of no contact change, so its picker lists the contacts as they were when it opened:
+// one deleted meanwhile is no choice, and no rule for a contact that is gone (a rule without a name) is
+// stored; the rule picker comes back as after an empty picker's Ok.
+TEST_F(CallingRulesWithoutContactsTest, AContactDeletedUnderTheOpenPickerIsNoChoice) {
+    StartCallwarden();
+    StartRingrules();
+    std::string oid;
+    auto add = [&] {
+        const e2e::HandsetResult added =
+            Handset({"phone", "contact", "add", "first", "Kim", "last", "Adams"});
+        ASSERT_EQ(added.code, 0) << added.err;
+        oid = std::to_string(std::stoul(added.out));
+    };
+    add();
+    OkOnEachContactPicker([&] {
+        ASSERT_EQ(Handset({"phone", "contact", "delete", oid}).code, 0);
+        add();  // for the next picker
+    });
+    EXPECT_EQ(RuleCount(), 0) << FileRules();
 }
 
 }  // namespace

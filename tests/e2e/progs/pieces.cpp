@@ -116,8 +116,8 @@ class CHomeScreen : public CVekDlg {
         return CVekDlg::OnLButtonUp(window, point);
     }
 
-    LRESULT OnUserMessage(HWND, UINT message, WPARAM, LPARAM) override {
-        CDlgSelectContact::OnContactNotification(message);
+    LRESULT OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM) override {
+        CDlgSelectContact::OnContactNotification(message, static_cast<DWORD>(wParam));
         if (message != kButtonMessage) {
             return kNotHandled;
         }

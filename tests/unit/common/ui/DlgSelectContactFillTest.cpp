@@ -12,34 +12,11 @@
 #include "platform/Platform.h"
 #include "unit/common/support/ContactReadHook.h"
 #include "unit/common/support/TestContacts.h"
+#include "unit/common/ui/PickerFolderFixture.h"
 
 namespace {
 
-class DlgSelectContactFillTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        CoInitializeEx(nullptr, 0);
-        CVekPoom::Destroy();
-        testdevice::RemoveAllTestContacts();
-    }
-    void TearDown() override {
-        CDlgSelectContact::ResetCache();
-        CVekPoom::Destroy();
-        testdevice::RemoveAllTestContacts();
-    }
-
-    static CEOID Add(const char16_t* first, const char16_t* last) {
-        return testdevice::AddTestContact({{PIMPR_FIRST_NAME, first}, {PIMPR_LAST_NAME, last}});
-    }
-    static std::vector<std::u16string> Listed() {
-        std::vector<std::u16string> names;
-        CVekKineticList* list = CDlgSelectContact::GetList();
-        for (int i = 0; i < list->GetCount(); ++i) {
-            names.push_back(list->GetItem(i)->text);
-        }
-        return names;
-    }
-};
+class DlgSelectContactFillTest : public PickerFolderFixture {};
 
 TEST_F(DlgSelectContactFillTest, ChangesBetweenTheReadsLeaveEachContactListedOnce) {
     struct Case {

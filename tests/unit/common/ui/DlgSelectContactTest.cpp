@@ -116,12 +116,12 @@ TEST_F(DlgSelectContactTest, ContactNotificationsDropTheCacheOtherMessagesDoNot)
     CDlgSelectContact::ResetCache();
     for (UINT message : {0x80FFu, 0x8108u, UINT(WM_USER)}) {
         Fill({u"Adams"});
-        CDlgSelectContact::OnContactNotification(message);
+        CDlgSelectContact::OnContactNotification(message, 0);
         EXPECT_EQ(CDlgSelectContact::GetList()->GetCount(), 1) << std::hex << message;
     }
     for (UINT message : {0x8100u, 0x8102u, 0x8105u, 0x8107u}) {
         Fill({u"Adams"});
-        CDlgSelectContact::OnContactNotification(message);
+        CDlgSelectContact::OnContactNotification(message, 0);
         EXPECT_EQ(CDlgSelectContact::GetList()->GetCount(), 0) << std::hex << message;
     }
 }

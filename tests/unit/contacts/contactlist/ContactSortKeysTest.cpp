@@ -52,11 +52,12 @@ TEST(ContactSortKeysTest, RowTextsAndHeadersFollowTheSortField) {
     const Case cases[] = {
         {{u"Ann", u"Baker", nullptr, nullptr}, 0, u"Ann Baker", u"A"},
         {{u"ann", u"Baker", nullptr, nullptr}, 0, u"ann Baker", u"a"},
-        {{nullptr, u"Baker", nullptr, nullptr}, 0, u"Baker", u""},
+        {{nullptr, u"Baker", nullptr, nullptr}, 0, u"Baker", u"..."},
         {{u"Ann", u"Baker", nullptr, nullptr}, 1, u"Baker, Ann", u"B"},
-        {{u"Ann", nullptr, nullptr, nullptr}, 1, u"Ann", u""},
+        {{u"Ann", nullptr, nullptr, nullptr}, 1, u"Ann", u"..."},
         {{u"Ann", u"Baker", u"zed@x.org", nullptr}, 2, u"zed@x.org", u"Z"},
-        {{u"Ann", u"Baker", nullptr, nullptr}, 2, u"Baker, Ann", u""},
+        {{u"Ann", u"Baker", nullptr, nullptr}, 2, u"Baker, Ann", u"..."},
+        {{u"Ann", u"Baker", nullptr, nullptr}, 3, u"Baker, Ann", u"..."},
         {{u"Ann", u"Baker", nullptr, u"Acme Ltd"}, 3, u"Baker, Ann", u"Acme Ltd"},
         {{u"Ann", u"Baker", nullptr, nullptr}, 7, u"", u""},
     };
@@ -88,7 +89,6 @@ std::vector<std::u16string> Sorted(const std::vector<Contact>& contacts, int fie
             list.AddHeader(header);
         }
     }
-    list.AddHeader(kTrailingHeader);
     CContactSortKeys::SetSortField(field);
     list.SortBy(CContactSortKeys::CompareItems);
     std::vector<std::u16string> out;
@@ -131,6 +131,22 @@ TEST(ContactSortKeysTest, EveryCompanyHasItsHeaderFollowedByItsContacts) {
     const std::vector<std::u16string> expected = {u"[Alpha Co]", u"Ames, Al", u"Bell, Bo", u"[beta]",
                                                   u"Cole, Cy",   u"[...]",    u"Firm, No"};
     EXPECT_EQ(Sorted(contacts, 3), expected);
+}
+
+// A value that is the header's whole text (a one-letter name or address) still comes after its header,
+// whatever its other parts: the list never ends with a header that belongs above its last contact.
+TEST(ContactSortKeysTest, AOneLetterValueFollowsItsHeader) {
+    const std::vector<Contact> contacts = {
+        {u"Z", u"Adams", u"z", nullptr},
+        {u"Al", u"Z", u"a@x.org", nullptr},
+        {u"Bo", u"Baker", u"b@x.org", nullptr},
+    };
+    EXPECT_EQ(Sorted(contacts, 0),
+              (std::vector<std::u16string>{u"[A]", u"Al Z", u"[B]", u"Bo Baker", u"[Z]", u"Z Adams"}));
+    EXPECT_EQ(Sorted(contacts, 1),
+              (std::vector<std::u16string>{u"[A]", u"Adams, Z", u"[B]", u"Baker, Bo", u"[Z]", u"Z, Al"}));
+    EXPECT_EQ(Sorted(contacts, 2),
+              (std::vector<std::u16string>{u"[A]", u"a@x.org", u"[B]", u"b@x.org", u"[Z]", u"z"}));
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ class DlgContactRingtoneTest : public ::testing::Test {
         RegReadDword(kVekSettingsKey, u"Ringtonerulechanged", &counter);
         return counter;
     }
+
     static int IndexOf(DWORD oid) { return CVekPoom::GetInstance()->IndexFromOid(oid); }
 
     DWORD m_bob = 0;
@@ -146,7 +147,7 @@ TEST_F(DlgContactRingtoneTest, OkStoresTheToneForTheContactItWasOpenedForWhenInd
             WriteRules({});
         }
         SetTone(m_bob, kBells);
-        CDlgContactRingtone screen(IndexOf(m_bob));
+        CDlgContactRingtone screen(m_bob);
         screen.OnInitDialog(nullptr, 0, 0);
         const DWORD aaron = Add(withRuleFile ? u"Aaron" : u"Abe", u"Able");
         ASSERT_LT(IndexOf(aaron), IndexOf(m_bob));
@@ -166,7 +167,7 @@ TEST_F(DlgContactRingtoneTest, OkStoresTheToneForTheContactItWasOpenedForWhenInd
 TEST_F(DlgContactRingtoneTest, OkKeepsTheRulesWrittenWhileTheScreenWasOpen) {
     const DWORD carol = Add(u"Carol", u"Clark");
     WriteRules({Rule(RULE_CONTACT, m_bob, u"Brown, Bob", kBells)});
-    CDlgContactRingtone screen(IndexOf(m_bob));
+    CDlgContactRingtone screen(m_bob);
     screen.OnInitDialog(nullptr, 0, 0);
     {
         CRingtoneRuleList elsewhere;
@@ -212,7 +213,7 @@ TEST_F(DlgContactRingtoneTest, AnUntouchedOkChangesNothing) {
         SetTone(m_bob, c.tone);
         const std::vector<std::string> rules = RulesInFile();
         const DWORD counter = ReadCounter();
-        CDlgContactRingtone screen(IndexOf(m_bob));
+        CDlgContactRingtone screen(m_bob);
         screen.OnInitDialog(nullptr, 0, 0);
         screen.OnLeftSoftKey();
         EXPECT_EQ(ToneOf(m_bob), c.tone);
@@ -251,7 +252,7 @@ TEST_F(DlgContactRingtoneTest, ChoosingNoRingtoneOverAnUnlistedToneClearsIt) {
                                                         : std::vector<RingtoneRule*>{});
             }
             SetTone(m_bob, kUnlisted);
-            CDlgContactRingtone screen(IndexOf(m_bob));
+            CDlgContactRingtone screen(m_bob);
             screen.OnInitDialog(nullptr, 0, 0);
             ASSERT_EQ(CDlgContactBase::GetList().m_selection, 0) << "opens on \"- No Ringtone -\"";
             input.choose(screen);

@@ -62,7 +62,7 @@ class DlgMoreInfoTest : public ::testing::Test {
                 : testdevice::AddTestContact(
                       {{PIMPR_LAST_NAME, u"Moreinfo"}, {field.prop, value.c_str()}, {secondProp, second}});
         m_oids.push_back(oid);
-        CDlgMoreInfo screen(CVekPoom::GetInstance()->IndexFromOid(oid));
+        CDlgMoreInfo screen(oid);
         screen.OnInitDialog(nullptr, 0, 0);
         CVekKineticList& list = CDlgContactBase::GetList();
         VekListItem* row = nullptr;
