@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -505,8 +506,8 @@ class DamagedCountTest : public MessagingTest, public ::testing::WithParamInterf
         return walk;
     }
 
-    // The statements the client runs on pim.db while it walks.
-    int StatementsOfAWalk(Walk* walk) {
+    // The statements the client runs on pim.db while it does the work.
+    static int StatementsOf(const std::function<void()>& work) {
         int statements = 0;
         sqlite3* db = hs::phone::PimDatabase::Get()->Db();
         sqlite3_trace_v2(
@@ -516,9 +517,12 @@ class DamagedCountTest : public MessagingTest, public ::testing::WithParamInterf
                 return 0;
             },
             &statements);
-        *walk = WalkInbox();
+        work();
         sqlite3_trace_v2(db, 0, nullptr, nullptr);
         return statements;
+    }
+    int StatementsOfAWalk(Walk* walk) {
+        return StatementsOf([&] { *walk = WalkInbox(); });
     }
 
     int64_t StoredCount() {
@@ -567,17 +571,8 @@ TEST_P(DamagedCountTest, AnImpossibleCountIsPutRightAtTheFirstLook) {
     const int64_t stored = StoredCount();
     IMsgStore* store = OpenSmsStore();
     IMAPIFolder* inbox = OpenFolder(store, PR_CE_IPM_INBOX_ENTRYID);
-    int statements = 0;
-    sqlite3* db = hs::phone::PimDatabase::Get()->Db();
-    sqlite3_trace_v2(
-        db, SQLITE_TRACE_STMT,
-        [](unsigned, void* counter, void*, void*) {
-            ++*static_cast<int*>(counter);
-            return 0;
-        },
-        &statements);
-    const LONG count = Count(inbox, PR_CONTENT_COUNT);
-    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    LONG count = 0;
+    const int statements = StatementsOf([&] { count = Count(inbox, PR_CONTENT_COUNT); });
     if (GetParam().impossible) {
         EXPECT_EQ(count, LONG(kMessages));
         EXPECT_EQ(StoredCount(), static_cast<int64_t>(kMessages));
