@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "common/data/SmsStore.h"
-#include "phone/PimDatabase.h"
 #include "protocol/PhoneProtocol.h"
 #include "server/PhonePimStore.h"
 #include "unit/platform/phone/PhoneTestSupport.h"
+#include "unit/platform/phone/PimVmSteps.h"
 
 namespace {
 
@@ -84,23 +84,6 @@ class SmsStoreTest : public TempDevice {
         m_records.RemoveAll();
         return texts;
     }
-    // The virtual-machine steps of every statement the client's connection finished while it lives.
-    class TraceVmSteps {
-      public:
-        TraceVmSteps() {
-            s_steps = 0;
-            sqlite3_trace_v2(hs::phone::PimDatabase::Get()->Db(), SQLITE_TRACE_PROFILE,
-                             [](unsigned, void*, void* statement, void*) {
-                                 s_steps += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement),
-                                                                SQLITE_STMTSTATUS_VM_STEP, 1);
-                                 return 0;
-                             },
-                             nullptr);
-        }
-        ~TraceVmSteps() { sqlite3_trace_v2(hs::phone::PimDatabase::Get()->Db(), 0, nullptr, nullptr); }
-    };
-    static int64_t VmSteps() { return s_steps; }
-    static inline int64_t s_steps = 0;
 
     std::unique_ptr<hs::server::PhonePimStore> m_pim;
     CVekVector m_records{0, 8};
@@ -355,11 +338,10 @@ TEST_F(SmsStoreTest, ReadingAnArrivalCostsTheSameInAFolderOfAnySize) {
         SmsArrivalMark mark = {};
         store->MarkArrivals(&mark, SMS_FOLDER_RECEIVED);
         Received(u"Bob", u"came", 50);
-        const int64_t before = VmSteps();
+        const PimVmSteps trace;
         EXPECT_EQ(Arrivals(&mark, 500), Texts({u"came"}));
-        return VmSteps() - before;
+        return trace.Steps();
     };
-    TraceVmSteps trace;
     const int64_t small = steps(200);
     const int64_t large = steps(20200);
     EXPECT_LE(large, small + 200) << small << " steps with 200 messages";

@@ -21,6 +21,7 @@
 #include "protocol/Protocol.h"
 #include "server/PhonePimStore.h"
 #include "unit/common/support/TestDevice.h"
+#include "unit/platform/phone/PimVmSteps.h"
 
 namespace {
 
@@ -449,6 +450,28 @@ TEST_F(HistoryPaneTest, AnEmptyStoreLeavesNoRowsAndNoOptionsLoadNothing) {
     EXPECT_EQ(m_pane->GetCount(), 0);
     Notify(WM_STATE_UNREADSMS);
     EXPECT_EQ(m_pane->GetCount(), 0);
+}
+
+// A new message costs the pane as much with 20,000 messages in the inbox as with 2,000 (a full list either
+// way): the probe, the arrivals and the read marks read no more of a larger folder, nor count it.
+TEST_F(HistoryPaneTest, ANewMessageCostsTheSameWhateverTheInboxHolds) {
+    auto steps = [&](int held) {
+        EXPECT_TRUE(Exec("DELETE FROM sms; BEGIN"));
+        for (int i = 0; i < held; ++i) {
+            m_pim->AddSms(proto::phone::kSmsInbox, u"Ann", u"", u"held", m_now - (100 + i) * kSecond, true);
+        }
+        EXPECT_TRUE(Exec("COMMIT"));
+        Open();
+        EXPECT_EQ(m_pane->GetCount(), 500);
+        Received(u"Bob", u"came", 0);
+        const PimVmSteps trace;
+        Notify(WM_STATE_UNREADSMS);
+        EXPECT_EQ(Rows().front(), u"s came");
+        return trace.Steps();
+    };
+    const int64_t small = steps(2000);
+    const int64_t large = steps(20000);
+    EXPECT_LE(large, small + small / 10) << small << " steps with 2,000 messages";
 }
 
 // A row stamped before the newest one (a message late from the network or sent earlier elsewhere, a call
