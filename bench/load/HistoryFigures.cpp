@@ -171,7 +171,8 @@ int NewMessages(FigureDevice& device, Client& client, int runs) {
                 kCalls, runs);
     for (size_t k = 0; k < std::size(sizes); ++k) {
         std::printf("  %6d messages   p50 %8.1f ms   p90 %8.1f ms   max %8.1f ms\n", sizes[k],
-                    Percentile(messageMs[k], 0.5), Percentile(messageMs[k], 0.9), Percentile(messageMs[k], 1.0));
+                    Percentile(messageMs[k], 0.5), Percentile(messageMs[k], 0.9),
+                    Percentile(messageMs[k], 1.0));
     }
     return 0;
 }

@@ -201,7 +201,8 @@ TEST_F(MessagingTest, ARestrictedFolderKeepsTheMessagesTakenAfterOne) {
         SPropValue value = {};
         SRestriction restriction = {};
         HRESULT hr = S_OK;  // what the table answers to it
-        After(std::vector<uint8_t>* entry, ULONG relop = RELOP_GT, ULONG tag = PR_ENTRYID, HRESULT answer = S_OK)
+        After(std::vector<uint8_t>* entry, ULONG relop = RELOP_GT, ULONG tag = PR_ENTRYID,
+              HRESULT answer = S_OK)
             : hr(answer) {
             value.ulPropTag = PR_ENTRYID;
             value.Value.bin.cb = static_cast<ULONG>(entry->size());
@@ -220,8 +221,9 @@ TEST_F(MessagingTest, ARestrictedFolderKeepsTheMessagesTakenAfterOne) {
     for (bool gone : {false, true}) {
         SCOPED_TRACE(gone ? "m4 gone" : "m4 there");
         if (gone)
-            ASSERT_EQ(sqlite3_exec(m_pim->Db(), "DELETE FROM sms WHERE subject = 'm4'", nullptr, nullptr, nullptr),
-                      SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(m_pim->Db(), "DELETE FROM sms WHERE subject = 'm4'", nullptr, nullptr, nullptr),
+                SQLITE_OK);
         IMAPITable* table = nullptr;
         ASSERT_EQ(inbox->GetContentsTable(0, &table), S_OK);
         EXPECT_EQ(Subjects(table, 2), (Texts{u"m0 -", u"m1 -"}));
@@ -593,7 +595,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCount{"TwoTo63", "UPDATE sms_counts SET count = 9223372036854775808 WHERE folder = 0", true},
         DamagedCount{"BelowTheRows", "UPDATE sms_counts SET count = 2 WHERE folder = 0", false},
         DamagedCount{"Zero", "UPDATE sms_counts SET count = 0 WHERE folder = 0", true},
-        DamagedCount{"AboveTheRowsWithinTheirIds", "UPDATE sms_counts SET count = 35 WHERE folder = 0", false},
+        DamagedCount{"AboveTheRowsWithinTheirIds", "UPDATE sms_counts SET count = 35 WHERE folder = 0",
+                     false},
         DamagedCount{"NotANumber", "UPDATE sms_counts SET count = 'many' WHERE folder = 0", true},
         DamagedCount{"Missing", "DELETE FROM sms_counts WHERE folder = 0", true},
         DamagedCount{"Right", "UPDATE sms_counts SET count = 33 WHERE folder = 0", false}),

@@ -13,13 +13,14 @@ class PimVmSteps {
   public:
     PimVmSteps() {
         s_steps = 0;
-        sqlite3_trace_v2(Db(), SQLITE_TRACE_PROFILE,
-                         [](unsigned, void*, void* statement, void*) {
-                             s_steps += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement),
-                                                            SQLITE_STMTSTATUS_VM_STEP, 1);
-                             return 0;
-                         },
-                         nullptr);
+        sqlite3_trace_v2(
+            Db(), SQLITE_TRACE_PROFILE,
+            [](unsigned, void*, void* statement, void*) {
+                s_steps +=
+                    sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+                return 0;
+            },
+            nullptr);
     }
     ~PimVmSteps() { sqlite3_trace_v2(Db(), 0, nullptr, nullptr); }
     PimVmSteps(const PimVmSteps&) = delete;
