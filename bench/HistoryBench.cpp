@@ -1,6 +1,7 @@
 // What Peoplebook's history costs in its own process with 10,000 calls and 40,000 messages in the stores:
-// the full load, the refresh after one new message (probes, read marks and the incremental load), the
-// pane painted, and one frame of a flick. Rows are drawn without the main window's icon strip and fonts.
+// the full load, the refresh after one new message (probes, read marks and the incremental load; also with
+// 10,000 and 100,000 messages, which should cost the same), the pane painted, and one frame of a flick.
+// Rows are drawn without the main window's icon strip and fonts.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -87,11 +88,51 @@ void BM_HistoryFullLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryFullLoad)->Unit(benchmark::kMillisecond);
 
+// The stores holding that many messages while it lives: the oldest seeded ones set aside in folders nobody
+// reads, or older ones added, so that the newest rows stay the same; put back at its end.
+class MessagesHeld {
+  public:
+    MessagesHeld(sqlite3* db, int messages) : m_db(db) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT MAX(id) FROM sms", -1, &st, nullptr);
+        m_lastSeeded = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        std::string error;
+        if (messages < kMessages) {
+            const std::string aside = "UPDATE sms SET folder = folder + " + std::to_string(kAside) +
+                                      " WHERE id IN (SELECT id FROM sms ORDER BY id DESC LIMIT " +
+                                      std::to_string(kMessages - messages) + ")";
+            sqlite3_exec(db, aside.c_str(), nullptr, nullptr, nullptr);
+        } else if (messages > kMessages) {
+            hs::server::FillHistoryStores(db, 0, messages - kMessages, NowMs() - int64_t(kMessages) * 97000,
+                                          &error);
+        }
+    }
+    ~MessagesHeld() {
+        const std::string back = "DELETE FROM sms WHERE id > " + std::to_string(m_lastSeeded) +
+                                 "; UPDATE sms SET folder = folder - " + std::to_string(kAside) +
+                                 " WHERE folder >= " + std::to_string(kAside);
+        sqlite3_exec(m_db, back.c_str(), nullptr, nullptr, nullptr);
+    }
+    MessagesHeld(const MessagesHeld&) = delete;
+    MessagesHeld& operator=(const MessagesHeld&) = delete;
+
+  private:
+    static constexpr int kAside = 10;
+    sqlite3* m_db;
+    int64_t m_lastSeeded = 0;
+};
+
 void BM_HistoryRefreshAfterOneMessage(benchmark::State& state) {
+    hs::server::PhonePimStore pim(hs::bench::BenchDevice::Get().Dir() + "/pim.db");
+    if (!pim.Open()) {
+        state.SkipWithError("the benchmark device's pim.db did not open");
+        return;
+    }
+    const MessagesHeld held(pim.Db(), static_cast<int>(state.range(0)));
     HistorySetUp setUp;
     if (!setUp.Make(state))
         return;
-    hs::server::PhonePimStore pim(hs::bench::BenchDevice::Get().Dir() + "/pim.db");
     int sent = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,8 +146,13 @@ void BM_HistoryRefreshAfterOneMessage(benchmark::State& state) {
         setUp.Paint();
     }
     sqlite3_exec(pim.Db(), "DELETE FROM sms WHERE sender = '+12065550999'", nullptr, nullptr, nullptr);
+    state.counters["messages"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_HistoryRefreshAfterOneMessage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryRefreshAfterOneMessage)
+    ->Arg(10000)
+    ->Arg(kMessages)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HistoryPaint(benchmark::State& state) {
     HistorySetUp setUp;

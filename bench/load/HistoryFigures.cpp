@@ -11,7 +11,9 @@
 // characters, the newest row: each frame then shortens that name to its row.
 // With --damaged-count the start alone is timed, with the inbox's stored count right and then set to each
 // of the counts a damaged store may leave (-1, 2^31, 2, 0), its peak memory beside it.
-//   bench_history [--long-name | --damaged-count] [--runs N]
+// With --new-message the new message alone is timed, N messages to one start at each of 10,000, 40,000 and
+// 100,000 messages in the stores (the device filled up to each in turn): it should not grow with them.
+//   bench_history [--long-name | --damaged-count | --new-message] [--runs N]
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +120,63 @@ int DamagedCounts(FigureDevice& device, Client& client, int runs) {
     return 0;
 }
 
+// Sends one message while the history is shown: the time from the store holding it to the frame that shows
+// it, or a negative time when it never showed.
+double NewMessageMs(FigureDevice& device, Client& client, const std::string& text) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    client.Compose();
+    const std::string before = client.Rows(0, kListBottom);
+    if (device.Handset({"sms", "+12065550999", text}) != 0)
+        return -1;
+    const Clock::time_point stored = Clock::now();
+    if (!WaitUntil([&] { return client.Compose() && client.Rows(0, kListBottom) != before; },
+                   std::chrono::seconds(10)))
+        return -1;
+    return Ms(Clock::now() - stored);
+}
+
+// The new message to its frame with the stores filled up to each size in turn, one start a size.
+int NewMessages(FigureDevice& device, Client& client, int runs) {
+    const int sizes[] = {10000, 40000, 100000};
+    std::vector<std::vector<double>> messageMs(std::size(sizes));
+    int held = 0;
+    for (size_t k = 0; k < std::size(sizes); ++k) {
+        std::vector<std::string> fill = {"phone", "fill", "--messages", std::to_string(sizes[k] - held)};
+        if (k == 0) {
+            fill.insert(fill.end(), {"--calls", std::to_string(kCalls)});
+        }
+        if (device.Handset(fill) != 0) {
+            std::fprintf(stderr, "the device could not be filled in %s\n", device.Dir().c_str());
+            return 1;
+        }
+        held = sizes[k];
+        const pid_t pid = device.StartPeoplebook("-h");
+        if (!WaitUntil([&] { return client.Compose() && HistoryShown(client); }, std::chrono::seconds(60))) {
+            std::fprintf(stderr, "the history never showed with %d messages\n", held);
+            Stop(pid);
+            return 1;
+        }
+        for (int run = 0; run < runs; ++run) {
+            const double ms = NewMessageMs(device, client, "A new message " + std::to_string(run));
+            if (ms < 0) {
+                std::fprintf(stderr, "the new message never showed with %d messages\n", held);
+                Stop(pid);
+                return 1;
+            }
+            messageMs[k].push_back(ms);
+        }
+        Stop(pid);
+    }
+    std::printf("Peoplebook's history, a new message to its frame, %d calls, 240x320, %d messages a size\n",
+                kCalls, runs);
+    for (size_t k = 0; k < std::size(sizes); ++k) {
+        std::printf("  %6d messages   p50 %8.1f ms   p90 %8.1f ms   max %8.1f ms\n", sizes[k],
+                    Percentile(messageMs[k], 0.5), Percentile(messageMs[k], 0.9),
+                    Percentile(messageMs[k], 1.0));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,10 +191,21 @@ int main(int argc, char** argv) {
     const bool damagedCounts = damagedCount != rest.end();
     if (damagedCounts)
         rest.erase(damagedCount);
-    const int runs = RunsFromArguments(int(rest.size()), rest.data(), 5);
+    auto newMessage =
+        std::find_if(rest.begin(), rest.end(), [](char* a) { return std::string(a) == "--new-message"; });
+    const bool newMessages = newMessage != rest.end();
+    if (newMessages)
+        rest.erase(newMessage);
+    const int runs = RunsFromArguments(int(rest.size()), rest.data(), newMessages ? 20 : 5);
     FigureDevice device("bench-history", {});
     if (!device.Ok())
         return 1;
+    if (newMessages) {
+        Client client(device.Dir());
+        if (!client.Ok() || !client.Compose())
+            return 1;
+        return NewMessages(device, client, runs);
+    }
     auto hs = [&](std::vector<std::string> args) { return device.Handset(std::move(args)); };
     const int filled =
         oneLongName ? hs({"calllog", "incoming", "+12065550142", "--name", std::string(kLongName, 'W')})
@@ -193,16 +264,10 @@ int main(int argc, char** argv) {
         afterSlideMs.push_back(Ms(shown - slideLast));
 
         // One new message while the page is shown.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        client.Compose();
-        const std::string before = client.Rows(0, kListBottom);
-        if (hs({"sms", "+12065550999", "A new message " + std::to_string(run)}) != 0)
-            return fail("the message could not be sent", pid);
-        const Clock::time_point stored = Clock::now();
-        if (!WaitUntil([&] { return client.Compose() && client.Rows(0, kListBottom) != before; },
-                       std::chrono::seconds(10)))
+        const double ms = NewMessageMs(device, client, "A new message " + std::to_string(run));
+        if (ms < 0)
             return fail("the new message never showed", pid);
-        messageMs.push_back(Ms(Clock::now() - stored));
+        messageMs.push_back(ms);
 
         // A slow drag up the list: each move until the screen shows it.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -1,5 +1,7 @@
 #include "common/data/SmsStore.h"
 
+#include <cstring>
+
 namespace {
 
 const WCHAR kSmsStoreName[] = u"SMS";
@@ -57,6 +59,50 @@ bool SameTime(const FILETIME& a, const FILETIME& b) {
 
 LPWSTR CopyOrNull(const CVekString* strings, LPCWSTR text) {
     return text != nullptr && text[0] != 0 ? strings->Duplicate(text) : nullptr;
+}
+
+// The mark moved to a message row; false when its entry identifier is missing or too long to keep.
+bool MoveMark(SmsArrivalMark* mark, const SRow& row) {
+    const SPropValue* entry = Column(row, COL_ENTRY, PR_ENTRYID);
+    if (entry == nullptr || entry->Value.bin.cb > SmsArrivalMark::kMaxEntry) {
+        return false;
+    }
+    std::memcpy(mark->entry, entry->Value.bin.lpb, entry->Value.bin.cb);
+    mark->size = entry->Value.bin.cb;
+    return true;
+}
+
+// The unsorted table keeps the messages the store took after the mark (all of them when it is empty).
+bool RestrictToArrivals(IMAPITable* table, const SmsArrivalMark& mark) {
+    if (mark.size == 0) {
+        return true;
+    }
+    SPropValue after = {};
+    after.ulPropTag = PR_ENTRYID;
+    after.Value.bin.cb = mark.size;
+    after.Value.bin.lpb = const_cast<LPBYTE>(mark.entry);
+    SRestriction restriction = {};
+    restriction.rt = RES_PROPERTY;
+    restriction.res.resProperty.relop = RELOP_GT;
+    restriction.res.resProperty.ulPropTag = PR_ENTRYID;
+    restriction.res.resProperty.lpProp = &after;
+    return SUCCEEDED(table->Restrict(&restriction, 0));
+}
+
+// The mark moved to the last message the table holds, found from the end of the store's order rather
+// than counted; emptied when it holds none.
+bool MarkLast(IMAPITable* table, SmsArrivalMark* mark) {
+    SizedSSortOrderSet(1, order) = {1, 0, 0, {{PR_ENTRYID, TABLE_SORT_DESCEND}}};
+    LPSRowSet rows = nullptr;
+    bool ok = SUCCEEDED(table->SortTable(reinterpret_cast<LPSSortOrderSet>(&order), 0)) &&
+              SUCCEEDED(table->QueryRows(1, 0, &rows)) && rows != nullptr;
+    if (ok && rows->cRows == 1) {
+        ok = MoveMark(mark, rows->aRow[0]);
+    } else if (ok) {
+        mark->size = 0;
+    }
+    FreeProws(rows);
+    return ok;
 }
 
 }  // namespace
@@ -340,36 +386,71 @@ int CSmsStore::ReadMessages(CVekVector* records, int maxCount, const FILETIME* s
     return 1;
 }
 
-int CSmsStore::ReadArrivals(CVekVector* records, DWORD* count, int maxCount, int folder) {
-    if (records == nullptr || count == nullptr) {
+int CSmsStore::MarkArrivals(SmsArrivalMark* mark, int folder) {
+    if (mark == nullptr) {
         return 1;
     }
-    const DWORD known = *count;
+    mark->size = 0;
+    WithFolder(folder, [&](IMsgStore*, IMAPIFolder* contents) {
+        IMAPITable* table = nullptr;
+        if (FAILED(contents->GetContentsTable(0, &table)) || table == nullptr) {
+            return false;
+        }
+        const bool ok = SetMessageColumns(table) && MarkLast(table, mark);
+        table->Release();
+        return ok;
+    });
+    return 1;
+}
+
+int CSmsStore::ReadArrivals(CVekVector* records, SmsArrivalMark* mark, int maxCount, int folder,
+                            BOOL* tooMany) {
+    if (tooMany != nullptr) {
+        *tooMany = FALSE;
+    }
+    if (records == nullptr || mark == nullptr) {
+        return 1;
+    }
     WithFolder(folder, [&](IMsgStore* store, IMAPIFolder* contents) {
         IMAPITable* table = nullptr;
         if (FAILED(contents->GetContentsTable(0, &table)) || table == nullptr) {
             return false;
         }
-        // Unsorted, the table lists the messages in the order the store took them: the new ones last.
-        ULONG total = 0;
-        bool ok = SetMessageColumns(table) && SUCCEEDED(table->GetRowCount(0, &total));
-        if (ok) {
-            *count = total;
-        }
-        const bool few = maxCount <= 0 || total - known <= static_cast<ULONG>(maxCount);
-        if (ok && total > known && few &&
-            SUCCEEDED(table->SeekRow(BOOKMARK_BEGINNING, static_cast<LONG>(known), nullptr))) {
+        // Unsorted, the table lists the messages in the order the store took them: the new ones after the
+        // mark, read from there on however many came before it.
+        bool ok = SetMessageColumns(table) && RestrictToArrivals(table, *mark);
+        const LONG batch = maxCount > 0 ? maxCount + 1 : 64;
+        bool over = false;
+        bool came = false;
+        for (bool more = ok; more;) {
             LPSRowSet rows = nullptr;
-            if (SUCCEEDED(table->QueryRows(static_cast<LONG>(total - known), 0, &rows)) && rows != nullptr) {
-                for (ULONG i = 0; i < rows->cRows; ++i) {
-                    SmsRecord* record = RecordOf(store, rows->aRow[i], folder);
-                    if (FAILED(records->Add(record))) {
-                        delete record;
-                        break;
-                    }
+            if (FAILED(table->QueryRows(batch, 0, &rows)) || rows == nullptr) {
+                FreeProws(rows);
+                ok = false;
+                break;
+            }
+            // A bounded reading asks for one more row than it may take, so one batch tells.
+            more = maxCount <= 0 && rows->cRows > 0;
+            over = maxCount > 0 && rows->cRows > static_cast<ULONG>(maxCount);
+            came = came || rows->cRows > 0;
+            for (ULONG i = 0; i < rows->cRows && !over; ++i) {
+                SmsRecord* record = RecordOf(store, rows->aRow[i], folder);
+                if (FAILED(records->Add(record))) {
+                    delete record;
+                    more = false;
+                    break;
                 }
+                MoveMark(mark, rows->aRow[i]);
             }
             FreeProws(rows);
+        }
+        // Past all that came when too many did. When none came the marked message may have gone: the mark
+        // goes back to the last one left, so that a message the store gives a gone one's place is found.
+        if (ok && (over || !came)) {
+            ok = SUCCEEDED(table->Restrict(nullptr, 0)) && MarkLast(table, mark);
+        }
+        if (ok && over && tooMany != nullptr) {
+            *tooMany = TRUE;
         }
         table->Release();
         return ok;

@@ -32,6 +32,7 @@ CHistoryPane::CHistoryPane()
       m_newestSentSms(),
       m_callCount(0),
       m_folderCounts{},
+      m_arrivalMarks{},
       m_storeResult(S_OK) {}
 
 CHistoryPane::~CHistoryPane() {

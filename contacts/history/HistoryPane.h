@@ -116,8 +116,9 @@ class CHistoryPane : public CPane, public CVekKineticList {
     void LoadNewSms(BOOL received);
     void RefreshSmsReadState();
     FILETIME& NewestSms(BOOL received) { return received ? m_newestReceivedSms : m_newestSentSms; }
-    // The store's counts of the side's folders, kept as known, and whether they changed since.
-    void CountFolders(BOOL received);
+    // The store's counts of the side's folders and where their arrivals begin, kept as known; whether the
+    // counts changed since.
+    void MarkFolders(BOOL received);
     BOOL FolderCountsChanged(BOOL received) const;
 
     // Probes of the newest entries: whether something newer than the stored time is there.
@@ -150,10 +151,14 @@ class CHistoryPane : public CPane, public CVekKineticList {
     FILETIME m_newestCall;
     FILETIME m_newestReceivedSms;
     FILETIME m_newestSentSms;
-    // How many entries the call log and each message folder held when they were last read: the entries
-    // past these are the ones that came since, whatever their times.
+    // How many entries the call log and each message folder held when they were last read: the log's
+    // entries past its count are the ones that came since, whatever their times; a folder's count that
+    // changed tells the probe that messages came or went.
     DWORD m_callCount;
     DWORD m_folderCounts[SMS_FOLDER_SENT + 1];
+    // Where each folder's arrivals begin: the messages it took after these are the ones that came since,
+    // whatever their times, found without counting the folder.
+    SmsArrivalMark m_arrivalMarks[SMS_FOLDER_SENT + 1];
     // How the message store's log-on of the last full load went.
     HRESULT m_storeResult;
 };

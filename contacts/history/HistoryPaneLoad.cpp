@@ -317,20 +317,21 @@ void CHistoryPane::LoadSms() {
     const int cap = Cap();
     const FILETIME since = MonthBack();
     const int option = m_options->smsHistory;
-    // Counted before the reading: a message stored in between is read again as an arrival and found held.
+    // Marked before the reading: a message stored in between is read again as an arrival and found held.
     if (option == SMS_HISTORY_ALL || option == SMS_HISTORY_RECEIVED) {
-        CountFolders(TRUE);
+        MarkFolders(TRUE);
         LoadSmsFolders(TRUE, &since, cap, FALSE);
     }
     if (option == SMS_HISTORY_ALL || option == SMS_HISTORY_SENT) {
-        CountFolders(FALSE);
+        MarkFolders(FALSE);
         LoadSmsFolders(FALSE, &since, cap, FALSE);
     }
 }
 
-void CHistoryPane::CountFolders(BOOL received) {
+void CHistoryPane::MarkFolders(BOOL received) {
     for (int folder = FirstFolder(received); folder <= LastFolder(received); ++folder) {
         m_folderCounts[folder] = FolderCount(folder);
+        CSmsStore::GetInstance()->MarkArrivals(&m_arrivalMarks[folder], folder);
     }
 }
 
@@ -367,6 +368,9 @@ void CHistoryPane::Reload() {
     m_callCount = 0;
     for (DWORD& count : m_folderCounts) {
         count = 0;
+    }
+    for (SmsArrivalMark& mark : m_arrivalMarks) {
+        mark.size = 0;
     }
     m_storeResult = S_OK;
     if (m_options != nullptr) {
@@ -469,17 +473,17 @@ void CHistoryPane::LoadNewCalls() {
 }
 
 void CHistoryPane::LoadNewSms(BOOL received) {
-    // What each folder took since the last reading, whatever its time: a message stamped before the newest
-    // row is found as readily as a newer one, and nothing else is read again.
+    // What each folder took after its mark, whatever its time: a message stamped before the newest row is
+    // found as readily as a newer one, nothing else is read again, and no folder is counted.
     CVekVector arrivals(0, 8);
     BOOL readRange = FALSE;
     for (int folder = FirstFolder(received); folder <= LastFolder(received); ++folder) {
-        const DWORD known = m_folderCounts[folder];
-        DWORD count = known;
-        CSmsStore::GetInstance()->ReadArrivals(&arrivals, &count, Cap(), folder);
-        // Messages went, or more came than the list holds: the arrivals cannot be told.
-        readRange = readRange || count < known || count - known > static_cast<DWORD>(Cap());
-        m_folderCounts[folder] = count;
+        // The count first: a message stored after it is read now all the same, and a later one changes it.
+        m_folderCounts[folder] = FolderCount(folder);
+        BOOL tooMany = FALSE;
+        CSmsStore::GetInstance()->ReadArrivals(&arrivals, &m_arrivalMarks[folder], Cap(), folder, &tooMany);
+        // More came than the list holds: the list's range is read again instead.
+        readRange = readRange || tooMany;
     }
     const FILETIME monthBack = MonthBack();
     const BOOL arrived = arrivals.GetCount() > 0;
@@ -487,7 +491,8 @@ void CHistoryPane::LoadNewSms(BOOL received) {
     if (readRange) {
         LoadSmsFolders(received, &monthBack, Cap(), TRUE);
     } else if (!arrived) {
-        // The counts tell nothing when as many went as came: what is newer than the rows still shows.
+        // Nothing after the marks though a count changed (messages went, or one took the place of a gone
+        // one): what is newer than the rows still shows.
         const FILETIME since = BoundAt(NewestSms(received));
         LoadSmsFolders(received, &since, kNewSmsMax, TRUE);
     }

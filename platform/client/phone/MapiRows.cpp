@@ -78,12 +78,13 @@ LPSPropValue PackMapiValues(const MapiProps& props, const std::vector<ULONG>& ta
 }
 
 MapiTable::MapiTable(std::vector<ULONG> defaultColumns, size_t rows, RowSource source,
-                     std::function<void(ULONG, bool)> sort, RowCount count)
+                     std::function<void(ULONG, bool)> sort, RowCount count, RowRestriction restrict)
     : m_columns(std::move(defaultColumns)),
       m_rows(rows),
       m_source(std::move(source)),
       m_sort(std::move(sort)),
-      m_count(std::move(count)) {}
+      m_count(std::move(count)),
+      m_restrict(std::move(restrict)) {}
 
 HRESULT MapiTable::QueryInterface(REFIID iid, void** object) {
     if (!object)
@@ -188,6 +189,13 @@ HRESULT MapiTable::SeekRow(BOOKMARK origin, LONG count, LONG* sought) {
         *sought = static_cast<LONG>(to - from);
     m_position = static_cast<size_t>(to);
     return S_OK;
+}
+
+HRESULT MapiTable::Restrict(LPSRestriction restriction, ULONG) {
+    const HRESULT hr = m_restrict ? m_restrict(restriction) : restriction ? MAPI_E_TOO_COMPLEX : S_OK;
+    if (SUCCEEDED(hr))
+        m_position = 0;
+    return hr;
 }
 
 }  // namespace hs::phone

@@ -54,13 +54,16 @@ LPSPropValue PackMapiValues(const MapiProps& props, const std::vector<ULONG>& ta
 // A table whose rows come from a source: the properties of row i, false where there is none. The rows end
 // at the first the source does not have, and in a table of a fixed count at that count; a source that
 // counts its own rows (count) gives the table's count (GetRowCount, the ends SeekRow stops at), but its
-// rows end where they do, whatever it counted.
+// rows end where they do, whatever it counted. A source that can be restricted (restrict) says whether it
+// takes the restriction; without one only "no restriction" is taken.
 class MapiTable final : public IMAPITable {
   public:
     using RowSource = std::function<bool(size_t row, MapiProps* props)>;
     using RowCount = std::function<size_t()>;
+    using RowRestriction = std::function<HRESULT(const SRestriction* restriction)>;
     MapiTable(std::vector<ULONG> defaultColumns, size_t rows, RowSource source,
-              std::function<void(ULONG tag, bool descending)> sort = nullptr, RowCount count = nullptr);
+              std::function<void(ULONG tag, bool descending)> sort = nullptr, RowCount count = nullptr,
+              RowRestriction restrict = nullptr);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override;
@@ -70,6 +73,7 @@ class MapiTable final : public IMAPITable {
     HRESULT STDMETHODCALLTYPE QueryRows(LONG count, ULONG flags, LPSRowSet* rows) override;
     HRESULT STDMETHODCALLTYPE GetRowCount(ULONG flags, ULONG* count) override;
     HRESULT STDMETHODCALLTYPE SeekRow(BOOKMARK origin, LONG count, LONG* sought) override;
+    HRESULT STDMETHODCALLTYPE Restrict(LPSRestriction restriction, ULONG flags) override;
 
   private:
     ~MapiTable() = default;
@@ -82,6 +86,7 @@ class MapiTable final : public IMAPITable {
     RowSource m_source;
     std::function<void(ULONG, bool)> m_sort;
     RowCount m_count;
+    RowRestriction m_restrict;
 };
 
 }  // namespace hs::phone

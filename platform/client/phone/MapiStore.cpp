@@ -104,6 +104,17 @@ size_t CountFolder(int folder, int64_t* lastId) {
     return static_cast<size_t>(rows);
 }
 
+// How many messages the folder took after the id that are still there, with the id of the last of them
+// (0 when none), read together: a part of the folder, which tells nothing of its stored count.
+size_t CountAfter(int folder, int64_t after, int64_t* lastId) {
+    PimStatement st(Db(), "SELECT COUNT(*), MAX(id) FROM sms WHERE folder = ? AND id > ?");
+    st.Int(1, folder).Int(2, after);
+    if (st.Step() != SQLITE_ROW)
+        return 0;
+    *lastId = st.IsNull(1) ? 0 : st.ColumnInt(1);
+    return static_cast<size_t>(st.ColumnInt(0));
+}
+
 // The folder's count as the database keeps it, and the id of the last message it took, read together.
 // The count is checked against what the folder's ids tell at once: one below zero, beyond the span of
 // the ids, of another type, or none for a folder that holds messages (or some for one that holds none) is
@@ -157,7 +168,8 @@ bool LoadMessage(int64_t id, MapiProps* props, std::u16string* recipient) {
 // by its (time, id) or id, so rows neither repeat nor go missing between pages. A row far from the page
 // (a seek) is found by its place in the order, without reading the pages before it. The rows end where
 // the folder's do, whatever its stored count: a walk that ends elsewhere than the count, or goes past it,
-// has the folder counted again; a seek, which finds rows by their place, counts it first.
+// has the folder counted again; a seek, which finds rows by their place, counts it first. A table restricted
+// to the messages after one keeps only those, read on from that id: it counts them only when asked.
 class FolderRows {
   public:
     // rows: how many the folder held when the table was made, as stored; counted: counted from its rows.
@@ -174,7 +186,20 @@ class FolderRows {
 
     void Order(bool byTime, bool descending) {
         m_byTime = byTime;
-        m_descending = byTime && descending;  // the store's own order goes one way only
+        m_descending = descending;
+        Restart();
+    }
+
+    // Only the messages the folder took after the id (restricted), or all of them again.
+    void Restrict(bool restricted, int64_t after) {
+        if (restricted || m_restricted) {
+            m_restricted = restricted;
+            m_after = restricted ? after : INT64_MIN;
+            m_rows = 0;
+            m_counted = false;
+            if (!restricted)
+                m_rows = MessageCount(m_folder, &m_tableLastId, &m_counted);  // as a new table's
+        }
         Restart();
     }
 
@@ -196,14 +221,14 @@ class FolderRows {
         m_pageSize = 16;
         m_done = false;
         m_lastTime = m_descending ? INT64_MAX : INT64_MIN;
-        m_lastId = m_descending ? INT64_MAX : INT64_MIN;
+        m_lastId = m_descending ? INT64_MAX : m_after;
     }
 
     void JumpTo(size_t index) {
         Restart();
         m_pageStart = index;
         // In the store's order the newest messages are at the end: a row there is found from it.
-        if (!m_byTime && index > Count() / 2) {
+        if (!m_byTime && !m_descending && index > Count() / 2) {
             ReadBackFrom(index);
         } else {
             Read(index);
@@ -217,11 +242,12 @@ class FolderRows {
         PimStatement st(
             Db(),
             "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms WHERE "
-            "folder = ? AND id <= ?4 ORDER BY id DESC LIMIT ?2 OFFSET ?3");
+            "folder = ? AND id <= ?4 AND id > ?5 ORDER BY id DESC LIMIT ?2 OFFSET ?3");
         st.Int(1, m_folder)
             .Int(2, static_cast<int64_t>(wanted))
             .Int(3, static_cast<int64_t>(m_rows - std::min(index + wanted, m_rows)))
-            .Int(4, m_tableLastId);
+            .Int(4, m_tableLastId)
+            .Int(5, m_after);
         while (st.Step() == SQLITE_ROW) {
             MapiProps props;
             FillMessage(st, 1, st.ColumnInt(0), &props);
@@ -241,24 +267,25 @@ class FolderRows {
     // The page after the last row read, past that many rows more.
     void Read(size_t skip) {
         m_page.clear();
-        const char* sql =
-            !m_byTime ? "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM "
-                        "sms WHERE "
-                        "folder = ? AND id > ?3 ORDER BY id LIMIT ?4 OFFSET ?5"
-            : m_descending
-                ? "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms "
-                  "WHERE "
-                  "folder = ? AND (delivery_time < ?2 OR (delivery_time = ?2 AND id < ?3)) ORDER BY "
-                  "delivery_time DESC, id DESC LIMIT ?4 OFFSET ?5"
-                : "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms "
-                  "WHERE "
-                  "folder = ? AND (delivery_time > ?2 OR (delivery_time = ?2 AND id > ?3)) ORDER BY "
-                  "delivery_time, id LIMIT ?4 OFFSET ?5";
-        PimStatement st(Db(), sql);
+        static const char* const kByOrder[2][2] = {
+            {"SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms WHERE "
+             "folder = ? AND id > ?3 AND id > ?6 ORDER BY id LIMIT ?4 OFFSET ?5",
+             "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms WHERE "
+             "folder = ? AND id < ?3 AND id > ?6 ORDER BY id DESC LIMIT ?4 OFFSET ?5"},
+            {"SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms WHERE "
+             "folder = ? AND (delivery_time > ?2 OR (delivery_time = ?2 AND id > ?3)) AND id > ?6 ORDER BY "
+             "delivery_time, id LIMIT ?4 OFFSET ?5",
+             "SELECT id, sender, recipient, subject, delivery_time, flags, sender_address FROM sms WHERE "
+             "folder = ? AND (delivery_time < ?2 OR (delivery_time = ?2 AND id < ?3)) AND id > ?6 ORDER BY "
+             "delivery_time DESC, id DESC LIMIT ?4 OFFSET ?5"}};
+        PimStatement st(Db(), kByOrder[m_byTime ? 1 : 0][m_descending ? 1 : 0]);
         st.Int(1, m_folder);
         if (m_byTime)
             st.Int(2, m_lastTime);
-        st.Int(3, m_lastId).Int(4, static_cast<int64_t>(m_pageSize)).Int(5, static_cast<int64_t>(skip));
+        st.Int(3, m_lastId)
+            .Int(4, static_cast<int64_t>(m_pageSize))
+            .Int(5, static_cast<int64_t>(skip))
+            .Int(6, m_after);
         while (st.Step() == SQLITE_ROW) {
             MapiProps props;
             m_lastId = st.ColumnInt(0);
@@ -268,7 +295,7 @@ class FolderRows {
         }
         m_done = m_page.size() < m_pageSize;
         m_pageSize = std::min<size_t>(m_pageSize * 4, 1024);
-        if (!m_counted && DisagreesWithCount())
+        if (!m_counted && !m_restricted && DisagreesWithCount())
             Recount();
     }
 
@@ -282,7 +309,8 @@ class FolderRows {
     }
 
     void Recount() {
-        m_rows = CountFolder(m_folder, &m_tableLastId);
+        m_rows = m_restricted ? CountAfter(m_folder, m_after, &m_tableLastId)
+                              : CountFolder(m_folder, &m_tableLastId);
         m_counted = true;
     }
 
@@ -298,7 +326,29 @@ class FolderRows {
     bool m_done = false;
     int64_t m_lastTime = INT64_MIN;
     int64_t m_lastId = INT64_MIN;
+    bool m_restricted = false;
+    int64_t m_after = INT64_MIN;  // the rows are those after it
 };
+
+// A contents table's restriction as its source takes it: RELOP_GT on a message's entry identifier.
+HRESULT RestrictRows(FolderRows* rows, const SRestriction* restriction) {
+    if (!restriction) {
+        rows->Restrict(false, 0);
+        return S_OK;
+    }
+    const SPropertyRestriction& compared = restriction->res.resProperty;
+    if (restriction->rt != RES_PROPERTY || compared.relop != RELOP_GT || compared.ulPropTag != PR_ENTRYID)
+        return MAPI_E_TOO_COMPLEX;
+    const SPropValue* value = compared.lpProp;
+    BYTE kind = 0;
+    int64_t id = 0;
+    if (!value || value->ulPropTag != PR_ENTRYID ||
+        !ParseEntryId(value->Value.bin.cb, reinterpret_cast<LPENTRYID>(value->Value.bin.lpb), &kind, &id) ||
+        kind != kMessageKind)
+        return MAPI_E_INVALID_PARAMETER;
+    rows->Restrict(true, id);
+    return S_OK;
+}
 
 template <typename Interface>
 class Unknown : public Interface {
@@ -431,9 +481,12 @@ class Folder final : public Unknown<IMAPIFolder> {
              PR_SENDER_EMAIL_ADDRESS},
             rows, [source](size_t row, MapiProps* props) { return source->Row(row, props); },
             [source](ULONG tag, bool descending) {
-                source->Order(tag == PR_MESSAGE_DELIVERY_TIME, descending);
+                // The store's own order goes either way; by any other column it goes one way only.
+                const bool byTime = tag == PR_MESSAGE_DELIVERY_TIME;
+                source->Order(byTime, (byTime || tag == PR_ENTRYID) && descending);
             },
-            [source] { return source->Count(); });
+            [source] { return source->Count(); },
+            [source](const SRestriction* restriction) { return RestrictRows(source.get(), restriction); });
         *table = t;
         return S_OK;
     }

@@ -59,6 +59,7 @@ typedef ULONG BOOKMARK;
 #define MAPI_MESSAGE 0x00000005
 
 #define MAPI_E_CALL_FAILED E_FAIL
+#define MAPI_E_TOO_COMPLEX ((HRESULT)0x80040117)
 #define MAPI_E_NOT_FOUND ((HRESULT)0x8004010F)
 #define MAPI_E_NO_ACCESS E_ACCESSDENIED
 #define MAPI_E_INVALID_PARAMETER E_INVALIDARG
@@ -136,6 +137,28 @@ typedef struct _SSortOrderSet {
         SSortOrder aSort[n];        \
     } name
 
+// A restriction of a table's rows (IMAPITable::Restrict): a property compared with a value.
+#define RES_PROPERTY 0x00000004
+#define RELOP_LT 0
+#define RELOP_LE 1
+#define RELOP_GT 2
+#define RELOP_GE 3
+#define RELOP_EQ 4
+#define RELOP_NE 5
+
+typedef struct _SPropertyRestriction {
+    ULONG relop;
+    ULONG ulPropTag;
+    LPSPropValue lpProp;
+} SPropertyRestriction;
+
+typedef struct _SRestriction {
+    ULONG rt;
+    union {
+        SPropertyRestriction resProperty;
+    } res;
+} SRestriction, *LPSRestriction;
+
 typedef struct _SPropProblemArray SPropProblemArray, *LPSPropProblemArray;
 typedef struct _ENTRYID {
     BYTE abFlags[4];
@@ -153,6 +176,9 @@ struct IMAPITable : public IUnknown {
     // Moves the current row by lRowCount (negative: back) from the origin, stopping at either end;
     // *lplRowsSought (when given) says how far it moved.
     virtual HRESULT STDMETHODCALLTYPE SeekRow(BOOKMARK bkOrigin, LONG lRowCount, LONG* lplRowsSought) = 0;
+    // Keeps only the rows the restriction lets through (null: every row again) and moves to the first.
+    // A restriction the table cannot apply answers MAPI_E_TOO_COMPLEX and changes nothing.
+    virtual HRESULT STDMETHODCALLTYPE Restrict(LPSRestriction lpRestriction, ULONG ulFlags) = 0;
 };
 
 // What stores, folders and messages share: their properties.
@@ -169,7 +195,9 @@ struct IMAPIProp : public IUnknown {
 struct IMAPIContainer : public IMAPIProp {
     // A folder's messages as they were when the table was made. Its default columns are PR_ENTRYID,
     // PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS and PR_SENDER_EMAIL_ADDRESS;
-    // until SortTable the rows stand in the order the store took the messages, the oldest first.
+    // until SortTable the rows stand in the order the store took the messages, the oldest first (sorted
+    // by PR_ENTRYID: that order either way). Restrict takes RELOP_GT on PR_ENTRYID: the messages the
+    // store took after that one, whether or not it is still there.
     virtual HRESULT STDMETHODCALLTYPE GetContentsTable(ULONG ulFlags, IMAPITable** lppTable) = 0;
 };
 

@@ -1,5 +1,6 @@
 // The contacts program's SMS store over a device's messages: reading by folder with the count and time
-// bounds, the sent side's recipient, marking read in the store, syncing read flags and the counts.
+// bounds, the arrivals after a mark, the sent side's recipient, marking read in the store, syncing read
+// flags and the counts.
 #include <sqlite3.h>
 
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "protocol/PhoneProtocol.h"
 #include "server/PhonePimStore.h"
 #include "unit/platform/phone/PhoneTestSupport.h"
+#include "unit/platform/phone/PimVmSteps.h"
 
 namespace {
 
@@ -71,6 +73,17 @@ class SmsStoreTest : public TempDevice {
         return texts;
     }
     SmsRecord* Record(int i) { return static_cast<SmsRecord*>(m_records.GetAt(i)); }
+    static std::vector<std::u16string> Texts(std::vector<std::u16string> texts) { return texts; }
+    // The texts of the folder's arrivals after the mark, which they move; the records go again.
+    std::vector<std::u16string> Arrivals(SmsArrivalMark* mark, int maxCount, BOOL* tooMany = nullptr) {
+        CSmsStore::GetInstance()->ReadArrivals(&m_records, mark, maxCount, SMS_FOLDER_RECEIVED, tooMany);
+        const std::vector<std::u16string> texts = Texts();
+        for (int i = 0; i < m_records.GetCount(); ++i) {
+            delete Record(i);
+        }
+        m_records.RemoveAll();
+        return texts;
+    }
 
     std::unique_ptr<hs::server::PhonePimStore> m_pim;
     CVekVector m_records{0, 8};
@@ -239,41 +252,99 @@ TEST_F(SmsStoreTest, RecordsCarryTheNumberBesideTheName) {
     EXPECT_EQ(std::u16string(copy.number), u"4255550111");
 }
 
-// What a folder took since a count, in the order taken: a message stamped before the others too.
-TEST_F(SmsStoreTest, ArrivalsAreTheMessagesTakenSinceACountWhateverTheirTimes) {
+// What a folder took after a mark, in the order taken: a message stamped before the others too.
+TEST_F(SmsStoreTest, ArrivalsAreTheMessagesTakenAfterAMarkWhateverTheirTimes) {
     Received(u"Ann", u"one", 100);
     Received(u"Ann", u"two", 200);
     CSmsStore* store = CSmsStore::GetInstance();
-    DWORD count = 0;
-    store->GetFolderCount(SMS_FOLDER_RECEIVED, &count);
-    ASSERT_EQ(count, 2u);
+    SmsArrivalMark marked = {};
+    store->MarkArrivals(&marked, SMS_FOLDER_RECEIVED);
+    ASSERT_NE(marked.size, 0u);
     Received(u"Bob", u"late", 50);
     Received(u"Cid", u"newest", 300);
+    SmsArrivalMark past = marked;
+    ASSERT_EQ(Arrivals(&past, 0), Texts({u"late", u"newest"}));
+    const SmsArrivalMark none = {};
     struct Case {
         const char* what;
-        DWORD known;
+        SmsArrivalMark mark;
         int maxCount;
         std::vector<std::u16string> texts;
-        DWORD count;
+        BOOL tooMany;
     };
     const Case cases[] = {
-        {"two came", 2, 0, {u"late", u"newest"}, 4},
-        {"within the most asked for", 2, 2, {u"late", u"newest"}, 4},
-        {"more came than asked for", 2, 1, {}, 4},
-        {"nothing came", 4, 0, {}, 4},
-        {"messages went", 5, 0, {}, 4},
+        {"two came", marked, 0, {u"late", u"newest"}, FALSE},
+        {"within the most asked for", marked, 2, {u"late", u"newest"}, FALSE},
+        {"more came than asked for", marked, 1, {}, TRUE},
+        {"nothing came", past, 0, {}, FALSE},
+        {"the folder held none when marked", none, 0, {u"one", u"two", u"late", u"newest"}, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DWORD known = c.known;
-        store->ReadArrivals(&m_records, &known, c.maxCount, SMS_FOLDER_RECEIVED);
-        EXPECT_EQ(Texts(), c.texts);
-        EXPECT_EQ(known, c.count);
-        for (int i = 0; i < m_records.GetCount(); ++i) {
-            delete Record(i);
-        }
-        m_records.RemoveAll();
+        SmsArrivalMark mark = c.mark;
+        BOOL tooMany = !c.tooMany;
+        EXPECT_EQ(Arrivals(&mark, c.maxCount, &tooMany), c.texts);
+        EXPECT_EQ(tooMany, c.tooMany);
+        // The mark went past what came, taken or not: from it nothing more comes.
+        EXPECT_EQ(Arrivals(&mark, 0), Texts({}));
     }
+}
+
+// The arrivals after a mark whatever went before them, the marked message too (the store then gives the
+// next message its place), and whatever count the store keeps for the folder: no message is hidden, and
+// none is read twice.
+TEST_F(SmsStoreTest, ArrivalsNeedNeitherTheMarkedMessageNorARightCount) {
+    const char* const damages[] = {
+        "",
+        "UPDATE sms_counts SET count = -1 WHERE folder = 0",
+        "UPDATE sms_counts SET count = 2147483648 WHERE folder = 0",
+        "UPDATE sms_counts SET count = 1 WHERE folder = 0",
+        "UPDATE sms_counts SET count = 0 WHERE folder = 0",
+        "UPDATE sms_counts SET count = 'many' WHERE folder = 0",
+        "DELETE FROM sms_counts WHERE folder = 0",
+    };
+    CSmsStore* store = CSmsStore::GetInstance();
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        ASSERT_EQ(sqlite3_exec(m_pim->Db(), "DELETE FROM sms", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (int i = 0; i < 6; ++i) {
+            Received(u"Ann", u"held", 100 + i);
+        }
+        const int64_t newest = Received(u"Ann", u"marked", 200);
+        SmsArrivalMark mark = {};
+        store->MarkArrivals(&mark, SMS_FOLDER_RECEIVED);
+        const std::string gone = "DELETE FROM sms WHERE id IN (" + std::to_string(newest) + ", " +
+                                 std::to_string(newest - 1) + ")";
+        ASSERT_EQ(sqlite3_exec(m_pim->Db(), gone.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(Arrivals(&mark, 10), Texts({}));
+        Received(u"Bob", u"came", 50);
+        Received(u"Cid", u"came too", 300);
+        ASSERT_EQ(sqlite3_exec(m_pim->Db(), damage, nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(Arrivals(&mark, 10), Texts({u"came", u"came too"}));
+        EXPECT_EQ(Arrivals(&mark, 10), Texts({}));
+    }
+}
+
+// Reading one arrival costs the same in a folder of 200 messages and of 20,200: the folder is not counted.
+// Cost is what SQLite steps through, so the test does not lean on the machine's speed.
+TEST_F(SmsStoreTest, ReadingAnArrivalCostsTheSameInAFolderOfAnySize) {
+    CSmsStore* store = CSmsStore::GetInstance();
+    auto steps = [&](int held) {
+        EXPECT_EQ(sqlite3_exec(m_pim->Db(), "DELETE FROM sms; BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+        for (int i = 0; i < held; ++i) {
+            m_pim->AddSms(proto::phone::kSmsInbox, u"Ann", u"", u"held", kBase + i, true);
+        }
+        EXPECT_EQ(sqlite3_exec(m_pim->Db(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        SmsArrivalMark mark = {};
+        store->MarkArrivals(&mark, SMS_FOLDER_RECEIVED);
+        Received(u"Bob", u"came", 50);
+        const PimVmSteps trace;
+        EXPECT_EQ(Arrivals(&mark, 500), Texts({u"came"}));
+        return trace.Steps();
+    };
+    const int64_t small = steps(200);
+    const int64_t large = steps(20200);
+    EXPECT_LE(large, small + 200) << small << " steps with 200 messages";
 }
 
 TEST_F(SmsStoreTest, RecordsCopyTheirTexts) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,114 @@ TEST_F(MessagingTest, AnUnsortedFolderIsInTheOrderStoredAndSeeksFromEitherEnd) {
         EXPECT_EQ(sought, seek.sought);
         EXPECT_EQ(Subjects(table, std::max<LONG>(1, static_cast<LONG>(seek.next.size()))), seek.next);
     }
+    table->Release();
+    inbox->Release();
+    store->Release();
+}
+
+// A folder's table restricted to the messages the store took after one keeps those alone, in either order
+// of the store's, by time, by a seek from the end and in its count, also once that message went; any
+// other restriction is refused and changes nothing, and no restriction gives every message again.
+TEST_F(MessagingTest, ARestrictedFolderKeepsTheMessagesTakenAfterOne) {
+    for (int i = 0; i < 10; ++i) {
+        const std::u16string text = u"m" + proto::Utf8ToUtf16(std::to_string(i));
+        ASSERT_NE(m_pim->AddSms(proto::phone::kSmsInbox, u"Able, Ann", u"", text, 1000 - (i % 3), false), 0);
+        ASSERT_NE(m_pim->AddSms(proto::phone::kSmsSent, u"", u"5550100", u"sent", 2000, true), 0);
+    }
+    IMsgStore* store = OpenSmsStore();
+    IMAPIFolder* inbox = OpenFolder(store, PR_CE_IPM_INBOX_ENTRYID);
+    std::vector<uint8_t> m4;
+    for (const Row& row : Contents(inbox))
+        if (row.subject == u"m4")
+            m4 = row.entry;
+    ASSERT_FALSE(m4.empty());
+    using Texts = std::vector<std::u16string>;
+    // A restriction that compares with an entry identifier.
+    struct After {
+        SPropValue value = {};
+        SRestriction restriction = {};
+        HRESULT hr = S_OK;  // what the table answers to it
+        After(std::vector<uint8_t>* entry, ULONG relop = RELOP_GT, ULONG tag = PR_ENTRYID,
+              HRESULT answer = S_OK)
+            : hr(answer) {
+            value.ulPropTag = PR_ENTRYID;
+            value.Value.bin.cb = static_cast<ULONG>(entry->size());
+            value.Value.bin.lpb = entry->data();
+            restriction.rt = RES_PROPERTY;
+            restriction.res.resProperty = {relop, tag, &value};
+        }
+        After(const After&) = delete;
+        LPSRestriction Get() { return &restriction; }
+    };
+    auto sorted = [](IMAPITable* table, ULONG tag, ULONG order) {
+        SizedSSortOrderSet(1, sort) = {1, 0, 0, {{tag, order}}};
+        EXPECT_EQ(table->SortTable(reinterpret_cast<LPSSortOrderSet>(&sort), 0), S_OK);
+        return Subjects(table, 20);
+    };
+    for (bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "m4 gone" : "m4 there");
+        if (gone)
+            ASSERT_EQ(
+                sqlite3_exec(m_pim->Db(), "DELETE FROM sms WHERE subject = 'm4'", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+        IMAPITable* table = nullptr;
+        ASSERT_EQ(inbox->GetContentsTable(0, &table), S_OK);
+        EXPECT_EQ(Subjects(table, 2), (Texts{u"m0 -", u"m1 -"}));
+        After afterM4(&m4);
+        ASSERT_EQ(table->Restrict(afterM4.Get(), 0), S_OK);
+        EXPECT_EQ(Subjects(table, 20), (Texts{u"m5 -", u"m6 -", u"m7 -", u"m8 -", u"m9 -"}));
+        ULONG count = 0;
+        EXPECT_EQ(table->GetRowCount(0, &count), S_OK);
+        EXPECT_EQ(count, 5u);
+        EXPECT_EQ(table->SeekRow(BOOKMARK_END, -2, nullptr), S_OK);
+        EXPECT_EQ(Subjects(table, 5), (Texts{u"m8 -", u"m9 -"}));
+        EXPECT_EQ(sorted(table, PR_ENTRYID, TABLE_SORT_DESCEND),
+                  (Texts{u"m9 -", u"m8 -", u"m7 -", u"m6 -", u"m5 -"}));
+        EXPECT_EQ(sorted(table, PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_DESCEND),
+                  (Texts{u"m9 -", u"m6 -", u"m7 -", u"m8 -", u"m5 -"}));
+        EXPECT_EQ(sorted(table, PR_ENTRYID, TABLE_SORT_ASCEND),
+                  (Texts{u"m5 -", u"m6 -", u"m7 -", u"m8 -", u"m9 -"}));
+        std::vector<uint8_t> folderEntry = {0, 0, 0, 0, 'F', 0, 0, 0, 0, 0, 0, 0, 0};
+        std::vector<uint8_t> shortEntry(m4.begin(), m4.end() - 1);
+        After refused[] = {
+            After(&m4, RELOP_GE, PR_ENTRYID, MAPI_E_TOO_COMPLEX),
+            After(&m4, RELOP_GT, PR_SUBJECT, MAPI_E_TOO_COMPLEX),
+            After(&folderEntry, RELOP_GT, PR_ENTRYID, MAPI_E_INVALID_PARAMETER),
+            After(&shortEntry, RELOP_GT, PR_ENTRYID, MAPI_E_INVALID_PARAMETER),
+        };
+        for (After& restriction : refused) {
+            EXPECT_EQ(table->Restrict(restriction.Get(), 0), restriction.hr);
+            EXPECT_EQ(sorted(table, PR_ENTRYID, TABLE_SORT_ASCEND),
+                      (Texts{u"m5 -", u"m6 -", u"m7 -", u"m8 -", u"m9 -"}));
+        }
+        ASSERT_EQ(table->Restrict(nullptr, 0), S_OK);
+        EXPECT_EQ(table->GetRowCount(0, &count), S_OK);
+        EXPECT_EQ(count, gone ? 9u : 10u);
+        EXPECT_EQ(Subjects(table, 3), (Texts{u"m0 -", u"m1 -", u"m2 -"}));
+        table->Release();
+    }
+    // Tables of other things take no restriction.
+    IMAPITable* stores = nullptr;
+    ASSERT_EQ(m_session->GetMsgStoresTable(0, &stores), S_OK);
+    After afterM4(&m4);
+    EXPECT_EQ(stores->Restrict(afterM4.Get(), 0), MAPI_E_TOO_COMPLEX);
+    EXPECT_EQ(stores->Restrict(nullptr, 0), S_OK);
+    stores->Release();
+    inbox->Release();
+    store->Release();
+}
+
+// By any other column than the time and the entry identifier, a folder keeps the store's order.
+TEST_F(MessagingTest, SortedByAnotherColumnAFolderKeepsTheOrderStored) {
+    for (const char16_t* text : {u"b", u"c", u"a"})
+        ASSERT_NE(m_pim->AddSms(proto::phone::kSmsInbox, u"Able, Ann", u"", text, 5, false), 0);
+    IMsgStore* store = OpenSmsStore();
+    IMAPIFolder* inbox = OpenFolder(store, PR_CE_IPM_INBOX_ENTRYID);
+    IMAPITable* table = nullptr;
+    ASSERT_EQ(inbox->GetContentsTable(0, &table), S_OK);
+    SizedSSortOrderSet(1, sort) = {1, 0, 0, {{PR_SUBJECT, TABLE_SORT_DESCEND}}};
+    ASSERT_EQ(table->SortTable(reinterpret_cast<LPSSortOrderSet>(&sort), 0), S_OK);
+    EXPECT_EQ(Subjects(table, 5), (std::vector<std::u16string>{u"b -", u"c -", u"a -"}));
     table->Release();
     inbox->Release();
     store->Release();
@@ -345,6 +454,7 @@ TEST_F(MessagingTest, FolderCountsFollowTheMessages) {
 struct DamagedCount {
     const char* name;
     const char* sql;
+    bool impossible;  // no folder with those ids could hold that count
 };
 
 void PrintTo(const DamagedCount& damage, std::ostream* out) {
@@ -398,8 +508,8 @@ class DamagedCountTest : public MessagingTest, public ::testing::WithParamInterf
         return walk;
     }
 
-    // The statements the client runs on pim.db while it walks.
-    int StatementsOfAWalk(Walk* walk) {
+    // The statements the client runs on pim.db while it does the work.
+    static int StatementsOf(const std::function<void()>& work) {
         int statements = 0;
         sqlite3* db = hs::phone::PimDatabase::Get()->Db();
         sqlite3_trace_v2(
@@ -409,9 +519,12 @@ class DamagedCountTest : public MessagingTest, public ::testing::WithParamInterf
                 return 0;
             },
             &statements);
-        *walk = WalkInbox();
+        work();
         sqlite3_trace_v2(db, 0, nullptr, nullptr);
         return statements;
+    }
+    int StatementsOfAWalk(Walk* walk) {
+        return StatementsOf([&] { *walk = WalkInbox(); });
     }
 
     int64_t StoredCount() {
@@ -452,19 +565,41 @@ TEST_P(DamagedCountTest, HidesNoMessageAndEndsItsWalk) {
     EXPECT_LE(statements, goodStatements + 3) << goodStatements << " with the right count";
 }
 
+// A count that no folder with those ids could hold is counted again and stored right at the first look at
+// the folder, before any walk could find it out; one that could be right is taken as stored, and the look
+// reads no message.
+TEST_P(DamagedCountTest, AnImpossibleCountIsPutRightAtTheFirstLook) {
+    ASSERT_EQ(sqlite3_exec(m_pim->Db(), GetParam().sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    const int64_t stored = StoredCount();
+    IMsgStore* store = OpenSmsStore();
+    IMAPIFolder* inbox = OpenFolder(store, PR_CE_IPM_INBOX_ENTRYID);
+    LONG count = 0;
+    const int statements = StatementsOf([&] { count = Count(inbox, PR_CONTENT_COUNT); });
+    if (GetParam().impossible) {
+        EXPECT_EQ(count, LONG(kMessages));
+        EXPECT_EQ(StoredCount(), static_cast<int64_t>(kMessages));
+    } else {
+        EXPECT_EQ(count, stored);
+        EXPECT_EQ(statements, 1);
+    }
+    inbox->Release();
+    store->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Counts, DamagedCountTest,
     ::testing::Values(
-        DamagedCount{"MinusOne", "UPDATE sms_counts SET count = -1 WHERE folder = 0"},
-        DamagedCount{"MinusFive", "UPDATE sms_counts SET count = -5 WHERE folder = 0"},
-        DamagedCount{"TwoTo31", "UPDATE sms_counts SET count = 2147483648 WHERE folder = 0"},
-        DamagedCount{"TwoTo63", "UPDATE sms_counts SET count = 9223372036854775808 WHERE folder = 0"},
-        DamagedCount{"BelowTheRows", "UPDATE sms_counts SET count = 2 WHERE folder = 0"},
-        DamagedCount{"Zero", "UPDATE sms_counts SET count = 0 WHERE folder = 0"},
-        DamagedCount{"AboveTheRowsWithinTheirIds", "UPDATE sms_counts SET count = 35 WHERE folder = 0"},
-        DamagedCount{"NotANumber", "UPDATE sms_counts SET count = 'many' WHERE folder = 0"},
-        DamagedCount{"Missing", "DELETE FROM sms_counts WHERE folder = 0"},
-        DamagedCount{"Right", "UPDATE sms_counts SET count = 33 WHERE folder = 0"}),
+        DamagedCount{"MinusOne", "UPDATE sms_counts SET count = -1 WHERE folder = 0", true},
+        DamagedCount{"MinusFive", "UPDATE sms_counts SET count = -5 WHERE folder = 0", true},
+        DamagedCount{"TwoTo31", "UPDATE sms_counts SET count = 2147483648 WHERE folder = 0", true},
+        DamagedCount{"TwoTo63", "UPDATE sms_counts SET count = 9223372036854775808 WHERE folder = 0", true},
+        DamagedCount{"BelowTheRows", "UPDATE sms_counts SET count = 2 WHERE folder = 0", false},
+        DamagedCount{"Zero", "UPDATE sms_counts SET count = 0 WHERE folder = 0", true},
+        DamagedCount{"AboveTheRowsWithinTheirIds", "UPDATE sms_counts SET count = 35 WHERE folder = 0",
+                     false},
+        DamagedCount{"NotANumber", "UPDATE sms_counts SET count = 'many' WHERE folder = 0", true},
+        DamagedCount{"Missing", "DELETE FROM sms_counts WHERE folder = 0", true},
+        DamagedCount{"Right", "UPDATE sms_counts SET count = 33 WHERE folder = 0", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MessagingTest, ACorruptDatabaseRefusesTheLogon) {

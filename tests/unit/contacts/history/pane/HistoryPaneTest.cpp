@@ -21,6 +21,7 @@
 #include "protocol/Protocol.h"
 #include "server/PhonePimStore.h"
 #include "unit/common/support/TestDevice.h"
+#include "unit/platform/phone/PimVmSteps.h"
 
 namespace {
 
@@ -449,6 +450,46 @@ TEST_F(HistoryPaneTest, AnEmptyStoreLeavesNoRowsAndNoOptionsLoadNothing) {
     EXPECT_EQ(m_pane->GetCount(), 0);
     Notify(WM_STATE_UNREADSMS);
     EXPECT_EQ(m_pane->GetCount(), 0);
+}
+
+// The newest message goes, as another program may delete it, and the store gives its place to the next
+// one, stamped earlier than the rows: the history, having seen the count fall, finds it all the same.
+TEST_F(HistoryPaneTest, AMessageInTheGoneNewestOnesPlaceShows) {
+    Received(u"Ann", u"old", 300, true);
+    const int64_t newest =
+        m_pim->AddSms(proto::phone::kSmsInbox, u"Ann", u"", u"newest", m_now - 100 * kSecond, true);
+    Open();
+    ASSERT_EQ(Rows(), (RowList{u"s newest", u"s old"}));
+    ASSERT_TRUE(Exec("DELETE FROM sms WHERE subject = 'newest'"));
+    Notify(WM_STATE_UNREADSMS);
+    const int64_t late =
+        m_pim->AddSms(proto::phone::kSmsInbox, u"Bob", u"", u"late", m_now - 200 * kSecond, false);
+    ASSERT_EQ(late, newest) << "the store gave the message a place of its own";
+    PublishUnread();
+    Notify(WM_STATE_UNREADSMS);
+    EXPECT_EQ(Rows(), (RowList{u"s newest", u"s late", u"s old"}));
+}
+
+// A new message costs the pane as much with 20,000 messages in the inbox as with 2,000 (a full list either
+// way): the probe, the arrivals and the read marks read no more of a larger folder, nor count it.
+TEST_F(HistoryPaneTest, ANewMessageCostsTheSameWhateverTheInboxHolds) {
+    auto steps = [&](int held) {
+        EXPECT_TRUE(Exec("DELETE FROM sms; BEGIN"));
+        for (int i = 0; i < held; ++i) {
+            m_pim->AddSms(proto::phone::kSmsInbox, u"Ann", u"", u"held", m_now - (100 + i) * kSecond, true);
+        }
+        EXPECT_TRUE(Exec("COMMIT"));
+        Open();
+        EXPECT_EQ(m_pane->GetCount(), 500);
+        Received(u"Bob", u"came", 0);
+        const PimVmSteps trace;
+        Notify(WM_STATE_UNREADSMS);
+        EXPECT_EQ(Rows().front(), u"s came");
+        return trace.Steps();
+    };
+    const int64_t small = steps(2000);
+    const int64_t large = steps(20000);
+    EXPECT_LE(large, small + small / 10) << small << " steps with 2,000 messages";
 }
 
 // A row stamped before the newest one (a message late from the network or sent earlier elsewhere, a call
