@@ -105,13 +105,18 @@ class CVekKineticList {
     HRESULT AddOwnerDrawItem(void* data, UINT command, DWORD flags, DWORD value);
     HRESULT AddHeader(LPCWSTR text);
     HRESULT AddSeparator();
-    HRESULT SetItemHeights(int height, int selectedHeight);
+    // The heights of the text and owner-drawn items from index from on.
+    HRESULT SetItemHeights(int height, int selectedHeight, int from = 0);
     HRESULT RemoveItem(int index);
     HRESULT RemoveAllItems();
     HRESULT Reset();
     HRESULT FreeItem(int index);
     HRESULT SortItems();
     HRESULT SortBy(CVekVector::SortCompare compare);
+    // Puts each item from index sorted on into its place among the items before it, which are in the
+    // compare's order: a few items added to a long sorted list, without sorting the whole list again.
+    // The selection stays on its item.
+    HRESULT PlaceItemsFrom(int sorted, CVekVector::SortCompare compare);
 
     // Appearance.
     void SetTextColors(COLORREF normal, COLORREF selected, COLORREF current);
