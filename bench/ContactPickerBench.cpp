@@ -1,11 +1,14 @@
 // The contact picker's first open over the benchmark device's 5,000 contacts, as the user feels it:
 // from the key press that opens it to the end of its first paint. Each iteration opens a picker
-// without a cache (as the settings program always does) and closes it once it has painted.
+// without a cache (as the settings program always does) and closes it once it has painted; in the
+// second figure a contact has changed before each open, so the folder is read again, as after a sync or
+// at the settings program's first open.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "bench/BenchDevice.h"
+#include "common/data/VekPoom.h"
 #include "common/ui/DlgSelectContact.h"
 #include "common/ui/VekColorScheme.h"
 
@@ -56,7 +59,20 @@ class CHomeWnd : public CVekWnd {
     bool m_done = false;
 };
 
-void BM_ContactPickerFirstOpen(benchmark::State& state) {
+// Gives the first contact another job title: pim.db has changed.
+void ChangeAContact() {
+    static int turn = 0;
+    CVekPoom* poom = CVekPoom::GetInstance();
+    IContact* contact = poom != nullptr ? poom->GetItem(1) : nullptr;
+    if (contact == nullptr) {
+        return;
+    }
+    contact->PutText(PIMPR_JOB_TITLE, ++turn % 2 != 0 ? u"Surveyor" : u"Assessor");
+    contact->Save();
+    contact->Release();
+}
+
+void OpenPickers(benchmark::State& state, bool changeFirst) {
     if (!hs::bench::BenchDevice::Get().Ok()) {
         state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
         return;
@@ -81,6 +97,9 @@ void BM_ContactPickerFirstOpen(benchmark::State& state) {
     SetForegroundWindow(home.GetWindow());
     SetFocus(home.GetWindow());
     for (auto _ : state) {
+        if (changeFirst) {
+            ChangeAContact();
+        }
         home.m_done = false;
         const Clock::time_point pressed = Clock::now();
         keybd_event('3', 0, 0, 0);
@@ -103,6 +122,14 @@ void BM_ContactPickerFirstOpen(benchmark::State& state) {
     CDlgSelectContact::ResetCache();
     home.Destroy();
 }
+void BM_ContactPickerFirstOpen(benchmark::State& state) {
+    OpenPickers(state, false);
+}
 BENCHMARK(BM_ContactPickerFirstOpen)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ContactPickerFirstOpenAfterAChange(benchmark::State& state) {
+    OpenPickers(state, true);
+}
+BENCHMARK(BM_ContactPickerFirstOpenAfterAChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

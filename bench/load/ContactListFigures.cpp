@@ -24,25 +24,10 @@ namespace {
 
 using namespace figures;
 
-// The hi-res portrait layout: the tab strip's 80 pixels at the bottom, tabs 120 wide; the A-Z strip's
-// grey top at the right edge.
+// The hi-res portrait layout: the tab strip's 80 pixels at the bottom, tabs 120 wide.
 constexpr int kContactsTabX = 180, kContactsTabY = 600;
-constexpr int kStripProbeX = 460, kStripProbeY = 1;
 constexpr int kListBottom = 560;
 constexpr uint32_t kVkDown = 0x28, kVkLetterM = 0x4D;
-
-bool Near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift : {0, 8, 16}) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || -d > tolerance)
-            return false;
-    }
-    return true;
-}
-
-bool ListShown(Client& c) {
-    return c.Compose() && Near(c.Pixel(kStripProbeX, kStripProbeY), 0xB4B4B4, 12);
-}
 
 // Polls until the list region has not changed for the quiet time; the time of its last change.
 Clock::time_point Settle(Client& c, Clock::time_point from, std::chrono::milliseconds quiet) {
@@ -82,7 +67,7 @@ int main(int argc, char** argv) {
         const Clock::time_point tap = Clock::now();
         client.Pen(0, kContactsTabX, kContactsTabY);
         client.Pen(2, kContactsTabX, kContactsTabY);
-        if (!WaitUntil([&] { return ListShown(client); }, std::chrono::seconds(20))) {
+        if (!WaitUntil([&] { return ContactListShown(client); }, std::chrono::seconds(20))) {
             std::fprintf(stderr, "the contact list never showed\n");
             ::kill(pid, SIGKILL);
             return 1;

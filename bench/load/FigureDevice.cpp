@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "protocol/PhoneProtocol.h"
 #include "protocol/PimDatabaseFile.h"
@@ -33,9 +34,13 @@ double Percentile(std::vector<double> v, double share) {
     return v[static_cast<size_t>(share * double(v.size() - 1))];
 }
 
-int Run(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+int Run(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool quiet) {
     pid_t pid = ::fork();
     if (pid == 0) {
+        if (quiet) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+        }
         for (const std::string& e : env)
             ::putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;
@@ -78,6 +83,19 @@ std::vector<std::vector<std::string>> FavouritePlacementCommands(const std::stri
     return out;
 }
 
+bool ContactListShown(Client& c) {
+    constexpr int kStripProbeX = 460, kStripProbeY = 1;
+    if (!c.Compose())
+        return false;
+    const uint32_t pixel = c.Pixel(kStripProbeX, kStripProbeY);
+    for (int shift : {0, 8, 16}) {
+        const int d = int((pixel >> shift) & 0xFF) - 0xB4;
+        if (d > 12 || -d > 12)
+            return false;
+    }
+    return true;
+}
+
 bool FullFavouritesPageShown(const Client& c) {
     // The portrait layout: grid top 38, pitch 59, cells 55; slider strip at the top.
     constexpr int kGridTop = 38, kPitch = 59, kCell = 55;
@@ -97,9 +115,14 @@ bool FullFavouritesPageShown(const Client& c) {
 }
 
 int RunsFromArguments(int argc, char** argv, int runs) {
-    if (argc == 3 && std::string(argv[1]) == "--runs")
-        runs = std::max(1, std::atoi(argv[2]));
-    return runs;
+    return NumberFromArguments(argc, argv, "--runs", runs);
+}
+
+int NumberFromArguments(int argc, char** argv, const char* option, int number) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == option)
+            return std::max(1, std::atoi(argv[i + 1]));
+    return number;
 }
 
 FigureDevice::FigureDevice(const std::string& name, const std::vector<std::string>& initArgs)
@@ -124,9 +147,9 @@ FigureDevice::~FigureDevice() {
     std::filesystem::remove_all(m_root, ignored);
 }
 
-int FigureDevice::Handset(std::vector<std::string> args) const {
+int FigureDevice::Handset(std::vector<std::string> args, bool quiet) const {
     args.insert(args.begin(), {m_bin + "/handset", "--device", m_dir});
-    return Run(args);
+    return Run(args, {}, quiet);
 }
 
 pid_t FigureDevice::StartPeoplebook(const char* argument) const {
@@ -307,6 +330,27 @@ long PeakKb(pid_t pid) {
             return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return -1;
+}
+
+double CpuMs(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos)
+        return 0;
+    std::vector<std::string> fields;
+    size_t pos = at + 2;
+    while (pos < stat.size()) {
+        size_t end = stat.find(' ', pos);
+        fields.push_back(stat.substr(pos, end - pos));
+        if (end == std::string::npos)
+            break;
+        pos = end + 1;
+    }
+    if (fields.size() < 13)
+        return 0;
+    const double tick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) * tick;
 }
 
 void Stop(pid_t pid) {

@@ -21,12 +21,14 @@ constexpr int kContacts = 5000;
 
 double Ms(Clock::duration d);
 double Percentile(std::vector<double> v, double share);
-// Runs a program and waits for it: its exit code, -1 when it did not exit.
-int Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+// Runs a program and waits for it: its exit code, -1 when it did not exit. quiet: its output is dropped.
+int Run(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}, bool quiet = false);
 // The sample contacts (some with pictures), then plain ones up to 5,000.
 bool SeedContacts(const std::string& dir);
 // The process's peak memory (VmHWM) in KB, -1 when unknown.
 long PeakKb(pid_t pid);
+// The user and system CPU time of a process so far, in ms.
+double CpuMs(pid_t pid);
 // Ends a program started for a figure and waits for it.
 void Stop(pid_t pid);
 // Spins until done holds; false after the limit.
@@ -38,6 +40,8 @@ std::vector<std::vector<std::string>> FavouritePlacementCommands(const std::stri
 
 // "--runs N" from the command line, else the default.
 int RunsFromArguments(int argc, char** argv, int runs);
+// The number after an option ("--seconds N") from the command line, else the default.
+int NumberFromArguments(int argc, char** argv, const char* option, int number);
 
 // A device in a temporary folder, seeded with the sample data and 5,000 contacts, its server running;
 // stopped and removed at the end.
@@ -47,8 +51,8 @@ class FigureDevice {
     ~FigureDevice();
     bool Ok() const { return m_ok; }
     const std::string& Dir() const { return m_dir; }
-    // handset --device DIR ARGS...: its exit code.
-    int Handset(std::vector<std::string> args) const;
+    // handset --device DIR ARGS...: its exit code. quiet: its output is dropped.
+    int Handset(std::vector<std::string> args, bool quiet = false) const;
     // Starts Peoplebook on the device with one argument; its pid.
     pid_t StartPeoplebook(const char* argument) const;
     // Starts a program of the suite with one argument (null: none); its pid.
@@ -89,6 +93,9 @@ class Client {
     size_t m_bytes = 0;
     uint32_t m_width = 0, m_height = 0, m_depth = 0, m_stride = 0;
 };
+
+// Peoplebook's contact list at 480 x 640: the A-Z strip's grey top at the right edge (composes the screen).
+bool ContactListShown(Client& c);
 
 // The favourites page at 240 x 320 with its slider and every tile of the 4 x 4 grid painted (no cell's
 // centre shows the add mark's white).

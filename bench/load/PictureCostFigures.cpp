@@ -111,28 +111,6 @@ bool FirstContact(const std::string& dir, int64_t* oid, std::string* number) {
     return ok;
 }
 
-// The user and system CPU time of a process so far, in ms.
-double CpuMs(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t at = stat.rfind(')');
-    if (at == std::string::npos)
-        return 0;
-    std::vector<std::string> fields;
-    size_t pos = at + 2;
-    while (pos < stat.size()) {
-        size_t end = stat.find(' ', pos);
-        fields.push_back(stat.substr(pos, end - pos));
-        if (end == std::string::npos)
-            break;
-        pos = end + 1;
-    }
-    if (fields.size() < 13)
-        return 0;
-    const double tick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
-    return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) * tick;
-}
-
 void Stop(pid_t pid) {
     ::kill(pid, SIGTERM);
     int status = 0;

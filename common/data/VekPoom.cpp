@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 #include <new>
-#include <unordered_set>
 
 #include "common/data/VekString.h"
 
@@ -268,43 +267,37 @@ int CVekPoom::IndexFromOid(DWORD oid) {
 }
 
 IContact* CVekPoom::GetContact(DWORD oid) {
-    // Another program's change between the two reads moves the contact to another index.
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        const int index = IndexFromOid(oid);
-        if (index < 0)
-            return nullptr;
-        IContact* contact = GetItem(index);
-        if (!contact)
-            continue;
-        CEOID found = 0;
-        if (SUCCEEDED(contact->get_Oid(&found)) && found == oid)
-            return contact;
-        contact->Release();
-    }
+    // The count takes the folder as it stands, and the index and the item are read from that one
+    // version: another program's change in between cannot move the contact to another index.
+    if (!m_items2 || GetCount() == 0)
+        return nullptr;
+    int index = -1;
+    IContact* contact = nullptr;
+    if (FAILED(m_items2->GetItemIndexFromOid(oid, &index)) || index < 0 ||
+        FAILED(m_items2->Item(index + 1, &contact)) || !contact)
+        return nullptr;
+    CEOID found = 0;
+    if (SUCCEEDED(contact->get_Oid(&found)) && found == oid)
+        return contact;
+    contact->Release();
     return nullptr;
 }
 
 void CVekPoom::ReadOids(std::vector<DWORD>* oids) {
     oids->clear();
-    // A reading by index skips a contact or gives one twice when the folder changes under it, and every
-    // such change leaves that reading different from the next: read until two agree.
-    std::vector<DWORD> previous;
-    std::unordered_set<DWORD> seen;
-    for (int reading = 0; reading < kReadAttempts; ++reading) {
-        previous.swap(*oids);
-        oids->clear();
-        seen.clear();
-        for (int index = 1;; ++index) {
-            IContact* contact = GetItem(index);
-            if (!contact)
-                break;
-            CEOID oid = 0;
-            if (SUCCEEDED(contact->get_Oid(&oid)) && seen.insert(oid).second)
-                oids->push_back(oid);
-            contact->Release();
-        }
-        if (reading > 0 && *oids == previous)
-            return;
+    // One count, then every index of the version it counted: the folder does not change under the walk.
+    const int count = GetCount();
+    if (!m_items2 || count == 0)
+        return;
+    oids->reserve(static_cast<size_t>(count));
+    for (int index = 1; index <= count; ++index) {
+        IContact* contact = nullptr;
+        if (FAILED(m_items2->Item(index, &contact)) || !contact)
+            continue;
+        CEOID oid = 0;
+        if (SUCCEEDED(contact->get_Oid(&oid)))
+            oids->push_back(oid);
+        contact->Release();
     }
 }
 
@@ -453,7 +446,9 @@ int CVekPoom::FillSummary(IContact* contact, ContactSummary* summary, int withPi
 
 // ---- Changes ------------------------------------------------------------------------------------
 
-HRESULT CVekPoom::NewContact(HWND window, LPCWSTR mobileNumber) {
+HRESULT CVekPoom::NewContact(HWND window, LPCWSTR mobileNumber, DWORD* created) {
+    if (created)
+        *created = 0;
     if (!m_folder)
         return 1;
     IPOutlookItemCollection* items = nullptr;
@@ -481,6 +476,8 @@ HRESULT CVekPoom::NewContact(HWND window, LPCWSTR mobileNumber) {
     // nothing the user entered, and would stay as a row named by a caller's number or by nothing.
     if (edited == S_FALSE && SUCCEEDED(hr) && HoldsOnlyMobileNumber(oid, mobileNumber))
         DeleteContact(oid);
+    if (created && SUCCEEDED(hr))
+        *created = oid;
     return hr;
 }
 

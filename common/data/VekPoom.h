@@ -76,9 +76,10 @@ class CVekPoom {
     int IndexFromOid(DWORD oid);
     // The contact of that identifier, never another one: null when there is none.
     IContact* GetContact(DWORD oid);
-    // The identifiers of every contact, each once, in the folder's order, however other programs add,
-    // change or delete contacts meanwhile. Those who list contacts read them this way and then by
-    // identifier: an index names another contact once a contact before it has come or gone.
+    // The identifiers of every contact, each once, in the folder's order, as one version of the folder
+    // held them however other programs add, change or delete contacts meanwhile. Those who list contacts
+    // read them this way and then by identifier: an index names another contact once a contact before
+    // it has come or gone.
     void ReadOids(std::vector<DWORD>* oids);
     int FindByFileAs(LPCWSTR text);
 
@@ -93,8 +94,9 @@ class CVekPoom {
 
     // Changes.
     // A contact left with Cancel holding only what was filled in here (nothing, or the mobile number
-    // given) is deleted again.
-    HRESULT NewContact(HWND window, LPCWSTR mobileNumber);
+    // given) is deleted again. created, when given, gets the identifier of the contact made (0 when
+    // none), which that Cancel may have deleted again.
+    HRESULT NewContact(HWND window, LPCWSTR mobileNumber, DWORD* created = nullptr);
     // Whether every field of the contact is empty but the mobile number, which is the one given (none
     // for a null or empty number).
     BOOL HoldsOnlyMobileNumber(DWORD oid, LPCWSTR mobileNumber);
@@ -123,9 +125,6 @@ class CVekPoom {
     int SetPictureFromFile(DWORD oid);
 
   private:
-    // Readings of a folder that keeps changing before the last one is taken as it is.
-    static constexpr int kReadAttempts = 8;
-
     void Clear();
     LPWSTR ReadString(IContact* contact, int code);
     LPWSTR ReadDate(IContact* contact, int code);

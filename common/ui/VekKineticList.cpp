@@ -210,8 +210,8 @@ HRESULT CVekKineticList::AddSeparator() {
     return AppendItem(VLIT_SEPARATOR, nullptr, nullptr, IsHiRes() ? 2 : 1, 0, 0, 0);
 }
 
-HRESULT CVekKineticList::SetItemHeights(int height, int selectedHeight) {
-    for (int i = 0; i < m_items.GetCount(); ++i) {
+HRESULT CVekKineticList::SetItemHeights(int height, int selectedHeight, int from) {
+    for (int i = from < 0 ? 0 : from; i < m_items.GetCount(); ++i) {
         VekListItem* item = GetItem(i);
         if (item->type == VLIT_TEXT || item->type == VLIT_OWNERDRAW) {
             item->height = height;
@@ -303,6 +303,34 @@ HRESULT CVekKineticList::SortBy(CVekVector::SortCompare compare) {
     }
     m_totalHeight = -1;
     return m_items.Sort(compare);
+}
+
+HRESULT CVekKineticList::PlaceItemsFrom(int sorted, CVekVector::SortCompare compare) {
+    if (compare == nullptr || sorted < 0) {
+        return E_INVALIDARG;
+    }
+    const VekListItem* selected = GetItem(m_selection);
+    for (int index = sorted; index < m_items.GetCount(); ++index) {
+        void* item = m_items.GetAt(index);
+        // The first of the sorted items that comes after this one: equal keys keep their order.
+        int low = 0;
+        int high = index;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            void* other = m_items.GetAt(middle);
+            if (compare(&item, &other) < 0) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        m_items.Move(index, low);
+    }
+    if (selected != nullptr) {
+        m_selection = m_items.Find(const_cast<VekListItem*>(selected), 0);
+    }
+    m_totalHeight = -1;
+    return S_OK;
 }
 
 void CVekKineticList::SetTextColors(COLORREF normal, COLORREF selected, COLORREF current) {

@@ -105,7 +105,8 @@ class CVekKineticList {
     HRESULT AddOwnerDrawItem(void* data, UINT command, DWORD flags, DWORD value);
     HRESULT AddHeader(LPCWSTR text);
     HRESULT AddSeparator();
-    HRESULT SetItemHeights(int height, int selectedHeight);
+    // The heights of the text and owner-drawn items from index from on.
+    HRESULT SetItemHeights(int height, int selectedHeight, int from = 0);
     HRESULT RemoveItem(int index);
     // Removes an item without moving the selection off the item it is on (a removed selection goes to
     // a neighbour, as with RemoveItem) and without scrolling.
@@ -115,6 +116,10 @@ class CVekKineticList {
     HRESULT FreeItem(int index);
     HRESULT SortItems();
     HRESULT SortBy(CVekVector::SortCompare compare);
+    // Puts each item from index sorted on into its place among the items before it, which are in the
+    // compare's order: a few items added to a long sorted list, without sorting the whole list again.
+    // The selection stays on its item.
+    HRESULT PlaceItemsFrom(int sorted, CVekVector::SortCompare compare);
 
     // Appearance.
     void SetTextColors(COLORREF normal, COLORREF selected, COLORREF current);

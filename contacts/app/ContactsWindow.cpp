@@ -282,6 +282,10 @@ LRESULT CContactsWindow::OnChar(HWND, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CContactsWindow::OnTimer(HWND, WPARAM wParam, LPARAM lParam) {
+    // The contact list follows contact changes whatever page is shown.
+    if (wParam == kTimerListMissingContacts) {
+        return m_contactsPane.OnTimer(wParam, lParam);
+    }
     return m_currentPane->OnTimer(wParam, lParam);
 }
 

@@ -41,6 +41,11 @@ int CContactListPane::OnLButtonUp(int x, int y) {
 }
 
 int CContactListPane::OnTimer(WPARAM timerId, LPARAM) {
+    if (timerId == kTimerListMissingContacts) {
+        KillTimer(m_window, kTimerListMissingContacts);
+        ListMissingContacts();
+        return -1;
+    }
     CVekKineticList::OnTimer(timerId);
     return -1;
 }

@@ -166,6 +166,20 @@ void CContactListPane::ListMissingContacts() {
     }
 }
 
+void CContactListPane::ListMissingContactsLater() {
+    // Each notice puts the look off again: a sync's notices come faster than the period.
+    if (m_window == nullptr ||
+        SetTimer(m_window, kTimerListMissingContacts, kListMissingAfterMs, nullptr) == 0) {
+        ListMissingContacts();
+    }
+}
+
+void CContactListPane::PlaceRowsFrom(int sorted) {
+    CContactSortKeys::SetSortField(SortField());
+    SetItemHeights(m_rowHeight, m_selectedRowHeight, sorted);
+    PlaceItemsFrom(sorted, CContactSortKeys::CompareItems);
+}
+
 void CContactListPane::SortRows() {
     CContactSortKeys::SetSortField(SortField());
     SortBy(CContactSortKeys::CompareItems);
@@ -230,7 +244,7 @@ int CContactListPane::OnPimNotify(UINT message, WPARAM wParam, LPARAM) {
         default:
             return 1;
     }
-    ListMissingContacts();
+    ListMissingContactsLater();
     DropTrailingHeaders();
     return 1;
 }
@@ -245,12 +259,13 @@ void CContactListPane::DropTrailingHeaders() {
 HRESULT CContactListPane::OnContactCreated(DWORD oid) {
     // A list read after the contact came holds it already.
     if (FindRowByOid(oid, nullptr) == nullptr) {
+        const int sorted = GetCount();
         const HRESULT result = AddContactRow(oid);
         if (FAILED(result)) {
             return result;
         }
-        SortRows();
-        SetItemHeights(m_rowHeight, m_selectedRowHeight);
+        // The row and any header it brought, each put in its place: a sync adds many, one at a time.
+        PlaceRowsFrom(sorted);
     }
     int index = 0;
     FindRowByOid(oid, &index);
@@ -357,8 +372,7 @@ int CContactListPane::OnCommand(WPARAM wParam, LPARAM) {
     }
     switch (LOWORD(wParam)) {
         case kCommandNewContact:
-            SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
-            poom->NewContact(m_window, nullptr);
+            CreateContact();
             break;
         case kCommandEditContact:
             if (const ContactSummary* summary = SelectedContact()) {
@@ -373,6 +387,39 @@ int CContactListPane::OnCommand(WPARAM wParam, LPARAM) {
             break;
     }
     return 1;
+}
+
+void CContactListPane::CreateContact() {
+    CVekPoom* poom = CVekPoom::GetInstance();
+    if (poom == nullptr) {
+        return;
+    }
+    const ContactSummary* selected = SelectedContact();
+    const DWORD selectedOid = selected != nullptr ? selected->m_oid : 0;
+    const int offset = m_scrollOffset;
+    SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
+    DWORD created = 0;
+    poom->NewContact(m_window, nullptr, &created);
+    // The notices of the new contact come while the editor is up or after it: the row is made to hold
+    // what the editor saved now, so that it can be shown where it sorts.
+    int index = -1;
+    if (IsRealContactOid(created) && SUCCEEDED(OnContactChanged(created)) &&
+        FindRowByOid(created, &index) != nullptr) {
+        SetSelection(index, TRUE);
+        EnsureSelectionVisible(FALSE);
+    } else {
+        // None kept: the place the user had, whatever the row of the contact begun did meanwhile.
+        if (IsRealContactOid(created)) {
+            OnContactDeleted(created);
+        }
+        if (FindRowByOid(selectedOid, &index) != nullptr) {
+            SetSelection(index, TRUE);
+        }
+        ScrollTo(offset, TRUE);
+    }
+    if (m_window != nullptr) {
+        InvalidateRect(m_window, nullptr, FALSE);
+    }
 }
 
 void CContactListPane::DeleteSelectedContact() {

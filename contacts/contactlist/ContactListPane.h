@@ -15,6 +15,10 @@ class CDlgContactDetails;
 inline constexpr UINT kCommandNewContact = 32767;
 inline constexpr UINT kCommandEditContact = 32780;
 inline constexpr UINT kCommandDeleteContact = 32781;
+// The pane's own timer on the main window, which hands it to this pane whatever page is shown: the
+// contacts a burst of notices left missing are listed once the notices have stopped for its period.
+inline constexpr UINT_PTR kTimerListMissingContacts = 3110;
+inline constexpr UINT kListMissingAfterMs = 300;
 
 class CContactListPane : public CPane, public CVekKineticList {
   public:
@@ -67,6 +71,13 @@ class CContactListPane : public CPane, public CVekKineticList {
     int ListedCount();
     // Lists the contacts of the folder that no row holds.
     void ListMissingContacts();
+    // The same once the notices of a burst have stopped coming (at once without a window for timers).
+    void ListMissingContactsLater();
+    // Menu > New contact: the editor, then the new contact shown and selected, or, when none was kept,
+    // the list where the user had it.
+    void CreateContact();
+    // Puts the rows added from index sorted on into their places.
+    void PlaceRowsFrom(int sorted);
     // Sorts again, the selection on the contact that was selected at that index.
     void ResortKeepingSelection(int previous);
     void AddSectionHeader(const ContactSummary* summary);

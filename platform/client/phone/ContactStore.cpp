@@ -1,5 +1,6 @@
 #include "phone/ContactStore.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "phone/PhoneLink.h"
@@ -72,49 +73,95 @@ sqlite3* ContactStore::Db() const {
     return m_db->Db();
 }
 
+int FolderReading::IndexOf(CEOID oid) const {
+    auto it = index.find(oid);
+    return it == index.end() ? -1 : it->second;
+}
+
 void ContactStore::Refresh() {
     uint64_t version = m_db->Version();
-    if (version == m_version)
+    if (version == m_version && m_reading)
         return;
-    m_order.clear();
-    m_rows.clear();
-    m_index.clear();
-    // One pass over the folder: its contacts in order, each followed by its properties (streams stay in
-    // the database: pictures would make the reading large).
-    PimStatement st(
-        Db(),
-        "SELECT c.oid, p.prop, p.value FROM contacts c LEFT JOIN contact_props p ON p.oid = c.oid "
-        "AND typeof(p.value) <> 'blob' ORDER BY c.file_as COLLATE NOCASE, c.oid");
+    // A new reading rather than a changed one: collections keep answering from theirs.
+    auto reading = std::make_shared<FolderReading>();
+    PimStatement st(Db(), "SELECT oid FROM contacts ORDER BY file_as COLLATE NOCASE, oid");
+    while (st.Step() == SQLITE_ROW) {
+        auto oid = static_cast<CEOID>(st.ColumnInt(0));
+        reading->index.emplace(oid, static_cast<int>(reading->order.size()));
+        reading->order.push_back(oid);
+    }
+    m_reading = std::move(reading);
+    m_props.clear();
+    m_readOneByOne = 0;
+    m_allPropsRead = false;
+    m_version = version;
+}
+
+std::shared_ptr<const FolderReading> ContactStore::Reading() {
+    Refresh();
+    return m_reading;
+}
+
+std::shared_ptr<const PimProps> ContactStore::ReadProps(CEOID oid) {
+    // Streams stay in the database: pictures would make the reading large.
+    PimStatement st(Db(), "SELECT prop, value FROM contact_props WHERE oid = ? AND typeof(value) <> 'blob'");
+    st.Int(1, oid);
+    auto props = std::make_shared<PimProps>();
+    while (st.Step() == SQLITE_ROW)
+        props->emplace_hint(props->end(), static_cast<CEPROPID>(st.ColumnInt(0)), ReadValue(st, 1));
+    return props;
+}
+
+void ContactStore::ReadAllProps() {
+    // The table is kept in (oid, prop) order, so one scan brings each contact's properties together.
+    PimStatement st(Db(), "SELECT oid, prop, value FROM contact_props WHERE typeof(value) <> 'blob'");
+    CEOID current = 0;
     std::shared_ptr<PimProps> row;
     while (st.Step() == SQLITE_ROW) {
         auto oid = static_cast<CEOID>(st.ColumnInt(0));
-        if (m_order.empty() || m_order.back() != oid) {
+        if (!row || oid != current) {
+            current = oid;
+            row.reset();
+            if (m_reading->index.count(oid) == 0 || m_props.count(oid) != 0)
+                continue;
             row = std::make_shared<PimProps>();
-            m_index[oid] = static_cast<int>(m_order.size());
-            m_order.push_back(oid);
-            m_rows.push_back(row);
+            m_props.emplace(oid, row);
         }
-        if (!st.IsNull(1))
+        if (row)
             row->emplace_hint(row->end(), static_cast<CEPROPID>(st.ColumnInt(1)), ReadValue(st, 2));
     }
-    m_version = version;
+    m_allPropsRead = true;
 }
 
 std::shared_ptr<const PimProps> ContactStore::Cached(CEOID oid) {
     Refresh();
-    auto it = m_index.find(oid);
-    return it == m_index.end() ? nullptr : m_rows[static_cast<size_t>(it->second)];
+    if (m_reading->index.count(oid) == 0)
+        return nullptr;
+    auto it = m_props.find(oid);
+    if (it != m_props.end())
+        return it->second;
+    const int oneByOne = std::max(kFewestReadOneByOne, static_cast<int>(m_reading->order.size() / 8));
+    if (!m_allPropsRead && ++m_readOneByOne > oneByOne) {
+        ReadAllProps();
+        it = m_props.find(oid);
+        if (it != m_props.end())
+            return it->second;
+    }
+    // One lookup, or a contact without properties that the scan found no row of.
+    std::shared_ptr<const PimProps> props =
+        m_allPropsRead ? std::make_shared<const PimProps>() : ReadProps(oid);
+    m_props.emplace(oid, props);
+    return props;
 }
 
 const std::vector<CEOID>& ContactStore::Order() {
     Refresh();
-    return m_order;
+    return m_reading->order;
 }
 
 int ContactStore::IndexOf(CEOID oid) {
     Refresh();
-    auto it = m_index.find(oid);
-    return it == m_index.end() ? -1 : it->second;
+    return m_reading->IndexOf(oid);
 }
 
 bool ContactStore::Exists(CEOID oid) {

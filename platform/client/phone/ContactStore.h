@@ -53,11 +53,23 @@ using PimProps = std::map<CEPROPID, PimValue>;
 // A change to save: a value, or nullopt to remove the property.
 using PimChanges = std::map<CEPROPID, std::optional<PimValue>>;
 
+// The folder's contacts in file-as order as one version of pim.db held them.
+struct FolderReading {
+    std::vector<CEOID> order;
+    std::unordered_map<CEOID, int> index;  // by oid, its place in order
+
+    // 0-based index in order, or -1.
+    int IndexOf(CEOID oid) const;
+};
+
 class ContactStore {
   public:
     // The store of the current device; null when pim.db cannot be used.
     static ContactStore* Get();
 
+    // The folder as pim.db holds it now; the same reading until pim.db changes. Only the order is read
+    // for it, from the index of file-as names: no property of any contact.
+    std::shared_ptr<const FolderReading> Reading();
     // Contacts in file-as order (without regard to case, then by oid).
     const std::vector<CEOID>& Order();
     // 0-based index in Order(), or -1.
@@ -68,8 +80,9 @@ class ContactStore {
     CEOID FindByFileAs(std::u16string_view fileAs);
 
     bool Load(CEOID oid, PimProps* props);
-    // The contact's properties as the folder's last reading holds them, streams left out (LoadOne reads
-    // those); null for no such contact. The whole folder is read in one query when it has changed.
+    // The contact's properties, streams left out (LoadOne reads those), kept until pim.db changes; null
+    // for no such contact. A lookup reads its one contact; a walk over the folder reads the rest of it
+    // in one scan once it has read an eighth of it one by one.
     std::shared_ptr<const PimProps> Cached(CEOID oid);
     std::optional<PimValue> LoadOne(CEOID oid, CEPROPID prop);
     // Saves the changes; a contact with oid 0 is created and gets its oid. The contact's place in the
@@ -81,15 +94,22 @@ class ContactStore {
     HRESULT SetFolderProp(int folder, CEPROPID prop, const std::optional<PimValue>& value);
 
   private:
+    // Contacts read one by one in a version before the rest is read in one scan: at least this many.
+    static constexpr int kFewestReadOneByOne = 16;
+
     explicit ContactStore(class PimDatabase* db) : m_db(db) {}
     void Refresh();
+    std::shared_ptr<const PimProps> ReadProps(CEOID oid);
+    void ReadAllProps();
     sqlite3* Db() const;
 
     class PimDatabase* m_db;
 
-    std::vector<CEOID> m_order;
-    std::vector<std::shared_ptr<const PimProps>> m_rows;  // by index in m_order
-    std::unordered_map<CEOID, int> m_index;
+    std::shared_ptr<const FolderReading> m_reading;
+    // Of the contacts of m_reading, those read so far; every one of them once m_allPropsRead.
+    std::unordered_map<CEOID, std::shared_ptr<const PimProps>> m_props;
+    int m_readOneByOne = 0;
+    bool m_allPropsRead = false;
     uint64_t m_version = ~0ull;
 };
 

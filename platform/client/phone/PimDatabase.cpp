@@ -37,11 +37,14 @@ std::map<std::pair<sqlite3*, const char*>, CachedStatement>& Cache() {
 }  // namespace
 
 PimDatabase* PimDatabase::Get() {
-    // The device directory changes only with the link or HANDSET_DEVICE (tests); asking the kernel
-    // for it stats the file system, which a lookup per contact should not pay for.
+    // The device directory changes only with the link or, without one, HANDSET_DEVICE (tests); asking
+    // the kernel for it stats the file system, and reading the environment walks it, which a lookup per
+    // contact should not pay for.
     static ServerLink* lastLink = nullptr;
     static std::string lastEnv;
     ServerLink* link = ConnectedServerLink();
+    if (g_database && link != nullptr && link == lastLink)
+        return g_database;
     const char* env = getenv("HANDSET_DEVICE");
     if (g_database && link == lastLink && lastEnv == (env ? env : ""))
         return g_database;

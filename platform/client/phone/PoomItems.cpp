@@ -28,11 +28,19 @@ ULONG PoomItems::Release() {
     return refs;
 }
 
+std::shared_ptr<const FolderReading> PoomItems::Counted() {
+    if (m_counted)
+        return m_counted;
+    ContactStore* store = ContactStore::Get();
+    return store ? store->Reading() : nullptr;
+}
+
 HRESULT PoomItems::get_Count(int* count) {
     if (!count)
         return E_POINTER;
     ContactStore* store = ContactStore::Get();
-    *count = store ? static_cast<int>(store->Order().size()) : 0;
+    m_counted = store ? store->Reading() : nullptr;
+    *count = m_counted ? static_cast<int>(m_counted->order.size()) : 0;
     return store ? S_OK : E_FAIL;
 }
 
@@ -40,13 +48,12 @@ HRESULT PoomItems::Item(int index, IContact** contact) {
     if (!contact)
         return E_POINTER;
     *contact = nullptr;
-    ContactStore* store = ContactStore::Get();
-    if (!store)
+    std::shared_ptr<const FolderReading> reading = Counted();
+    if (!reading)
         return E_FAIL;
-    const auto& order = store->Order();
-    if (index < 1 || static_cast<size_t>(index) > order.size())
+    if (index < 1 || static_cast<size_t>(index) > reading->order.size())
         return E_INVALIDARG;
-    *contact = new PoomContact(order[static_cast<size_t>(index) - 1]);
+    *contact = new PoomContact(reading->order[static_cast<size_t>(index) - 1]);
     return S_OK;
 }
 
@@ -61,10 +68,10 @@ HRESULT PoomItems::GetItemIndexFromOid(CEOID oid, int* index) {
     if (!index)
         return E_POINTER;
     *index = -1;
-    ContactStore* store = ContactStore::Get();
-    if (!store)
+    std::shared_ptr<const FolderReading> reading = Counted();
+    if (!reading)
         return E_FAIL;
-    *index = store->IndexOf(oid);
+    *index = reading->IndexOf(oid);
     return *index < 0 ? E_INVALIDARG : S_OK;
 }
 

@@ -1,6 +1,7 @@
-// The contact picker's fill over a real contacts folder: each named contact once, however other programs
-// change the folder between its reads (the settings program hears no notifications to mend it later),
-// and each name on one line.
+// The contact picker's fill over a real contacts folder: each named contact once, as one version of the
+// folder held it, however other programs change the folder between its reads (the settings program
+// hears no notifications to mend it later; a count that differs makes the next opening read again), and
+// each name on one line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,19 +25,23 @@ TEST_F(DlgSelectContactFillTest, ChangesBetweenTheReadsLeaveEachContactListedOnc
         int beforeRead;
         void (*change)(CEOID first);  // given the first contact's identifier
         std::vector<std::u16string> listed;
+        std::vector<std::u16string> reopened;  // what the next opening lists
     };
     const Case cases[] = {
         {"a contact added before those read",
          2,
          [](CEOID) { Add(u"Race", u"Aaaa"); },
+         {u"Able, Kim", u"Baker, Kim", u"Cole, Kim", u"Dunn, Kim"},
          {u"Aaaa, Race", u"Able, Kim", u"Baker, Kim", u"Cole, Kim", u"Dunn, Kim"}},
         {"a contact read is deleted",
          3,
          [](CEOID first) { testdevice::DeleteTestContact(first); },
+         {u"Baker, Kim", u"Cole, Kim", u"Dunn, Kim"},
          {u"Baker, Kim", u"Cole, Kim", u"Dunn, Kim"}},
         {"a contact read moves to the end",
          3,
          [](CEOID first) { testdevice::SetTestContactText(first, PIMPR_LAST_NAME, u"Zulu"); },
+         {u"Baker, Kim", u"Cole, Kim", u"Dunn, Kim", u"Zulu, Kim"},
          {u"Baker, Kim", u"Cole, Kim", u"Dunn, Kim", u"Zulu, Kim"}},
     };
     for (const Case& c : cases) {
@@ -58,8 +63,13 @@ TEST_F(DlgSelectContactFillTest, ChangesBetweenTheReadsLeaveEachContactListedOnc
             picker.FillList();
         }
         EXPECT_EQ(Listed(), c.listed);
-        EXPECT_EQ(CDlgSelectContact::GetCachedCount(), int(c.listed.size()))
-            << "the count the list was read from";
+        EXPECT_EQ(CDlgSelectContact::GetCachedCount(), 4)
+            << "the count of the version the list was read from";
+        // An opening reads again when the folder's count is no longer the cached one.
+        if (CVekPoom::GetInstance()->GetCount() != CDlgSelectContact::GetCachedCount()) {
+            picker.FillList();
+        }
+        EXPECT_EQ(Listed(), c.reopened);
         CVekPoom::Destroy();
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -73,7 +74,29 @@ class ContactListLoadTest : public PaneFixture {
         return names;
     }
 
+    // A contact another program adds as a sync does (AaAa, AaAb, ...: before those listed, so that every
+    // one moves the others' indices), with the notice it is heard by.
+    Notice Synced() {
+        m_synced.push_back(u"Aa" + std::u16string(1, char16_t(u'A' + m_synced.size() / 26)) +
+                           std::u16string(1, char16_t(u'a' + m_synced.size() % 26)));
+        return {PIM_ITEM_CREATED_REMOTE, Add(m_synced.back().c_str())};
+    }
+    // A window the pane sets its timers on, as the main window is.
+    static HWND MakeWindow() {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSW cls = {};
+            cls.lpfnWndProc = DefWindowProcW;
+            cls.lpszClassName = u"ContactListLoadTest";
+            RegisterClassW(&cls);
+            registered = true;
+        }
+        return CreateWindowExW(0, u"ContactListLoadTest", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    }
+
     std::map<std::u16string, DWORD> m_oids;
+    std::deque<std::u16string> m_synced;
 };
 
 // Another program's change, made before the list's n-th read; the notices it leads to.
@@ -184,6 +207,80 @@ TEST_F(ContactListLoadTest, NotificationsOfContactsTheListHoldsOrLacksLeaveEachL
     // And the created notice of the one it found that way adds no second row.
     pane.OnPimNotify(PIM_ITEM_CREATED_REMOTE, m_oids[u"Gill"], 0);
     EXPECT_EQ(Rows(pane).size(), 7u);
+}
+
+// A sync adds a contact before every read the loading makes: the list holds the folder as its count found
+// it, each contact once, after one reading of the identifiers and one read of each contact.
+TEST_F(ContactListLoadTest, AFolderThatChangesBeforeEveryReadIsListedAsItsCountFoundIt) {
+    Seed();
+    std::vector<Notice> notices;
+    int reads = 0;
+    CContactListPane pane;
+    {
+        // A reading that lasts as long as the writes would never end: this writer stops after 40.
+        testdevice::ContactReadHook hook([&](int read) {
+            reads = read;
+            if (read <= 40) {
+                notices.push_back(Synced());
+            }
+        });
+        Create(pane);
+    }
+    EXPECT_EQ(Rows(pane), (std::vector<std::u16string>{u"Able", u"Baker", u"Cole", u"Dunn", u"Eddy"}));
+    EXPECT_LE(reads, 2 * 5) << "the reading went on as long as the folder changed";
+    for (const Notice& notice : notices) {
+        pane.OnPimNotify(notice.message, notice.oid, 0);
+    }
+    std::vector<std::u16string> rows = Rows(pane);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end())) << "a created contact is put in its place";
+    EXPECT_EQ(rows, Folder());
+}
+
+// Notices keep coming while the list loads and after: each is followed by the read of its one contact,
+// and the contacts no notice told of are listed once the burst has stopped, not at each notice.
+TEST_F(ContactListLoadTest, NoticesThatKeepComingAreFollowedAndTheMissingListedOnceTheyStop) {
+    Seed();
+    const HWND window = MakeWindow();
+    ASSERT_NE(window, nullptr);
+    std::deque<Notice> queued;
+    int reads = 0;
+    bool writing = true;
+    CContactListPane pane;
+    testdevice::ContactReadHook hook([&](int) {
+        ++reads;
+        if (writing && m_synced.size() < 200) {
+            queued.push_back(Synced());
+        }
+    });
+    pane.Create(window, nullptr, &m_back, &m_paneBuffer, nullptr, &m_options, nullptr);
+    // One the writer added whose notice never came.
+    const Notice lost = Synced();
+
+    reads = 0;
+    int delivered = 0;
+    for (; delivered < 40 && !queued.empty(); ++delivered) {
+        const Notice notice = queued.front();
+        queued.pop_front();
+        pane.OnPimNotify(notice.message, notice.oid, 0);
+    }
+    EXPECT_EQ(delivered, 40) << "the writer stopped";
+    EXPECT_LE(reads, delivered) << "a notice walked the folder";
+    writing = false;
+    while (!queued.empty()) {
+        pane.OnPimNotify(queued.front().message, queued.front().oid, 0);
+        queued.pop_front();
+    }
+    int index = -1;
+    EXPECT_EQ(pane.FindRowByOid(lost.oid, &index), nullptr)
+        << "looked for the missing before the burst ended";
+
+    pane.OnTimer(kTimerListMissingContacts, 0);
+    std::vector<std::u16string> rows = Rows(pane);
+    EXPECT_EQ(std::adjacent_find(rows.begin(), rows.end()), rows.end()) << "a contact listed twice";
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_EQ(rows, Folder());
+    EXPECT_NE(pane.FindRowByOid(lost.oid, &index), nullptr);
+    DestroyWindow(window);
 }
 
 }  // namespace

@@ -122,6 +122,55 @@ TEST_F(PoomTest, ItemsAreInFileAsOrderWithoutRegardToCase) {
     EXPECT_EQ(m_items->GetItemIndexFromOid(12345, &index), E_INVALIDARG);
 }
 
+TEST_F(PoomTest, ACountedCollectionAnswersFromTheFolderItCounted) {
+    LogOn();
+    const CEOID baker = AddContact(u"Bob", u"Baker");
+    const CEOID cole = AddContact(u"Cy", u"Cole");
+    int count = 0;
+    ASSERT_EQ(m_items->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    // Another collection's change, as another program's would be, comes before each read.
+    IPOutlookItemCollection* other = nullptr;
+    ASSERT_EQ(m_folder->get_Items(&other), S_OK);
+    IContact* added = nullptr;
+    ASSERT_EQ(other->Add(&added), S_OK);
+    added->put_LastName(u"Able");
+    ASSERT_EQ(added->Save(), S_OK);
+    CEOID able = 0;
+    added->get_Oid(&able);
+    added->Release();
+    EXPECT_EQ(FileAsAt(1), u"Baker, Bob");
+    int index = -1;
+    EXPECT_EQ(m_items->GetItemIndexFromOid(cole, &index), S_OK);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(m_items->GetItemIndexFromOid(able, &index), E_INVALIDARG) << "not in the folder counted";
+    IItem* gone = ItemOf(baker);
+    ASSERT_EQ(gone->Delete(), S_OK);
+    gone->Release();
+    // The counted place still names the contact, which is gone: read as it is now, it has nothing.
+    IContact* first = nullptr;
+    ASSERT_EQ(m_items->Item(1, &first), S_OK);
+    CEOID oid = 0;
+    first->get_Oid(&oid);
+    EXPECT_EQ(oid, baker);
+    first->Release();
+    EXPECT_EQ(FileAsAt(1), u"");
+    EXPECT_EQ(FileAsAt(3), u"<none>");
+
+    // Counting again takes the folder as it stands.
+    ASSERT_EQ(m_items->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(FileAsAt(1), u"Able");
+    EXPECT_EQ(FileAsAt(2), u"Cole, Cy");
+    // A collection never counted follows the folder.
+    IPOlItems2* uncounted = nullptr;
+    ASSERT_EQ(other->QueryInterface(IID_IPOlItems2, reinterpret_cast<void**>(&uncounted)), S_OK);
+    EXPECT_EQ(uncounted->GetItemIndexFromOid(able, &index), S_OK);
+    EXPECT_EQ(index, 0);
+    uncounted->Release();
+    other->Release();
+}
+
 TEST_F(PoomTest, TextsWithQuotesCommasAndOtherScriptsRoundTrip) {
     LogOn();
     const std::u16string texts[] = {

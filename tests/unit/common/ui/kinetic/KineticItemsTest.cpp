@@ -147,6 +147,47 @@ TEST(KineticListItemsTest, SortIgnoresCaseAndKeepsSeparatorsConsistent) {
     EXPECT_EQ(order, (std::vector<std::u16string>{u"", u"Alpha", u"Bravo", u"charlie", u"delta"}));
 }
 
+TEST(KineticListItemsTest, ItemsAddedToASortedListArePutInTheirPlacesAndTheSelectionStaysOnItsItem) {
+    struct Case {
+        const char* what;
+        std::vector<const char16_t*> sorted, added;
+        const char16_t* selected;
+        std::vector<std::u16string> order;
+    };
+    const Case cases[] = {
+        {"one before all", {u"b", u"c", u"d"}, {u"a"}, u"c", {u"a", u"b", u"c", u"d"}},
+        {"one after all", {u"b", u"c"}, {u"e"}, u"b", {u"b", u"c", u"e"}},
+        {"one between", {u"a", u"c", u"e", u"g"}, {u"d"}, u"e", {u"a", u"c", u"d", u"e", u"g"}},
+        {"two at once, in either order", {u"b", u"d"}, {u"e", u"a"}, u"d", {u"a", u"b", u"d", u"e"}},
+        {"into an empty list", {}, {u"c", u"a", u"b"}, u"b", {u"a", u"b", u"c"}},
+        {"an equal text goes after its equals", {u"a", u"B", u"c"}, {u"b"}, u"b", {u"a", u"B", u"b", u"c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVekKineticList list;
+        int value = 0;
+        for (const char16_t* text : c.sorted) {
+            list.AddItem(text, 0, 0, DWORD(++value));
+        }
+        for (const char16_t* text : c.added) {
+            list.AddItem(text, 0, 0, DWORD(++value));
+        }
+        int selected = 0;
+        while (std::u16string(list.GetItem(selected)->text) != c.selected) {
+            ++selected;
+        }
+        const DWORD selectedValue = list.GetItem(selected)->value;
+        list.SetSelection(selected, TRUE);
+        ASSERT_EQ(list.PlaceItemsFrom(int(c.sorted.size()), CompareListItemText), S_OK);
+        std::vector<std::u16string> order;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            order.push_back(list.GetItem(i)->text);
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(list.GetItem(list.m_selection)->value, selectedValue);
+    }
+}
+
 TEST(KineticListLayoutTest, ScrollColumnTakesOneFrameAtTheRight) {
     struct Case {
         DWORD style;
