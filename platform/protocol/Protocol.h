@@ -57,7 +57,8 @@ enum class MsgType : uint16_t {
 
     // Windows (server keeps the table of every window of every program)
     kCreateWindow = 20,   // str class, str title, u32 style, u32 exStyle, u64 parent, u64 owner, i32 x, i32 y,
-                          //   i32 cx, i32 cy -> u64 hwnd, str surfacePath (empty for a child window)
+                          //   i32 cx, i32 cy -> u64 hwnd, str surfacePath (empty for a child window); a
+                          //   top-level window whose surface cannot be had is not made: hwnd 0, "", str reason
     // What acts on a window without showing, raising or activating it is heeded from the window's own
     // program only (ok 0, previous 0, for another's): destroy, focus, capture, hot keys, painted.
     kDestroyWindow = 21,  // u64 hwnd -> u8 ok

@@ -151,14 +151,22 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, uint32_t seq, proto::Re
                 return false;
             r.client = id;
             r.pid = m_clients.at(id)->pid;
-            bool topLevel = r.parent == 0;
-            uint64_t hwnd = m_windows.Create(std::move(r), &change);
+            // A top-level window is made only with its surface: one it could not draw into is no window.
             std::string path;
-            if (hwnd && topLevel) {
-                path = ScreenComposer::CreateSurface(m_runDir, hwnd, SurfaceFormatNow());
-                m_windows.Find(hwnd)->surfacePath = path;
+            if (r.parent == 0) {
+                std::string error;
+                path = ScreenComposer::CreateSurface(m_runDir, m_windows.NextHandle(), SurfaceFormatNow(),
+                                                     &error);
+                if (path.empty()) {
+                    out.U64(0).Str8("").Str8("its surface cannot be had: " + error);
+                    break;
+                }
+                r.surfacePath = path;
             }
-            out.U64(hwnd).Str8(path);
+            uint64_t hwnd = m_windows.Create(std::move(r), &change);
+            if (!hwnd && !path.empty())
+                ::unlink(path.c_str());
+            out.U64(hwnd).Str8(hwnd ? path : "");
             break;
         }
         case MsgType::kDestroyWindow: {
