@@ -428,7 +428,7 @@ bool ServerCore::IsNotificationOfAnother(ClientId id, uint64_t hwnd, uint32_t ms
     if (!w || w->client == id)
         return false;
     for (const auto& s : m_services) {
-        if (s->Reserves(w->client, hwnd, msg))
+        if (s->Reserves(w->client, msg))
             return true;
     }
     return false;

@@ -184,18 +184,23 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsOrSteersAProgramOrSto
     }
 
     // The notifications Callwarden and Peoplebook asked for, forged as the phone would send them (a call
-    // that rings, missed calls), are refused: the sweep's run of numbers might undo what one did.
+    // that rings, the call no longer up, missed calls), go to every window of every program: they are
+    // refused at each window of a program that asked for them, whichever window asked (the sweep's run of
+    // numbers might undo what one did).
     const struct {
-        size_t program;
-        const char* cls;
         const char* msg;
         const char* wParam;
-    } forged[] = {{0, "ClassCallwarden", "1524", "0x10000"}, {1, "ClassContacts", "0x5F6", "99"}};
+        std::vector<size_t> askers;
+    } forged[] = {{"1524", "0x10000", {0}}, {"1530", "0", {0}}, {"0x5F6", "99", {0, 1}}};
     for (const auto& f : forged) {
-        SCOPED_TRACE(f.cls);
-        for (const Window& w : WindowsOfProcess(pids[f.program])) {
-            if (w.cls == f.cls) {
-                EXPECT_EQ(Handset({"post", "--wait", Hex(w.hwnd), f.msg, f.wParam}).code, 1);
+        for (size_t i = 0; i < pids.size(); ++i) {
+            const bool asked = std::find(f.askers.begin(), f.askers.end(), i) != f.askers.end();
+            for (const Window& w : WindowsOfProcess(pids[i])) {
+                SCOPED_TRACE(std::string(f.msg) + " to " + kPrograms[i].name + "'s " + w.cls);
+                const int code = Handset({"post", "--wait", Hex(w.hwnd), f.msg, f.wParam}).code;
+                if (asked) {
+                    EXPECT_EQ(code, 1);
+                }
             }
         }
     }
@@ -240,6 +245,45 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsOrSteersAProgramOrSto
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     EXPECT_TRUE(WaitFor([&] { return Visible("ClassPostCall"); })) << "no post-call window";
     EXPECT_TRUE(Running(pids[0]));
+}
+
+// During a call, the phone's notifications forged to the cheek guard's own window, which Callwarden's
+// hidden window hands them on to, are refused: no ring tone starts, the guard stays as it is (no
+// ANSWER and IGNORE over the call, so no tap ends it), and "the call is no longer up" takes nothing down.
+TEST_F(ForeignMessagesTest, TheCallNotificationsForgedToTheCheekGuardAreRefusedDuringACall) {
+    pid_t callwarden = StartProgram("callwarden");
+    const uint64_t guard = WaitWindow("ClassCheekGuard", "Cheek Guard");
+    ASSERT_NE(guard, 0u);
+    ASSERT_EQ(Handset({"call", "2065550111"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    const uint64_t connected = JournalEnd();
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    ASSERT_FALSE(WaitLine(connected, "phone", "connected ").empty());
+    // The slider at the foot of the guard, below the call's ticking duration.
+    constexpr uint32_t kFootTop = 270, kFootBottom = 320;
+    WaitStillRows(kFootTop, kFootBottom);
+    const Image before = Screen();
+
+    const uint64_t forgedFrom = JournalEnd();
+    for (const char* msg : {"1524", "1530"}) {
+        const char* wParam = std::string(msg) == "1524" ? "0x10000" : "0";
+        HandsetResult posted = Handset({"post", "--wait", Hex(guard), msg, wParam, "0"});
+        EXPECT_EQ(posted.code, 1) << msg << " reached the guard: " << posted.out;
+        HandsetResult sent = Handset({"send", Hex(guard), msg, wParam, "0"});
+        EXPECT_EQ(sent.code, 1) << msg << " was sent to the guard: " << sent.out;
+    }
+    // Answered after the posts: whatever they made the guard draw is drawn by now.
+    EXPECT_EQ(Handset({"send", Hex(guard), "0"}).code, 0);
+    WaitStillRows(kFootTop, kFootBottom);
+    const Image after = Screen();
+    for (uint32_t y = kFootTop; y < kFootBottom; ++y) {
+        for (uint32_t x = 0; x < after.width; x += 4)
+            ASSERT_EQ(after.Pixel(x, y), before.Pixel(x, y)) << "the guard changed at " << x << "," << y;
+    }
+    EXPECT_TRUE(WindowShown("ClassCheekGuard")) << "the guard was taken down during the call";
+    EXPECT_FALSE(InJournal(forgedFrom, "sound", "start")) << "a ring tone started during the call";
+    EXPECT_EQ(RegGetDword("HKLM\\System\\State\\Vuzez", "Active Call Count"), 1u);
+    EXPECT_TRUE(Running(callwarden));
 }
 
 // A raw client, as any program could be, asks the server to destroy Callwarden's windows: each is

@@ -264,16 +264,20 @@ TEST_F(WindowOwnershipTest, ANotificationAWindowAskedForComesOnlyFromItsWatch) {
     logon.U32(uint32_t(proto::phone::Op::kPimLogon)).U64(hwnd).U32(3);
     ASSERT_EQ(proto::Reader(owner.Call(MsgType::kPhoneCall, logon)).U32(), 0u);
 
-    for (uint32_t msg : {kWatched, kItemChangedRemote}) {
-        SCOPED_TRACE(msg);
+    // Refused at every window of the program that asked: one that hears the number may hand it on to
+    // another of its windows, which would act on what it carried.
+    const uint64_t guard = owner.CreateWindow(u"Guard", false);
+    for (auto [msg, target] : {std::pair{kWatched, hwnd}, std::pair{kItemChangedRemote, hwnd},
+                               std::pair{kWatched, guard}, std::pair{kItemChangedRemote, guard}}) {
+        SCOPED_TRACE(std::to_string(msg) + (target == guard ? " to the window that asked nothing" : ""));
         proto::Writer post;
-        post.U64(hwnd).U32(msg).U64(0x10000).I64(0);
+        post.U64(target).U32(msg).U64(0x10000).I64(0);
         std::vector<uint8_t> postReply = other.Call(MsgType::kPostMessage, post);
         proto::Reader posted(postReply);
         EXPECT_EQ(posted.U8(), 0);
         EXPECT_EQ(posted.U32(), proto::kErrorAccessDenied);
         proto::Writer send;
-        send.U64(hwnd).U32(msg).U64(0x10000).I64(0).Bytes(nullptr, 0);
+        send.U64(target).U32(msg).U64(0x10000).I64(0).Bytes(nullptr, 0);
         std::vector<uint8_t> sendReply = other.Call(MsgType::kSendMessage, send);
         proto::Reader sent(sendReply);
         EXPECT_EQ(sent.I64(), 0);
