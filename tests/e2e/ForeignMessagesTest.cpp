@@ -346,19 +346,51 @@ TEST_F(ForeignMessagesTest, PeoplebookStillTakesItsCommandLineAfterAPostedCopyDa
     EXPECT_TRUE(Running(peoplebook));
 }
 
-TEST_F(ForeignMessagesTest, TextSentByAnotherProgramIsCopiedForTheReceiverAndBack) {
+// A top-level window's title is its program's own: another program's WM_SETTEXT is refused, and the title
+// it asks for with WM_GETTEXT is copied back into its own buffer, within the room it gave.
+TEST_F(ForeignMessagesTest, TextAskedByAnotherProgramIsCopiedBackAndATitleSentIsRefused) {
     pid_t ringrules = StartProgram("ringrules");
     uint64_t main = WaitWindow("CallClass", "Call Options");
     ASSERT_NE(main, 0u);
     HandsetResult set =
         Handset({"send", Hex(main), "12", "0", std::to_string(kBadPointer), "--text", "Renamed"});
-    ASSERT_EQ(set.code, 0) << set.err;
-    EXPECT_NE(WaitWindow("CallClass", "Renamed"), 0u);
+    EXPECT_EQ(set.code, 1) << set.out;
     // Asked for 4 characters, the window hands back 3 and the terminator.
     HandsetResult got = Handset({"send", Hex(main), "13", "4", std::to_string(kBadPointer)});
     ASSERT_EQ(got.code, 0) << got.err;
-    EXPECT_EQ(got.out, "3\nRen\n");
+    EXPECT_EQ(got.out, "3\nCal\n");
     EXPECT_TRUE(Running(ringrules));
+}
+
+// Another program's WM_SETTEXT, sent or by SetWindowTextW, never retitles Ringrules or Peoplebook, so a
+// second start, which finds the running one by its class and title, brings it forward and ends.
+TEST_F(ForeignMessagesTest, AnotherProgramCannotRetitleAProgramSoItsSecondStartFindsTheFirst) {
+    const struct {
+        const char* program;
+        const char* cls;
+        const char* title;
+    } programs[] = {{"ringrules", "CallClass", "Call Options"},
+                    {"peoplebook", "ClassContacts", "Kest Contacts"}};
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.program);
+        pid_t first = StartProgram(p.program);
+        const uint64_t main = WaitWindow(p.cls, p.title);
+        ASSERT_NE(main, 0u);
+        EXPECT_EQ(Handset({"send", Hex(main), "12", "0", "0", "--text", "Renamed"}).code, 1);
+        RawClient other(Device());
+        proto::Writer retitle;
+        retitle.U64(main).Str(u"Renamed");
+        EXPECT_EQ(other.Call(proto::MsgType::kSetWindowText, retitle), std::vector<uint8_t>{0});
+        EXPECT_NE(WaitWindow(p.cls, p.title, 0), 0u) << "the title changed";
+
+        pid_t second = StartProgram(p.program);
+        int status = -1;
+        EXPECT_TRUE(WaitFor([&] { return ::waitpid(second, &status, WNOHANG) == second; }))
+            << "a second instance runs";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(WindowsOf(proto::Utf8ToUtf16(p.cls)).size(), 1u);
+        EXPECT_TRUE(Running(first));
+    }
 }
 
 }  // namespace
