@@ -12,6 +12,7 @@
 #include "WindowMessages.h"
 #include "protocol/MessageRules.h"
 #include "protocol/PhoneProtocol.h"
+#include "support/TextBoundCases.h"
 
 namespace hs::server {
 namespace {
@@ -215,23 +216,14 @@ TEST_F(WindowOwnershipTest, AnotherProgramsTextIsAChildWindowsOwnSetTextAndNever
 TEST_F(WindowOwnershipTest, TitlesAndClassNamesAreCutAtTheTextBoundAndAnyNumberOfWindowsIsListed) {
     const size_t kMost = proto::kMaxTextBetweenPrograms - 1;
     TestClient c(m_dir);
-    std::u16string pairAtTheBound(kMost - 1, u'x');
-    pairAtTheBound += u"\U0001F600";
-    const struct {
-        std::u16string title;
-        size_t kept;
-    } titles[] = {{std::u16string(kMost, u't'), kMost},
-                  {std::u16string(kMost + 1, u't'), kMost},
-                  {std::u16string((proto::kMaxFrame - 64) / 2, u't'), kMost},
-                  {pairAtTheBound, kMost - 1}};
     uint64_t hwnd = c.CreateWindow(u"Long", false);
-    for (const auto& t : titles) {
-        SCOPED_TRACE(t.title.size());
+    for (const auto& t : testsupport::TextBoundCases()) {
+        SCOPED_TRACE(t.text.size());
         proto::Writer retitle;
-        retitle.U64(hwnd).Str(t.title);
+        retitle.U64(hwnd).Str(t.text);
         ASSERT_EQ(c.Call(MsgType::kSetWindowText, retitle), std::vector<uint8_t>{1});
         std::u16string kept = Title(c, hwnd);
-        EXPECT_TRUE(kept == t.title.substr(0, t.kept)) << kept.size();
+        EXPECT_TRUE(kept == t.text.substr(0, t.kept)) << kept.size();
     }
 
     // More windows of the longest class and title than one frame would hold.

@@ -4,7 +4,7 @@
 #include "WindowTestSupport.h"
 #include "gdi/WindowSurface.h"
 #include "platform/ShellUi.h"
-#include "protocol/MessageRules.h"
+#include "support/TextBoundCases.h"
 
 namespace hs::user::test {
 namespace {
@@ -375,27 +375,17 @@ TEST_F(WindowTest, TheLowestBitBringsTheLastActiveEnabledPopupWithoutAServerToo)
 // A title is kept within the bound of a window text in the program too, made so or set so (a surrogate
 // pair at the bound kept whole): what the program reads of its own title is what the server lists.
 TEST_F(WindowTest, TitlesAreCutAtTheTextBoundInTheProgram) {
-    const size_t kMost = proto::kMaxTextBetweenPrograms - 1;
-    std::u16string pairAtTheBound(kMost - 1, u'x');
-    pairAtTheBound += u"\U0001F600";
-    const struct {
-        std::u16string title;
-        size_t kept;
-    } cases[] = {{std::u16string(kMost, u't'), kMost},
-                 {std::u16string(kMost + 1, u't'), kMost},
-                 {std::u16string(4 * kMost, u't'), kMost},
-                 {pairAtTheBound, kMost - 1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.title.size());
+    for (const auto& c : testsupport::TextBoundCases()) {
+        SCOPED_TRACE(c.text.size());
         HWND made =
-            CreateWindowExW(0, kClass, c.title.c_str(), 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+            CreateWindowExW(0, kClass, c.text.c_str(), 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(size_t(GetWindowTextLengthW(made)), c.kept);
-        ASSERT_TRUE(SetWindowTextW(made, c.title.c_str()));
+        ASSERT_TRUE(SetWindowTextW(made, c.text.c_str()));
         EXPECT_EQ(size_t(GetWindowTextLengthW(made)), c.kept);
-        std::u16string read(c.title.size() + 1, u'\0');
+        std::u16string read(c.text.size() + 1, u'\0');
         read.resize(size_t(GetWindowTextW(made, read.data(), int(read.size()))));
-        EXPECT_TRUE(read == c.title.substr(0, c.kept)) << read.size();
+        EXPECT_TRUE(read == c.text.substr(0, c.kept)) << read.size();
         DestroyWindow(made);
     }
 }
