@@ -173,9 +173,7 @@ TEST_F(WindowOwnershipTest, AnotherProgramsTextIsAChildWindowsOwnSetTextAndNever
     Frame heard;
     EXPECT_FALSE(owner->WaitEvent(MsgType::kEventSent, &heard, 0)) << "the window's program heard of it";
 
-    proto::Writer child;
-    child.Str(u"Edit").Str(u"Target").U32(0x40000000u).U32(0).U64(top).U64(0).I32(0).I32(0).I32(10).I32(10);
-    const uint64_t hwnd = proto::Reader(owner->Call(MsgType::kCreateWindow, child)).U64();
+    const uint64_t hwnd = owner->CreateChild(top, u"Target");
     ASSERT_NE(hwnd, 0u);
     proto::Writer retitle;
     retitle.U64(hwnd).Str(u"Renamed");
