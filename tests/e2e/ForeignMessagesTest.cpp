@@ -254,15 +254,25 @@ TEST_F(ForeignMessagesTest, TheCallNotificationsForgedToTheCheekGuardAreRefusedD
     pid_t callwarden = StartProgram("callwarden");
     const uint64_t guard = WaitWindow("ClassCheekGuard", "Cheek Guard");
     ASSERT_NE(guard, 0u);
-    ASSERT_EQ(Handset({"call", "2065550111"}).code, 0);
-    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
-    const uint64_t connected = JournalEnd();
-    ASSERT_EQ(Handset({"answer"}).code, 0);
-    ASSERT_FALSE(WaitLine(connected, "phone", "connected ").empty());
     // The slider at the foot of the guard, below the call's ticking duration.
     constexpr uint32_t kFootTop = 270, kFootBottom = 320;
+    auto foot = [&](const Image& shot) {
+        std::vector<uint32_t> pixels;
+        for (uint32_t y = kFootTop; y < kFootBottom; ++y) {
+            for (uint32_t x = 0; x < shot.width; x += 2)
+                pixels.push_back(shot.Pixel(x, y));
+        }
+        return pixels;
+    };
+    ASSERT_EQ(Handset({"call", "2065550111"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     WaitStillRows(kFootTop, kFootBottom);
-    const Image before = Screen();
+    const std::vector<uint32_t> ringing = foot(Screen());
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    // The call's buttons give way to the slider.
+    ASSERT_TRUE(WaitFor([&] { return foot(Screen()) != ringing; }));
+    WaitStillRows(kFootTop, kFootBottom);
+    const std::vector<uint32_t> before = foot(Screen());
 
     const uint64_t forgedFrom = JournalEnd();
     for (const char* msg : {"1524", "1530"}) {
@@ -275,11 +285,7 @@ TEST_F(ForeignMessagesTest, TheCallNotificationsForgedToTheCheekGuardAreRefusedD
     // Answered after the posts: whatever they made the guard draw is drawn by now.
     EXPECT_EQ(Handset({"send", Hex(guard), "0"}).code, 0);
     WaitStillRows(kFootTop, kFootBottom);
-    const Image after = Screen();
-    for (uint32_t y = kFootTop; y < kFootBottom; ++y) {
-        for (uint32_t x = 0; x < after.width; x += 4)
-            ASSERT_EQ(after.Pixel(x, y), before.Pixel(x, y)) << "the guard changed at " << x << "," << y;
-    }
+    EXPECT_TRUE(foot(Screen()) == before) << "the guard's foot changed: the call's buttons came back";
     EXPECT_TRUE(WindowShown("ClassCheekGuard")) << "the guard was taken down during the call";
     EXPECT_FALSE(InJournal(forgedFrom, "sound", "start")) << "a ring tone started during the call";
     EXPECT_EQ(RegGetDword("HKLM\\System\\State\\Vuzez", "Active Call Count"), 1u);
