@@ -57,13 +57,15 @@ enum class MsgType : uint16_t {
 
     // Windows (server keeps the table of every window of every program)
     kCreateWindow = 20,   // str class, str title, u32 style, u32 exStyle, u64 parent, u64 owner, i32 x, i32 y,
-                          //   i32 cx, i32 cy -> u64 hwnd, str surfacePath (empty for a child window)
+                          //   i32 cx, i32 cy -> u64 hwnd, str surfacePath (empty for a child window); a
+                          //   top-level window whose surface cannot be had is not made: hwnd 0, "", str reason
     // What acts on a window without showing, raising or activating it is heeded from the window's own
     // program only (ok 0, previous 0, for another's): destroy, focus, capture, hot keys, painted.
     kDestroyWindow = 21,  // u64 hwnd -> u8 ok
-    kSetWindowText = 22,  // u64 hwnd, str title -> u8 ok; from another program the window's own program is
+    kSetWindowText = 22,  // u64 hwnd, str title -> u8 ok; from another program, a child window's program is
                           //   sent WM_SETTEXT with the title, and ok is what its window procedure returned
-                          //   (non-zero). Titles, like class names, are cut at 65535 characters
+                          //   (non-zero); a top-level window's title is refused (ok 0). Titles, like class
+                          //   names, are cut at 65535 characters
     kShowWindow = 23,     // u64 hwnd, i32 nCmdShow -> u8 wasVisible
     kSetWindowPos = 24,   // u64 hwnd, u64 insertAfter, i32 x, i32 y, i32 cx, i32 cy, u32 swpFlags -> u8 ok
     kSetForeground = 25,  // u64 hwnd (lowest bit may be set) -> u8 ok

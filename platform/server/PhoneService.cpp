@@ -121,10 +121,10 @@ class PhoneService : public Service {
         return false;  // the key also goes on to hot keys and windows, as on the device
     }
 
-    bool Reserves(ClientId client, uint64_t hwnd, uint32_t msg) const override {
+    bool Reserves(ClientId client, uint32_t msg) const override {
         return msg >= kPimLocalFirst && msg <= kPimRemoteFirst + 2 &&
                std::any_of(m_watchers.begin(), m_watchers.end(),
-                           [&](const Watcher& w) { return w.hwnd == hwnd && w.client == client; });
+                           [&](const Watcher& w) { return w.client == client; });
     }
 
   private:

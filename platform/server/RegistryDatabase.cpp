@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstring>
 
 #include "RegistryNames.h"
@@ -82,8 +83,8 @@ class RegistryDatabase::Statement {
 
 RegistryDatabase::~RegistryDatabase() {
     for (sqlite3_stmt* stmt :
-         {m_findKey, m_insertKey, m_getValue, m_setValue, m_deleteValue, m_enumValue, m_enumKey,
-          m_deleteTreeValues, m_deleteTreeKeys, m_begin, m_commit, m_rollback}) {
+         {m_findKey, m_insertKey, m_getValue, m_setValue, m_deleteValue, m_enumValue, m_enumValueAfter,
+          m_enumKey, m_enumKeyAfter, m_deleteTreeValues, m_deleteTreeKeys, m_begin, m_commit, m_rollback}) {
         sqlite3_finalize(stmt);
     }
     if (m_db)
@@ -111,8 +112,12 @@ bool RegistryDatabase::Open(const std::string& file) {
         "INSERT INTO vals(key, name, folded, type, data) VALUES(?1, ?2, ?3, ?4, ?5)"
         " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
     m_deleteValue = Prepare("DELETE FROM vals WHERE key = ?1 AND folded = ?2");
-    m_enumValue = Prepare("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
-    m_enumKey = Prepare("SELECT name FROM keys WHERE parent = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    m_enumValue =
+        Prepare("SELECT id, name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    m_enumValueAfter =
+        Prepare("SELECT id, name, type, data FROM vals WHERE key = ?1 AND id > ?2 ORDER BY id LIMIT 1");
+    m_enumKey = Prepare("SELECT id, name FROM keys WHERE parent = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    m_enumKeyAfter = Prepare("SELECT id, name FROM keys WHERE parent = ?1 AND id > ?2 ORDER BY id LIMIT 1");
     m_deleteTreeValues = Prepare(
         "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = "
         "tree.id)"
@@ -274,6 +279,8 @@ uint32_t RegistryDatabase::DeleteKey(uint32_t root, std::u16string_view path) {
         return kDenied;
     if (!Begin())
         return kBadDb;
+    m_cursors.clear();
+    // The values first: the keys' ids find them, and a key id is taken again by the next key made.
     bool ok = true;
     for (sqlite3_stmt* raw : {m_deleteTreeValues, m_deleteTreeKeys}) {
         Statement stmt(raw);
@@ -347,6 +354,7 @@ uint32_t RegistryDatabase::DeleteValue(uint32_t root, std::u16string_view path, 
         return status;
     if (name.size() > kMaxValueNameLength)
         return kNotFound;
+    Forget(kValues, *key);
     Statement stmt(m_deleteValue);
     sqlite3_bind_int64(*stmt, 1, *key);
     BindName(*stmt, 2, FoldName(name));
@@ -355,41 +363,58 @@ uint32_t RegistryDatabase::DeleteValue(uint32_t root, std::u16string_view path, 
     return sqlite3_changes(m_db) > 0 ? kOk : kNotFound;
 }
 
-uint32_t RegistryDatabase::EnumRow(sqlite3_stmt* query, uint32_t root, std::u16string_view path,
-                                   uint32_t index, const std::function<void(sqlite3_stmt*)>& read) {
+void RegistryDatabase::Forget(Listing listing, int64_t key) {
+    std::erase_if(m_cursors, [&](const Cursor& c) { return c.listing == listing && c.key == key; });
+}
+
+uint32_t RegistryDatabase::EnumRow(Listing listing, uint32_t root, std::u16string_view path, uint32_t index,
+                                   const std::function<void(sqlite3_stmt*)>& read) {
     uint32_t status = kOk;
     auto key = FindKey(root, path, &status);
     if (status != kOk)
         return status;
+    // A walk by growing index goes on from the row the step before found, where nothing has changed
+    // since: one index lookup a step, where an offset would count every row before it.
+    auto cursor = std::find_if(m_cursors.begin(), m_cursors.end(), [&](const Cursor& c) {
+        return c.listing == listing && c.key == *key && (c.index == index || c.index + 1 == index);
+    });
+    const bool onward = cursor != m_cursors.end();
+    sqlite3_stmt* query = listing == kValues ? (onward ? m_enumValueAfter : m_enumValue)
+                                             : (onward ? m_enumKeyAfter : m_enumKey);
     Statement stmt(query);
     sqlite3_bind_int64(*stmt, 1, *key);
-    sqlite3_bind_int64(*stmt, 2, index);
+    sqlite3_bind_int64(*stmt, 2, onward ? (cursor->index == index ? cursor->row - 1 : cursor->row) : index);
     int rc = sqlite3_step(*stmt);
     if (rc == SQLITE_DONE)
         return kNoMore;
     if (rc != SQLITE_ROW)
         return kBadDb;
+    if (onward)
+        m_cursors.erase(cursor);
+    if (m_cursors.size() >= kMostCursors)
+        m_cursors.erase(m_cursors.begin());
+    m_cursors.push_back({listing, *key, index, sqlite3_column_int64(*stmt, 0)});
     read(*stmt);
     return kOk;
 }
 
 uint32_t RegistryDatabase::EnumValue(uint32_t root, std::u16string_view path, uint32_t index,
                                      std::u16string* name, RegistryValue* value) {
-    return EnumRow(m_enumValue, root, path, index, [&](sqlite3_stmt* row) {
+    return EnumRow(kValues, root, path, index, [&](sqlite3_stmt* row) {
         if (name)
-            *name = ColumnName(row, 0);
+            *name = ColumnName(row, 1);
         if (value) {
-            value->type = static_cast<uint32_t>(sqlite3_column_int64(row, 1));
-            value->data = ColumnBytes(row, 2);
+            value->type = static_cast<uint32_t>(sqlite3_column_int64(row, 2));
+            value->data = ColumnBytes(row, 3);
         }
     });
 }
 
 uint32_t RegistryDatabase::EnumKey(uint32_t root, std::u16string_view path, uint32_t index,
                                    std::u16string* name) {
-    return EnumRow(m_enumKey, root, path, index, [&](sqlite3_stmt* row) {
+    return EnumRow(kKeys, root, path, index, [&](sqlite3_stmt* row) {
         if (name)
-            *name = ColumnName(row, 0);
+            *name = ColumnName(row, 1);
     });
 }
 

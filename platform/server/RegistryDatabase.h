@@ -54,9 +54,23 @@ class RegistryDatabase {
     sqlite3_stmt* Prepare(const char* sql);
     // The key's row id, 0 when it (or a parent) does not exist, nullopt on a database error.
     std::optional<int64_t> FindKey(uint32_t root, std::u16string_view path, uint32_t* status);
-    // Row index of a key's enumeration query, read by read when there is one.
-    uint32_t EnumRow(sqlite3_stmt* query, uint32_t root, std::u16string_view path, uint32_t index,
+    enum Listing { kValues, kKeys };
+    // Where an enumeration of a key's values or subkeys stood: its index and that row's id.
+    struct Cursor {
+        Listing listing;
+        int64_t key;
+        uint32_t index;
+        int64_t row;
+    };
+    static constexpr size_t kMostCursors = 8;
+
+    // Row index of a key's values or subkeys in their fixed order (id first in the row), read by read
+    // when there is one.
+    uint32_t EnumRow(Listing listing, uint32_t root, std::u16string_view path, uint32_t index,
                      const std::function<void(sqlite3_stmt*)>& read);
+    // A row of the key's listing goes: where a walk through them stood says nothing any more. (A row
+    // added takes an id above every row there is, so it comes after where any walk stands.)
+    void Forget(Listing listing, int64_t key);
     std::optional<int64_t> FindChild(int64_t parent, std::u16string_view name);
     std::optional<int64_t> InsertChild(int64_t parent, std::u16string_view name);
     std::optional<int64_t> CreatePath(uint32_t root, std::u16string_view path, bool* created,
@@ -73,7 +87,10 @@ class RegistryDatabase {
     sqlite3_stmt* m_setValue = nullptr;
     sqlite3_stmt* m_deleteValue = nullptr;
     sqlite3_stmt* m_enumValue = nullptr;
+    sqlite3_stmt* m_enumValueAfter = nullptr;
     sqlite3_stmt* m_enumKey = nullptr;
+    sqlite3_stmt* m_enumKeyAfter = nullptr;
+    std::vector<Cursor> m_cursors;
     sqlite3_stmt* m_deleteTreeValues = nullptr;
     sqlite3_stmt* m_deleteTreeKeys = nullptr;
     sqlite3_stmt* m_begin = nullptr;

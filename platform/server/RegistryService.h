@@ -22,8 +22,8 @@ class RegistryService : public Service, public RegistryStore {
     bool Handle(ClientId client, proto::MsgType type, proto::Reader& request, proto::Writer& reply) override;
     void ClientGone(ClientId client) override { m_watches.RemoveClient(client); }
     void WindowGone(uint64_t hwnd) override { m_watches.RemoveWindow(hwnd); }
-    bool Reserves(ClientId client, uint64_t hwnd, uint32_t msg) const override {
-        return m_watches.Brings(client, hwnd, msg);
+    bool Reserves(ClientId client, uint32_t msg) const override {
+        return m_watches.Brings(client, msg);
     }
 
     uint32_t SetValue(uint32_t root, std::u16string_view path, std::u16string_view name, uint32_t type,

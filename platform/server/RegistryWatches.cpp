@@ -69,10 +69,10 @@ void RegistryWatches::RemoveClient(ClientId client) {
     }
 }
 
-bool RegistryWatches::Brings(ClientId client, uint64_t hwnd, uint32_t msg) const {
+bool RegistryWatches::Brings(ClientId client, uint32_t msg) const {
     return std::any_of(m_watches.begin(), m_watches.end(), [&](const auto& entry) {
         const RegistryWatch& w = entry.second.watch;
-        return w.hwnd == hwnd && w.msg == msg && w.client == client;
+        return w.msg == msg && w.client == client;
     });
 }
 

@@ -41,8 +41,8 @@ class RegistryWatches {
     // The watches on values of the key and of every key below it.
     std::vector<RegistryWatch> Under(uint32_t root, std::u16string_view path) const;
     size_t Count() const { return m_watches.size(); }
-    // Whether the client watches a value for the window with that message.
-    bool Brings(ClientId client, uint64_t hwnd, uint32_t msg) const;
+    // Whether the client watches a value with that message, for any of its windows.
+    bool Brings(ClientId client, uint32_t msg) const;
 
   private:
     struct Entry {

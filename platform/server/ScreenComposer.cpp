@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,12 @@
 namespace hs::server {
 
 namespace {
+
+// Takes the blocks of the file's first bytes now. Pages of a sparse file that are first written through a
+// shared mapping on a full store end the writer with SIGBUS; taken here, they fail with an answer.
+int Reserve(int fd, uint64_t bytes) {
+    return bytes ? ::posix_fallocate(fd, 0, off_t(bytes)) : 0;
+}
 
 class MappedFile {
   public:
@@ -24,6 +31,8 @@ class MappedFile {
         bool ok = ::fstat(fd, &st) == 0;
         if (ok && writable && uint64_t(st.st_size) != size)
             ok = ::ftruncate(fd, off_t(size)) == 0;
+        if (ok && writable && uint64_t(st.st_blocks) * 512 < size)
+            ok = Reserve(fd, size) == 0;
         if (ok && !writable && uint64_t(st.st_size) < size)
             ok = false;
         if (ok && size) {
@@ -47,16 +56,19 @@ class MappedFile {
 }  // namespace
 
 std::string ScreenComposer::CreateSurface(const std::string& runDir, uint64_t hwnd,
-                                          const proto::SurfaceFormat& format) {
+                                          const proto::SurfaceFormat& format, std::string* error) {
     char name[64];
     std::snprintf(name, sizeof name, "/surface-%" PRIx64, hwnd);
     std::string path = runDir + name;
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        *error = std::strerror(errno);
         return {};
-    bool ok = ::ftruncate(fd, off_t(format.Bytes())) == 0;
+    }
+    int failed = Reserve(fd, format.Bytes());
     ::close(fd);
-    if (!ok) {
+    if (failed) {
+        *error = std::strerror(failed);
         ::unlink(path.c_str());
         return {};
     }

@@ -12,11 +12,12 @@ namespace hs::server {
 
 class ScreenComposer {
   public:
-    // Creates an owner-only, zero-filled surface file of the given format; empty on failure.
+    // Creates an owner-only, zero-filled surface file of the given format with its blocks taken, so that
+    // drawing into it never needs room the store may not have; empty on failure, with the reason.
     static std::string CreateSurface(const std::string& runDir, uint64_t hwnd,
-                                     const proto::SurfaceFormat& format);
-    // Writes the screen file: black, then each window (bottom first) at its rect, clipped to the screen.
-    // Windows whose surface cannot be read are skipped.
+                                     const proto::SurfaceFormat& format, std::string* error);
+    // Writes the screen file (its blocks taken as a surface's): black, then each window (bottom first) at its
+    // rect, clipped to the screen. Windows whose surface cannot be read are skipped.
     static bool Compose(const std::string& screenPath, const proto::SurfaceFormat& screen,
                         const std::vector<const WindowRecord*>& bottomFirst,
                         const proto::SurfaceFormat& surface);

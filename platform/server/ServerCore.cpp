@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -64,6 +65,9 @@ bool ServerCore::Open(const std::string& deviceDir, int wakeFd, const ServerLimi
     // so that its memory goes back to the system with its client: by default the allocator raises this
     // threshold after the first such buffer is freed and keeps the later ones in its heap for good.
     ::mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes));
+    // A write to the journal or a database past the file-size limit fails with an answer, as on a full
+    // store, rather than ending the server and every program with it.
+    ::signal(SIGXFSZ, SIG_IGN);
     rlimit files{};
     rlim_t descriptors = ::getrlimit(RLIMIT_NOFILE, &files) == 0 ? files.rlim_cur : 1024;
     if (descriptors == RLIM_INFINITY || descriptors > (1u << 20))

@@ -91,6 +91,7 @@ class ServerCore : public Device, public PhoneWindowHost {
     // Whether msg is a notification another program's window asked for, which the client may then neither
     // post nor send it.
     bool IsNotificationOfAnother(ClientId id, uint64_t hwnd, uint32_t msg) const;
+    bool IsTitleOfAnother(ClientId id, const WindowRecord& w, uint32_t msg) const;
     // Hands a send to the window's program and defers the sender's reply to its answer; else the error
     // (the event would not fit a frame).
     uint32_t ForwardSend(ClientId sender, uint32_t seq, const WindowRecord& w, uint32_t msg, uint64_t wParam,

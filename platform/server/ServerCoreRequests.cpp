@@ -151,14 +151,22 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, uint32_t seq, proto::Re
                 return false;
             r.client = id;
             r.pid = m_clients.at(id)->pid;
-            bool topLevel = r.parent == 0;
-            uint64_t hwnd = m_windows.Create(std::move(r), &change);
+            // A top-level window is made only with its surface: one it could not draw into is no window.
             std::string path;
-            if (hwnd && topLevel) {
-                path = ScreenComposer::CreateSurface(m_runDir, hwnd, SurfaceFormatNow());
-                m_windows.Find(hwnd)->surfacePath = path;
+            if (r.parent == 0) {
+                std::string error;
+                path = ScreenComposer::CreateSurface(m_runDir, m_windows.NextHandle(), SurfaceFormatNow(),
+                                                     &error);
+                if (path.empty()) {
+                    out.U64(0).Str8("").Str8("its surface cannot be had: " + error);
+                    break;
+                }
+                r.surfacePath = path;
             }
-            out.U64(hwnd).Str8(path);
+            uint64_t hwnd = m_windows.Create(std::move(r), &change);
+            if (!hwnd && !path.empty())
+                ::unlink(path.c_str());
+            out.U64(hwnd).Str8(hwnd ? path : "");
             break;
         }
         case MsgType::kDestroyWindow: {
@@ -189,8 +197,10 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, uint32_t seq, proto::Re
                 out.U8(1);
                 break;
             }
-            // Another program's title is the window's to take: it hears WM_SETTEXT, as when sent one.
-            if (w && w->client && m_clients.count(w->client) && seq != 0) {
+            // Another program's child window takes its text itself: it hears WM_SETTEXT, as when sent one.
+            // A top-level window's title is its own program's alone (IsTitleOfAnother).
+            if (w && !IsTitleOfAnother(id, *w, proto::msg::kSetText) && w->client &&
+                m_clients.count(w->client) && seq != 0) {
                 const auto* units = reinterpret_cast<const uint8_t*>(title.data());
                 std::vector<uint8_t> text(units, units + title.size() * sizeof(char16_t));
                 if (ForwardSend(id, seq, *w, proto::msg::kSetText, 0, 0, text, true) == 0) {
@@ -355,7 +365,7 @@ bool ServerCore::HandleMessage(ClientId id, MsgType type, uint32_t seq, proto::R
                 refuse(proto::kErrorInvalidWindowHandle);
                 return true;
             }
-            if (IsNotificationOfAnother(id, hwnd, msg)) {
+            if (IsNotificationOfAnother(id, hwnd, msg) || IsTitleOfAnother(id, *w, msg)) {
                 refuse(proto::kErrorAccessDenied);
                 return true;
             }
@@ -420,10 +430,16 @@ bool ServerCore::IsNotificationOfAnother(ClientId id, uint64_t hwnd, uint32_t ms
     if (!w || w->client == id)
         return false;
     for (const auto& s : m_services) {
-        if (s->Reserves(w->client, hwnd, msg))
+        if (s->Reserves(w->client, msg))
             return true;
     }
     return false;
+}
+
+// A program finds its running instance by its top-level window's class and title (FindWindowW), so that
+// title is its own program's to set: another program's WM_SETTEXT to it would make the next start miss it.
+bool ServerCore::IsTitleOfAnother(ClientId id, const WindowRecord& w, uint32_t msg) const {
+    return msg == proto::msg::kSetText && w.parent == 0 && w.client != id;
 }
 
 uint32_t ServerCore::ForwardSend(ClientId sender, uint32_t seq, const WindowRecord& w, uint32_t msg,

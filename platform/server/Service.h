@@ -49,9 +49,10 @@ class Service {
     virtual void ClockChanged() {}
     // A key the window table saw before routing it; return true to swallow it (the phone's Talk/End).
     virtual bool KeyPressed(uint32_t /*vk*/, bool /*up*/) { return false; }
-    // Whether msg is a notification the window (of client) asked this service for: no other program may
-    // then post or send it that number.
-    virtual bool Reserves(ClientId /*client*/, uint64_t /*hwnd*/, uint32_t /*msg*/) const { return false; }
+    // Whether msg is a notification the client asked this service for, at any of its windows: no other
+    // program may then post or send that number to any window of the client, since a window that hears
+    // it may hand it on to another of its program's windows.
+    virtual bool Reserves(ClientId /*client*/, uint32_t /*msg*/) const { return false; }
 };
 
 }  // namespace hs::server

@@ -63,6 +63,8 @@ class WindowTable {
 
     // A visible top-level window becomes the foreground window. 0 when the parent is unknown.
     uint64_t Create(WindowRecord record, ActivationChange* change);
+    // The handle the next window made will have.
+    uint64_t NextHandle() const { return m_nextHwnd; }
     // Destroys the window, its children and the windows it owns; returns them, innermost first.
     std::vector<uint64_t> Destroy(uint64_t hwnd, ActivationChange* change);
     std::vector<uint64_t> WindowsOf(ClientId client) const;

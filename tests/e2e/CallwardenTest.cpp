@@ -1,6 +1,7 @@
 // Callwarden on a device: one instance, its hidden windows, and the block list it reloads when another
 // program bumps the list's change counter.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -140,6 +141,41 @@ TEST_F(CallwardenTest, AnOvergrownBlockListBlocksByItsFirstRecordsAndSetsTheRest
     const std::string list = Device() + "/windows/kest_blocklist.dat";
     EXPECT_EQ(std::filesystem::file_size(list), kept * 520u);
     EXPECT_EQ(std::filesystem::file_size(list + ".damaged"), records.size());
+}
+
+// Under a file-size limit smaller than the list it keeps, the set-aside's rewrite fails as on a full
+// store: Callwarden leaves the file as it was and goes on blocking by the records it read.
+TEST_F(CallwardenTest, UnderAFileSizeLimitAnOvergrownListThatCannotBeRewrittenStillBlocks) {
+    std::string records;
+    for (int i = 0; i < 1224; ++i) {
+        const std::string digits = std::to_string(2065000000 + i);
+        records += BlockRecord(1, std::u16string(digits.begin(), digits.end()), 0);
+    }
+    WriteBlockList(records);
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit limited = unlimited;
+    limited.rlim_cur = 4096;
+    // The program inherits the limit, and the signal's default action: ignoring it is its own doing.
+    sighandler_t before = ::signal(SIGXFSZ, SIG_DFL);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    pid_t callwarden = StartProgram("callwarden");
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    ::signal(SIGXFSZ, before);
+    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    RegSetDword(kPhoneKey, "Active Call Count", 1);
+    ASSERT_TRUE(RegSetDword(kSettingsKey, "Blocklistchanged", 1));
+
+    for (const char* blocked : {"2065000000", "2065001023"}) {
+        uint64_t from = JournalEnd();
+        IncomingCall(blocked);
+        EXPECT_TRUE(WaitJournalFrom(from, "key", "end down")) << blocked;
+        CallEnds();
+    }
+    EXPECT_FALSE(Exited(callwarden)) << "Callwarden ended at the set-aside";
+    const std::string list = Device() + "/windows/kest_blocklist.dat";
+    EXPECT_EQ(std::filesystem::file_size(list), records.size()) << "the list it could not rewrite is kept";
+    EXPECT_FALSE(std::filesystem::exists(list + ".new"));
 }
 
 TEST_F(CallwardenTest, SecondStartAsksAndNoLeavesTheServerRunning) {

@@ -184,18 +184,23 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsOrSteersAProgramOrSto
     }
 
     // The notifications Callwarden and Peoplebook asked for, forged as the phone would send them (a call
-    // that rings, missed calls), are refused: the sweep's run of numbers might undo what one did.
+    // that rings, the call no longer up, missed calls), go to every window of every program: they are
+    // refused at each window of a program that asked for them, whichever window asked (the sweep's run of
+    // numbers might undo what one did).
     const struct {
-        size_t program;
-        const char* cls;
         const char* msg;
         const char* wParam;
-    } forged[] = {{0, "ClassCallwarden", "1524", "0x10000"}, {1, "ClassContacts", "0x5F6", "99"}};
+        std::vector<size_t> askers;
+    } forged[] = {{"1524", "0x10000", {0}}, {"1530", "0", {0}}, {"0x5F6", "99", {0, 1}}};
     for (const auto& f : forged) {
-        SCOPED_TRACE(f.cls);
-        for (const Window& w : WindowsOfProcess(pids[f.program])) {
-            if (w.cls == f.cls) {
-                EXPECT_EQ(Handset({"post", "--wait", Hex(w.hwnd), f.msg, f.wParam}).code, 1);
+        for (size_t i = 0; i < pids.size(); ++i) {
+            const bool asked = std::find(f.askers.begin(), f.askers.end(), i) != f.askers.end();
+            for (const Window& w : WindowsOfProcess(pids[i])) {
+                SCOPED_TRACE(std::string(f.msg) + " to " + kPrograms[i].name + "'s " + w.cls);
+                const int code = Handset({"post", "--wait", Hex(w.hwnd), f.msg, f.wParam}).code;
+                if (asked) {
+                    EXPECT_EQ(code, 1);
+                }
             }
         }
     }
@@ -240,6 +245,51 @@ TEST_F(ForeignMessagesTest, NoMessageFromAnotherProgramEndsOrSteersAProgramOrSto
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     EXPECT_TRUE(WaitFor([&] { return Visible("ClassPostCall"); })) << "no post-call window";
     EXPECT_TRUE(Running(pids[0]));
+}
+
+// During a call, the phone's notifications forged to the cheek guard's own window, which Callwarden's
+// hidden window hands them on to, are refused: no ring tone starts, the guard stays as it is (no
+// ANSWER and IGNORE over the call, so no tap ends it), and "the call is no longer up" takes nothing down.
+TEST_F(ForeignMessagesTest, TheCallNotificationsForgedToTheCheekGuardAreRefusedDuringACall) {
+    pid_t callwarden = StartProgram("callwarden");
+    const uint64_t guard = WaitWindow("ClassCheekGuard", "Cheek Guard");
+    ASSERT_NE(guard, 0u);
+    // The slider at the foot of the guard, below the call's ticking duration.
+    constexpr uint32_t kFootTop = 270, kFootBottom = 320;
+    auto foot = [&](const Image& shot) {
+        std::vector<uint32_t> pixels;
+        for (uint32_t y = kFootTop; y < kFootBottom; ++y) {
+            for (uint32_t x = 0; x < shot.width; x += 2)
+                pixels.push_back(shot.Pixel(x, y));
+        }
+        return pixels;
+    };
+    ASSERT_EQ(Handset({"call", "2065550111"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    WaitStillRows(kFootTop, kFootBottom);
+    const std::vector<uint32_t> ringing = foot(Screen());
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    // The call's buttons give way to the slider.
+    ASSERT_TRUE(WaitFor([&] { return foot(Screen()) != ringing; }));
+    WaitStillRows(kFootTop, kFootBottom);
+    const std::vector<uint32_t> before = foot(Screen());
+
+    const uint64_t forgedFrom = JournalEnd();
+    for (const char* msg : {"1524", "1530"}) {
+        const char* wParam = std::string(msg) == "1524" ? "0x10000" : "0";
+        HandsetResult posted = Handset({"post", "--wait", Hex(guard), msg, wParam, "0"});
+        EXPECT_EQ(posted.code, 1) << msg << " reached the guard: " << posted.out;
+        HandsetResult sent = Handset({"send", Hex(guard), msg, wParam, "0"});
+        EXPECT_EQ(sent.code, 1) << msg << " was sent to the guard: " << sent.out;
+    }
+    // Answered after the posts: whatever they made the guard draw is drawn by now.
+    EXPECT_EQ(Handset({"send", Hex(guard), "0"}).code, 0);
+    WaitStillRows(kFootTop, kFootBottom);
+    EXPECT_TRUE(foot(Screen()) == before) << "the guard's foot changed: the call's buttons came back";
+    EXPECT_TRUE(WindowShown("ClassCheekGuard")) << "the guard was taken down during the call";
+    EXPECT_FALSE(InJournal(forgedFrom, "sound", "start")) << "a ring tone started during the call";
+    EXPECT_EQ(RegGetDword("HKLM\\System\\State\\Vuzez", "Active Call Count"), 1u);
+    EXPECT_TRUE(Running(callwarden));
 }
 
 // A raw client, as any program could be, asks the server to destroy Callwarden's windows: each is
@@ -302,19 +352,51 @@ TEST_F(ForeignMessagesTest, PeoplebookStillTakesItsCommandLineAfterAPostedCopyDa
     EXPECT_TRUE(Running(peoplebook));
 }
 
-TEST_F(ForeignMessagesTest, TextSentByAnotherProgramIsCopiedForTheReceiverAndBack) {
+// A top-level window's title is its program's own: another program's WM_SETTEXT is refused, and the title
+// it asks for with WM_GETTEXT is copied back into its own buffer, within the room it gave.
+TEST_F(ForeignMessagesTest, TextAskedByAnotherProgramIsCopiedBackAndATitleSentIsRefused) {
     pid_t ringrules = StartProgram("ringrules");
     uint64_t main = WaitWindow("CallClass", "Call Options");
     ASSERT_NE(main, 0u);
     HandsetResult set =
         Handset({"send", Hex(main), "12", "0", std::to_string(kBadPointer), "--text", "Renamed"});
-    ASSERT_EQ(set.code, 0) << set.err;
-    EXPECT_NE(WaitWindow("CallClass", "Renamed"), 0u);
+    EXPECT_EQ(set.code, 1) << set.out;
     // Asked for 4 characters, the window hands back 3 and the terminator.
     HandsetResult got = Handset({"send", Hex(main), "13", "4", std::to_string(kBadPointer)});
     ASSERT_EQ(got.code, 0) << got.err;
-    EXPECT_EQ(got.out, "3\nRen\n");
+    EXPECT_EQ(got.out, "3\nCal\n");
     EXPECT_TRUE(Running(ringrules));
+}
+
+// Another program's WM_SETTEXT, sent or by SetWindowTextW, never retitles Ringrules or Peoplebook, so a
+// second start, which finds the running one by its class and title, brings it forward and ends.
+TEST_F(ForeignMessagesTest, AnotherProgramCannotRetitleAProgramSoItsSecondStartFindsTheFirst) {
+    const struct {
+        const char* program;
+        const char* cls;
+        const char* title;
+    } programs[] = {{"ringrules", "CallClass", "Call Options"},
+                    {"peoplebook", "ClassContacts", "Kest Contacts"}};
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.program);
+        pid_t first = StartProgram(p.program);
+        const uint64_t main = WaitWindow(p.cls, p.title);
+        ASSERT_NE(main, 0u);
+        EXPECT_EQ(Handset({"send", Hex(main), "12", "0", "0", "--text", "Renamed"}).code, 1);
+        RawClient other(Device());
+        proto::Writer retitle;
+        retitle.U64(main).Str(u"Renamed");
+        EXPECT_EQ(other.Call(proto::MsgType::kSetWindowText, retitle), std::vector<uint8_t>{0});
+        EXPECT_NE(WaitWindow(p.cls, p.title, 0), 0u) << "the title changed";
+
+        pid_t second = StartProgram(p.program);
+        int status = -1;
+        EXPECT_TRUE(WaitFor([&] { return ::waitpid(second, &status, WNOHANG) == second; }))
+            << "a second instance runs";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(WindowsOf(proto::Utf8ToUtf16(p.cls)).size(), 1u);
+        EXPECT_TRUE(Running(first));
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -427,8 +428,9 @@ std::string Handle(uint64_t hwnd) {
     return buf;
 }
 
-// Titles and class names are bounded, yet more windows with the longest of both than one frame holds
-// are listed whole: `handset windows` reads the list a page at a time.
+// Titles and class names are bounded (one character over the bound is cut), yet more windows with the
+// longest of both than one frame holds are listed whole: `handset windows` reads the list a page at a
+// time.
 TEST_F(ServerTest, WindowsListsEveryWindowWhateverItsTitle) {
     RawClient c(Device());
     const std::u16string longest(proto::kMaxTextBetweenPrograms - 1, u'w');
@@ -442,6 +444,23 @@ TEST_F(ServerTest, WindowsListsEveryWindowWhateverItsTitle) {
     std::map<std::string, std::string> marks = Marks(listed.out);
     for (uint64_t hwnd : made)
         EXPECT_EQ(marks.count(Handle(hwnd)), 1u) << Handle(hwnd);
+    // Columns: HWND PID CLASS TITLE ...
+    const std::string cut(longest.begin(), longest.end());
+    size_t bounded = 0;
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        if (fields.size() > 3 && fields[0].starts_with("0x") &&
+            std::count(made.begin(), made.end(), std::stoull(fields[0], nullptr, 16))) {
+            EXPECT_TRUE(fields[2] == cut) << "a class name of " << fields[2].size() << " characters";
+            EXPECT_TRUE(fields[3] == cut) << "a title of " << fields[3].size() << " characters";
+            ++bounded;
+        }
+    }
+    EXPECT_EQ(bounded, made.size());
 }
 
 TEST_F(ServerTest, WindowsMarksTheForegroundAndTheFocusWindow) {

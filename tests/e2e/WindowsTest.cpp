@@ -63,16 +63,17 @@ TEST_F(WindowsTest, PostedAndSentMessagesReachAnotherProgram) {
     EXPECT_NE(WaitWindow("TpResult", "sent:77"), 0u) << "the sender gets the receiver's result";
 }
 
-// Another program's window is its own to destroy (ERROR_ACCESS_DENIED to others); a title set from
-// another program reaches it as its own WM_SETTEXT, which the peer's default procedure takes.
-TEST_F(WindowsTest, AnotherProgramsWindowIsNotOursToDestroyAndTakesItsTitleItself) {
+// Another program's window is its own to destroy (ERROR_ACCESS_DENIED to others), and its title its own
+// to set: SetWindowTextW of another program's top-level window fails and the title stays.
+TEST_F(WindowsTest, AnotherProgramsWindowIsNotOursToDestroyOrToRetitle) {
     StartPeer("Alpha");
     StartProgram("tp_windows", {"destroy", "Alpha"});
     EXPECT_NE(WaitWindow("TpResult", "destroy:0:5"), 0u);
     EXPECT_NE(WaitWindow("TpPeer", "Alpha"), 0u) << "the peer's window went";
     StartProgram("tp_windows", {"retitle", "Alpha", "Renamed"});
-    EXPECT_NE(WaitWindow("TpResult", "retitle:1"), 0u);
-    EXPECT_NE(WaitWindow("TpPeer", "Renamed"), 0u);
+    EXPECT_NE(WaitWindow("TpResult", "retitle:0"), 0u);
+    EXPECT_NE(WaitWindow("TpPeer", "Alpha", 0), 0u);
+    EXPECT_EQ(WaitWindow("TpPeer", "Renamed", 0), 0u) << "another program retitled the peer";
 }
 
 // A frame holds at most 16 MiB: a WM_COPYDATA whose data the receiver's frame could not hold fails for

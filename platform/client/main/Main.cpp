@@ -1,5 +1,6 @@
 // The process entry of every program: connects the window side to its device, builds the command
 // line as the platform hands it to WinMain, and runs the program.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,9 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int cmdShow);
 
 int main(int argc, char** argv) {
+    // A write past the process's file-size limit fails, as one on a full store does, and the program
+    // reports it (a list "not saved") rather than ending at the signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A program is nothing without its device: one that cannot join it says so and leaves, rather than
     // running on unseen by the device and its handset.
     if (!hs::ServerLink::Get()) {

@@ -1,5 +1,7 @@
 #include "user/RemoteHost.h"
 
+#include <cstdio>
+
 #include "protocol/MessageRules.h"
 
 namespace hs::user {
@@ -26,6 +28,10 @@ uint64_t RemoteHost::CreateWindow(const WindowCreation& c, std::string* surfaceP
     std::string path = r.Str8();
     if (!r.Ok())
         return 0;
+    if (!hwnd && r.Remaining() > 0) {
+        std::string reason = r.Str8();
+        std::fprintf(stderr, "a window was not made: %s\n", reason.c_str());
+    }
     *surfacePath = path;
     return hwnd;
 }

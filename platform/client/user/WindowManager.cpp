@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,24 +144,29 @@ std::vector<HWND> WindowManager::TopLevelWindows() {
     return tops;
 }
 
-void WindowManager::MapSurface(Window& window, const std::string& path) {
+bool WindowManager::MapSurface(Window& window, const std::string& path) {
     DisplayInfo d = Display();
     window.pixels.format = proto::WindowSurfaceFormat(d.width, d.height, d.depth);
     size_t bytes = window.pixels.format.Bytes();
-    if (!path.empty()) {
-        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0) {
-            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            ::close(fd);
-            if (p != MAP_FAILED) {
-                window.pixels.data = static_cast<uint8_t*>(p);
-                window.pixels.mappedBytes = bytes;
-                return;
-            }
-        }
+    if (path.empty()) {
+        window.pixels.local.assign(bytes, 0);
+        window.pixels.data = window.pixels.local.data();
+        return true;
     }
-    window.pixels.local.assign(bytes, 0);
-    window.pixels.data = window.pixels.local.data();
+    // The server took the file's blocks when it made it, so drawing into the mapping needs no room.
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    void* p = ::fstat(fd, &st) == 0 && uint64_t(st.st_size) >= bytes
+                  ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                  : MAP_FAILED;
+    ::close(fd);
+    if (p == MAP_FAILED)
+        return false;
+    window.pixels.data = static_cast<uint8_t*>(p);
+    window.pixels.mappedBytes = bytes;
+    return true;
 }
 
 HWND WindowManager::Create(const CreateArgs& a) {
@@ -201,6 +207,12 @@ HWND WindowManager::Create(const CreateArgs& a) {
     }
     HWND hwnd = HandleFrom(value);
     auto window = std::make_unique<Window>();
+    // A window the server shows but its program could not draw into is not made.
+    if (!child && !MapSurface(*window, surfacePath)) {
+        m_host->DestroyWindow(value);
+        SetUserError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     window->handle = hwnd;
     window->windowClass = cls;
     window->proc = cls->info.lpfnWndProc;
@@ -214,8 +226,6 @@ HWND WindowManager::Create(const CreateArgs& a) {
     window->rect = RECT{x, y, x + cx, y + cy};
     window->isDialog = a.dialog;
     window->dialog.proc = a.dialogProc;
-    if (!child)
-        MapSurface(*window, surfacePath);
     cls->windowCount++;
     m_windows[hwnd] = std::move(window);
     m_order.push_back(hwnd);

@@ -110,7 +110,9 @@ class WindowManager {
   private:
     WindowManager() = default;
     void Connect();
-    void MapSurface(Window& window, const std::string& path);
+    // The window's pixels: its surface file mapped, or memory of its own without one; false when the file
+    // cannot be mapped.
+    bool MapSurface(Window& window, const std::string& path);
     void Release(HWND hwnd);
     void SendDestroy(HWND hwnd);
     void SendNcDestroy(HWND hwnd);

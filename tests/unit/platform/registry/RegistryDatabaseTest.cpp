@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <random>
+
 #include "RegistryTestSupport.h"
 #include "platform/WinError.h"
 #include "platform/WinReg.h"
@@ -123,6 +126,99 @@ TEST_F(RegistryDatabaseTest, DeletingAKeyRemovesEverythingBelowItAndNothingElse)
     EXPECT_EQ(m_db.DeleteKey(kHkcu, u"Sounds\\Missing"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(m_db.DeleteKey(kHkcu, u""), ERROR_ACCESS_DENIED);
     EXPECT_EQ(m_db.DeleteKey(kHkcu, u"\\"), ERROR_ACCESS_DENIED);
+}
+
+// The tree's values go with its keys: a key made again takes the id of the key that was there before, so a
+// value left behind would be the new key's.
+TEST_F(RegistryDatabaseTest, AKeyTreeDeletedAndMadeAgainHoldsNoneOfItsOldValues) {
+    const std::u16string levels[] = {u"Tree", u"Tree\\Mid", u"Tree\\Mid\\Leaf"};
+    for (const auto& path : levels) {
+        ASSERT_EQ(m_db.SetValue(kHkcu, path, u"old", RegistryValue::FromDword(1)), ERROR_SUCCESS);
+        ASSERT_EQ(m_db.CreateKey(kHkcu, path + u"\\Sub", true, nullptr), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(m_db.DeleteKey(kHkcu, u"Tree"), ERROR_SUCCESS);
+    ASSERT_EQ(m_db.SetValue(kHkcu, u"Tree\\Mid\\Leaf", u"new", RegistryValue::FromDword(2)), ERROR_SUCCESS);
+
+    for (RegistryDatabase* db : {&m_db, static_cast<RegistryDatabase*>(nullptr)}) {
+        RegistryDatabase reopened;
+        if (!db) {
+            ASSERT_TRUE(reopened.Open(File())) << reopened.Error();
+            db = &reopened;
+        }
+        for (const auto& path : levels) {
+            SCOPED_TRACE(std::string(path.begin(), path.end()));
+            EXPECT_EQ(db->GetValue(kHkcu, path, u"old", nullptr), ERROR_FILE_NOT_FOUND);
+            std::u16string name;
+            EXPECT_EQ(db->EnumValue(kHkcu, path, path == levels[2] ? 1 : 0, &name, nullptr),
+                      ERROR_NO_MORE_ITEMS)
+                << std::string(name.begin(), name.end());
+        }
+        EXPECT_EQ(db->GetValue(kHkcu, levels[2], u"new", nullptr), ERROR_SUCCESS);
+        EXPECT_EQ(KeyNames(kHkcu, u"Tree"), (std::vector<std::u16string>{u"Mid"}));
+    }
+}
+
+// A walk through a key by growing index meets what the key holds at that index in creation order, whatever
+// changed between its steps: a model of each key's names is walked beside it, two keys and their values and
+// subkeys at once, each walk going on, asking again or starting over.
+TEST_F(RegistryDatabaseTest, AWalkByIndexMeetsWhatTheKeyHoldsAtThatIndexWhateverChangesBetweenSteps) {
+    struct Listing {
+        std::vector<std::u16string> names;
+        uint32_t at = 0;
+    };
+    const std::u16string keys[] = {u"Walk\\A", u"Walk\\B"};
+    Listing values[2], subkeys[2];
+    for (const auto& key : keys)
+        ASSERT_EQ(m_db.CreateKey(kHkcu, key, true, nullptr), ERROR_SUCCESS);
+    const uint32_t seed = ::testing::UnitTest::GetInstance()->random_seed();
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    std::string steps;
+    for (int step = 0; step < 4000; ++step) {
+        const int k = pick(2), op = pick(7);
+        const std::u16string name(1, char16_t(u'a' + pick(8)));
+        steps += std::to_string(k) + "." + std::to_string(op) + char(name[0]) + " ";
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + steps);
+        std::vector<std::u16string>& valueNames = values[k].names;
+        std::vector<std::u16string>& subkeyNames = subkeys[k].names;
+        auto value = std::find(valueNames.begin(), valueNames.end(), name);
+        auto subkey = std::find(subkeyNames.begin(), subkeyNames.end(), name);
+        if (op == 0) {
+            ASSERT_EQ(m_db.SetValue(kHkcu, keys[k], name, RegistryValue::FromDword(uint32_t(step))),
+                      ERROR_SUCCESS);
+            if (value == valueNames.end())
+                valueNames.push_back(name);
+        } else if (op == 1) {
+            ASSERT_EQ(m_db.DeleteValue(kHkcu, keys[k], name),
+                      value != valueNames.end() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+            if (value != valueNames.end())
+                valueNames.erase(value);
+        } else if (op == 2 && subkey != subkeyNames.end()) {
+            ASSERT_EQ(m_db.DeleteKey(kHkcu, keys[k] + u"\\" + name), ERROR_SUCCESS);
+            subkeyNames.erase(subkey);
+        } else if (op == 2) {
+            // Made by writing a value below it, as a program's first write makes its key.
+            ASSERT_EQ(
+                m_db.SetValue(kHkcu, keys[k] + u"\\" + name + u"\\Deep", u"v", RegistryValue::FromDword(1)),
+                ERROR_SUCCESS);
+            subkeyNames.push_back(name);
+        } else {
+            const bool ofValues = op < 5;
+            Listing& walk = ofValues ? values[k] : subkeys[k];
+            std::u16string got;
+            const uint32_t status = ofValues ? m_db.EnumValue(kHkcu, keys[k], walk.at, &got, nullptr)
+                                             : m_db.EnumKey(kHkcu, keys[k], walk.at, &got);
+            if (walk.at < walk.names.size()) {
+                ASSERT_EQ(status, ERROR_SUCCESS) << walk.at;
+                ASSERT_TRUE(got == walk.names[walk.at]) << walk.at << " " << char(got.empty() ? '-' : got[0]);
+            } else {
+                ASSERT_EQ(status, ERROR_NO_MORE_ITEMS) << walk.at;
+            }
+            // On, the same index again, or from the start.
+            const int next = pick(4);
+            walk.at = status != ERROR_SUCCESS || next == 0 ? 0 : next == 1 ? walk.at : walk.at + 1;
+        }
+    }
 }
 
 TEST_F(RegistryDatabaseTest, ValuesOfAnyTypeAndSizeAreStoredAsGiven) {

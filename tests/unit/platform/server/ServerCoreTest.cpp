@@ -447,7 +447,8 @@ TEST_F(ServerCoreTest, ProgramsPostAndSendEachOtherNoPointersAndNoLifeCycle) {
     const int64_t kPointer = 0x7FFE12345678;
     TestClient owner(m_dir);
     TestClient other(m_dir);
-    uint64_t hwnd = owner.CreateWindow(u"Target", false);
+    // A child window, which takes another program's WM_SETTEXT itself.
+    uint64_t hwnd = owner.CreateChild(owner.CreateWindow(u"Target", false), u"Target");
     ASSERT_NE(hwnd, 0u);
     const std::vector<uint8_t> data = {'t', 0, 'x', 0};
     for (const auto& c : cases) {
@@ -517,9 +518,10 @@ TEST_F(ServerCoreTest, ASendTooLargeForTheReceiversFrameIsRefusedToTheSenderAlon
     } cases[] = {{most + 1, false}, {most + 4, false}, {most + 8, false}, {most, true}};
     TestClient owner(m_dir);
     TestClient other(m_dir);
-    uint64_t hwnd = owner.CreateWindow(u"Target", false);
+    uint64_t hwnd = owner.CreateChild(owner.CreateWindow(u"Target", false), u"Target");
     ASSERT_NE(hwnd, 0u);
-    // WM_COPYDATA and WM_SETTEXT alike: both carry their data to the receiver.
+    // WM_COPYDATA and WM_SETTEXT alike (to a child window, which takes another program's text): both carry
+    // their data to the receiver.
     for (uint32_t message : {0x004Au, 0x000Cu}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(message) + ": " + std::to_string(c.bytes));

@@ -1,4 +1,6 @@
 // The server's small stores: device.conf, the journal file, surface blits.
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include "DeviceConfig.h"
 #include "Journal.h"
 #include "ScreenComposer.h"
+#include "support/SmallStore.h"
 #include "support/TempDir.h"
 
 namespace hs::server {
@@ -218,15 +221,38 @@ TEST(ScreenComposerTest, BlitClipsToTheScreenOnEverySide) {
     }
 }
 
-TEST(ScreenComposerTest, SurfaceFilesAreOwnerOnlyAndSized) {
+// A surface holds its blocks from the start: a page first written through a mapping on a full store
+// would end the program drawing into it.
+TEST(ScreenComposerTest, SurfaceFilesAreOwnerOnlySizedAndHoldTheirBlocks) {
     TempDir dir;
     proto::SurfaceFormat f = proto::WindowSurfaceFormat(240, 320, 24);
-    std::string path = ScreenComposer::CreateSurface(dir.Path(), 0x10002, f);
-    ASSERT_FALSE(path.empty());
+    std::string error;
+    std::string path = ScreenComposer::CreateSurface(dir.Path(), 0x10002, f, &error);
+    ASSERT_FALSE(path.empty()) << error;
     EXPECT_EQ(std::filesystem::file_size(path), f.Bytes());
     EXPECT_EQ(f.width, 320u);
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_GE(uint64_t(st.st_blocks) * 512, f.Bytes()) << "the surface is a sparse file";
+
+    EXPECT_TRUE(ScreenComposer::CreateSurface(dir.Path() + "/gone", 0x10004, f, &error).empty());
+    EXPECT_FALSE(error.empty()) << "a surface not made says why";
+}
+
+// Where the store has no room for them, neither a surface nor the screen is made, and the server goes on.
+TEST(ScreenComposerTest, OnAFullStoreNeitherASurfaceNorTheScreenIsMade) {
+    TempDir dir;
+    testsupport::SmallStore store(dir.Path(), 64u << 10);
+    if (!store.Mounted())
+        GTEST_SKIP() << store.Reason();
+    const proto::SurfaceFormat surface = proto::WindowSurfaceFormat(240, 320, 16);
+    std::string error;
+    EXPECT_TRUE(ScreenComposer::CreateSurface(dir.Path(), 0x10002, surface, &error).empty());
+    EXPECT_NE(error.find("space"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/surface-10002")) << "a surface not made is not left";
+    EXPECT_FALSE(ScreenComposer::Compose(dir.Path() + "/screen", {240, 320, 16}, {}, surface));
 }
 
 }  // namespace

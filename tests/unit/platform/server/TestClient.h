@@ -140,6 +140,15 @@ class TestClient {
         return false;
     }
 
+    // A child window of one of this client's windows, whose text another program may set (a top-level
+    // window's title is its own program's alone).
+    uint64_t CreateChild(uint64_t parent, const std::u16string& title) {
+        proto::Writer w;
+        w.Str(u"Edit").Str(title).U32(0x40000000u).U32(0).U64(parent).U64(0).I32(0).I32(0).I32(10).I32(10);
+        std::vector<uint8_t> reply = Call(proto::MsgType::kCreateWindow, w);
+        return proto::Reader(reply).U64();
+    }
+
     uint64_t CreateWindow(const std::u16string& cls, bool visible, int32_t x = 0, int32_t y = 0,
                           int32_t cx = 240, int32_t cy = 320, std::string* surface = nullptr,
                           uint32_t exStyle = 0) {

@@ -12,6 +12,7 @@
 #include "WindowMessages.h"
 #include "protocol/MessageRules.h"
 #include "protocol/PhoneProtocol.h"
+#include "support/TextBoundCases.h"
 
 namespace hs::server {
 namespace {
@@ -48,6 +49,20 @@ class WindowOwnershipTest : public test::ServerCoreFixture {
         r.U8();
         r.Str();
         return r.Str();
+    }
+    // Sends a message to a window as another program would: the error it was refused with, 0 when it went.
+    static uint32_t SendError(TestClient& c, uint64_t hwnd, uint32_t msg, const std::u16string& text = {}) {
+        proto::Writer send;
+        send.U64(hwnd).U32(msg).U64(0x10000).I64(0).Bytes(text.data(), text.size() * sizeof(char16_t));
+        std::vector<uint8_t> reply = c.Call(MsgType::kSendMessage, send);
+        proto::Reader r(reply);
+        const int64_t result = r.I64();
+        const bool sent = r.U8() != 0;
+        std::vector<uint8_t> answer;
+        r.Bytes(answer);
+        const uint32_t error = r.U32();
+        EXPECT_TRUE(sent || result == 0) << "a refused send answers 0";
+        return sent ? 0 : error;
     }
     static bool Exists(TestClient& c, uint64_t hwnd) {
         return proto::Reader(c.Call(MsgType::kWindowInfo, Request(Handle(hwnd)))).U8() != 0;
@@ -137,12 +152,29 @@ TEST_F(WindowOwnershipTest, AnotherProgramCanShowRaiseAndActivateAWindowButDoNot
     EXPECT_FALSE(Exists(other, top));
 }
 
-// Another program's title reaches the window as WM_SETTEXT with the text copied; the window takes it or
-// not, and the asker hears which (also when the window's program leaves first).
-TEST_F(WindowOwnershipTest, ATitleFromAnotherProgramIsTheWindowsOwnSetText) {
+// Another program's text for a child window reaches it as WM_SETTEXT with the text copied; the window
+// takes it or not, and the asker hears which (also when the window's program leaves first). A top-level
+// window's title, by which its program finds itself at a second start, is refused to another program, set
+// or sent, and its program hears nothing of it.
+TEST_F(WindowOwnershipTest, AnotherProgramsTextIsAChildWindowsOwnSetTextAndNeverATopLevelTitle) {
     TestClient other(m_dir);
     auto owner = std::make_unique<TestClient>(m_dir);
-    uint64_t hwnd = owner->CreateWindow(u"Target", false);
+    const uint64_t top = owner->CreateWindow(u"Target", false);
+    proto::Writer retitleTop;
+    retitleTop.U64(top).Str(u"Renamed");
+    EXPECT_EQ(other.Call(MsgType::kSetWindowText, retitleTop), std::vector<uint8_t>{0});
+    EXPECT_EQ(SendError(other, top, proto::msg::kSetText, u"Renamed"), proto::kErrorAccessDenied);
+    EXPECT_EQ(Title(other, top), u"Target");
+    proto::Writer own;
+    own.U64(top).Str(u"Own");
+    EXPECT_EQ(owner->Call(MsgType::kSetWindowText, own), std::vector<uint8_t>{1})
+        << "its own program sets it";
+    // Its reply came after anything the refusals would have sent it.
+    Frame heard;
+    EXPECT_FALSE(owner->WaitEvent(MsgType::kEventSent, &heard, 0)) << "the window's program heard of it";
+
+    const uint64_t hwnd = owner->CreateChild(top, u"Target");
+    ASSERT_NE(hwnd, 0u);
     proto::Writer retitle;
     retitle.U64(hwnd).Str(u"Renamed");
     for (int64_t answer : {0, 1}) {
@@ -159,7 +191,7 @@ TEST_F(WindowOwnershipTest, ATitleFromAnotherProgramIsTheWindowsOwnSetText) {
         std::vector<uint8_t> text;
         in.Bytes(text);
         EXPECT_EQ(text, (std::vector<uint8_t>{'R', 0, 'e', 0, 'n', 0, 'a', 0, 'm', 0, 'e', 0, 'd', 0}));
-        EXPECT_EQ(Title(*owner, hwnd), u"Target") << "the server left the title to the window";
+        EXPECT_EQ(Title(*owner, hwnd), u"Target") << "the server left the text to the window";
         if (answer) {
             ASSERT_EQ(owner->Call(MsgType::kSetWindowText, retitle), std::vector<uint8_t>{1});
         }
@@ -182,23 +214,14 @@ TEST_F(WindowOwnershipTest, ATitleFromAnotherProgramIsTheWindowsOwnSetText) {
 TEST_F(WindowOwnershipTest, TitlesAndClassNamesAreCutAtTheTextBoundAndAnyNumberOfWindowsIsListed) {
     const size_t kMost = proto::kMaxTextBetweenPrograms - 1;
     TestClient c(m_dir);
-    std::u16string pairAtTheBound(kMost - 1, u'x');
-    pairAtTheBound += u"\U0001F600";
-    const struct {
-        std::u16string title;
-        size_t kept;
-    } titles[] = {{std::u16string(kMost, u't'), kMost},
-                  {std::u16string(kMost + 1, u't'), kMost},
-                  {std::u16string((proto::kMaxFrame - 64) / 2, u't'), kMost},
-                  {pairAtTheBound, kMost - 1}};
     uint64_t hwnd = c.CreateWindow(u"Long", false);
-    for (const auto& t : titles) {
-        SCOPED_TRACE(t.title.size());
+    for (const auto& t : testsupport::TextBoundCases()) {
+        SCOPED_TRACE(t.text.size());
         proto::Writer retitle;
-        retitle.U64(hwnd).Str(t.title);
+        retitle.U64(hwnd).Str(t.text);
         ASSERT_EQ(c.Call(MsgType::kSetWindowText, retitle), std::vector<uint8_t>{1});
         std::u16string kept = Title(c, hwnd);
-        EXPECT_TRUE(kept == t.title.substr(0, t.kept)) << kept.size();
+        EXPECT_TRUE(kept == t.text.substr(0, t.kept)) << kept.size();
     }
 
     // More windows of the longest class and title than one frame would hold.
@@ -264,23 +287,19 @@ TEST_F(WindowOwnershipTest, ANotificationAWindowAskedForComesOnlyFromItsWatch) {
     logon.U32(uint32_t(proto::phone::Op::kPimLogon)).U64(hwnd).U32(3);
     ASSERT_EQ(proto::Reader(owner.Call(MsgType::kPhoneCall, logon)).U32(), 0u);
 
-    for (uint32_t msg : {kWatched, kItemChangedRemote}) {
-        SCOPED_TRACE(msg);
+    // Refused at every window of the program that asked: one that hears the number may hand it on to
+    // another of its windows, which would act on what it carried.
+    const uint64_t guard = owner.CreateWindow(u"Guard", false);
+    for (auto [msg, target] : {std::pair{kWatched, hwnd}, std::pair{kItemChangedRemote, hwnd},
+                               std::pair{kWatched, guard}, std::pair{kItemChangedRemote, guard}}) {
+        SCOPED_TRACE(std::to_string(msg) + (target == guard ? " to the window that asked nothing" : ""));
         proto::Writer post;
-        post.U64(hwnd).U32(msg).U64(0x10000).I64(0);
+        post.U64(target).U32(msg).U64(0x10000).I64(0);
         std::vector<uint8_t> postReply = other.Call(MsgType::kPostMessage, post);
         proto::Reader posted(postReply);
         EXPECT_EQ(posted.U8(), 0);
         EXPECT_EQ(posted.U32(), proto::kErrorAccessDenied);
-        proto::Writer send;
-        send.U64(hwnd).U32(msg).U64(0x10000).I64(0).Bytes(nullptr, 0);
-        std::vector<uint8_t> sendReply = other.Call(MsgType::kSendMessage, send);
-        proto::Reader sent(sendReply);
-        EXPECT_EQ(sent.I64(), 0);
-        EXPECT_EQ(sent.U8(), 0);
-        std::vector<uint8_t> answer;
-        sent.Bytes(answer);
-        EXPECT_EQ(sent.U32(), proto::kErrorAccessDenied);
+        EXPECT_EQ(SendError(other, target, msg), proto::kErrorAccessDenied);
     }
     // Its own program, and other numbers from anyone, pass.
     proto::Writer own;

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 #include "gdi/WindowSurface.h"
 #include "platform/ShellUi.h"
+#include "support/TextBoundCases.h"
 
 namespace hs::user::test {
 namespace {
@@ -369,6 +370,24 @@ TEST_F(WindowTest, TheLowestBitBringsTheLastActiveEnabledPopupWithoutAServerToo)
     EXPECT_TRUE(SetForegroundWindow(withBit(main)));
     EXPECT_EQ(GetForegroundWindow(), main) << "no enabled popup: the window itself";
     Pump();
+}
+
+// A title is kept within the bound of a window text in the program too, made so or set so (a surrogate
+// pair at the bound kept whole): what the program reads of its own title is what the server lists.
+TEST_F(WindowTest, TitlesAreCutAtTheTextBoundInTheProgram) {
+    for (const auto& c : testsupport::TextBoundCases()) {
+        SCOPED_TRACE(c.text.size());
+        HWND made =
+            CreateWindowExW(0, kClass, c.text.c_str(), 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(size_t(GetWindowTextLengthW(made)), c.kept);
+        ASSERT_TRUE(SetWindowTextW(made, c.text.c_str()));
+        EXPECT_EQ(size_t(GetWindowTextLengthW(made)), c.kept);
+        std::u16string read(c.text.size() + 1, u'\0');
+        read.resize(size_t(GetWindowTextW(made, read.data(), int(read.size()))));
+        EXPECT_TRUE(read == c.text.substr(0, c.kept)) << read.size();
+        DestroyWindow(made);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// A device whose store is full: the programs' windows hold the memory they draw into from the moment they
+// are made, so Callwarden goes on deciding calls, and a screen that cannot be had is not opened while
+// its program lives on.
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "DeviceFixture.h"
+#include "support/SmallStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FullStoreTest : public e2e::DeviceTest {
+  protected:
+    // The recipe's device: seeded, on an 8 MB store of its own.
+    void SetUp() override {
+        e2e::DeviceTest::SetUp();
+        ASSERT_EQ(Handset({"seed"}).code, 0);
+        ASSERT_EQ(Handset({"server", "stop"}).code, 0);
+        const std::string aside = Device() + ".aside";
+        fs::rename(Device(), aside);
+        fs::create_directory(Device());
+        m_store = std::make_unique<testsupport::SmallStore>(Device(), 8u << 20);
+        if (!m_store->Mounted()) {
+            fs::remove(Device());
+            fs::rename(aside, Device());
+            GTEST_SKIP() << m_store->Reason();
+        }
+        fs::copy(aside, Device(), fs::copy_options::recursive);
+        fs::remove_all(aside);
+        ASSERT_EQ(Handset({"server", "start"}).code, 0);
+    }
+    void TearDown() override {
+        e2e::DeviceTest::TearDown();
+        const std::string scratch = fs::path(Device()).parent_path().string();
+        m_store.reset();
+        std::error_code ignored;
+        fs::remove_all(scratch, ignored);
+    }
+
+    // The store full but for 100 KB, less than one window's surface.
+    void FillStore() { ASSERT_TRUE(m_store->FillTo(100u << 10)) << m_store->Room() << " bytes still free"; }
+    void EmptyStore() { fs::remove(Device() + "/ballast"); }
+
+    static bool Exited(pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) == pid;
+    }
+
+    void Key(const std::string& name) { ASSERT_EQ(Handset({"key", name}).code, 0) << name; }
+
+    std::unique_ptr<testsupport::SmallStore> m_store;
+};
+
+// Blocks one number: a block-list record is a kind, 256 UTF-16 characters and an oid.
+void WriteBlockList(const std::string& path, const std::string& number) {
+    std::string record(520, '\0');
+    record[0] = 1;
+    for (size_t i = 0; i < number.size(); ++i)
+        record[4 + 2 * i] = number[i];
+    std::ofstream(path, std::ios::binary) << record;
+}
+
+TEST_F(FullStoreTest, CallwardenScreensEveryCallOnAFullStore) {
+    WriteBlockList(Device() + "/windows/kest_blocklist.dat", "3605550100");
+    pid_t callwarden = StartProgram("callwarden");
+    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    FillStore();
+
+    // A caller who rings: the guard shows and paints over the call.
+    ASSERT_EQ(Handset({"call", "2065550111"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    ASSERT_EQ(Handset({"reject"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", false));
+    EXPECT_FALSE(Exited(callwarden)) << "Callwarden ended at the first paint of a call";
+
+    // The next blocked caller is still rejected.
+    uint64_t from = JournalEnd();
+    ASSERT_EQ(Handset({"call", "3605550100"}).code, 0);
+    EXPECT_TRUE(WaitJournalFrom(from, "key", "end down"));
+    EXPECT_FALSE(Exited(callwarden));
+}
+
+// Add Number needs a window of its own: on the full store it does not open, Ringrules stays on its block
+// list and opens the screen once the store has room again.
+TEST_F(FullStoreTest, RingrulesAddNumberOpensOnlyWhereItsWindowCanBeHad) {
+    pid_t ringrules = StartProgram("ringrules");
+    ASSERT_NE(WaitWindow("CallClass", "Call Options"), 0u);
+    Key("3");
+    ASSERT_TRUE(WaitScreens(1)) << "the block list did not open";
+    WaitStill();
+    FillStore();
+
+    // "+ New" of a 240x320 block list, then Back: the block list closes, so no Add Number stood over it.
+    ASSERT_EQ(Handset({"tap", "42", "278"}).code, 0);
+    Key("softleft");
+    ASSERT_TRUE(WaitScreens(0));
+    EXPECT_FALSE(Exited(ringrules)) << "Ringrules ended when Add Number opened";
+
+    EmptyStore();
+    Key("3");
+    ASSERT_TRUE(WaitScreens(1));
+    WaitStill();
+    ASSERT_EQ(Handset({"tap", "42", "278"}).code, 0);
+    EXPECT_TRUE(WaitScreens(2)) << "Add Number did not open once the store had room";
+    EXPECT_FALSE(Exited(ringrules));
+}
+
+}  // namespace
