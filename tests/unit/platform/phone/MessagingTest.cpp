@@ -220,10 +220,11 @@ TEST_F(MessagingTest, ARestrictedFolderKeepsTheMessagesTakenAfterOne) {
     };
     for (bool gone : {false, true}) {
         SCOPED_TRACE(gone ? "m4 gone" : "m4 there");
-        if (gone)
+        if (gone) {
             ASSERT_EQ(
                 sqlite3_exec(m_pim->Db(), "DELETE FROM sms WHERE subject = 'm4'", nullptr, nullptr, nullptr),
                 SQLITE_OK);
+        }
         IMAPITable* table = nullptr;
         ASSERT_EQ(inbox->GetContentsTable(0, &table), S_OK);
         EXPECT_EQ(Subjects(table, 2), (Texts{u"m0 -", u"m1 -"}));
