@@ -275,8 +275,23 @@ HRESULT CContactListPane::OnContactCreated(DWORD oid) {
 
 HRESULT CContactListPane::OnContactDeleted(DWORD oid) {
     int index = -1;
-    if (FindRowByOid(oid, &index) != nullptr) {
-        RemoveItem(index);
+    if (FindRowByOid(oid, &index) == nullptr) {
+        return S_OK;
+    }
+    // Only the selected contact's own deletion moves the user's place; another program deleting
+    // elsewhere leaves the selection on its contact.
+    if (index != m_selection) {
+        RemoveItemKeepingSelection(index);
+        return S_OK;
+    }
+    RemoveItem(index);
+    // The list's own choice is row 0 when nothing selectable follows, which may be a header: the
+    // selection goes to the contact above instead.
+    if (SelectedContact() == nullptr && GetCount() > 0) {
+        const int above = FindSelectable(index < GetCount() ? index : GetCount() - 1, TRUE);
+        if (above >= 0) {
+            SetSelection(above, TRUE);
+        }
     }
     return S_OK;
 }

@@ -283,4 +283,29 @@ TEST_F(ContactListLoadTest, NoticesThatKeepComingAreFollowedAndTheMissingListedO
     DestroyWindow(window);
 }
 
+// Another program deletes contacts under the user's selection: a contact deleted elsewhere in the list
+// leaves the selection on its contact; the selected one deleted gives way to a neighbour.
+TEST_F(ContactListLoadTest, ADeletionElsewhereLeavesTheSelectionOnItsContact) {
+    Seed();
+    CContactListPane pane;
+    Create(pane);
+    int dunn = -1;
+    ASSERT_NE(pane.FindRowByOid(m_oids[u"Dunn"], &dunn), nullptr);
+    ASSERT_EQ(pane.SetSelection(dunn, TRUE), S_OK);
+    for (const char16_t* gone : {u"Baker", u"Eddy", u"Able"}) {
+        SCOPED_TRACE(std::string(gone, gone + std::char_traits<char16_t>::length(gone)));
+        testdevice::DeleteTestContact(m_oids[gone]);
+        pane.OnPimNotify(PIM_ITEM_DELETED_REMOTE, m_oids[gone], 0);
+        const ContactSummary* selected = pane.SelectedContact();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->m_oid, m_oids[u"Dunn"]);
+    }
+    testdevice::DeleteTestContact(m_oids[u"Dunn"]);
+    pane.OnPimNotify(PIM_ITEM_DELETED_REMOTE, m_oids[u"Dunn"], 0);
+    const ContactSummary* selected = pane.SelectedContact();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->m_oid, m_oids[u"Cole"]) << "the one contact left";
+    EXPECT_EQ(Rows(pane), (std::vector<std::u16string>{u"Cole"}));
+}
+
 }  // namespace
