@@ -21,7 +21,7 @@ int Bits(unsigned int world) {
 
 }  // namespace
 
-CCallLedger::CCallLedger() : m_highestSeen(0), m_lastCallerId(0), m_lost(false) {
+CCallLedger::CCallLedger() : m_highestSeen(0), m_lastCallerId(0), m_lastStatus(0), m_lost(false) {
     m_worlds.push_back(0);
 }
 
@@ -291,6 +291,17 @@ void CCallLedger::Reconcile(const PhoneCallValues& values, DWORD tick, std::vect
             namedChanged = true;
         }
     }
+    const bool talkingNow = values.statusKnown && (values.status & kStatusTalking) != 0;
+    if (talkingNow && ((values.status & kStatusCalling) == 0 || (m_lastStatus & kStatusTalking) == 0)) {
+        // The dialling is over, or a call connected: the caller values are those of the call connected.
+        LedgerCall* call = Find(values.callerId);
+        if (call != nullptr && call->state == LEDGER_DIALLING) {
+            call->state = LEDGER_CONNECTED;
+            GetLocalTime(&call->connectTime);
+            call->connectTick = tick;
+            namedChanged = true;
+        }
+    }
     if (namedChanged) {
         // The call the phone just connected or dialled is up.
         const int named = IndexOf(values.callerId);
@@ -302,6 +313,9 @@ void CCallLedger::Reconcile(const PhoneCallValues& values, DWORD tick, std::vect
         return;
     }
     m_lastCallerId = values.callerId;
+    if (values.statusKnown) {
+        m_lastStatus = values.status;
+    }
     EndCalls(values, namedChanged, ended);
     // A call that rang and that the status no longer shows ringing, and that is up, was answered.
     if (values.statusKnown && (values.status & kStatusIncoming) == 0 && (values.status & kStatusTalking) != 0) {

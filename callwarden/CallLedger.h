@@ -101,5 +101,6 @@ class CCallLedger {
     std::vector<World> m_worlds;
     DWORD m_highestSeen;
     DWORD m_lastCallerId;
+    DWORD m_lastStatus;
     bool m_lost;
 };

@@ -369,6 +369,10 @@ void CCheekGuard::OnConnected() {
         return;
     }
     ConnectGuarded();
+    // The call connected is the one the ledger knows to be up, or none is shown.
+    if (m_ledger.Count() > 0) {
+        FollowGuardedCall();
+    }
 }
 
 void CCheekGuard::ConnectGuarded() {

@@ -134,7 +134,8 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     const LedgerCall* NextGuardedCall();
     // The guard shows a call known to be up, or none; true when it changed the call shown.
     bool FollowGuardedCall();
-    void RingAloneIfDue(DWORD status, DWORD active);
+    bool RingAloneIfDue(DWORD status, DWORD active);
+    bool GuardAloneIfDue(DWORD status);
     // A call that rang beside another and is now the only one (null: not told which yet).
     void RingAlone(const LedgerCall* call);
     void TakeCaller(const LedgerCall& call);

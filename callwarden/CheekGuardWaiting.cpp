@@ -62,11 +62,24 @@ bool CCheekGuard::ReconcileCalls(DWORD status, bool statusKnown) {
     if (m_state == CALL_CONNECTED && !tookOver) {
         tookOver = FollowGuardedCall();
     }
+    if (m_state == CALL_RINGING && (active > 1 || (!m_callerUnknown && !m_ledger.IsUp(m_callId)))) {
+        // Another call came beside the one on the screen, or it may have ended: both are the phone's
+        // until one rings alone.
+        StopRinging();
+        KillTimers();
+        Hide();
+        m_state = CALL_IDLE;
+        m_unknownRingShown = FALSE;
+        if (LedgerCall* call = m_ledger.Find(m_callId)) {
+            call->decidedAlone = false;
+            call->rangBeside = true;
+        }
+    }
     if (active == 0) {
         m_unknownRingShown = FALSE;
     }
-    if (statusKnown) {
-        RingAloneIfDue(status, active);
+    if (statusKnown && (RingAloneIfDue(status, active) || GuardAloneIfDue(status))) {
+        tookOver = true;
     }
     return tookOver;
 }
@@ -121,25 +134,23 @@ const LedgerCall* CCheekGuard::NextGuardedCall() {
 }
 
 bool CCheekGuard::FollowGuardedCall() {
-    if (m_ledger.IsUp(m_callId)) {
-        if (m_callerUnknown) {
-            // The values now tell that the guarded call is up: it shows its caller again.
-            const LedgerCall* call = m_ledger.Find(m_callId);
-            TakeOverRemainingCall(call);
-            return true;
+    const LedgerCall* guarded = m_ledger.Find(m_callId);
+    if (guarded != nullptr && guarded->state == LEDGER_CONNECTED && m_ledger.IsUp(m_callId)) {
+        if (!m_callerUnknown) {
+            return false;
         }
-        return false;
+        // The values now tell that the guarded call is up: it shows its caller again.
+        TakeOverRemainingCall(guarded);
+        return true;
     }
-    if (m_ledger.Find(m_callId) == nullptr && m_ledger.Count() == 0) {
+    if (m_ledger.Count() == 0) {
+        // Nothing the ledger follows: the call's own flow tells it.
         return false;
     }
     // The guarded call may have ended: a call known to be up is shown, else no caller at all.
     const LedgerCall* next = NextGuardedCall();
-    if (next == nullptr && m_callerUnknown && m_ledger.Find(m_callId) != nullptr) {
+    if (next == nullptr && m_callerUnknown) {
         return false;
-    }
-    if (next == nullptr && !m_callerUnknown && m_ledger.Find(m_callId) != nullptr && !m_ledger.IsLost()) {
-        m_callerUnknown = TRUE;
     }
     const bool guardUp = IsWindowVisible(m_window) != 0;
     TakeOverRemainingCall(next);
@@ -149,28 +160,47 @@ bool CCheekGuard::FollowGuardedCall() {
     return true;
 }
 
-void CCheekGuard::RingAloneIfDue(DWORD status, DWORD active) {
+bool CCheekGuard::RingAloneIfDue(DWORD status, DWORD active) {
     // The call that remains rings alone: it is decided as a call that rang alone would be.
     if (active != 1 || (status & (kStatusIncoming | kStatusCalling | kStatusTalking)) != kStatusIncoming) {
-        return;
+        return false;
     }
     if (m_state == CALL_RINGING && m_ledger.IsUp(m_callId)) {
-        return;
+        return false;
     }
     LedgerCall* call = m_ledger.OnlyRingingCall();
     if (call != nullptr) {
         if (call->decidedAlone || !call->rangBeside) {
-            return;
+            return false;
         }
         call->decidedAlone = true;
         RingAlone(call);
-        return;
+        return true;
     }
     if (m_ledger.Count() > 1 && !m_unknownRingShown) {
         // Which of the calls that rang remains is not told yet: its screen shows no caller.
         m_unknownRingShown = TRUE;
         RingAlone(nullptr);
+        return true;
     }
+    return false;
+}
+
+bool CCheekGuard::GuardAloneIfDue(DWORD status) {
+    // A call connected beside another that was followed is the only one connected now, none rings: the
+    // guard comes up for it.
+    if (m_state != CALL_IDLE || (status & kStatusTalking) == 0 || (status & kStatusIncoming) != 0) {
+        return false;
+    }
+    const LedgerCall* next = m_ledger.NamedConnected();
+    if (next == nullptr) {
+        next = m_ledger.OldestConnected(0);
+    }
+    if (next == nullptr || !next->rangBeside) {
+        return false;
+    }
+    TakeOverRemainingCall(next);
+    return true;
 }
 
 void CCheekGuard::RingAlone(const LedgerCall* call) {

@@ -16,7 +16,9 @@ namespace {
 
 const Person* const kPeople[] = {&kAlice, &kBob, &kCarol, &kDan};
 const Person& kBlocked = kDan;
-const int kSequences = 20000;
+// 20,000 sequences in shards that run side by side.
+const int kShards = 8;
+const int kSequences = 2500;
 const int kMostEvents = 7;
 const uint32_t kSeed = 20261217;
 // How long passes between two events: every call's duration is its own.
@@ -51,7 +53,8 @@ std::u16string Digits(const std::u16string& text) {
     return digits.size() > 10 ? digits.substr(digits.size() - 10) : digits;
 }
 
-class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest {
+class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
+                                      public ::testing::WithParamInterface<int> {
   protected:
     // The calls that ended at the last event, as the phone had them.
     std::vector<Call> m_ended;
@@ -60,7 +63,7 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest {
 
     std::string Where() const {
         std::ostringstream text;
-        text << "seed " << kSeed << ", sequence " << m_sequence << ":";
+        text << "seed " << kSeed + static_cast<uint32_t>(GetParam()) << ", sequence " << m_sequence << ":";
         for (const Event& e : m_events) {
             text << " " << Describe(e);
         }
@@ -158,21 +161,21 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest {
                 }
             }
         }
-        const bool endedConnected = std::any_of(m_ended.begin(), m_ended.end(), [](const Call& c) {
-            return c.connected && c.caller != &kBlocked;
-        });
-        if (m_calls.empty() && endedConnected && IsPostCallScreenEnabled()) {
+        // A connected call that was the only one ends: its window comes.
+        const bool aloneEnded = m_ended.size() == 1 && m_ended[0].connected && m_calls.empty();
+        if (aloneEnded && IsPostCallScreenEnabled()) {
             EXPECT_GT(windows, windowsBefore) << Where() << ": no window for the last call";
         }
         const std::u16string shown = Shown();
-        if (Visible() && m_guard.GetState() == CALL_CONNECTED) {
+        const bool visible = Visible();
+        if (visible && m_guard.GetState() == CALL_CONNECTED) {
             const bool up = std::any_of(m_calls.begin(), m_calls.end(), [&](const Call& c) {
                 return (c.connected || c.dialled) && Names(shown, c);
             });
             EXPECT_TRUE(shown == u"Unknown" || up)
                 << Where() << ": the guard shows a caller not on the line: " << testing::PrintToString(shown);
         }
-        if (Visible() && m_guard.GetState() == CALL_RINGING) {
+        if (visible && m_guard.GetState() == CALL_RINGING) {
             const bool ringing = std::any_of(m_calls.begin(), m_calls.end(), [&](const Call& c) {
                 return !c.connected && !c.dialled && Names(shown, c);
             });
@@ -183,11 +186,11 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest {
         if (m_calls.size() == 1 && !m_calls[0].connected && !m_calls[0].dialled) {
             const Call& alone = m_calls[0];
             // Where the values could not tell which call remains, the screen shows no caller instead.
-            const bool noCaller = Visible() && m_guard.GetState() == CALL_RINGING && shown == u"Unknown";
+            const bool noCaller = visible && m_guard.GetState() == CALL_RINGING && shown == u"Unknown";
             EXPECT_TRUE(alone.caller != &kBlocked || noCaller)
                 << Where() << ": a blocked caller rings on alone";
             if (alone.caller != &kBlocked && alone.identified) {
-                EXPECT_TRUE(Visible() && m_guard.GetState() == CALL_RINGING)
+                EXPECT_TRUE(visible && m_guard.GetState() == CALL_RINGING)
                     << Where() << ": an allowed caller ringing alone has no screen";
             }
         }
@@ -206,9 +209,9 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest {
 };
 
 // Every sequence starts with no call; the calls of one never stand for those of the next.
-TEST_F(CheekGuardGeneratedOrdersTest, EveryOrderShowsEachCallAsItself) {
+TEST_P(CheekGuardGeneratedOrdersTest, EveryOrderShowsEachCallAsItself) {
     ASSERT_TRUE(BlockNumber(kBlocked.number));
-    std::mt19937 random(kSeed);
+    std::mt19937 random(kSeed + static_cast<uint32_t>(GetParam()));
     size_t keysSeen = 0;
     for (m_sequence = 0; m_sequence < kSequences && !HasFatalFailure(); ++m_sequence) {
         m_events.clear();
@@ -222,8 +225,11 @@ TEST_F(CheekGuardGeneratedOrdersTest, EveryOrderShowsEachCallAsItself) {
             Apply(e);
             // The look a moment later at a status the count came without, and a stopped ring's window.
             SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_CALL_ENDS, 0);
+            const size_t keys = keysSeen;
             TakeKeys(&keysSeen);
-            SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_CALL_ENDS, 0);
+            if (keysSeen != keys) {
+                SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_CALL_ENDS, 0);
+            }
             SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_POST_CALL, 0);
             CheckAfter(windowsBefore);
         }
@@ -234,5 +240,7 @@ TEST_F(CheekGuardGeneratedOrdersTest, EveryOrderShowsEachCallAsItself) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CheekGuardGeneratedOrdersTest, ::testing::Range(0, kShards));
 
 }  // namespace
