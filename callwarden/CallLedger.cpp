@@ -200,6 +200,30 @@ DWORD CCallLedger::StatusOf(World world, DWORD status) const {
     return bits;
 }
 
+// Whether a set of calls can show the status. A call dialled may have been answered without a value
+// changing (the phone connects the newest one dialled): it shows as dialled or as connected.
+bool CCallLedger::ShowsStatus(World world, DWORD status) const {
+    DWORD certain = 0;
+    int dialled = 0;
+    for (size_t i = 0; i < m_calls.size(); ++i) {
+        if (((world >> i) & 1u) == 0) {
+            continue;
+        }
+        if (m_calls[i].state == LEDGER_DIALLING) {
+            ++dialled;
+        } else {
+            certain |= m_calls[i].state == LEDGER_RINGING ? kStatusIncoming : kStatusTalking;
+        }
+    }
+    status &= kCallBits;
+    if ((certain & ~status) != 0 || (status & kStatusIncoming & ~certain) != 0) {
+        return false;
+    }
+    const int extra = Bits(status & (kStatusCalling | kStatusTalking) & ~certain);
+    const bool dialledShown = dialled == 0 || (status & (kStatusCalling | kStatusTalking)) != 0;
+    return extra <= dialled && dialledShown;
+}
+
 // Whether a set of calls up agrees with the values: 2 all of them, 1 but which connected call the phone
 // names, 0 only the count.
 bool CCallLedger::Allows(World world, const PhoneCallValues& values, int strictness, bool afterEnd) const {
@@ -211,7 +235,7 @@ bool CCallLedger::Allows(World world, const PhoneCallValues& values, int strictn
     }
     // Before the status has come, each set is taken with the status it would show.
     const DWORD status = values.statusKnown ? values.status : StatusOf(world, kStatusCalling);
-    if (StatusOf(world, status) != (status & kCallBits)) {
+    if (!ShowsStatus(world, status)) {
         return false;
     }
     if (strictness < 2 || (status & kStatusTalking) == 0) {

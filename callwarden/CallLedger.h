@@ -91,6 +91,7 @@ class CCallLedger {
     void ReadIncomingCaller(LedgerCall* call);
     void ReadCaller(LedgerCall* call);
     DWORD StatusOf(World world, DWORD status) const;
+    bool ShowsStatus(World world, DWORD status) const;
     bool Allows(World world, const PhoneCallValues& values, int strictness, bool afterEnd) const;
     void KeepOnly(World mustHave);
     void EndCalls(const PhoneCallValues& values, bool namedChanged, std::vector<LedgerEnd>* ended);

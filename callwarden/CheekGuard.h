@@ -130,7 +130,7 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     // The ledger reconciled with the phone's values, and what they told acted on: the calls that ended,
     // the guarded one followed, a call that rings alone decided. True when another call took over.
     bool ReconcileCalls(DWORD status, bool statusKnown);
-    bool CallEnded(const LedgerEnd& end, DWORD active);
+    bool CallEnded(const LedgerEnd& end, DWORD active, std::vector<LedgerEnd>* windows);
     const LedgerCall* NextGuardedCall();
     // The guard shows a call known to be up, or none; true when it changed the call shown.
     bool FollowGuardedCall();
@@ -140,6 +140,8 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void RingAlone(const LedgerCall* call);
     void TakeCaller(const LedgerCall& call);
     void TakeNoCaller();
+    // The guarded call may be another's: it stays followed, showing no caller.
+    void ShowNoCaller();
     // The decided call gets its screen, or the window hides.
     void ShowDecided();
     // Calls other than the guarded one are up or may be.

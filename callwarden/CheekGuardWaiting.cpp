@@ -56,8 +56,10 @@ bool CCheekGuard::ReconcileCalls(DWORD status, bool statusKnown) {
         KillTimer(m_window, CG_TIMER_CALL_ENDS);
     }
     bool tookOver = false;
+    // The windows of the calls that ended come above the call that goes on, once it is followed.
+    std::vector<LedgerEnd> windows;
     for (const LedgerEnd& end : ended) {
-        tookOver = CallEnded(end, active) || tookOver;
+        tookOver = CallEnded(end, active, &windows) || tookOver;
     }
     if (m_state == CALL_CONNECTED && !tookOver) {
         tookOver = FollowGuardedCall();
@@ -75,6 +77,9 @@ bool CCheekGuard::ReconcileCalls(DWORD status, bool statusKnown) {
             call->rangBeside = true;
         }
     }
+    for (const LedgerEnd& end : windows) {
+        WaitingCallEnded(end);
+    }
     if (active == 0) {
         m_unknownRingShown = FALSE;
     }
@@ -84,26 +89,19 @@ bool CCheekGuard::ReconcileCalls(DWORD status, bool statusKnown) {
     return tookOver;
 }
 
-bool CCheekGuard::CallEnded(const LedgerEnd& end, DWORD active) {
+bool CCheekGuard::CallEnded(const LedgerEnd& end, DWORD active, std::vector<LedgerEnd>* windows) {
     const bool guarded = end.known && end.call.id == m_callId && m_callId != 0;
     if (!end.known) {
-        bool mayBeGuarded = false;
-        for (DWORD id : end.candidates) {
-            mayBeGuarded = mayBeGuarded || id == m_callId;
-        }
-        if (mayBeGuarded) {
-            m_callerUnknown = TRUE;
-        }
         if (end.anyConnected && active > 0) {
             // A call that was connected ended, but which is not told yet: its window tells no caller.
-            WaitingCallEnded(end);
+            windows->push_back(end);
         }
         return false;
     }
     if (!guarded) {
         // Answered beside the guarded one: its own window; missed or never connected: the phone's to tell.
         if (end.call.state == LEDGER_CONNECTED && active > 0) {
-            WaitingCallEnded(end);
+            windows->push_back(end);
         }
         return false;
     }
@@ -147,9 +145,17 @@ bool CCheekGuard::FollowGuardedCall() {
         // Nothing the ledger follows: the call's own flow tells it.
         return false;
     }
-    // The guarded call may have ended: a call known to be up is shown, else no caller at all.
+    if (guarded != nullptr && guarded->state == LEDGER_CONNECTED) {
+        // It may have ended or may be the one up: no caller is shown until the values tell.
+        if (!m_callerUnknown) {
+            ShowNoCaller();
+        }
+        return false;
+    }
+    // The guarded call ended: a call known to be up is shown, else no caller at all.
     const LedgerCall* next = NextGuardedCall();
-    if (next == nullptr && m_callerUnknown) {
+    if (next == nullptr && m_callerUnknown && m_callId == 0) {
+        // No caller is shown already.
         return false;
     }
     const bool guardUp = IsWindowVisible(m_window) != 0;
@@ -226,6 +232,16 @@ void CCheekGuard::TakeCaller(const LedgerCall& call) {
     Invalidate(m_layout.number);
 }
 
+void CCheekGuard::ShowNoCaller() {
+    m_callerUnknown = TRUE;
+    TakeNoCaller();
+    LocateCaller();
+    LoadPicture();
+    const LocationEntry* place = m_locations.GetSelected();
+    m_globeFrame = place != nullptr ? place->globeFrame : 0;
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
 void CCheekGuard::TakeNoCaller() {
     m_string->Copy(m_number, kUnknown);
     m_string->Copy(m_name, kUnknown);
@@ -267,8 +283,9 @@ void CCheekGuard::WaitingCallEnded(const LedgerEnd& end) {
         m_postCall.SetCall(&record);
     }
     if (OthersFollowed()) {
-        // Another call is still the phone's: the guard stays away.
+        // Another call is still the phone's: the guard stays away, or beneath the window.
         if (postCall) {
+            KillTimer(m_window, CG_TIMER_REASSERT);
             m_postCall.Show(TRUE);
         }
         return;
