@@ -225,3 +225,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// More calls ring beside a connected one than the ledger follows: the one past the bound is taken for no
+// other. Answered as the first ends, the guard shows it or no caller, never the call that ended, and every
+// window after tells its own call or none.
+TEST_F(CheekGuardCallOrderTest, ACallPastTheBoundIsTakenForNoOther) {
+    const DWORD alice = RingCall(kAlice);
+    AnswerCall(alice);
+    std::vector<DWORD> waiting;
+    for (int i = 0; i < CCallLedger::kMaxCalls; ++i) {
+        waiting.push_back(RingCall(i % 2 != 0 ? kCarol : kBob));
+    }
+    const DWORD past = waiting.back();
+    const std::u16string pastName = Find(past)->caller->name;
+    AnswerCall(past);
+    HangUp(alice);
+    Wait(150);
+    EXPECT_TRUE(Shown() == u"Unknown" || Shown() == pastName) << testing::PrintToString(Shown());
+    const int windows = m_guard.GetPostCall().GetCallsShown();
+    for (DWORD id : waiting) {
+        if (id != past) {
+            HangUp(id);
+        }
+    }
+    Wait(150);
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), windows) << "a window for a call that rang beside";
+    HangUp(past);
+    Wait(400);
+    EXPECT_TRUE(PostCallName() == u"Unknown" || PostCallName() == pastName)
+        << testing::PrintToString(PostCallName());
+    EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
+    EXPECT_TRUE(m_guard.keys.empty());
+}
+
+}  // namespace
