@@ -133,6 +133,15 @@ struct Rig {
         }
     }
 
+    // The phone has no call left, and the window is idle again.
+    void EndCalls() {
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 0);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0);
+        PumpUntil([&] { return guard.GetState() == CALL_IDLE && !IsWindowVisible(guard.GetWindow()); });
+        KillTimer(guard.GetWindow(), CG_TIMER_REASSERT);
+        Pump(5);
+    }
+
     // One call: the phone's caller values, then the change of "Status"; the call then ends.
     bool Call(DWORD oid, double* bareUs, double* actionUs) {
         RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", ++callId);
@@ -151,11 +160,7 @@ struct Rig {
         guard.armed = false;
         bare.armed = false;
 
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 0);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0);
-        PumpUntil([&] { return guard.GetState() == CALL_IDLE && !IsWindowVisible(guard.GetWindow()); });
-        KillTimer(guard.GetWindow(), CG_TIMER_REASSERT);
-        Pump(5);
+        EndCalls();
         return done;
     }
 
@@ -190,11 +195,7 @@ struct Rig {
         guard.armed = false;
         bare.armed = false;
 
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 0);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0);
-        PumpUntil([&] { return guard.GetState() == CALL_IDLE && !IsWindowVisible(guard.GetWindow()); });
-        KillTimer(guard.GetWindow(), CG_TIMER_REASSERT);
-        Pump(5);
+        EndCalls();
         return done;
     }
 
