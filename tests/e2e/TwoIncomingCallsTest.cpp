@@ -362,6 +362,9 @@ INSTANTIATE_TEST_SUITE_P(Rings, NextCallTest,
 
 // The orders beside those: calls that ring, are dialled, are missed and end in an order where the phone's
 // values tell late which call it was, or tell it only through a call left ringing alone.
+// Callwarden catches up with each of the phone's events before the next, as a user's pace lets it: a
+// reader that falls several events behind finds values the phone has written over, and tells no call
+// apart until they agree again.
 class EveryOrderTest : public CallOrderTest {
   protected:
     // The post-call window of a call whose caller the values could not tell: no caller's name or number.
@@ -386,18 +389,25 @@ TEST_F(EveryOrderTest, TheCallThatRingsOnIsNotTheMissedCaller) {
     ASSERT_FALSE(HasFailure());
 
     Ring(kAlice);
+    CallwardenCaughtUp();
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     Answer();
+    CallwardenCaughtUp();
     Ring(kCarol);
+    CallwardenCaughtUp();
     Ring(kBob);
+    CallwardenCaughtUp();
     HangUp(std::string(kCarol));
+    CallwardenCaughtUp();
     HangUp(std::string(kAlice));
+    CallwardenCaughtUp();
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true)) << "the call that rings alone has no screen";
     const std::vector<uint32_t> ringing = Settled(kGuardCaller);
     EXPECT_NE(ringing, carol.guard) << "the screen names the missed caller";
     EXPECT_NE(ringing, bob.guard) << "the screen names a caller the values did not tell";
     Shot(Device() + "/rings-on.png");
     Answer();
+    CallwardenCaughtUp();
     EXPECT_TRUE(Shows(kGuardCaller, bob.guard)) << "Bob's guard is not his";
     Shown unused;
     ASSERT_EQ(Handset({"hangup"}).code, 0);
@@ -413,11 +423,15 @@ TEST_F(EveryOrderTest, ACallDialledDuringACallIsFollowed) {
     DialAnswered(kAlice);
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     ASSERT_EQ(Handset({"dial", kBob}).code, 0);
+    CallwardenCaughtUp();
     Answer(kSecondAnswered);
+    CallwardenCaughtUp();
     HangUp(std::string(kAlice));
+    CallwardenCaughtUp();
     EXPECT_TRUE(Shows(kGuardCaller, bob.guard)) << "the guard still shows the call that ended";
     Shown unused;
     HangUp(std::string(kBob));
+    CallwardenCaughtUp();
     Ended(kBob, &unused, &bob);
 }
 
@@ -431,21 +445,32 @@ TEST_F(EveryOrderTest, TheMiddleOfThreeConnectedCallsIsNeverGuessed) {
     ASSERT_FALSE(HasFailure());
 
     Ring(kAlice);
+    CallwardenCaughtUp();
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     Answer(kFirstAnswered);
+    CallwardenCaughtUp();
     Ring(kBob);
+    CallwardenCaughtUp();
     Answer();
+    CallwardenCaughtUp();
     Ring(kCarol);
+    CallwardenCaughtUp();
     Answer(kSecondAnswered);
+    CallwardenCaughtUp();
     Ring(kDan);
+    CallwardenCaughtUp();
     HangUp(std::string(kDan));
+    CallwardenCaughtUp();
     HangUp(std::string(kBob));
+    CallwardenCaughtUp();
     EndedWithoutCaller({&alice, &bob, &carol});
     Shown unused;
     HangUp(std::string(kCarol));
+    CallwardenCaughtUp();
     Ended(kCarol, &unused, &carol);
     EXPECT_TRUE(Shows(kGuardCaller, alice.guard)) << "the guard is not the call that remains";
     HangUp(std::string(kAlice));
+    CallwardenCaughtUp();
     Ended(kAlice, &unused, &alice);
 }
 
@@ -462,13 +487,17 @@ TEST_F(EveryOrderTest, ABlockedCallerLeftRingingAloneIsRejected) {
     ASSERT_TRUE(RegSetDword("HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel", "Blocklistchanged", 1));
 
     Ring(kAlice);
+    CallwardenCaughtUp();
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     Answer();
+    CallwardenCaughtUp();
     const uint64_t from = JournalEnd();
     Ring(kDan);
     CallwardenCaughtUp();
+    CallwardenCaughtUp();
     EXPECT_FALSE(InJournal(from, "key", "end")) << "a call rejected while another is up";
     HangUp(std::string(kAlice));
+    CallwardenCaughtUp();
     EXPECT_FALSE(WaitLine(from, "phone", "rejected").empty()) << "the blocked caller rings on alone";
     EXPECT_TRUE(WaitFor([&] { return InJournal(from, "sound", "stop RingTone0"); })) << "the phone rings on";
     EXPECT_FALSE(WindowShown("Dialog", "Vuzez - Incoming"));
