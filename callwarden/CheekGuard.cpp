@@ -477,6 +477,9 @@ void CCheekGuard::OnCallerOidChanged() {
 void CCheekGuard::ApplyRules(BOOL retryAllowed) {
     BOOL wasPending = m_decisionPending;
     m_decision.Decide(retryAllowed, m_number, m_name);
+    if (LedgerCall* call = m_ledger.Find(m_callId)) {
+        call->decision = m_decision.GetDecision();
+    }
     // A call held back by a provisional decision gets its screen once the final one lets it ring.
     if (wasPending && !m_decisionPending && m_state == CALL_IDLE && m_callKind == CALL_KIND_MISSED &&
         m_screenEnabled && m_decision.GetDecision() == DECISION_RING) {
