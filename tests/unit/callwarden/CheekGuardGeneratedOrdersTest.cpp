@@ -17,8 +17,8 @@ namespace {
 const Person* const kPeople[] = {&kAlice, &kBob, &kCarol, &kDan};
 const Person& kBlocked = kDan;
 // 20,000 sequences in shards that run side by side.
-const int kShards = 8;
-const int kSequences = 2500;
+const int kShards = 16;
+const int kSequences = 1250;
 const int kMostEvents = 7;
 const uint32_t kSeed = 20261217;
 // How long passes between two events: every call's duration is its own.
