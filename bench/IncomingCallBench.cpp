@@ -133,8 +133,18 @@ struct Rig {
         }
     }
 
+    // The phone has no call left, and the window is idle again.
+    void EndCalls() {
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 0);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0);
+        PumpUntil([&] { return guard.GetState() == CALL_IDLE && !IsWindowVisible(guard.GetWindow()); });
+        KillTimer(guard.GetWindow(), CG_TIMER_REASSERT);
+        Pump(5);
+    }
+
     // One call: the phone's caller values, then the change of "Status"; the call then ends.
     bool Call(DWORD oid, double* bareUs, double* actionUs) {
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", ++callId);
         RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 1);
         RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"4255550100");
         RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Bench");
@@ -150,16 +160,49 @@ struct Rig {
         guard.armed = false;
         bare.armed = false;
 
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 0);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0);
-        PumpUntil([&] { return guard.GetState() == CALL_IDLE && !IsWindowVisible(guard.GetWindow()); });
-        KillTimer(guard.GetWindow(), CG_TIMER_REASSERT);
-        Pump(5);
+        EndCalls();
         return done;
     }
+
+    // One call that rings beside a connected one, which then ends: from that end to the action, as for
+    // a call that rang alone.
+    bool CallBeside(DWORD oid, double* bareUs, double* actionUs) {
+        const DWORD first = ++callId;
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", first);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"2065550111");
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"First");
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", 0xFFFFFFFF);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 1);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusIncoming);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", first);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusTalking);
+        PumpUntil([&] { return guard.GetState() == CALL_CONNECTED; });
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", ++callId);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"4255550100");
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Bench");
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 2);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusTalking | kStatusIncoming);
+        Pump(20);
+        // The ring bit does not change: the plain watcher hears nothing of this end.
+        guard.armed = true;
+        auto start = Clock::now();
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 1);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusIncoming);
+        bool done = PumpUntil([&] { return !guard.armed; });
+        *bareUs = 0;
+        *actionUs = std::chrono::duration<double, std::micro>(guard.acted - start).count();
+        guard.armed = false;
+        bare.armed = false;
+
+        EndCalls();
+        return done;
+    }
+
+    DWORD callId = 0;
 };
 
-void RunCalls(benchmark::State& state, bool blocked) {
+void RunCalls(benchmark::State& state, bool blocked, bool beside = false) {
     if (!hs::bench::BenchDevice::Get().Ok()) {
         state.SkipWithError(hs::bench::BenchDevice::Get().Error().c_str());
         return;
@@ -183,7 +226,9 @@ void RunCalls(benchmark::State& state, bool blocked) {
     for (auto _ : state) {
         double bareUs = 0;
         double actionUs = 0;
-        if (!rig->Call(0x10001, &bareUs, &actionUs)) {
+        const bool acted = beside ? rig->CallBeside(0x10001, &bareUs, &actionUs)
+                                  : rig->Call(0x10001, &bareUs, &actionUs);
+        if (!acted) {
             state.SkipWithError("the server did not act");
             break;
         }
@@ -209,7 +254,18 @@ void BM_IncomingCallAllowedToFirstPaint(benchmark::State& state) {
     RunCalls(state, false);
 }
 
+// The same with a second call up that ends, leaving the call to ring alone.
+void BM_IncomingCallBesideBlockedToEndKey(benchmark::State& state) {
+    RunCalls(state, true, true);
+}
+
+void BM_IncomingCallBesideAllowedToFirstPaint(benchmark::State& state) {
+    RunCalls(state, false, true);
+}
+
 BENCHMARK(BM_IncomingCallBlockedToEndKey)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncomingCallBesideBlockedToEndKey)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncomingCallBesideAllowedToFirstPaint)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncomingCallAllowedToFirstPaint)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

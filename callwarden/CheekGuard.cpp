@@ -49,8 +49,9 @@ CCheekGuard::CCheekGuard()
       m_decisionPending(FALSE),
       m_callerValuesFirst(FALSE),
       m_guardUnlocked(FALSE),
+      m_callerUnknown(FALSE),
+      m_unknownRingShown(FALSE),
       m_callId(0),
-      m_lastRungId(0),
       m_connectTick(0),
       m_postCallDue(FALSE),
       m_activeCalls(0),
@@ -145,7 +146,9 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
         case WM_CALLSRV_INCOMING:
             TakePhoneStatus(wParam);
-            EndCallsGone(&m_phoneStatus);
+            if (ReconcileCalls(m_phoneStatus, true)) {
+                break;
+            }
             if (wParam & kStatusIncoming) {
                 OnIncomingCall();
             } else {
@@ -154,15 +157,15 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             break;
         case WM_CALLSRV_INCOMINGNAME:
             // While a second call is up the incoming-caller values are its: the call followed keeps its
-            // own, and the waiting call takes those that are its own (a late identification).
-            if (m_waiting.IsPresent()) {
-                m_waiting.Identify();
-            } else {
+            // own, and the ledger takes those of the call they name (a late identification).
+            ReconcileCalls(m_phoneStatus, true);
+            if (!OthersFollowed()) {
                 OnCallerNameChanged();
             }
             break;
         case WM_CALLSRV_CALLING:
             TakePhoneStatus(wParam);
+            ReconcileCalls(m_phoneStatus, true);
             OnOutgoingCall();
             if (!(wParam & kStatusCalling)) {
                 FinishCall();
@@ -171,7 +174,7 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
         case WM_CALLSRV_TALKING: {
             TakePhoneStatus(wParam);
             // The guarded call that ended may have handed over to one still ringing: that one goes on.
-            const bool tookOver = EndCallsGone(&m_phoneStatus);
+            const bool tookOver = ReconcileCalls(m_phoneStatus, true);
             if (wParam & kStatusTalking) {
                 OnConnected();
             } else if (!tookOver) {
@@ -194,27 +197,24 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             m_postCall.UpdateOperator();
             break;
         case WM_CALLSRV_INCOMINGOID:
-            if (m_waiting.IsPresent()) {
-                m_waiting.Identify();
-            } else {
+            ReconcileCalls(m_phoneStatus, true);
+            if (!OthersFollowed()) {
                 OnCallerOidChanged();
             }
             break;
         case WM_CALLSRV_CALLEROID:
-            if (!m_waiting.IsPresent()) {
+            // A waiting call answered while another still rings changes no "Status" bit: the caller
+            // values the phone wrote for it tell.
+            ReconcileCalls(m_phoneStatus, true);
+            if (!OthersFollowed()) {
                 ReadCallerOidIntoDecision();
                 ReadNumberType();
-            } else {
-                // A waiting call answered while another still rings changes no "Status" bit: the
-                // caller values the phone wrote for it tell.
-                NoteWaitingCallAnswered();
             }
             break;
         case WM_CALLSRV_ACTIVECALLS: {
-            const DWORD before = m_activeCallsKnown ? m_activeCalls : 0;
             m_activeCalls = static_cast<DWORD>(wParam);
             m_activeCallsKnown = TRUE;
-            OnActiveCallsChanged(before);
+            OnActiveCallsChanged();
             break;
         }
         case WM_CALLSRV_BLOCKLIST:
@@ -254,6 +254,7 @@ void CCheekGuard::ResetCall() {
     m_focus = -1;
     m_callerValuesFirst = FALSE;
     m_guardUnlocked = FALSE;
+    m_callerUnknown = FALSE;
     m_callId = 0;
     m_connectTick = 0;
 }
@@ -271,18 +272,16 @@ void CCheekGuard::GuardAgain(BOOL reassert) {
 void CCheekGuard::OnIncomingCall() {
     DWORD active = 0;
     if (KnownActiveCalls(&active) && active > 1) {
-        // The phone's call; a connected one followed goes on, and this one is noted for when one of
-        // the two ends.
+        // The phone's call while another is up; the ledger follows it for when one of the two ends.
         Hide();
-        if (m_state == CALL_CONNECTED) {
-            NoteWaitingCall();
-        }
         return;
     }
     ResetCall();
-    m_waiting.Clear();
+    m_unknownRingShown = FALSE;
     m_callId = CallIdOf(GetIncomingCallId);
-    m_lastRungId = m_callId;
+    if (LedgerCall* call = m_ledger.Find(m_callId)) {
+        call->decidedAlone = true;
+    }
     m_screenEnabled = IsIncomingScreenEnabled();
     ReadCallerNumber();
     ReadCallerName();
@@ -290,6 +289,10 @@ void CCheekGuard::OnIncomingCall() {
     ApplyRules(TRUE);
     ReadNumberType();
     LocateCaller();
+    ShowDecided();
+}
+
+void CCheekGuard::ShowDecided() {
     // A rejected call is ended before any picture work: a costly picture must not keep it ringing. A
     // decision still waiting for the caller's contact shows the screen only once it says ring.
     if (WantsPicture()) {
@@ -326,16 +329,9 @@ void CCheekGuard::ShowIncomingScreen() {
 void CCheekGuard::OnRingStop() {
     StopRinging();
     if (m_state == CALL_CONNECTED) {
-        // The calls that rang beside the connected one and ended were told by the count: those still
-        // followed as ringing were answered.
-        for (int i = 0; i < m_waiting.Count(); ++i) {
-            if (m_waiting.At(i).IsRinging()) {
-                m_waiting.At(i).Answer();
-            }
-        }
         // The connected call of a hand-over may have been the one ringing: with no call left it ends here.
         FinishCall();
-        if (!m_waiting.IsPresent()) {
+        if (!OthersFollowed()) {
             GuardAgain(TRUE);
         }
         return;
@@ -373,6 +369,10 @@ void CCheekGuard::OnConnected() {
         return;
     }
     ConnectGuarded();
+    // The call connected is the one the ledger knows to be up, or none is shown.
+    if (m_ledger.Count() > 0) {
+        FollowGuardedCall();
+    }
 }
 
 void CCheekGuard::ConnectGuarded() {
@@ -406,9 +406,13 @@ void CCheekGuard::OnCallEnd() {
     KillTimers();
     DWORD active = 0;
     if (m_state == CALL_CONNECTED && KnownActiveCalls(&active) && active >= 1) {
-        // One of two calls ended: the remaining one is followed through to its own end.
+        // One of two calls ended: the remaining one is followed through to its own end. A call the
+        // ledger knows to be up is that one; a message late for a call taken over already changes nothing.
+        if (m_ledger.IsUp(m_callId) && !m_callerUnknown) {
+            return;
+        }
         Hide();
-        TakeOverRemainingCall(nullptr);
+        TakeOverRemainingCall(NextGuardedCall());
         return;
     }
     if (!IsPostCallScreenEnabled()) {
@@ -421,8 +425,9 @@ void CCheekGuard::OnCallEnd() {
 }
 
 void CCheekGuard::OnOutgoingCall() {
-    // A second call dialled while one is up is the phone's: the connected call keeps what it shows.
-    if (m_state == CALL_CONNECTED) {
+    // A call dialled while another is up is the phone's: the call shown keeps what it shows, and the
+    // ledger follows the dialled one for when it is the only one.
+    if (m_state == CALL_CONNECTED || m_state == CALL_RINGING || m_ledger.Count() > 1) {
         return;
     }
     m_callKind = CALL_KIND_DIALLING;
@@ -472,6 +477,9 @@ void CCheekGuard::OnCallerOidChanged() {
 void CCheekGuard::ApplyRules(BOOL retryAllowed) {
     BOOL wasPending = m_decisionPending;
     m_decision.Decide(retryAllowed, m_number, m_name);
+    if (LedgerCall* call = m_ledger.Find(m_callId)) {
+        call->decision = m_decision.GetDecision();
+    }
     // A call held back by a provisional decision gets its screen once the final one lets it ring.
     if (wasPending && !m_decisionPending && m_state == CALL_IDLE && m_callKind == CALL_KIND_MISSED &&
         m_screenEnabled && m_decision.GetDecision() == DECISION_RING) {
@@ -530,7 +538,7 @@ LRESULT CCheekGuard::OnTimer(HWND window, WPARAM wParam, LPARAM) {
             KillTimer(window, CG_TIMER_CALL_ENDS);
             DWORD status = 0;
             if (GetPhoneStatus(&status)) {
-                EndCallsGone(&status);
+                ReconcileCalls(status, true);
             }
             return 1;
         }
@@ -637,7 +645,9 @@ bool CCheekGuard::ShowPostCall() {
     DWORD active = 0;
     KnownActiveCalls(&active);
     if (active >= 1) {
-        TakeOverRemainingCall(nullptr);
+        if (!m_ledger.IsUp(m_callId) || m_callerUnknown) {
+            TakeOverRemainingCall(NextGuardedCall());
+        }
         return true;
     }
     CallRecord record = {};

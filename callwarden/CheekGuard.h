@@ -16,7 +16,7 @@
 #include "callwarden/CallRules.h"
 #include "callwarden/CheekGuardLayout.h"
 #include "callwarden/PostCall.h"
-#include "callwarden/WaitingCalls.h"
+#include "callwarden/CallLedger.h"
 #include "common/data/ContactSummary.h"
 #include "common/data/LocationTable.h"
 #include "common/gfx/VekNineGrid.h"
@@ -123,22 +123,29 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void OnCallerNameChanged();
     void OnCallerOidChanged();
     void ResetCall();
-    // The guarded call ended and another remains: it becomes the guarded call (null: the one the phone's
-    // values describe).
-    void TakeOverRemainingCall(CWaitingCall* remaining);
-    void OnActiveCallsChanged(DWORD before);
-    // The call the incoming-caller values describe rang beside the guarded one: it is followed unless it
-    // is followed already.
-    void NoteWaitingCall();
-    void NoteWaitingCallAnswered();
-    // The phone's count fell below the calls followed: those that ended are told apart by the status
-    // (null when none came with the count yet) and the caller values. True when the guarded one ended.
-    bool EndCallsGone(const DWORD* status);
-    // The identifier of a call that ended, 0 when the phone has not told which yet.
-    DWORD EndedCall(const DWORD* status);
-    // Ends a followed call; true when it was the guarded one.
-    bool EndCall(DWORD callId);
-    int CallsFollowed() const;
+    // The guarded call ended or may have, and another remains: the call known to be up becomes the
+    // guarded call (null: none is known, and no caller is shown).
+    void TakeOverRemainingCall(const LedgerCall* remaining);
+    void OnActiveCallsChanged();
+    // The ledger reconciled with the phone's values, and what they told acted on: the calls that ended,
+    // the guarded one followed, a call that rings alone decided. True when another call took over.
+    bool ReconcileCalls(DWORD status, bool statusKnown);
+    bool CallEnded(const LedgerEnd& end, DWORD active, std::vector<LedgerEnd>* windows);
+    const LedgerCall* NextGuardedCall();
+    // The guard shows a call known to be up, or none; true when it changed the call shown.
+    bool FollowGuardedCall();
+    bool RingAloneIfDue(DWORD status, DWORD active);
+    bool GuardAloneIfDue(DWORD status);
+    // A call that rang beside another and is now the only one (null: not told which yet).
+    void RingAlone(const LedgerCall* call);
+    void TakeCaller(const LedgerCall& call);
+    void TakeNoCaller();
+    // The guarded call may be another's: it stays followed, showing no caller.
+    void ShowNoCaller();
+    // The decided call gets its screen, or the window hides.
+    void ShowDecided();
+    // Calls other than the guarded one are up or may be.
+    bool OthersFollowed() const;
     // Whole seconds since the guarded call connected, counted from the tick so that a call taken over
     // keeps its fraction of a second.
     int ConnectedSeconds() const;
@@ -147,9 +154,9 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     // reader must not take the state after a later change for the one a message was about.
     bool KnownActiveCalls(DWORD* count) const;
     void TakePhoneStatus(WPARAM status);
-    // A waiting call that was answered ended and the guarded one goes on: its own post-call window above
-    // the guard.
-    void WaitingCallEnded(CWaitingCall* call);
+    // A call that was answered beside the guarded one ended (or one that is not told yet): its own
+    // post-call window above the guard.
+    void WaitingCallEnded(const LedgerEnd& end);
     // Whether the picture is worth reading: the call is followed and was not rejected.
     bool WantsPicture() const;
     // The guard of the connected call comes back after a waiting call, unless the user unlocked it.
@@ -182,8 +189,9 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     // screens show it and names its place ("Unknown" when none).
     void PlaceNumber(LPWSTR number, int numberChars, LPWSTR location, int locationChars);
     void LocateCaller();
-    // A waiting call's number and place as a first call's, the guarded call's place staying selected.
-    void LocateWaitingCaller(CWaitingCall* call);
+    // Another call's number as the screens show it and its place, the guarded call's place staying
+    // selected.
+    void PlaceOtherNumber(LPCWSTR number, LPWSTR shown, int shownChars, LPWSTR location, int locationChars);
     void UpdateLocalTime();
     void BuildDefaultComposite();
     void BuildComposite(CVekSurface* picture);
@@ -272,12 +280,13 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     BOOL m_callerValuesFirst;
     // The user unlocked the guard: it stays away for the rest of the call.
     BOOL m_guardUnlocked;
-    CWaitingCalls m_waiting;
+    // The guarded call may be another than the one the values named: no caller is shown for it.
+    BOOL m_callerUnknown;
+    // The screen of a ringing call not told apart yet has come.
+    BOOL m_unknownRingShown;
+    CCallLedger m_ledger;
     // The phone's identifier of the call followed (0 when it names none).
     DWORD m_callId;
-    // The last call taken from the incoming-caller values: a count that rises for a dialled call finds
-    // them unchanged.
-    DWORD m_lastRungId;
     DWORD m_connectTick;
     // The post-call window of a ring that stopped is still to come; a new call cancels it.
     BOOL m_postCallDue;

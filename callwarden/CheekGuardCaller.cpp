@@ -39,6 +39,10 @@ DWORD CCheekGuard::CallIdOf(int (*readCallId)(DWORD* id)) {
 }
 
 bool CCheekGuard::DescribesThisCall(int (*readCallId)(DWORD* id)) const {
+    if (m_callerUnknown) {
+        // Which call is followed is not told yet: no caller's values are taken for it.
+        return false;
+    }
     DWORD callId = 0;
     return m_callId == 0 || !readCallId(&callId) || callId == m_callId;
 }
@@ -203,17 +207,15 @@ void CCheekGuard::LocateCaller() {
     Invalidate(m_layout.locationPanel);
 }
 
-void CCheekGuard::LocateWaitingCaller(CWaitingCall* call) {
+void CCheekGuard::PlaceOtherNumber(LPCWSTR number, LPWSTR shown, int shownChars, LPWSTR location,
+                                   int locationChars) {
     const LocationEntry* guarded = m_locations.GetSelected();
     const BOOL guardedIsCountry = m_locations.IsSelectionCountry();
     const int guardedCode = guarded == nullptr ? 0
                             : guardedIsCountry ? guarded->countryCode
                                                : guarded->areaNumber;
-    WCHAR number[64] = {};
-    WCHAR location[256] = {};
-    m_string->Copy(number, call->GetNumber());
-    PlaceNumber(number, 64, location, 256);
-    call->SetShown(number, location);
+    m_string->Copy(shown, shownChars, number);
+    PlaceNumber(shown, shownChars, location, locationChars);
     m_locations.Select(guardedCode, guardedIsCountry);
 }
 

@@ -1,5 +1,5 @@
-// The calls beside the guarded one: each call the phone reports is followed by its identifier, from its
-// ring to its end, and the call that ends is told apart from those that remain.
+// The calls beside the guarded one, as the ledger follows them: the call that ends is the one the phone's
+// values tell, and where they cannot tell yet, no window shows a caller who may be another's.
 #include "callwarden/CallServerMessages.h"
 #include "callwarden/CallerState.h"
 #include "callwarden/CheekGuard.h"
@@ -7,22 +7,7 @@
 
 namespace {
 
-// The followed call with the highest or the lowest identifier among those connected (or ringing), but
-// the one left out.
-CWaitingCall* Pick(CWaitingCalls& calls, bool connected, bool highest, DWORD leftOut) {
-    CWaitingCall* picked = nullptr;
-    for (int i = 0; i < calls.Count(); ++i) {
-        CWaitingCall& call = calls.At(i);
-        if ((call.IsAnswered() != FALSE) != connected || call.GetId() == leftOut) {
-            continue;
-        }
-        if (picked == nullptr ||
-            (highest ? call.GetId() > picked->GetId() : call.GetId() < picked->GetId())) {
-            picked = &call;
-        }
-    }
-    return picked;
-}
+const WCHAR kUnknown[] = u"Unknown";
 
 }  // namespace
 
@@ -36,162 +21,271 @@ void CCheekGuard::ArmDurationTimer() {
     SetTimer(m_window, CG_TIMER_DURATION, 1000 - intoSecond, nullptr);
 }
 
-int CCheekGuard::CallsFollowed() const {
-    return (m_state == CALL_CONNECTED ? 1 : 0) + m_waiting.Count();
-}
-
-void CCheekGuard::OnActiveCallsChanged(DWORD before) {
-    if (m_state != CALL_CONNECTED) {
-        return;
-    }
-    if (m_activeCalls > before) {
-        // A second ringing call changes no "Status" bit: the count is all the phone tells of it.
-        NoteWaitingCall();
-        return;
-    }
-    EndCallsGone(nullptr);
-}
-
-void CCheekGuard::NoteWaitingCall() {
-    const DWORD callId = CallIdOf(GetIncomingCallId);
-    if (callId == 0) {
-        // A phone that names no call: one waiting call, the newest.
-        m_waiting.Clear();
-    } else if (callId == m_callId || callId == m_lastRungId || m_waiting.Find(callId) != nullptr) {
-        return;
-    }
-    CWaitingCall* call = m_waiting.Ring();
-    if (call != nullptr) {
-        LocateWaitingCaller(call);
-    }
-    m_lastRungId = callId;
-}
-
-void CCheekGuard::NoteWaitingCallAnswered() {
-    CWaitingCall* call = m_waiting.Find(CallIdOf(GetCallerCallId));
-    if (call != nullptr && call->IsRinging()) {
-        call->Answer();
-    }
-}
-
-bool CCheekGuard::EndCallsGone(const DWORD* status) {
-    DWORD active = 0;
-    if (m_state != CALL_CONNECTED || !KnownActiveCalls(&active) || active == 0 ||
-        CallsFollowed() <= static_cast<int>(active)) {
-        // With no call left the guarded call's own end tells it.
-        KillTimer(m_window, CG_TIMER_CALL_ENDS);
-        return false;
-    }
-    while (m_state == CALL_CONNECTED && CallsFollowed() > static_cast<int>(active)) {
-        const DWORD ended = EndedCall(status);
-        if (ended == 0) {
-            // The status that follows the count, or a look at it a moment later, tells.
-            SetTimer(m_window, CG_TIMER_CALL_ENDS, 100, nullptr);
-            return false;
-        }
-        const int followed = CallsFollowed();
-        if (EndCall(ended)) {
-            KillTimer(m_window, CG_TIMER_CALL_ENDS);
+bool CCheekGuard::OthersFollowed() const {
+    for (int i = 0; i < m_ledger.Count(); ++i) {
+        if (m_ledger.At(i).id != m_callId || m_callId == 0) {
             return true;
         }
-        if (CallsFollowed() == followed) {
-            break;
-        }
     }
-    KillTimer(m_window, CG_TIMER_CALL_ENDS);
-    return false;
+    return m_ledger.IsLost();
 }
 
-DWORD CCheekGuard::EndedCall(const DWORD* status) {
-    const bool ringing = m_waiting.IsRinging() != FALSE;
-    if (status == nullptr && ringing) {
-        // A ringing call that ended and a connected one are told apart only by the status.
-        return 0;
+void CCheekGuard::OnActiveCallsChanged() {
+    // A second ringing call changes no "Status" bit: the count is all the phone tells of it. Which call
+    // ended is told by the status that follows the count, or by a look at it a moment later.
+    ReconcileCalls(m_phoneStatus, false);
+    if (m_ledger.Count() > static_cast<int>(m_activeCalls) || m_ledger.IsLost()) {
+        SetTimer(m_window, CG_TIMER_CALL_ENDS, 100, nullptr);
     }
-    // Without a status the calls followed are all connected, and one remains.
-    const bool talking = status == nullptr || (*status & kStatusTalking) != 0;
-    const bool stillRinging = status != nullptr && (*status & kStatusIncoming) != 0;
-    if (!talking) {
-        // None is connected any more: those that were have all ended, the guarded one last.
-        CWaitingCall* connected = Pick(m_waiting, true, false, 0);
-        return connected != nullptr ? connected->GetId() : m_callId;
-    }
-    // The phone names the newest connected call that remains.
-    const DWORD named = CallIdOf(GetCallerCallId);
-    NoteWaitingCallAnswered();
-    CWaitingCall* namedCall = m_waiting.Find(named);
-    if (ringing && !stillRinging) {
-        CWaitingCall* stopped = Pick(m_waiting, false, false, named);
-        if (stopped != nullptr) {
-            return stopped->GetId();
-        }
-    }
-    CWaitingCall* newest = Pick(m_waiting, true, true, 0);
-    const bool namedConnected =
-        named != 0 && (named == m_callId || (namedCall != nullptr && namedCall->IsAnswered()));
-    if (!namedConnected) {
-        // A phone that names none: the newest call that rang beside the guarded one.
-        return newest != nullptr ? newest->GetId() : 0;
-    }
-    // Every connected call newer than the one named has ended; else the oldest of the others.
-    const DWORD newestId = newest != nullptr && newest->GetId() > m_callId ? newest->GetId() : m_callId;
-    if (newestId != named) {
-        return newestId;
-    }
-    CWaitingCall* oldest = Pick(m_waiting, true, false, named);
-    if (named != m_callId && (oldest == nullptr || m_callId < oldest->GetId())) {
-        return m_callId;
-    }
-    return oldest != nullptr ? oldest->GetId() : 0;
 }
 
-bool CCheekGuard::EndCall(DWORD callId) {
-    if (callId == m_callId) {
-        // The one the phone names goes on as the guarded call, else the longest connected, else one ringing.
-        CWaitingCall* next = m_waiting.Find(CallIdOf(GetCallerCallId));
-        if (next == nullptr || !next->IsAnswered()) {
-            next = Pick(m_waiting, true, false, 0);
-        }
-        if (next == nullptr) {
-            next = Pick(m_waiting, false, false, 0);
-        }
-        KillTimers();
-        Hide();
-        TakeOverRemainingCall(next);
-        return true;
-    }
-    CWaitingCall* call = m_waiting.Find(callId);
-    if (call == nullptr) {
+bool CCheekGuard::ReconcileCalls(DWORD status, bool statusKnown) {
+    DWORD active = 0;
+    if (!KnownActiveCalls(&active)) {
         return false;
     }
-    if (call->IsAnswered()) {
-        WaitingCallEnded(call);
-    } else {
-        // Missed: the phone's to tell.
-        m_waiting.Remove(call);
+    PhoneCallValues values = {};
+    values.count = active;
+    values.status = status;
+    values.statusKnown = statusKnown;
+    values.incomingId = CallIdOf(GetIncomingCallId);
+    values.callerId = CallIdOf(GetCallerCallId);
+    std::vector<LedgerEnd> ended;
+    m_ledger.Reconcile(values, TickNow(), &ended);
+    if (statusKnown && m_ledger.Count() <= static_cast<int>(active)) {
+        KillTimer(m_window, CG_TIMER_CALL_ENDS);
+    }
+    bool tookOver = false;
+    // The windows of the calls that ended come above the call that goes on, once it is followed.
+    std::vector<LedgerEnd> windows;
+    for (const LedgerEnd& end : ended) {
+        tookOver = CallEnded(end, active, &windows) || tookOver;
+    }
+    if (m_state == CALL_CONNECTED && !tookOver) {
+        tookOver = FollowGuardedCall();
+    }
+    if (m_state == CALL_RINGING && (active > 1 || (!m_callerUnknown && !m_ledger.IsUp(m_callId)))) {
+        // Another call came beside the one on the screen, or it may have ended: both are the phone's
+        // until one rings alone.
+        StopRinging();
+        KillTimers();
+        Hide();
+        m_state = CALL_IDLE;
+        m_unknownRingShown = FALSE;
+        if (LedgerCall* call = m_ledger.Find(m_callId)) {
+            call->decidedAlone = false;
+            call->rangBeside = true;
+        }
+    }
+    for (const LedgerEnd& end : windows) {
+        WaitingCallEnded(end);
+    }
+    if (active == 0) {
+        m_unknownRingShown = FALSE;
+    }
+    if (statusKnown && (RingAloneIfDue(status, active) || GuardAloneIfDue(status))) {
+        tookOver = true;
+    }
+    return tookOver;
+}
+
+bool CCheekGuard::CallEnded(const LedgerEnd& end, DWORD active, std::vector<LedgerEnd>* windows) {
+    const bool guarded = end.known && end.call.id == m_callId && m_callId != 0;
+    if (!end.known) {
+        if (end.anyConnected && active > 0) {
+            // A call that was connected ended, but which is not told yet: its window tells no caller.
+            windows->push_back(end);
+        }
+        return false;
+    }
+    if (!guarded) {
+        // Answered beside the guarded one: its own window; missed or never connected: the phone's to tell.
+        if (end.call.state == LEDGER_CONNECTED && active > 0) {
+            windows->push_back(end);
+        }
+        return false;
+    }
+    if (active == 0 || m_state != CALL_CONNECTED) {
+        // The last call, or one not guarded: its own end tells it.
+        return false;
+    }
+    KillTimers();
+    Hide();
+    const LedgerCall* next = NextGuardedCall();
+    if (next == nullptr && (m_phoneStatus & kStatusTalking) == 0) {
+        // None connected remains: a call that rings on alone is decided as one.
+        ResetCall();
+        m_state = CALL_IDLE;
+        return true;
+    }
+    TakeOverRemainingCall(next);
+    return true;
+}
+
+const LedgerCall* CCheekGuard::NextGuardedCall() {
+    // The one the phone names goes on as the guarded call, else the longest connected, else none.
+    const LedgerCall* next = m_ledger.NamedConnected();
+    if (next == nullptr || next->id == m_callId) {
+        next = m_ledger.OldestConnected(m_callId);
+    }
+    return next;
+}
+
+bool CCheekGuard::FollowGuardedCall() {
+    const LedgerCall* guarded = m_ledger.Find(m_callId);
+    if (guarded != nullptr && guarded->state == LEDGER_CONNECTED && m_ledger.IsUp(m_callId)) {
+        if (!m_callerUnknown) {
+            return false;
+        }
+        // The values now tell that the guarded call is up: it shows its caller again.
+        TakeOverRemainingCall(guarded);
+        return true;
+    }
+    if (m_ledger.Count() == 0) {
+        // Nothing the ledger follows: the call's own flow tells it.
+        return false;
+    }
+    if (guarded != nullptr && guarded->state == LEDGER_CONNECTED) {
+        // It may have ended or may be the one up: no caller is shown until the values tell.
+        if (!m_callerUnknown) {
+            ShowNoCaller();
+        }
+        return false;
+    }
+    // The guarded call ended: a call known to be up is shown, else no caller at all.
+    const LedgerCall* next = NextGuardedCall();
+    if (next == nullptr && m_callerUnknown && m_callId == 0) {
+        // No caller is shown already.
+        return false;
+    }
+    const bool guardUp = IsWindowVisible(m_window) != 0;
+    TakeOverRemainingCall(next);
+    if (!guardUp) {
+        Hide();
+    }
+    return true;
+}
+
+bool CCheekGuard::RingAloneIfDue(DWORD status, DWORD active) {
+    // The call that remains rings alone: it is decided as a call that rang alone would be.
+    if (active != 1 || (status & (kStatusIncoming | kStatusCalling | kStatusTalking)) != kStatusIncoming) {
+        return false;
+    }
+    if (m_state == CALL_RINGING && m_ledger.IsUp(m_callId)) {
+        return false;
+    }
+    LedgerCall* call = m_ledger.OnlyRingingCall();
+    if (call != nullptr) {
+        if (call->decidedAlone || !call->rangBeside) {
+            return false;
+        }
+        call->decidedAlone = true;
+        RingAlone(call);
+        return true;
+    }
+    if (m_ledger.Count() > 1 && !m_unknownRingShown) {
+        // Which of the calls that rang remains is not told yet: its screen shows no caller.
+        m_unknownRingShown = TRUE;
+        RingAlone(nullptr);
+        return true;
     }
     return false;
 }
 
-void CCheekGuard::WaitingCallEnded(CWaitingCall* call) {
+bool CCheekGuard::GuardAloneIfDue(DWORD status) {
+    // A call connected beside another that was followed is the only one connected now, none rings: the
+    // guard comes up for it.
+    if (m_state != CALL_IDLE || (status & kStatusTalking) == 0 || (status & kStatusIncoming) != 0) {
+        return false;
+    }
+    const LedgerCall* next = m_ledger.NamedConnected();
+    if (next == nullptr) {
+        next = m_ledger.OldestConnected(0);
+    }
+    if (next == nullptr || !next->rangBeside) {
+        return false;
+    }
+    TakeOverRemainingCall(next);
+    return true;
+}
+
+void CCheekGuard::RingAlone(const LedgerCall* call) {
+    ResetCall();
+    m_callId = call != nullptr ? call->id : 0;
+    m_callerUnknown = call == nullptr ? TRUE : FALSE;
+    m_screenEnabled = IsIncomingScreenEnabled();
+    if (call != nullptr) {
+        TakeCaller(*call);
+        ApplyRules(TRUE);
+    }
+    LocateCaller();
+    ShowDecided();
+}
+
+void CCheekGuard::TakeCaller(const LedgerCall& call) {
+    m_string->Copy(m_number, 64, call.number);
+    m_string->Copy(m_name, 256, call.name);
+    m_string->Copy(m_numberType, 8, call.numberType);
+    m_decision.SetCallerOid(call.oid);
+    m_rules.SetCallerName(m_name);
+    Invalidate(m_layout.name);
+    Invalidate(m_layout.number);
+}
+
+void CCheekGuard::ShowNoCaller() {
+    m_callerUnknown = TRUE;
+    TakeNoCaller();
+    LocateCaller();
+    LoadPicture();
+    const LocationEntry* place = m_locations.GetSelected();
+    m_globeFrame = place != nullptr ? place->globeFrame : 0;
+    InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void CCheekGuard::TakeNoCaller() {
+    m_string->Copy(m_number, kUnknown);
+    m_string->Copy(m_name, kUnknown);
+    m_numberType[0] = 0;
+    m_decision.SetCallerOid(-1);
+    m_rules.SetCallerName(m_name);
+    Invalidate(m_layout.name);
+    Invalidate(m_layout.number);
+}
+
+void CCheekGuard::WaitingCallEnded(const LedgerEnd& end) {
     CallRecord record = {};
-    record.name = call->GetName();
-    record.number = call->GetShownNumber();
-    record.numberType = call->GetNumberType();
-    record.location = call->GetLocation();
-    record.oid = call->GetOid();
-    record.startTime = call->GetConnectTime();
-    record.seconds = call->GetSeconds();
+    WCHAR number[64] = {};
+    WCHAR location[256] = {};
+    if (end.known) {
+        PlaceOtherNumber(end.call.number, number, 64, location, 256);
+        record.name = end.call.name;
+        record.numberType = end.call.numberType;
+        record.oid = end.call.oid;
+        record.startTime = end.call.connectTime;
+        record.seconds = CCallLedger::Seconds(end.call, TickNow());
+    } else {
+        // None of the callers it may have been: no name, no number to call back or block.
+        m_string->Copy(number, kUnknown);
+        m_string->Copy(location, kUnknown);
+        record.name = kUnknown;
+        record.numberType = u"";
+        record.oid = -1;
+        GetLocalTime(&record.startTime);
+        record.seconds = 0;
+    }
+    record.number = number;
+    record.location = location;
     record.blockList = m_rules.GetBlockList();
-    record.kind = CALL_KIND_ANSWERED;
+    record.kind = end.known && !end.call.caughtRinging && !end.call.incoming ? CALL_KIND_OUTGOING_CONNECTED
+                                                                             : CALL_KIND_ANSWERED;
     const bool postCall = IsPostCallScreenEnabled() != FALSE;
     if (postCall) {
         m_postCall.SetCall(&record);
     }
-    m_waiting.Remove(call);
-    if (m_waiting.IsPresent()) {
-        // Another call is still the phone's: the guard stays away.
+    if (OthersFollowed()) {
+        // Another call is still the phone's: the guard stays away, or beneath the window.
         if (postCall) {
+            KillTimer(m_window, CG_TIMER_REASSERT);
             m_postCall.Show(TRUE);
         }
         return;
@@ -205,41 +299,22 @@ void CCheekGuard::WaitingCallEnded(CWaitingCall* call) {
     }
 }
 
-// After the guarded call ended with others up: the one that remains is read again from the phone. A
-// connected one becomes the call of the cheek guard at once, as the call it is (one that rang while the
-// other was up came in; any other was dialled); one still ringing stays the phone's until it connects.
-void CCheekGuard::TakeOverRemainingCall(CWaitingCall* remaining) {
-    const bool connected =
-        remaining != nullptr ? remaining->IsAnswered() != FALSE : (m_phoneStatus & kStatusTalking) != 0;
-    const bool cameIn = remaining != nullptr || m_waiting.IsPresent();
-    const bool answered = remaining != nullptr && remaining->IsAnswered();
-    const SYSTEMTIME connectTime = answered ? remaining->GetConnectTime() : SYSTEMTIME();
-    const DWORD connectTick = answered ? remaining->GetConnectTick() : 0;
-    // The phone wrote the caller values again for a connected call that remains; one still ringing is the
-    // one its incoming-caller values describe.
-    const DWORD callId =
-        remaining != nullptr ? remaining->GetId() : CallIdOf(connected ? GetCallerCallId : GetIncomingCallId);
-    CWaitingCall taken = remaining != nullptr ? *remaining : CWaitingCall();
-    if (remaining != nullptr) {
-        m_waiting.Remove(remaining);
-    }
+// After the guarded call ended with others up, or while it may have: the call known to be up becomes the
+// call of the cheek guard at once, as the call it is (one that rang came in; any other was dialled); with
+// none known, the guard shows no caller until the values tell.
+void CCheekGuard::TakeOverRemainingCall(const LedgerCall* remaining) {
+    const bool connected = remaining != nullptr ? remaining->state == LEDGER_CONNECTED
+                                                : (m_phoneStatus & kStatusTalking) != 0;
+    const LedgerCall taken = remaining != nullptr ? *remaining : LedgerCall{};
+    const bool cameIn = remaining != nullptr ? taken.incoming : true;
     ResetCall();
     m_callerValuesFirst = connected ? TRUE : FALSE;
-    m_callId = callId;
-    ReadCallerNumber();
-    ReadCallerName();
-    ReadCallerOidIntoDecision();
-    ReadNumberType();
-    if (remaining != nullptr && !DescribesThisCall(GetIncomingCallId)) {
-        // The incoming-caller values are a later call's: the number type is the one read at the ring.
-        m_string->Copy(m_numberType, 8, taken.GetNumberType());
-        if (!DescribesThisCall(GetCallerCallId)) {
-            // Neither set of the phone's values is this call's any more: it keeps what was read of it.
-            m_string->Copy(m_number, 64, taken.GetNumber());
-            m_string->Copy(m_name, 256, taken.GetName());
-            m_decision.SetCallerOid(taken.GetOid());
-            m_rules.SetCallerName(m_name);
-        }
+    m_callId = remaining != nullptr ? taken.id : 0;
+    m_callerUnknown = remaining != nullptr ? FALSE : TRUE;
+    if (remaining != nullptr) {
+        TakeCaller(taken);
+    } else {
+        TakeNoCaller();
     }
     LocateCaller();
     LoadPicture();
@@ -253,14 +328,14 @@ void CCheekGuard::TakeOverRemainingCall(CWaitingCall* remaining) {
     }
     m_callKind = cameIn ? CALL_KIND_MISSED : CALL_KIND_DIALLING;
     ConnectGuarded();
-    if (m_waiting.IsRinging()) {
+    if ((m_phoneStatus & kStatusIncoming) != 0) {
         // Another call still rings: the phone's, until it is answered or goes.
         Hide();
     }
-    if (answered) {
+    if (remaining != nullptr) {
         // It has been connected since it was answered, to the millisecond.
-        m_callStart = connectTime;
-        m_connectTick = connectTick;
+        m_callStart = taken.connectTime;
+        m_connectTick = taken.connectTick;
         m_durationSeconds = ConnectedSeconds();
         ArmDurationTimer();
         Invalidate(m_layout.duration);

@@ -296,9 +296,10 @@ TEST_P(IncomingCallTest, ASecondCallDuringACallOnlyHidesTheServer) {
     EXPECT_EQ(Count("key", ""), 0u);
 }
 
-// The connected call ends while a second one waits: no cheek guard over a call that still rings; once the
-// second is answered the guard comes up for it.
-TEST_P(IncomingCallTest, TheCallLeftWaitingIsGuardedOnlyOnceAnswered) {
+// The connected call ends while a second one waits: the second rings alone and gets the incoming-call
+// screen, as a call that rang alone does, in front of the phone's dialog; once it is answered the guard
+// comes up for it.
+TEST_P(IncomingCallTest, TheCallLeftWaitingGetsItsScreenThenItsGuard) {
     StartCallwarden();
     ASSERT_EQ(Handset({"call", SeededContact().number}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
@@ -309,8 +310,8 @@ TEST_P(IncomingCallTest, TheCallLeftWaitingIsGuardedOnlyOnceAnswered) {
 
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     ASSERT_TRUE(WaitJournal("phone", "ended"));
-    EXPECT_FALSE(WaitGuard(true, 1500)) << "the waiting call still rings";
-    EXPECT_TRUE(DialogVisible());
+    EXPECT_TRUE(WaitGuard(true)) << "the call that rings alone has no screen";
+    EXPECT_TRUE(WaitFor([&] { return !DialogVisible(); })) << "the phone's dialog stays in front";
 
     ASSERT_EQ(Handset({"answer"}).code, 0);
     EXPECT_TRUE(WaitGuard(true));

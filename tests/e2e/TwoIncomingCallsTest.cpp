@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ const char kPhoneKey[] = "HKLM\\System\\State\\Vuzez";
 const char kAlice[] = "2065550111";
 const char kBob[] = "2065550122";
 const char kCarol[] = "2065550144";
+const char kDan[] = "2065550155";
 
 struct Area {
     uint32_t left, top, right, bottom;
@@ -65,6 +67,7 @@ class CallOrderTest : public e2e::DeviceTest {
         m_bobOid = static_cast<uint32_t>(std::stoul(bob.out));
         ASSERT_EQ(
             Handset({"phone", "contact", "add", "first", "Carol", "last", "Cole", "mobile", kCarol}).code, 0);
+        ASSERT_EQ(Handset({"phone", "contact", "add", "first", "Dan", "last", "Dale", "mobile", kDan}).code, 0);
         StartProgram("callwarden");
         ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
         m_callwarden = WaitWindow("ClassCallwarden");
@@ -137,6 +140,13 @@ class CallOrderTest : public e2e::DeviceTest {
         ASSERT_FALSE(WaitLine(from, "phone", "connected").empty());
     }
     void HangUp(uint32_t call) { ASSERT_EQ(Handset({"hangup", "--call", std::to_string(call)}).code, 0); }
+    // The far end of the newest call with the number hangs up.
+    void HangUp(const std::string& number) { ASSERT_EQ(Handset({"hangup", number}).code, 0); }
+    // The user dials, and the far end picks up.
+    void DialAnswered(const std::string& number) {
+        ASSERT_EQ(Handset({"dial", number}).code, 0);
+        Answer();
+    }
 
     // The post-call window of a call that ended: its caller and its More Info rows, read as they settle,
     // or compared with what they should show; the window is closed again.
@@ -175,11 +185,17 @@ class CallOrderTest : public e2e::DeviceTest {
     }
 
     // What a caller's call alone shows: guarded while connected, then ended; answered at a device time
-    // when one is given, and then with its start time.
-    Shown Alone(const std::string& number, const char* answeredAt = nullptr) {
+    // when one is given, and then with its start time. A call dialled when asked.
+    Shown Alone(const std::string& number, const char* answeredAt = nullptr, bool dialled = false) {
         Shown shown;
-        const uint32_t call = Ring(number);
-        EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
+        uint32_t call = 0;
+        if (dialled) {
+            EXPECT_EQ(Handset({"dial", number}).code, 0);
+            call = RegGetDword(kPhoneKey, "Caller Call ID").value_or(0);
+        } else {
+            call = Ring(number);
+            EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
+        }
         Answer(answeredAt);
         EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
         shown.guard = Settled(kGuardCaller);
@@ -343,5 +359,148 @@ INSTANTIATE_TEST_SUITE_P(Rings, NextCallTest,
                          ::testing::Values(NextCallCase{"AfterAShortRing", false},
                                            NextCallCase{"AfterALongRing", true}),
                          [](const ::testing::TestParamInfo<NextCallCase>& info) { return info.param.name; });
+
+// The orders beside those: calls that ring, are dialled, are missed and end in an order where the phone's
+// values tell late which call it was, or tell it only through a call left ringing alone.
+// Callwarden catches up with each of the phone's events before the next, as a user's pace lets it: a
+// reader that falls several events behind finds values the phone has written over, and tells no call
+// apart until they agree again.
+class EveryOrderTest : public CallOrderTest {
+  protected:
+    // The post-call window of a call whose caller the values could not tell: no caller's name or number.
+    void EndedWithoutCaller(const std::vector<const Shown*>& others) {
+        ASSERT_TRUE(WaitShown("ClassPostCall", true));
+        const std::vector<uint32_t> shown = Settled(kPostCallCaller);
+        for (const Shown* other : others) {
+            EXPECT_NE(shown, other->postCall) << "the window names a caller who may still be on the line";
+        }
+        Shot(Device() + "/post-call-without-caller.png");
+        ASSERT_EQ(Handset({"tap", kQuitX, kQuitY}).code, 0);
+        ASSERT_TRUE(WaitShown("ClassPostCall", false));
+    }
+};
+
+// Two calls ring beside a connected one; the older is missed, then the connected one ends. Which of the
+// two rings on is not told until it is answered: its screen shows neither caller, then Bob's call is
+// guarded and ends as his.
+TEST_F(EveryOrderTest, TheCallThatRingsOnIsNotTheMissedCaller) {
+    const Shown bob = Alone(kBob);
+    const Shown carol = Alone(kCarol);
+    ASSERT_FALSE(HasFailure());
+
+    Ring(kAlice);
+    CallwardenCaughtUp();
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    Answer();
+    CallwardenCaughtUp();
+    Ring(kCarol);
+    CallwardenCaughtUp();
+    Ring(kBob);
+    CallwardenCaughtUp();
+    HangUp(std::string(kCarol));
+    CallwardenCaughtUp();
+    HangUp(std::string(kAlice));
+    CallwardenCaughtUp();
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true)) << "the call that rings alone has no screen";
+    const std::vector<uint32_t> ringing = Settled(kGuardCaller);
+    EXPECT_NE(ringing, carol.guard) << "the screen names the missed caller";
+    EXPECT_NE(ringing, bob.guard) << "the screen names a caller the values did not tell";
+    Shot(Device() + "/rings-on.png");
+    Answer();
+    CallwardenCaughtUp();
+    EXPECT_TRUE(Shows(kGuardCaller, bob.guard)) << "Bob's guard is not his";
+    Shown unused;
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    Ended(kBob, &unused, &bob);
+}
+
+// A call dialled during a call is followed: the guard goes to it when the first ends, and its end is its
+// own, with its own time.
+TEST_F(EveryOrderTest, ACallDialledDuringACallIsFollowed) {
+    const Shown bob = Alone(kBob, kSecondAnswered, true);
+    ASSERT_FALSE(HasFailure());
+
+    DialAnswered(kAlice);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    ASSERT_EQ(Handset({"dial", kBob}).code, 0);
+    CallwardenCaughtUp();
+    Answer(kSecondAnswered);
+    CallwardenCaughtUp();
+    HangUp(std::string(kAlice));
+    CallwardenCaughtUp();
+    EXPECT_TRUE(Shows(kGuardCaller, bob.guard)) << "the guard still shows the call that ended";
+    Shown unused;
+    HangUp(std::string(kBob));
+    CallwardenCaughtUp();
+    Ended(kBob, &unused, &bob);
+}
+
+// Three calls connected and the middle one ends: the values cannot tell it from the first until the third
+// ends, so its window names no caller; then the third and the first each end as themselves, and the guard
+// shows the first again.
+TEST_F(EveryOrderTest, TheMiddleOfThreeConnectedCallsIsNeverGuessed) {
+    const Shown alice = Alone(kAlice, kFirstAnswered);
+    const Shown bob = Alone(kBob);
+    const Shown carol = Alone(kCarol, kSecondAnswered);
+    ASSERT_FALSE(HasFailure());
+
+    Ring(kAlice);
+    CallwardenCaughtUp();
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    Answer(kFirstAnswered);
+    CallwardenCaughtUp();
+    Ring(kBob);
+    CallwardenCaughtUp();
+    Answer();
+    CallwardenCaughtUp();
+    Ring(kCarol);
+    CallwardenCaughtUp();
+    Answer(kSecondAnswered);
+    CallwardenCaughtUp();
+    Ring(kDan);
+    CallwardenCaughtUp();
+    HangUp(std::string(kDan));
+    CallwardenCaughtUp();
+    HangUp(std::string(kBob));
+    CallwardenCaughtUp();
+    EndedWithoutCaller({&alice, &bob, &carol});
+    Shown unused;
+    HangUp(std::string(kCarol));
+    CallwardenCaughtUp();
+    Ended(kCarol, &unused, &carol);
+    EXPECT_TRUE(Shows(kGuardCaller, alice.guard)) << "the guard is not the call that remains";
+    HangUp(std::string(kAlice));
+    CallwardenCaughtUp();
+    Ended(kAlice, &unused, &alice);
+}
+
+// A blocked caller rings beside a call; once that call ends he rings alone and is rejected as a blocked
+// caller alone is, and the phone's ring stops.
+TEST_F(EveryOrderTest, ABlockedCallerLeftRingingAloneIsRejected) {
+    // A block-list record: kind 1 (a number), the number in 256 UTF-16 characters, no contact.
+    std::string record(520, '\0');
+    record[0] = 1;
+    for (size_t i = 0; kDan[i] != 0; ++i)
+        record[4 + 2 * i] = kDan[i];
+    std::ofstream(Device() + "/windows/kest_blocklist.dat", std::ios::binary) << record;
+    // The counter's notification reaches Callwarden before the calls'.
+    ASSERT_TRUE(RegSetDword("HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel", "Blocklistchanged", 1));
+
+    Ring(kAlice);
+    CallwardenCaughtUp();
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    Answer();
+    CallwardenCaughtUp();
+    const uint64_t from = JournalEnd();
+    Ring(kDan);
+    CallwardenCaughtUp();
+    CallwardenCaughtUp();
+    EXPECT_FALSE(InJournal(from, "key", "end")) << "a call rejected while another is up";
+    HangUp(std::string(kAlice));
+    CallwardenCaughtUp();
+    EXPECT_FALSE(WaitLine(from, "phone", "rejected").empty()) << "the blocked caller rings on alone";
+    EXPECT_TRUE(WaitFor([&] { return InJournal(from, "sound", "stop RingTone0"); })) << "the phone rings on";
+    EXPECT_FALSE(WindowShown("Dialog", "Vuzez - Incoming"));
+}
 
 }  // namespace

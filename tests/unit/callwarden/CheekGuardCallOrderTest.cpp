@@ -1,125 +1,9 @@
 // Calls in every order on a phone that writes its state values and tells their changes as the device's
 // phone does: a third call beside two, a call that rings just after another ended, a caller rejected
 // before any picture work, and a call taken over with the fraction of a second it had.
-#include <algorithm>
-
-#include "CheekGuardFlowFixture.h"
+#include "CheekGuardCallOrderFixture.h"
 
 namespace {
-
-struct Person {
-    const char16_t* number;
-    const char16_t* name;
-    DWORD oid;
-    const char16_t* numberType;
-};
-
-const Person kAlice = {u"2065550111", u"Able, Alice", static_cast<DWORD>(kContact), u"m"};
-const Person kBob = {u"2065550122", u"Baker, Bob", 0x10006, u"w"};
-const Person kCarol = {u"2065550144", u"Cole, Carol", 0x10007, u"h"};
-
-class CheekGuardCallOrderTest : public CheekGuardFlowTest {
-  protected:
-    struct Call {
-        DWORD id;
-        const Person* caller;
-        bool connected;
-    };
-
-    // A call rings: the incoming-caller values (their changes told before the status), then the count and
-    // the status. Its identifier.
-    DWORD RingCall(const Person& caller, bool identified = true) {
-        const DWORD id = ++m_lastCall;
-        const DWORD oid = identified ? caller.oid : kNoContact;
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", id);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", caller.number);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
-        Send(WM_CALLSRV_INCOMINGOID, oid);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName",
-                          identified ? caller.numberType : u"");
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name",
-                          identified ? caller.name : caller.number);
-        Send(WM_CALLSRV_INCOMINGNAME, 0);
-        if (m_calls.empty()) {
-            CallerValues(0, nullptr);
-        }
-        m_calls.push_back(Call{id, &caller, false});
-        Publish();
-        return id;
-    }
-    // The phone identifies a ringing caller late: the contact before the name.
-    void IdentifyLate(DWORD id) {
-        const Call* call = Find(id);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", id);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", call->caller->number);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", call->caller->oid);
-        Send(WM_CALLSRV_INCOMINGOID, call->caller->oid);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName",
-                          call->caller->numberType);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", call->caller->name);
-        Send(WM_CALLSRV_INCOMINGNAME, 0);
-    }
-    void AnswerCall(DWORD id) {
-        Find(id)->connected = true;
-        CallerValues(id, Find(id)->caller);
-        Publish();
-    }
-    // The far end hangs up: the caller values are written again for the newest connected call left.
-    void HangUp(DWORD id) {
-        m_calls.erase(
-            std::find_if(m_calls.begin(), m_calls.end(), [&](const Call& c) { return c.id == id; }));
-        for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
-            if (it->connected) {
-                CallerValues(it->id, it->caller);
-                break;
-            }
-        }
-        Publish();
-    }
-    void CallerValues(DWORD id, const Person* caller) {
-        const DWORD oid = caller != nullptr ? caller->oid : kNoContact;
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", id);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number",
-                          caller != nullptr ? caller->number : u"");
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", caller != nullptr ? caller->name : u"");
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", oid);
-        // An unchanged value is told to no one.
-        if (oid != m_callerOid) {
-            m_callerOid = oid;
-            Send(WM_CALLSRV_CALLEROID, oid);
-        }
-    }
-    // The count, then "Status"; one message for each bit that changed, in the order they were asked for.
-    void Publish() {
-        DWORD status = 0;
-        for (const Call& c : m_calls) {
-            status |= c.connected ? kStatusTalking : kStatusIncoming;
-        }
-        const DWORD before = m_status;
-        m_status = status;
-        Phone(status, static_cast<DWORD>(m_calls.size()));
-        if ((before ^ status) & kStatusIncoming) {
-            Send(WM_CALLSRV_INCOMING, status);
-        }
-        if ((before ^ status) & kStatusTalking) {
-            Send(WM_CALLSRV_TALKING, status);
-        }
-    }
-    Call* Find(DWORD id) {
-        for (Call& c : m_calls) {
-            if (c.id == id) {
-                return &c;
-            }
-        }
-        return nullptr;
-    }
-    std::u16string Shown() const { return m_guard.GetName(); }
-    std::u16string PostCallName() { return m_guard.GetPostCall().GetLastName(); }
-
-    std::vector<Call> m_calls;
-    DWORD m_status = 0;
-    DWORD m_callerOid = kNoContact;
-};
 
 // Alice's call is guarded, Bob's rang beside it and was answered a second later, Carol's rings beside
 // both. Whatever the order the three end in, each call that ends gets its own post-call window with its
@@ -148,7 +32,7 @@ TEST_P(CheekGuardThreeCallsTest, EachCallEndsAsItself) {
     ids[kA] = RingCall(kAlice);
     AnswerCall(ids[kA]);
     ASSERT_EQ(Shown(), kAlice.name);
-    Pump(1100);
+    Wait(1100);
     ids[kB] = RingCall(kBob);
     AnswerCall(ids[kB]);
     ids[kC] = RingCall(kCarol);
@@ -161,7 +45,7 @@ TEST_P(CheekGuardThreeCallsTest, EachCallEndsAsItself) {
             AnswerCall(ids[end.who]);
         }
         HangUp(ids[end.who]);
-        Pump(150);  // a look at the status the count came with
+        Wait(150);  // a look at the status the count came with
         if (end.postCall != kNobody) {
             ++windows;
             EXPECT_EQ(PostCallName(), callers[end.postCall]->name);
@@ -226,10 +110,10 @@ TEST_F(CheekGuardCallOrderTest, ACallTakenOverKeepsTheFractionOfASecondItHad) {
     AnswerCall(alice);
     const DWORD bob = RingCall(kBob);
     AnswerCall(bob);
-    Pump(1500);
+    Wait(1500);
     HangUp(alice);
     ASSERT_EQ(Shown(), kBob.name);
-    Pump(700);  // 2.2 s since Bob answered; 1 s and 0.7 s counted from whole seconds
+    Wait(700);  // 2.2 s since Bob answered; 1 s and 0.7 s counted from whole seconds
     EXPECT_EQ(m_guard.GetDurationSeconds(), 2);
     HangUp(bob);
     EXPECT_EQ(PostCallName(), kBob.name);
@@ -339,5 +223,41 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"default picture", "End"}},
                       RejectCase{"AContactLetThrough", RejectCase::kNone, false, {"contact picture"}}),
     [](const ::testing::TestParamInfo<RejectCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// More calls ring beside a connected one than the ledger follows: the one past the bound is taken for no
+// other. Answered as the first ends, the guard shows it or no caller, never the call that ended, and every
+// window after tells its own call or none.
+TEST_F(CheekGuardCallOrderTest, ACallPastTheBoundIsTakenForNoOther) {
+    const DWORD alice = RingCall(kAlice);
+    AnswerCall(alice);
+    std::vector<DWORD> waiting;
+    for (int i = 0; i < CCallLedger::kMaxCalls; ++i) {
+        waiting.push_back(RingCall(i % 2 != 0 ? kCarol : kBob));
+    }
+    const DWORD past = waiting.back();
+    const std::u16string pastName = Find(past)->caller->name;
+    AnswerCall(past);
+    HangUp(alice);
+    Wait(150);
+    EXPECT_TRUE(Shown() == u"Unknown" || Shown() == pastName) << testing::PrintToString(Shown());
+    const int windows = m_guard.GetPostCall().GetCallsShown();
+    for (DWORD id : waiting) {
+        if (id != past) {
+            HangUp(id);
+        }
+    }
+    Wait(150);
+    EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), windows) << "a window for a call that rang beside";
+    HangUp(past);
+    Wait(400);
+    EXPECT_TRUE(PostCallName() == u"Unknown" || PostCallName() == pastName)
+        << testing::PrintToString(PostCallName());
+    EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
+    EXPECT_TRUE(m_guard.keys.empty());
+}
 
 }  // namespace

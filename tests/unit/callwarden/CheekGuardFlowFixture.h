@@ -41,8 +41,12 @@ class RecordingCheekGuard : public CCheekGuard {
     std::vector<BYTE> keys;
     // What the window did, in order: "End", "Talk", "contact picture" and "default picture".
     std::vector<std::string> steps;
+    // The tick count the durations are counted by, once a test sets its own clock.
+    bool ownClock = false;
+    DWORD now = 0;
 
   protected:
+    DWORD TickNow() const override { return ownClock ? now : CCheekGuard::TickNow(); }
     void PressKey(BYTE virtualKey) override {
         keys.push_back(virtualKey);
         steps.push_back(virtualKey == kVkEnd ? "End" : "Talk");

@@ -176,9 +176,9 @@ TEST_F(CheekGuardFlowTest, WithoutCheekGuardTheConnectedCallHidesTheWindow) {
     EXPECT_FALSE(Visible());
 }
 
-// A call waits while another is connected; the connected one ends. The one that remains is read again from
-// the phone and is the phone's while it rings: the cheek guard comes up for it only once it connects, and
-// the post-call window tells its own caller.
+// A call waits while another is connected; the connected one ends. The one that remains rings alone and is
+// decided as a call that rang alone: its caller is let through and gets the incoming-call screen, the cheek
+// guard comes up for it only once it connects, and the post-call window tells its own caller.
 struct RemainingCallCase {
     const char* name;
     bool answered;
@@ -194,13 +194,14 @@ TEST_P(CheekGuardRemainingCallTest, TheRemainingCallIsItsOwnAndGuardedOnlyOnceCo
     // The first call ends while the second still rings.
     Phone(kStatusIncoming, 1);
     Send(WM_CALLSRV_TALKING, kStatusIncoming);
-    EXPECT_FALSE(Visible()) << "no cheek guard over a call that still rings";
-    EXPECT_NE(m_guard.GetState(), CALL_CONNECTED);
+    EXPECT_TRUE(Visible()) << "no incoming-call screen for the call that rings alone";
+    EXPECT_EQ(m_guard.GetState(), CALL_RINGING);
+    EXPECT_FALSE(m_guard.IsCheekGuardUp());
     EXPECT_EQ(std::u16string(m_guard.GetName()), u"2065550177");
     EXPECT_EQ(m_guard.GetCallerOid(), -1);
     EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0);
     Pump(300);  // the second look and a stopped ring's window have come
-    EXPECT_FALSE(Visible());
+    EXPECT_TRUE(Visible());
 
     if (c.answered) {
         Phone(kStatusTalking, 1);
