@@ -74,9 +74,15 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
         ASSERT_EQ(Handset({"seed"}).code, 0);
     }
 
+    // Callwarden's start is over once its message loop answers: the guard is made shown and then hidden,
+    // so a test that watches it before then may see it up without any call.
     void StartCallwarden() {
         StartProgram("callwarden");
-        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+        const uint64_t guard = WaitWindow("ClassCheekGuard", "Cheek Guard");
+        ASSERT_NE(guard, 0u);
+        char hwnd[24];
+        std::snprintf(hwnd, sizeof hwnd, "0x%llx", static_cast<unsigned long long>(guard));
+        ASSERT_EQ(Handset({"send", hwnd, "0"}).code, 0);
     }
 
     // The n-th seeded contact (in file-as order) that has a mobile number.
