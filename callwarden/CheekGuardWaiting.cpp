@@ -41,6 +41,13 @@ int CCheekGuard::CallsFollowed() const {
 }
 
 void CCheekGuard::OnActiveCallsChanged(DWORD before) {
+    if (m_state == CALL_RINGING && m_activeCalls > before && m_activeCalls > 1) {
+        // A second call rings beside the screen's, with no "Status" bit to tell: both are the phone's,
+        // whose Talk takes the newest. The screen's buttons would answer or ignore the other one.
+        KillTimer(m_window, CG_TIMER_PHONE_DIALOG);
+        Hide();
+        return;
+    }
     if (m_state != CALL_CONNECTED) {
         return;
     }

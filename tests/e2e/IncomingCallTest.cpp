@@ -302,6 +302,24 @@ TEST_P(IncomingCallTest, ASecondCallDuringACallOnlyHidesTheServer) {
     EXPECT_EQ(Count("key", ""), 0u);
 }
 
+// Two calls ring with none connected: both are the phone's. The first call's screen gives way to the
+// phone's dialog and stays away, and the user's Talk answers the one call the phone takes: the server
+// presses nothing of its own, which would answer the other as well.
+TEST_P(IncomingCallTest, TheTalkKeyBesideASecondRingingCallIsThePhonesAlone) {
+    StartCallwarden();
+    ASSERT_EQ(Handset({"call", SeededContact().number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    ASSERT_EQ(Handset({"call", SeededContact(5).number}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "incoming " + SeededContact(5).number));
+    EXPECT_TRUE(WaitGuard(false));
+    EXPECT_FALSE(WaitGuard(true, 1000)) << "the first call's screen over the second one's ring";
+
+    ASSERT_EQ(Handset({"key", "talk"}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "connected"));
+    EXPECT_FALSE(WaitFor([&] { return Count("phone", "connected") > 1; }, 1000)) << "both calls answered";
+    EXPECT_EQ(Count("key", ""), 0u);
+}
+
 // The connected call ends while a second one waits: no cheek guard over a call that still rings; once the
 // second is answered the guard comes up for it.
 TEST_P(IncomingCallTest, TheCallLeftWaitingIsGuardedOnlyOnceAnswered) {
