@@ -583,12 +583,14 @@ int CCheekGuard::Show(BOOL reassert) {
 
 LRESULT CCheekGuard::OnActivate(HWND window, WPARAM wParam, LPARAM) {
     WORD code = LOWORD(wParam);
+    DWORD active = 0;
     if (code == WA_ACTIVE) {
         SHFullScreen(window, kFullScreen);
         MoveWindow(window, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), TRUE);
-    } else if (code == WA_INACTIVE && m_state == CALL_RINGING && IsIncomingScreenEnabled()) {
-        // Only the phone's own incoming dialog gives way to the screen; any other window that comes to
-        // the front is the user's and stays.
+    } else if (code == WA_INACTIVE && m_state == CALL_RINGING && IsIncomingScreenEnabled() &&
+               !(KnownActiveCalls(&active) && active > 1)) {
+        // Only the phone's own incoming dialog gives way to the screen, and only while the screen's call
+        // rings alone; any other window that comes to the front is the user's and stays.
         HWND phoneDialog = FindWindowW(kPhoneDialogClass, kPhoneDialogTitle);
         HWND other = GetForegroundWindow();
         if (other == window || other == nullptr) {

@@ -212,6 +212,9 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void DrawButton(CVekSurface* surface, const RECT& rect, CVekNineGrid* face, LPCWSTR caption, int icon);
     void DrawSlider(CVekSurface* surface, const RECT& clip);
     void RedrawNow(const RECT& rect);
+    // The screen shows its call ringing alone: only then do its buttons and the Talk key answer or ignore
+    // it. A call beside another is the phone's, and so is a call on a screen not shown.
+    bool ButtonsShown() const;
     void BeginSliderDrag(const POINT& point);
     void EndSliderDrag();
     void AnimateSliderBack();

@@ -2,6 +2,12 @@
 #include "callwarden/CheekGuard.h"
 #include "callwarden/GlideSliderKnob.h"
 
+bool CCheekGuard::ButtonsShown() const {
+    DWORD active = 0;
+    return m_state == CALL_RINGING && !m_cheekGuard && m_window != nullptr && IsWindowVisible(m_window) &&
+           !(KnownActiveCalls(&active) && active > 1);
+}
+
 LRESULT CCheekGuard::OnLButtonDown(HWND, POINT* point) {
     if (point == nullptr) {
         return kNotHandled;
@@ -9,6 +15,9 @@ LRESULT CCheekGuard::OnLButtonDown(HWND, POINT* point) {
     if (m_state == CALL_CONNECTED && m_cheekGuard) {
         BeginSliderDrag(*point);
         return 1;
+    }
+    if (!ButtonsShown()) {
+        return kNotHandled;
     }
     if (PtInRect(&m_layout.answer, *point)) {
         m_focus = 0;
@@ -46,7 +55,8 @@ LRESULT CCheekGuard::OnLButtonUp(HWND, POINT* point) {
         EndSliderDrag();
         return 1;
     }
-    if (point == nullptr) {
+    // A call ignored a moment ago, and not yet told gone, is not ignored or answered again.
+    if (point == nullptr || !ButtonsShown()) {
         return kNotHandled;
     }
     bool onAnswer = PtInRect(&m_layout.answer, *point);
@@ -90,9 +100,9 @@ void CCheekGuard::AnimateSliderBack() {
 }
 
 LRESULT CCheekGuard::OnKeyUp(HWND window, WPARAM wParam, LPARAM lParam) {
-    // The keys act only on what is shown: the buttons are there while the call rings on this screen,
-    // not under the cheek guard, and not once the call was answered or ignored.
-    const bool buttonsShown = m_state == CALL_RINGING && !m_cheekGuard;
+    // The keys act only on what is shown: the buttons are there while the call rings alone on this
+    // screen, not under the cheek guard, and not once the call was answered or ignored.
+    const bool buttonsShown = ButtonsShown();
     switch (wParam) {
         case VK_RETURN:
             if (buttonsShown && m_focus == 0) {
@@ -133,8 +143,9 @@ LRESULT CCheekGuard::OnHotKey(HWND, WPARAM, LPARAM lParam) {
         return kNotHandled;
     }
     // The platform routes synthetic presses like real ones, so the Talk presses of Answer come back
-    // here: only a ringing call is answered.
-    if (m_state == CALL_RINGING) {
+    // here: only a ringing call is answered. The phone answers a call of its own at the user's press:
+    // beside another ringing call, a press of ours would answer that one too.
+    if (ButtonsShown()) {
         Answer();
     }
     return 1;

@@ -74,9 +74,15 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
         ASSERT_EQ(Handset({"seed"}).code, 0);
     }
 
+    // Callwarden's start is over once its message loop answers: the guard is made shown and then hidden,
+    // so a test that watches it before then may see it up without any call.
     void StartCallwarden() {
         StartProgram("callwarden");
-        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+        const uint64_t guard = WaitWindow("ClassCheekGuard", "Cheek Guard");
+        ASSERT_NE(guard, 0u);
+        char hwnd[24];
+        std::snprintf(hwnd, sizeof hwnd, "0x%llx", static_cast<unsigned long long>(guard));
+        ASSERT_EQ(Handset({"send", hwnd, "0"}).code, 0);
     }
 
     // The n-th seeded contact (in file-as order) that has a mobile number.
@@ -293,6 +299,24 @@ TEST_P(IncomingCallTest, ASecondCallDuringACallOnlyHidesTheServer) {
     ASSERT_EQ(Handset({"call", SeededContact(5).number}).code, 0);
     EXPECT_TRUE(WaitGuard(false));
     EXPECT_FALSE(WaitGuard(true, 1000));
+    EXPECT_EQ(Count("key", ""), 0u);
+}
+
+// Two calls ring with none connected: both are the phone's. The first call's screen gives way to the
+// phone's dialog and stays away, and the user's Talk answers the one call the phone takes: the server
+// presses nothing of its own, which would answer the other as well.
+TEST_P(IncomingCallTest, TheTalkKeyBesideASecondRingingCallIsThePhonesAlone) {
+    StartCallwarden();
+    ASSERT_EQ(Handset({"call", SeededContact().number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    ASSERT_EQ(Handset({"call", SeededContact(5).number}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "incoming " + SeededContact(5).number));
+    EXPECT_TRUE(WaitGuard(false));
+    EXPECT_FALSE(WaitGuard(true, 1000)) << "the first call's screen over the second one's ring";
+
+    ASSERT_EQ(Handset({"key", "talk"}).code, 0);
+    ASSERT_TRUE(WaitJournal("phone", "connected"));
+    EXPECT_FALSE(WaitFor([&] { return Count("phone", "connected") > 1; }, 1000)) << "both calls answered";
     EXPECT_EQ(Count("key", ""), 0u);
 }
 
