@@ -103,7 +103,7 @@ int RunsFromArguments(int argc, char** argv, int runs) {
 }
 
 FigureDevice::FigureDevice(const std::string& name, const std::vector<std::string>& initArgs)
-    : m_bin(HANDSET_BIN_DIR) {
+    : m_bin(std::getenv("BENCH_BIN_DIR") != nullptr ? std::getenv("BENCH_BIN_DIR") : HANDSET_BIN_DIR) {
     m_root = testsupport::MakeTempDir(name);
     if (m_root.empty())
         return;
