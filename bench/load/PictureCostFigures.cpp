@@ -343,7 +343,7 @@ int main(int argc, char** argv) {
         {"no picture", {}},
         {"good JPEG 640x480", gditest::MakeJpeg(640, 480, Rgb(photo), false, 85)},
         {"good PNG 640x480", gditest::MakePng(640, 480, photo, "rgb")},
-        {"camera JPEG 4000x4000", gditest::MakeJpeg(4000, 4000, Rgb(Photo(4000, 4000, 8)), false, 92)},
+        {"camera JPEG 4000x4000", gditest::MakeJpeg(4000, 4000, Rgb(Photo(4000, 4000, 16)), false, 92)},
         {"lying JPEG 16384x4096", std::vector<uint8_t>(std::istreambuf_iterator<char>(lying), {})},
         {"zero PNG 16384x4096", gditest::MakeBlankPng(16384, 4096, "gray")},
         {"zero PNG 4096x4096 grey", gditest::MakeBlankPng(4096, 4096, "gray")},
@@ -387,7 +387,7 @@ int main(int argc, char** argv) {
     // The same pictures on all sixteen favourites of Personal.
     std::vector<int64_t> oids;
     for (const auto& cmd : FavouritePlacementCommands(dir, 16)) {
-        const std::string& name = cmd[4];  // "c<oid in hex>"
+        const std::string& name = cmd[3];  // "c<oid in hex>"
         oids.push_back(std::strtoll(name.c_str() + 1, nullptr, 16));
     }
     std::printf("Sixteen favourites, each with the picture, %d runs each\n", runs);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "LargePicture.h"
 
 namespace {
 
@@ -317,6 +318,62 @@ TEST_P(IncomingCallTest, TheCallLeftWaitingIsGuardedOnlyOnceAnswered) {
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     EXPECT_TRUE(WaitGuard(false));
     EXPECT_EQ(Count("key", ""), 0u);
+}
+
+// A camera-sized picture never holds up the incoming-call screen: the screen shows with the default picture
+// while the ring goes on, the caller's picture comes when it is decoded, and the next call from the caller
+// shows it from the first paint, as it was kept.
+TEST_P(IncomingCallTest, ALargePictureComesAfterTheScreenAndIsKeptForTheNextCall) {
+    const Display& d = GetParam();
+    StartCallwarden();
+    Contact caller = SeededContact();
+    std::ofstream(Device() + "/large.png", std::ios::binary) << e2e::LargeSolidPng(4096, 0xC03030);
+    char oid[16];
+    std::snprintf(oid, sizeof(oid), "0x%X", caller.oid);
+    pid_t setter = StartProgram("tp_contactpic", {"picture", oid, "\\large.png"});
+    int status = -1;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(setter, &status, WNOHANG) == setter; }, 30000));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const uint32_t s = d.width / 15;  // SM_CXSMICON: 16 or 32
+    const uint32_t left = s / 2, right = left + 6 * s, top = 2 * s, bottom = d.trackY - s;
+    auto column = [&](const e2e::Image& image) {
+        std::vector<uint32_t> pixels;
+        for (uint32_t y = top; y < bottom; ++y)
+            for (uint32_t x = left; x < right; ++x)
+                pixels.push_back(image.Pixel(x, y));
+        return pixels;
+    };
+    auto showsPicture = [](const std::vector<uint32_t>& pixels) {
+        return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
+            return ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90;
+        });
+    };
+    // The first picture the screen settles on: painted (not one colour) and the same in two shots.
+    auto firstPaint = [&] {
+        std::vector<uint32_t> last;
+        std::vector<uint32_t> now;
+        WaitFor(
+            [&] {
+                now = column(Screen());
+                bool painted = std::count(now.begin(), now.end(), now.front()) != std::ptrdiff_t(now.size());
+                bool same = painted && now == last;
+                last = now;
+                return same;
+            },
+            5000);
+        return now;
+    };
+    ASSERT_EQ(Handset({"call", caller.number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    EXPECT_FALSE(showsPicture(firstPaint())) << "the screen waited for the picture to be decoded";
+    EXPECT_TRUE(WaitFor([&] { return showsPicture(column(Screen())); }, 30000)) << "the picture never came";
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitGuard(false));
+
+    ASSERT_EQ(Handset({"call", caller.number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    EXPECT_TRUE(showsPicture(firstPaint())) << "the picture was not kept for the next call";
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
 }
 
 // A contact identified late gets its picture after the screen is up: the picture and its reflection
