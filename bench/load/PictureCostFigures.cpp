@@ -12,7 +12,7 @@
 // 4096 x 4096 PNGs in grey and RGBA (the largest a picture may be).
 // Then the same pictures on all sixteen favourites of Personal: the start until the page is painted, and
 // until every tile shows its picture rather than the silhouette.
-//   bench_picture_cost [--runs N]
+//   bench_picture_cost [--runs N] [--only WORD]   (WORD: only the pictures whose name holds it)
 // BENCH_BIN_DIR names another build's bin folder, for figures of that build in the same session.
 #include <signal.h>
 #include <sqlite3.h>
@@ -314,6 +314,11 @@ std::string Figure(const std::vector<double>& v, double share) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string only;
+    if (argc >= 3 && std::string(argv[argc - 2]) == "--only") {
+        only = argv[argc - 1];
+        argc -= 2;
+    }
     const int runs = RunsFromArguments(argc, argv, 10);
     FigureDevice device("bench-picture", {});
     if (!device.Ok())
@@ -344,6 +349,8 @@ int main(int argc, char** argv) {
         {"good JPEG 640x480", gditest::MakeJpeg(640, 480, Rgb(photo), false, 85)},
         {"good PNG 640x480", gditest::MakePng(640, 480, photo, "rgb")},
         {"camera JPEG 4000x4000", gditest::MakeJpeg(4000, 4000, Rgb(Photo(4000, 4000, 16)), false, 92)},
+        {"progressive JPEG 4096x4096",
+         gditest::MakeJpeg(4096, 4096, std::vector<uint8_t>(size_t(4096) * 4096 * 3, 0), false, 90, true)},
         {"lying JPEG 16384x4096", std::vector<uint8_t>(std::istreambuf_iterator<char>(lying), {})},
         {"zero PNG 16384x4096", gditest::MakeBlankPng(16384, 4096, "gray")},
         {"zero PNG 4096x4096 grey", gditest::MakeBlankPng(4096, 4096, "gray")},
@@ -364,8 +371,13 @@ int main(int argc, char** argv) {
                 number.c_str());
     std::printf("  %-24s %9s | %9s %9s %9s %9s %8s | %9s %9s %8s\n", "picture", "bytes", "call p50",
                 "call max", "paint p50", "paint max", "cpu/call", "start p50", "start max", "peak MB");
+    auto skipped = [&](const Variant& v) {
+        return !v.bytes.empty() && !only.empty() && std::string(v.name).find(only) == std::string::npos;
+    };
     TileLines silhouette;
     for (Variant& v : variants) {
+        if (skipped(v))
+            continue;
         if (!SetPicture(dir, oid, v.bytes))
             return 1;
         CallFigures call;
@@ -395,6 +407,8 @@ int main(int argc, char** argv) {
                 "pictures max", "peak MB");
     TileLines silhouettes;
     for (Variant& v : variants) {
+        if (skipped(v))
+            continue;
         for (int64_t each : oids) {
             if (!SetPicture(dir, each, v.bytes))
                 return 1;
