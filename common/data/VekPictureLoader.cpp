@@ -162,7 +162,10 @@ void CVekPictureLoader::Dispatch(Job* job) {
                                  reinterpret_cast<void**>(&m_factory))) ||
          m_factory == nullptr)) {
         m_factory = nullptr;
-        Answer(job->ticket, nullptr);
+        // Answered with none at the next step, never from inside a request.
+        EnterCriticalSection(&m_lock);
+        m_decoded.push_back(std::move(*job));
+        LeaveCriticalSection(&m_lock);
         return;
     }
     EnterCriticalSection(&m_lock);
