@@ -22,7 +22,7 @@ struct VekPictureKey {
     int fill = 0;
 
     bool operator==(const VekPictureKey& other) const;
-    // The digest of a picture's bytes (64-bit FNV-1a).
+    // The digest of a picture's bytes (64-bit FNV-1a, a word at a time).
     static uint64_t Digest(const uint8_t* data, size_t size);
 };
 

@@ -10,6 +10,8 @@ namespace {
 // A step reads for no longer than this, so that the input between steps is taken at once.
 const DWORD kReadBudgetMs = 8;
 const UINT kStepMs = 10;
+// Pictures read ahead of the worker: their bytes are held until decoded, so only a few at a time.
+const size_t kMaxInFlight = 2;
 
 std::vector<CVekPictureLoader*>& Loaders() {
     static std::vector<CVekPictureLoader*> loaders;
@@ -26,6 +28,7 @@ CVekPictureLoader* CVekPictureLoader::Instance() {
 CVekPictureLoader::CVekPictureLoader(size_t cacheCapacity)
     : m_cache(cacheCapacity),
       m_nextTicket(0),
+      m_inFlight(0),
       m_timer(0),
       m_factory(nullptr),
       m_workerRunning(FALSE),
@@ -117,6 +120,7 @@ void CVekPictureLoader::Step() {
     LeaveCriticalSection(&m_lock);
     // Decoded work is kept even when its request was cancelled: the next request takes it.
     for (Job& job : decoded) {
+        --m_inFlight;
         if (job.picture != nullptr) {
             m_cache.Put(job.key, job.picture);
             job.picture = nullptr;
@@ -126,7 +130,7 @@ void CVekPictureLoader::Step() {
         }
     }
     const DWORD start = GetTickCount();
-    while (!m_toRead.empty() && GetTickCount() - start < kReadBudgetMs) {
+    while (!m_toRead.empty() && m_inFlight < kMaxInFlight && GetTickCount() - start < kReadBudgetMs) {
         Job job = std::move(m_toRead.front());
         m_toRead.pop_front();
         if (ClientOf(job.ticket) == nullptr) {
@@ -163,11 +167,13 @@ void CVekPictureLoader::Dispatch(Job* job) {
          m_factory == nullptr)) {
         m_factory = nullptr;
         // Answered with none at the next step, never from inside a request.
+        ++m_inFlight;
         EnterCriticalSection(&m_lock);
         m_decoded.push_back(std::move(*job));
         LeaveCriticalSection(&m_lock);
         return;
     }
+    ++m_inFlight;
     EnterCriticalSection(&m_lock);
     m_toDecode.push_back(std::move(*job));
     LeaveCriticalSection(&m_lock);

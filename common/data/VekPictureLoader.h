@@ -80,6 +80,7 @@ class CVekPictureLoader {
     std::vector<Live> m_live;
     std::deque<Job> m_toRead;
     DWORD m_nextTicket;
+    size_t m_inFlight;  // given to the worker and not yet collected
     UINT_PTR m_timer;
     IImagingFactory* m_factory;
 
