@@ -414,13 +414,15 @@ int main(int argc, char** argv) {
                 return 1;
         }
         StartFigures favourites;
-        if (!MeasureFavourites(device, client, runs, 16, v.bytes.empty() ? nullptr : &silhouettes, &favourites))
+        if (!MeasureFavourites(device, client, runs, 16, v.bytes.empty() ? nullptr : &silhouettes,
+                               &favourites))
             return 1;
         if (v.bytes.empty())
             silhouettes = favourites.tiles;
-        std::printf("  %-24s | %9s %9s | %12s %12s | %8.1f\n", v.name, Figure(favourites.startMs, 0.5).c_str(),
-                    Figure(favourites.startMs, 1.0).c_str(), Figure(favourites.picturesMs, 0.5).c_str(),
-                    Figure(favourites.picturesMs, 1.0).c_str(), double(favourites.peakKb) / 1024.0);
+        std::printf("  %-24s | %9s %9s | %12s %12s | %8.1f\n", v.name,
+                    Figure(favourites.startMs, 0.5).c_str(), Figure(favourites.startMs, 1.0).c_str(),
+                    Figure(favourites.picturesMs, 0.5).c_str(), Figure(favourites.picturesMs, 1.0).c_str(),
+                    double(favourites.peakKb) / 1024.0);
     }
     return 0;
 }

@@ -62,7 +62,8 @@ std::vector<uint8_t> Fixture(const char* name) {
 // whatever follows it; one at the bound decodes.
 TEST(ImageDecoderTest, AHeaderBeyondTheBoundIsRefusedBeforeAnyRow) {
     std::vector<uint8_t> small = gditest::MakeJpeg(64, 64, Rgb(Gradient(64, 64, false)), false);
-    std::vector<uint8_t> progressive = gditest::MakeJpeg(64, 64, Rgb(Gradient(64, 64, false)), false, 90, true);
+    std::vector<uint8_t> progressive =
+        gditest::MakeJpeg(64, 64, Rgb(Gradient(64, 64, false)), false, 90, true);
     struct Case {
         std::string name;
         std::vector<uint8_t> bytes;

@@ -61,8 +61,8 @@ std::vector<uint8_t> MakePng(int width, int height, const std::vector<uint8_t>& 
     return out;
 }
 
-std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb, bool grey,
-                              int quality, bool progressive) {
+std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb, bool grey, int quality,
+                              bool progressive) {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
