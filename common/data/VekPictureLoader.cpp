@@ -26,38 +26,14 @@ CVekPictureLoader* CVekPictureLoader::Instance() {
 }
 
 CVekPictureLoader::CVekPictureLoader(size_t cacheCapacity)
-    : m_cache(cacheCapacity),
-      m_nextTicket(0),
-      m_inFlight(0),
-      m_timer(0),
-      m_factory(nullptr),
-      m_workerRunning(FALSE),
-      m_stopping(FALSE),
-      m_worker(nullptr) {
-    InitializeCriticalSection(&m_lock);
+    : m_cache(cacheCapacity), m_nextTicket(0), m_inFlight(0), m_timer(0) {
     Loaders().push_back(this);
 }
 
 CVekPictureLoader::~CVekPictureLoader() {
-    EnterCriticalSection(&m_lock);
-    m_stopping = TRUE;
-    LeaveCriticalSection(&m_lock);
-    if (m_worker != nullptr) {
-        WaitForSingleObject(m_worker, INFINITE);
-        CloseHandle(m_worker);
-    }
     if (m_timer != 0) {
         KillTimer(nullptr, m_timer);
     }
-    for (Job& job : m_decoded) {
-        if (job.picture != nullptr) {
-            job.picture->Release();
-        }
-    }
-    if (m_factory != nullptr) {
-        m_factory->Release();
-    }
-    DeleteCriticalSection(&m_lock);
     auto& loaders = Loaders();
     loaders.erase(std::remove(loaders.begin(), loaders.end(), this), loaders.end());
 }
@@ -114,10 +90,7 @@ void CVekPictureLoader::CancelAll(IVekPictureClient* client) {
 }
 
 void CVekPictureLoader::Step() {
-    std::vector<Job> decoded;
-    EnterCriticalSection(&m_lock);
-    decoded.swap(m_decoded);
-    LeaveCriticalSection(&m_lock);
+    std::vector<Job> decoded = m_worker.TakeDecoded();
     // Decoded work is kept even when its request was cancelled: the next request takes it.
     for (Job& job : decoded) {
         --m_inFlight;
@@ -161,23 +134,8 @@ void CVekPictureLoader::Dispatch(Job* job) {
         Answer(job->ticket, kept);
         return;
     }
-    if (m_factory == nullptr &&
-        (FAILED(CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
-                                 reinterpret_cast<void**>(&m_factory))) ||
-         m_factory == nullptr)) {
-        m_factory = nullptr;
-        // Answered with none at the next step, never from inside a request.
-        ++m_inFlight;
-        EnterCriticalSection(&m_lock);
-        m_decoded.push_back(std::move(*job));
-        LeaveCriticalSection(&m_lock);
-        return;
-    }
     ++m_inFlight;
-    EnterCriticalSection(&m_lock);
-    m_toDecode.push_back(std::move(*job));
-    LeaveCriticalSection(&m_lock);
-    StartWorker();
+    m_worker.Give(std::move(*job));
 }
 
 void CVekPictureLoader::Answer(DWORD ticket, CVekSurface* picture) {
@@ -205,70 +163,6 @@ void CVekPictureLoader::Forget(DWORD ticket) {
                  m_live.end());
 }
 
-void CVekPictureLoader::StartWorker() {
-    EnterCriticalSection(&m_lock);
-    const BOOL running = m_workerRunning;
-    m_workerRunning = TRUE;
-    LeaveCriticalSection(&m_lock);
-    if (running) {
-        return;
-    }
-    // The last worker has said it is done: its end is near, and its handle is closed.
-    if (m_worker != nullptr) {
-        WaitForSingleObject(m_worker, INFINITE);
-        CloseHandle(m_worker);
-    }
-    m_worker = CreateThread(nullptr, 0, WorkerMain, this, 0, nullptr);
-    if (m_worker == nullptr) {
-        // No thread to be had: the pictures are decoded here, one a step, rather than never.
-        EnterCriticalSection(&m_lock);
-        m_workerRunning = FALSE;
-        std::deque<Job> jobs;
-        jobs.swap(m_toDecode);
-        LeaveCriticalSection(&m_lock);
-        for (Job& job : jobs) {
-            Decode(&job);
-            EnterCriticalSection(&m_lock);
-            m_decoded.push_back(std::move(job));
-            LeaveCriticalSection(&m_lock);
-        }
-    }
-}
-
-DWORD WINAPI CVekPictureLoader::WorkerMain(LPVOID self) {
-    static_cast<CVekPictureLoader*>(self)->Work();
-    return 0;
-}
-
-void CVekPictureLoader::Work() {
-    for (;;) {
-        EnterCriticalSection(&m_lock);
-        if (m_toDecode.empty() || m_stopping) {
-            m_workerRunning = FALSE;
-            LeaveCriticalSection(&m_lock);
-            return;
-        }
-        Job job = std::move(m_toDecode.front());
-        m_toDecode.pop_front();
-        LeaveCriticalSection(&m_lock);
-        Decode(&job);
-        EnterCriticalSection(&m_lock);
-        m_decoded.push_back(std::move(job));
-        LeaveCriticalSection(&m_lock);
-    }
-}
-
-void CVekPictureLoader::Decode(Job* job) {
-    IImage* image = nullptr;
-    if (SUCCEEDED(m_factory->CreateImageFromBuffer(job->bytes.data(), static_cast<UINT>(job->bytes.size()),
-                                                   BufferDisposalFlagNone, &image)) &&
-        image != nullptr) {
-        job->picture = FitImage(image, job->key.boxWidth, job->key.boxHeight, job->key.fill);
-        image->Release();
-    }
-    std::vector<uint8_t>().swap(job->bytes);
-}
-
 void CALLBACK CVekPictureLoader::TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
     for (CVekPictureLoader* loader : Loaders()) {
         if (loader->m_timer == id) {
@@ -285,10 +179,7 @@ void CVekPictureLoader::StartTimer() {
 }
 
 void CVekPictureLoader::StopTimerWhenIdle() {
-    EnterCriticalSection(&m_lock);
-    const BOOL decoding = m_workerRunning || !m_decoded.empty();
-    LeaveCriticalSection(&m_lock);
-    if (m_live.empty() && m_toRead.empty() && !decoding && m_timer != 0) {
+    if (m_live.empty() && m_toRead.empty() && !m_worker.Busy() && m_timer != 0) {
         KillTimer(nullptr, m_timer);
         m_timer = 0;
     }

@@ -1,6 +1,6 @@
 // Contact pictures that never hold up a screen: the picture's bytes are read on the UI thread a few at a
-// step of the message loop, decoded on a worker thread at the size they are drawn, kept, and handed to
-// the client from the message loop when ready. A picture kept from before is not decoded again.
+// step of the message loop, decoded by the worker (CVekPictureWorker) at the size they are drawn, kept, and
+// handed to the client from the message loop when ready. A picture kept from before is not decoded again.
 #pragma once
 
 #include <platform/Platform.h>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/data/VekPictureCache.h"
+#include "common/data/VekPictureWorker.h"
 
 class CVekSurface;
-class IImagingFactory;
 
 class IVekPictureClient {
   public:
@@ -50,21 +50,13 @@ class CVekPictureLoader {
     size_t KeptCount() const { return m_cache.Count(); }
 
   private:
-    struct Job {
-        DWORD ticket = 0;
-        VekPictureKey key;
-        std::vector<uint8_t> bytes;
-        IImage* picture = nullptr;  // decoded, or null
-    };
+    typedef VekPictureJob Job;
     struct Live {
         DWORD ticket;
         IVekPictureClient* client;
     };
 
-    static DWORD WINAPI WorkerMain(LPVOID self);
     static void CALLBACK TimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
-    void Work();
-    void Decode(Job* job);
     // Reads the job's bytes and keys it; FALSE when the contact has no picture to read.
     BOOL Read(Job* job);
     // A job read: answered from the kept pictures, or given to the worker.
@@ -72,7 +64,6 @@ class CVekPictureLoader {
     void Answer(DWORD ticket, CVekSurface* picture);
     IVekPictureClient* ClientOf(DWORD ticket) const;
     void Forget(DWORD ticket);
-    void StartWorker();
     void StartTimer();
     void StopTimerWhenIdle();
 
@@ -80,15 +71,8 @@ class CVekPictureLoader {
     std::vector<Live> m_live;
     std::deque<Job> m_toRead;
     DWORD m_nextTicket;
-    size_t m_inFlight;  // given to the worker and not yet collected
+    size_t m_inFlight;  // given to the worker and not yet taken back
     UINT_PTR m_timer;
-    IImagingFactory* m_factory;
-
-    // Shared with the worker, under m_lock.
-    CRITICAL_SECTION m_lock;
-    std::deque<Job> m_toDecode;
-    std::vector<Job> m_decoded;
-    BOOL m_workerRunning;
-    BOOL m_stopping;
-    HANDLE m_worker;
+    // Last, so that it is the first destroyed: a decode under way ends before the rest goes.
+    CVekPictureWorker m_worker;
 };
