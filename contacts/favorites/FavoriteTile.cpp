@@ -7,7 +7,12 @@
 #include "common/gfx/VekOneLineText.h"
 
 CFavoriteTile::CFavoriteTile()
-    : m_pitch(nullptr), m_column(0), m_row(0), m_string(CVekString::Instance()), m_pictureTicket(0) {}
+    : m_pitch(nullptr),
+      m_column(0),
+      m_row(0),
+      m_string(CVekString::Instance()),
+      m_pictureTicket(0),
+      m_pictureClient(nullptr) {}
 
 CFavoriteTile::~CFavoriteTile() {
     if (m_pictureTicket != 0) {
@@ -50,16 +55,22 @@ int CFavoriteTile::LoadPicture(IVekPictureClient* client) {
     if (CVekPoom::GetInstance() == nullptr) {
         return 0;
     }
-    CVekPictureLoader* loader = CVekPictureLoader::Instance();
     if (m_pictureTicket != 0) {
-        loader->Cancel(m_pictureTicket);
+        CVekPictureLoader::Instance()->Cancel(m_pictureTicket);
         m_pictureTicket = 0;
     }
-    if (m_pitch != nullptr) {
-        // Decoded away from the page, which shows at once; 2 pixels larger than the cell each way.
-        m_pictureTicket = loader->Request(client, m_summary.m_oid, m_pitch[0] - 2, m_pitch[1] - 2, 0, 1);
-    }
+    m_pictureClient = client;
     return 1;
+}
+
+void CFavoriteTile::RequestPicture() {
+    if (m_pictureClient == nullptr || m_pitch == nullptr) {
+        return;
+    }
+    // Decoded away from the page, which has shown; 2 pixels larger than the cell each way.
+    m_pictureTicket = CVekPictureLoader::Instance()->Request(m_pictureClient, m_summary.m_oid, m_pitch[0] - 2,
+                                                             m_pitch[1] - 2, 0, 1);
+    m_pictureClient = nullptr;
 }
 
 BOOL CFavoriteTile::TakePicture(DWORD ticket, CVekSurface* picture) {

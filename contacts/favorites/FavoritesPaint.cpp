@@ -293,6 +293,12 @@ int CFavoritesPane::Paint(HDC target, const RECT* paneRect, const RECT* clip) {
     if (m_inputState == kDragging) {
         PaintDragFeedback();
     }
+    // The pictures are asked for once the page has its first picture, so that none comes before it.
+    for (int page = 0; page < 2; ++page) {
+        for (int i = 0; i < GetPage(page)->GetCount(); ++i) {
+            TileAt(page, i)->RequestPicture();
+        }
+    }
     return 1;
 }
 
