@@ -12,7 +12,7 @@
 // 4096 x 4096 PNGs in grey and RGBA (the largest a picture may be).
 // Then the same pictures on all sixteen favourites of Personal: the start until the page is painted, and
 // until every tile shows its picture rather than the silhouette.
-//   bench_picture_cost [--runs N] [--only WORD]   (WORD: only the pictures whose name holds it)
+//   bench_picture_cost [--runs N] [--only WORD,WORD...]   (only the pictures whose name holds a WORD)
 // BENCH_BIN_DIR names another build's bin folder, for figures of that build in the same session.
 #include <signal.h>
 #include <sqlite3.h>
@@ -372,7 +372,15 @@ int main(int argc, char** argv) {
     std::printf("  %-24s %9s | %9s %9s %9s %9s %8s | %9s %9s %8s\n", "picture", "bytes", "call p50",
                 "call max", "paint p50", "paint max", "cpu/call", "start p50", "start max", "peak MB");
     auto skipped = [&](const Variant& v) {
-        return !v.bytes.empty() && !only.empty() && std::string(v.name).find(only) == std::string::npos;
+        if (v.bytes.empty() || only.empty())
+            return false;
+        for (size_t at = 0; at <= only.size();) {
+            const size_t end = std::min(only.find(',', at), only.size());
+            if (std::string(v.name).find(only.substr(at, end - at)) != std::string::npos)
+                return false;
+            at = end + 1;
+        }
+        return true;
     };
     TileLines silhouette;
     for (Variant& v : variants) {
