@@ -25,7 +25,6 @@ class CCallerPicture : public IVekPictureClient {
     // the contact has a picture still to decode, it comes to `arrived` later.
     CVekSurface* Request(DWORD oid, int boxWidth, int boxHeight, COLORREF background, Arrived arrived);
     void Cancel();
-    BOOL Pending() const { return m_ticket != 0; }
 
     void OnPictureReady(DWORD ticket, CVekSurface* picture) override;
 

@@ -51,6 +51,10 @@ void CVekPictureWorker::Give(VekPictureJob job) {
         CloseHandle(m_thread);
     }
     m_thread = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
+    if (m_thread != nullptr) {
+        // Decoding gives way to the UI thread, whose screens and input come first.
+        SetThreadPriority(m_thread, THREAD_PRIORITY_BELOW_NORMAL);
+    }
     if (m_thread == nullptr) {
         // No thread to be had: decoded here rather than never.
         Work();

@@ -1,4 +1,5 @@
 // Worker threads: a handle names the thread's end, which WaitForSingleObject waits for.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,9 @@ namespace {
 
 class ThreadObject : public hs::KernelObject {
   public:
+    explicit ThreadObject(pid_t hostId = 0) : m_hostId(hostId) {}
+    pid_t HostId() const { return m_hostId; }
+    void SetHostId(pid_t id) { m_hostId = id; }
     void Finish(DWORD code) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_code = code;
@@ -34,6 +38,7 @@ class ThreadObject : public hs::KernelObject {
     }
 
   private:
+    pid_t m_hostId;
     std::mutex m_mutex;
     std::condition_variable m_ended;
     bool m_done = false;
@@ -73,6 +78,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
     if (threadId != nullptr) {
         *threadId = id;
     }
+    object->SetHostId(pid_t(id));
     return hs::HandleTable::Instance().Add(object);
 }
 
@@ -92,5 +98,28 @@ BOOL GetExitCodeThread(HANDLE handle, LPDWORD exitCode) {
         return FALSE;
     }
     *exitCode = thread->Code();
+    return TRUE;
+}
+
+BOOL SetThreadPriority(HANDLE handle, int priority) {
+    auto thread = hs::HandleTable::Instance().Get<ThreadObject>(handle);
+    if (thread == nullptr || thread->Code() != DWORD(STILL_ACTIVE)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    int nice = 0;
+    if (priority == THREAD_PRIORITY_IDLE) {
+        nice = 19;
+    } else if (priority < 0) {
+        nice = priority * -5 > 19 ? 19 : priority * -5;
+    }
+    const int own = getpriority(PRIO_PROCESS, 0);
+    if (nice < own) {
+        nice = own;
+    }
+    if (setpriority(PRIO_PROCESS, id_t(thread->HostId()), nice) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     return TRUE;
 }

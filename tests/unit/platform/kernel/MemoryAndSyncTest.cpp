@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -132,6 +134,9 @@ TEST(Sync, ThreadsAreWaitedForByTheirHandles) {
     EXPECT_NE(id, 0u);
     EXPECT_NE(id, GetCurrentThreadId());
     EXPECT_EQ(WaitForSingleObject(thread, 20), DWORD(WAIT_TIMEOUT));
+    EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL));
+    EXPECT_GE(getpriority(PRIO_PROCESS, id_t(id)), std::min(19, getpriority(PRIO_PROCESS, 0) + 5))
+        << "not below the caller";
     DWORD code = 0;
     ASSERT_TRUE(GetExitCodeThread(thread, &code));
     EXPECT_EQ(code, DWORD(STILL_ACTIVE));
@@ -144,6 +149,7 @@ TEST(Sync, ThreadsAreWaitedForByTheirHandles) {
     ASSERT_TRUE(GetExitCodeThread(thread, &code));
     EXPECT_EQ(code, 42u);
     EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_OBJECT_0)) << "an ended thread stays ended";
+    EXPECT_FALSE(SetThreadPriority(thread, THREAD_PRIORITY_IDLE)) << "an ended thread";
     EXPECT_TRUE(CloseHandle(thread));
     EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_FAILED));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
