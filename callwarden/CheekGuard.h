@@ -14,6 +14,7 @@
 
 #include "callwarden/CallDecision.h"
 #include "callwarden/CallRules.h"
+#include "callwarden/CallerPicture.h"
 #include "callwarden/CheekGuardLayout.h"
 #include "callwarden/PostCall.h"
 #include "callwarden/CallLedger.h"
@@ -195,6 +196,8 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void UpdateLocalTime();
     void BuildDefaultComposite();
     void BuildComposite(CVekSurface* picture);
+    // The composite and its reflection from the caller's picture, or the default one without it.
+    void ShowCallerPicture(CVekSurface* picture);
     void Invalidate(const RECT& rect);
 
     // Screen.
@@ -249,6 +252,7 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     CVekSurface m_defaultPicture;
     CVekSurface m_composite;
     CVekSurface m_reflection;
+    CCallerPicture m_callerPicture;
     HFONT m_stateFont;
     HFONT m_textFont;
     HFONT m_smallFont;

@@ -237,25 +237,40 @@ int CCheekGuard::LoadPicture() {
     ReadCallerOidIntoDecision();
     INT oid = m_decision.GetCallerOid();
     int result = 0;
-    bool composed = false;
+    CVekSurface* picture = nullptr;
     if (oid != -1) {
         CVekPoom* poom = CVekPoom::GetInstance();
         if (poom == nullptr) {
             return 0;
         }
         IContact* contact = poom->GetContact(static_cast<DWORD>(oid));
+        m_callerPicture.Cancel();
         if (contact != nullptr) {
             const int s = GetSystemMetrics(SM_CXSMICON);
             m_summary.Free();
-            result = poom->FillSummary(contact, &m_summary, 1, 6 * s, 9 * s, kPictureBackground);
+            result = poom->FillSummary(contact, &m_summary, 0, 0, 0, 0);
             contact->Release();
-            if (m_summary.m_picture != nullptr) {
-                BuildComposite(m_summary.m_picture);
-                DeleteContactPicture(m_summary.m_picture);
-                m_summary.m_picture = nullptr;
-                composed = !m_composite.IsEmpty();
-            }
+            // A picture not decoded before comes later: the screen shows the default one till then.
+            picture = m_callerPicture.Request(static_cast<DWORD>(oid), 6 * s, 9 * s, kPictureBackground,
+                                              [this](CVekSurface* arrived) {
+                                                  ShowCallerPicture(arrived);
+                                                  DeleteContactPicture(arrived);
+                                              });
         }
+    } else {
+        m_callerPicture.Cancel();
+    }
+    ShowCallerPicture(picture);
+    DeleteContactPicture(picture);
+    return result;
+}
+
+void CCheekGuard::ShowCallerPicture(CVekSurface* picture) {
+    Invalidate(PictureArea());
+    bool composed = false;
+    if (picture != nullptr) {
+        BuildComposite(picture);
+        composed = !m_composite.IsEmpty();
     }
     if (!composed) {
         BuildDefaultComposite();
@@ -265,7 +280,6 @@ int CCheekGuard::LoadPicture() {
         m_reflection.CreateReflection(&m_composite);
     }
     Invalidate(PictureArea());
-    return result;
 }
 
 void CCheekGuard::BuildDefaultComposite() {

@@ -126,7 +126,7 @@ int NumberFromArguments(int argc, char** argv, const char* option, int number) {
 }
 
 FigureDevice::FigureDevice(const std::string& name, const std::vector<std::string>& initArgs)
-    : m_bin(HANDSET_BIN_DIR) {
+    : m_bin(std::getenv("BENCH_BIN_DIR") != nullptr ? std::getenv("BENCH_BIN_DIR") : HANDSET_BIN_DIR) {
     m_root = testsupport::MakeTempDir(name);
     if (m_root.empty())
         return;

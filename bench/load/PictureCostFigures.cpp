@@ -4,12 +4,16 @@
 //   call screen  Callwarden running (incoming-call screen and cheek guard, no post-call step): from
 //                `handset call` of the contact's number until the incoming-call screen shows (its window
 //                visible), Callwarden's CPU per call and its peak memory (VmHWM);
+//                and until its first paint (the screen beneath it no longer shows);
 //   favourites   Peoplebook started with -f until its favourites page is painted with every tile, and its
 //                peak memory.
-// The pictures: none; a good 640 x 480 JPEG and PNG; a 647-byte truncated JPEG whose header claims
-// 16384 x 4096; a 65 KB all-zero (grey) PNG of 16384 x 4096; a 2 MB all-zero 4096 x 4096 RGBA PNG (the
-// largest a picture may be).
-//   bench_picture_cost [--runs N]
+// The pictures: none; a good 640 x 480 JPEG and PNG; a 4000 x 4000 baseline camera JPEG; a 647-byte
+// truncated JPEG whose header claims 16384 x 4096; a 65 KB all-zero (grey) PNG of 16384 x 4096; all-zero
+// 4096 x 4096 PNGs in grey and RGBA (the largest a picture may be).
+// Then the same pictures on all sixteen favourites of Personal: the start until the page is painted, and
+// until every tile shows its picture rather than the silhouette.
+//   bench_picture_cost [--runs N] [--only WORD,WORD...]   (only the pictures whose name holds a WORD)
+// BENCH_BIN_DIR names another build's bin folder, for figures of that build in the same session.
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -38,14 +42,15 @@ constexpr uint32_t kMobileProp = 0x3A1C001F;
 // The favourites grid's first row at 240 x 320.
 constexpr int kGridTop = 38, kCell = 55;
 
-// A photograph-like picture: smooth shading with fine detail over it, straight RGBA.
-std::vector<uint8_t> Photo(int w, int h) {
+// A photograph-like picture: smooth shading with grain of the given strength (a power of two) over it,
+// straight RGBA; a camera's large picture has little grain.
+std::vector<uint8_t> Photo(int w, int h, int grainSpan = 32) {
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 255);
     uint32_t noise = 12345;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             noise = noise * 1103515245u + 12345u;
-            const int grain = int((noise >> 16) & 31) - 16;
+            const int grain = int((noise >> 16) & uint32_t(grainSpan - 1)) - grainSpan / 2;
             uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
             p[0] = uint8_t(std::clamp(x * 200 / w + 30 + grain, 0, 255));
             p[1] = uint8_t(std::clamp(y * 180 / h + 40 + grain, 0, 255));
@@ -138,14 +143,26 @@ bool Visible(Client& client, uint64_t hwnd) {
     return r.U8() != 0;
 }
 
+// The incoming-call screen's state line at 240 x 320, right of the picture ("Incoming call..."): it is
+// there once the screen is first painted.
+std::vector<uint32_t> StateLine(const Client& client) {
+    std::vector<uint32_t> pixels;
+    for (int y = 21; y < 37; ++y) {
+        for (int x = 112; x < 232; ++x)
+            pixels.push_back(client.Pixel(x, y));
+    }
+    return pixels;
+}
+
 struct CallFigures {
     std::vector<double> showMs;
+    std::vector<double> paintMs;
     double cpuPerCallMs = 0;
     long peakKb = 0;
 };
 
 bool MeasureCalls(const FigureDevice& device, Client& client, const std::string& number, int runs,
-                  CallFigures* out) {
+                  const std::vector<uint32_t>& stateLine, CallFigures* out) {
     const pid_t pid = device.Start("callwarden", nullptr);
     uint64_t guard = 0;
     if (!WaitUntil([&] { return (guard = FindGuard(client)) != 0; }, std::chrono::seconds(20))) {
@@ -171,6 +188,13 @@ bool MeasureCalls(const FigureDevice& device, Client& client, const std::string&
             return false;
         }
         out->showMs.push_back(Ms(Clock::now() - start));
+        if (!WaitUntil([&] { return client.Compose() && StateLine(client) == stateLine; },
+                       std::chrono::seconds(30))) {
+            std::fprintf(stderr, "the incoming-call screen was never painted (call %d)\n", run + 1);
+            Stop(pid);
+            return false;
+        }
+        out->paintMs.push_back(Ms(Clock::now() - start));
         // Long enough for the screen to be drawn whole before the call ends.
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         device.Handset({"hangup"});
@@ -182,13 +206,40 @@ bool MeasureCalls(const FigureDevice& device, Client& client, const std::string&
     return true;
 }
 
+// The line through the middle of each of the first `cells` favourites' tiles (4 x 4, row by row).
+using TileLines = std::vector<std::vector<uint32_t>>;
+constexpr int kPitch = 59;
+
+TileLines Tiles(const Client& client, int cells) {
+    TileLines lines;
+    for (int cell = 0; cell < cells; ++cell) {
+        const int left = (cell % 4) * kPitch + 4, y = kGridTop + (cell / 4) * kPitch + 4 + kCell / 2;
+        std::vector<uint32_t> line;
+        for (int x = left; x < left + kCell; ++x)
+            line.push_back(client.Pixel(x, y));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool AllPicturesIn(const TileLines& now, const TileLines& silhouettes) {
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (now[i] == silhouettes[i])
+            return false;
+    }
+    return true;
+}
+
 struct StartFigures {
     std::vector<double> startMs;
+    std::vector<double> picturesMs;  // until every tile shows its picture; none when one never did
     long peakKb = 0;
-    std::string tile;  // the picture's tile as drawn, to tell a picture from the silhouette
+    TileLines tiles;  // as drawn at the end, to tell a picture from the silhouette
 };
 
-bool MeasureFavourites(const FigureDevice& device, Client& client, int runs, StartFigures* out) {
+// Peoplebook's starts; with silhouettes, each also waits (up to 10 s) for every tile to show its picture.
+bool MeasureFavourites(const FigureDevice& device, Client& client, int runs, int cells,
+                       const TileLines* silhouettes, StartFigures* out) {
     for (int run = 0; run < runs; ++run) {
         const Clock::time_point start = Clock::now();
         const pid_t pid = device.Start("peoplebook", "-f");
@@ -199,18 +250,53 @@ bool MeasureFavourites(const FigureDevice& device, Client& client, int runs, Sta
             return false;
         }
         out->startMs.push_back(Ms(Clock::now() - start));
+        if (silhouettes != nullptr &&
+            WaitUntil([&] { return client.Compose() && AllPicturesIn(Tiles(client, cells), *silhouettes); },
+                      std::chrono::seconds(10)))
+            out->picturesMs.push_back(Ms(Clock::now() - start));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         client.Compose();
-        out->tile = client.Rows(kGridTop + 4, kGridTop + 4 + kCell).substr(0, size_t(client.Width()) * 2);
+        out->tiles = Tiles(client, cells);
         out->peakKb = std::max(out->peakKb, PeakKb(pid));
         Stop(pid);
     }
     return true;
 }
 
+// The incoming-call screen's state line as painted, from one call without a picture.
+bool StateLineOfACall(const FigureDevice& device, Client& client, const std::string& number,
+                      std::vector<uint32_t>* line) {
+    const pid_t pid = device.Start("callwarden", nullptr);
+    uint64_t guard = 0;
+    bool ok = WaitUntil([&] { return (guard = FindGuard(client)) != 0; }, std::chrono::seconds(20)) &&
+              device.Handset({"call", number}) == 0 &&
+              WaitUntil([&] { return Visible(client, guard); }, std::chrono::seconds(30));
+    if (ok) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ok = client.Compose();
+        *line = StateLine(client);
+    }
+    device.Handset({"hangup"});
+    Stop(pid);
+    return ok;
+}
+
+std::string Figure(const std::vector<double>& v, double share) {
+    char text[32];
+    if (v.empty())
+        return "-";
+    std::snprintf(text, sizeof text, "%.1f", Percentile(v, share));
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string only;
+    if (argc >= 3 && std::string(argv[argc - 2]) == "--only") {
+        only = argv[argc - 1];
+        argc -= 2;
+    }
     const int runs = RunsFromArguments(argc, argv, 10);
     FigureDevice device("bench-picture", {});
     if (!device.Ok())
@@ -240,34 +326,89 @@ int main(int argc, char** argv) {
         {"no picture", {}},
         {"good JPEG 640x480", gditest::MakeJpeg(640, 480, Rgb(photo), false, 85)},
         {"good PNG 640x480", gditest::MakePng(640, 480, photo, "rgb")},
+        {"camera JPEG 4000x4000", gditest::MakeJpeg(4000, 4000, Rgb(Photo(4000, 4000, 16)), false, 92)},
+        {"progressive JPEG 4096x4096",
+         gditest::MakeJpeg(4096, 4096, std::vector<uint8_t>(size_t(4096) * 4096 * 3, 0), false, 90, true)},
         {"lying JPEG 16384x4096", std::vector<uint8_t>(std::istreambuf_iterator<char>(lying), {})},
         {"zero PNG 16384x4096", gditest::MakeBlankPng(16384, 4096, "gray")},
+        {"zero PNG 4096x4096 grey", gditest::MakeBlankPng(4096, 4096, "gray")},
         {"zero PNG 4096x4096 RGBA", gditest::MakeBlankPng(4096, 4096, "rgba")},
     };
-    std::printf("A contact's picture, %d runs each; the contact is favourite 1 and calls from %s\n", runs,
-                number.c_str());
-    std::printf("  %-26s %9s | %11s %11s %9s %9s | %11s %11s %9s\n", "picture", "bytes", "call p50 ms",
-                "call max ms", "cpu/call", "peak MB", "start p50", "start max", "peak MB");
-    std::string silhouette;
     for (Variant& v : variants) {
         if (v.bytes.empty() && std::strcmp(v.name, "no picture") != 0) {
             std::fprintf(stderr, "%s could not be made\n", v.name);
             return 1;
         }
+    }
+    std::vector<uint32_t> stateLine;
+    if (!SetPicture(dir, oid, {}) || !StateLineOfACall(device, client, number, &stateLine)) {
+        std::fprintf(stderr, "the incoming-call screen could not be seen\n");
+        return 1;
+    }
+    std::printf("A contact's picture, %d runs each; the contact is favourite 1 and calls from %s\n", runs,
+                number.c_str());
+    std::printf("  %-24s %9s | %9s %9s %9s %9s %8s | %9s %9s %8s\n", "picture", "bytes", "call p50",
+                "call max", "paint p50", "paint max", "cpu/call", "start p50", "start max", "peak MB");
+    auto skipped = [&](const Variant& v) {
+        if (v.bytes.empty() || only.empty())
+            return false;
+        for (size_t at = 0; at <= only.size();) {
+            const size_t end = std::min(only.find(',', at), only.size());
+            if (std::string(v.name).find(only.substr(at, end - at)) != std::string::npos)
+                return false;
+            at = end + 1;
+        }
+        return true;
+    };
+    TileLines silhouette;
+    for (Variant& v : variants) {
+        if (skipped(v))
+            continue;
         if (!SetPicture(dir, oid, v.bytes))
             return 1;
         CallFigures call;
         StartFigures favourites;
-        if (!MeasureCalls(device, client, number, runs, &call) ||
-            !MeasureFavourites(device, client, runs, &favourites))
+        if (!MeasureCalls(device, client, number, runs, stateLine, &call) ||
+            !MeasureFavourites(device, client, runs, 1, v.bytes.empty() ? nullptr : &silhouette, &favourites))
             return 1;
         if (v.bytes.empty())
-            silhouette = favourites.tile;
-        std::printf("  %-26s %9zu | %11.1f %11.1f %9.1f %9.1f | %11.1f %11.1f %9.1f%s\n", v.name,
-                    v.bytes.size(), Percentile(call.showMs, 0.5), Percentile(call.showMs, 1.0),
-                    call.cpuPerCallMs, double(call.peakKb) / 1024.0, Percentile(favourites.startMs, 0.5),
-                    Percentile(favourites.startMs, 1.0), double(favourites.peakKb) / 1024.0,
-                    !v.bytes.empty() && favourites.tile == silhouette ? "  (tile: the silhouette)" : "");
+            silhouette = favourites.tiles;
+        std::printf("  %-24s %9zu | %9s %9s %9s %9s %8.1f | %9s %9s %8.1f%s  (call peak %.1f MB)\n", v.name,
+                    v.bytes.size(), Figure(call.showMs, 0.5).c_str(), Figure(call.showMs, 1.0).c_str(),
+                    Figure(call.paintMs, 0.5).c_str(), Figure(call.paintMs, 1.0).c_str(), call.cpuPerCallMs,
+                    Figure(favourites.startMs, 0.5).c_str(), Figure(favourites.startMs, 1.0).c_str(),
+                    double(favourites.peakKb) / 1024.0,
+                    !v.bytes.empty() && favourites.tiles == silhouette ? "  (tile: the silhouette)" : "",
+                    double(call.peakKb) / 1024.0);
+    }
+
+    // The same pictures on all sixteen favourites of Personal.
+    std::vector<int64_t> oids;
+    for (const auto& cmd : FavouritePlacementCommands(dir, 16)) {
+        const std::string& name = cmd[3];  // "c<oid in hex>"
+        oids.push_back(std::strtoll(name.c_str() + 1, nullptr, 16));
+    }
+    std::printf("Sixteen favourites, each with the picture, %d runs each\n", runs);
+    std::printf("  %-24s | %9s %9s | %12s %12s | %8s\n", "picture", "start p50", "start max", "pictures p50",
+                "pictures max", "peak MB");
+    TileLines silhouettes;
+    for (Variant& v : variants) {
+        if (skipped(v))
+            continue;
+        for (int64_t each : oids) {
+            if (!SetPicture(dir, each, v.bytes))
+                return 1;
+        }
+        StartFigures favourites;
+        if (!MeasureFavourites(device, client, runs, 16, v.bytes.empty() ? nullptr : &silhouettes,
+                               &favourites))
+            return 1;
+        if (v.bytes.empty())
+            silhouettes = favourites.tiles;
+        std::printf("  %-24s | %9s %9s | %12s %12s | %8.1f\n", v.name,
+                    Figure(favourites.startMs, 0.5).c_str(), Figure(favourites.startMs, 1.0).c_str(),
+                    Figure(favourites.picturesMs, 0.5).c_str(), Figure(favourites.picturesMs, 1.0).c_str(),
+                    double(favourites.peakKb) / 1024.0);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <platform/Platform.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "common/data/ContactSummary.h"
@@ -118,6 +119,10 @@ class CVekPoom {
     CVekSurface* GetContactPicture(IContact* contact, int boxWidth, int boxHeight, COLORREF background,
                                    int fill);
     CVekSurface* DecodePicture(IStream* stream, int boxWidth, int boxHeight, COLORREF background, int fill);
+    // The picture's bytes as stored, for decoding elsewhere; 0 when the contact has none (or one beyond
+    // what the imaging factory takes).
+    int ReadPictureBytes(DWORD oid, std::vector<uint8_t>* bytes);
+    static constexpr ULONG kMaxPictureBytes = 64u << 20;
     CVekSurface* RenderThumbnail(IImage* image, COLORREF background);
     int GetStreamSize(IStream* stream, ULONG* size);
     HRESULT SetPicture(DWORD oid, LPCWSTR filePath);
@@ -125,6 +130,9 @@ class CVekPoom {
     int SetPictureFromFile(DWORD oid);
 
   private:
+    // The contact's picture stream for reading, or null.
+    IStream* OpenPictureStream(DWORD oid);
+
     void Clear();
     LPWSTR ReadString(IContact* contact, int code);
     LPWSTR ReadDate(IContact* contact, int code);
@@ -141,5 +149,9 @@ class CVekPoom {
 
 // Fits an image of width x height into a box (fill 0) or makes it cover the box (fill 1).
 void FitSize(int boxWidth, int boxHeight, int* width, int* height, int fill);
+// The image decoded at the size that fits it to the box (FitSize), as a new image; null on failure.
+IImage* FitImage(IImage* image, int boxWidth, int boxHeight, int fill);
+// A decoded picture drawn onto the background in a new surface of its size (CVekPoom::RenderThumbnail).
+CVekSurface* RenderPicture(IImage* image, COLORREF background);
 // The platform's picture picker into a buffer of 260 characters.
 HRESULT PickPictureFile(LPWSTR buffer);

@@ -31,20 +31,43 @@ void FitSize(int boxWidth, int boxHeight, int* width, int* height, int fill) {
     }
 }
 
-CVekSurface* CVekPoom::GetPicture(DWORD oid, int boxWidth, int boxHeight, COLORREF background, int fill) {
+IStream* CVekPoom::OpenPictureStream(DWORD oid) {
     IItem* item = nullptr;
     if (!m_app || FAILED(m_app->GetItemFromOidEx(oid, 0, &item)) || !item)
         return nullptr;
-    CVekSurface* picture = nullptr;
     IStream* stream = nullptr;
-    if (SUCCEEDED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, &stream)) && stream) {
-        ULONG size = 0;
-        if (GetStreamSize(stream, &size) && size != 0)
-            picture = DecodePicture(stream, boxWidth, boxHeight, background, fill);
-        stream->Release();
-    }
+    if (FAILED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, &stream)))
+        stream = nullptr;
     item->Release();
+    return stream;
+}
+
+CVekSurface* CVekPoom::GetPicture(DWORD oid, int boxWidth, int boxHeight, COLORREF background, int fill) {
+    IStream* stream = OpenPictureStream(oid);
+    if (!stream)
+        return nullptr;
+    CVekSurface* picture = nullptr;
+    ULONG size = 0;
+    if (GetStreamSize(stream, &size) && size != 0)
+        picture = DecodePicture(stream, boxWidth, boxHeight, background, fill);
+    stream->Release();
     return picture;
+}
+
+int CVekPoom::ReadPictureBytes(DWORD oid, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    IStream* stream = OpenPictureStream(oid);
+    if (!stream)
+        return 0;
+    ULONG size = 0;
+    if (GetStreamSize(stream, &size) && size != 0 && size <= kMaxPictureBytes) {
+        bytes->resize(size);
+        ULONG read = 0;
+        if (FAILED(stream->Read(bytes->data(), size, &read)) || read != size)
+            bytes->clear();
+    }
+    stream->Release();
+    return bytes->empty() ? 0 : 1;
 }
 
 CVekSurface* CVekPoom::GetContactPicture(IContact* contact, int boxWidth, int boxHeight, COLORREF background,
@@ -70,18 +93,9 @@ CVekSurface* CVekPoom::DecodePicture(IStream* stream, int boxWidth, int boxHeigh
     CVekSurface* picture = nullptr;
     IImage* image = nullptr;
     IImage* thumbnail = nullptr;
-    ImageInfo info = {};
     if (SUCCEEDED(factory->CreateImageFromStream(stream, &image)) && image &&
-        SUCCEEDED(image->GetImageInfo(&info)) && info.Width != 0 && info.Height != 0) {
-        int width = static_cast<int>(info.Width), height = static_cast<int>(info.Height);
-        FitSize(boxWidth, boxHeight, &width, &height, fill);
-        // A sliver of a picture keeps one pixel across rather than none.
-        width = width < 1 ? 1 : width;
-        height = height < 1 ? 1 : height;
-        if (SUCCEEDED(image->GetThumbnail(static_cast<UINT>(width), static_cast<UINT>(height), &thumbnail)) &&
-            thumbnail)
-            picture = RenderThumbnail(thumbnail, background);
-    }
+        (thumbnail = FitImage(image, boxWidth, boxHeight, fill)) != nullptr)
+        picture = RenderThumbnail(thumbnail, background);
     if (thumbnail)
         thumbnail->Release();
     if (image)
@@ -90,7 +104,27 @@ CVekSurface* CVekPoom::DecodePicture(IStream* stream, int boxWidth, int boxHeigh
     return picture;
 }
 
+IImage* FitImage(IImage* image, int boxWidth, int boxHeight, int fill) {
+    ImageInfo info = {};
+    if (!image || boxWidth <= 0 || boxHeight <= 0 || FAILED(image->GetImageInfo(&info)) || info.Width == 0 ||
+        info.Height == 0)
+        return nullptr;
+    int width = static_cast<int>(info.Width), height = static_cast<int>(info.Height);
+    FitSize(boxWidth, boxHeight, &width, &height, fill);
+    // A sliver of a picture keeps one pixel across rather than none.
+    width = width < 1 ? 1 : width;
+    height = height < 1 ? 1 : height;
+    IImage* thumbnail = nullptr;
+    if (FAILED(image->GetThumbnail(static_cast<UINT>(width), static_cast<UINT>(height), &thumbnail)))
+        return nullptr;
+    return thumbnail;
+}
+
 CVekSurface* CVekPoom::RenderThumbnail(IImage* image, COLORREF background) {
+    return RenderPicture(image, background);
+}
+
+CVekSurface* RenderPicture(IImage* image, COLORREF background) {
     ImageInfo info = {};
     if (!image || FAILED(image->GetImageInfo(&info)) || info.Width == 0 || info.Height == 0)
         return nullptr;

@@ -6,9 +6,18 @@
 #include "common/gfx/VekDraw.h"
 #include "common/gfx/VekOneLineText.h"
 
-CFavoriteTile::CFavoriteTile() : m_pitch(nullptr), m_column(0), m_row(0), m_string(CVekString::Instance()) {}
+CFavoriteTile::CFavoriteTile()
+    : m_pitch(nullptr),
+      m_column(0),
+      m_row(0),
+      m_string(CVekString::Instance()),
+      m_pictureTicket(0),
+      m_pictureClient(nullptr) {}
 
 CFavoriteTile::~CFavoriteTile() {
+    if (m_pictureTicket != 0) {
+        CVekPictureLoader::Instance()->Cancel(m_pictureTicket);
+    }
     m_column = 0;
     m_row = 0;
     m_summary.Free();
@@ -42,19 +51,38 @@ int CFavoriteTile::LoadSummary() {
     return 1;
 }
 
-int CFavoriteTile::LoadPicture() {
-    CVekPoom* poom = CVekPoom::GetInstance();
-    if (poom == nullptr) {
+int CFavoriteTile::LoadPicture(IVekPictureClient* client) {
+    if (CVekPoom::GetInstance() == nullptr) {
         return 0;
     }
+    if (m_pictureTicket != 0) {
+        CVekPictureLoader::Instance()->Cancel(m_pictureTicket);
+        m_pictureTicket = 0;
+    }
+    m_pictureClient = client;
+    return 1;
+}
+
+void CFavoriteTile::RequestPicture() {
+    if (m_pictureClient == nullptr || m_pitch == nullptr) {
+        return;
+    }
+    // Decoded away from the page, which has shown; 2 pixels larger than the cell each way.
+    m_pictureTicket = CVekPictureLoader::Instance()->Request(m_pictureClient, m_summary.m_oid, m_pitch[0] - 2,
+                                                             m_pitch[1] - 2, 0, 1);
+    m_pictureClient = nullptr;
+}
+
+BOOL CFavoriteTile::TakePicture(DWORD ticket, CVekSurface* picture) {
+    if (ticket == 0 || ticket != m_pictureTicket) {
+        return FALSE;
+    }
+    m_pictureTicket = 0;
     if (m_summary.m_picture != nullptr) {
         DeleteContactPicture(m_summary.m_picture);
-        m_summary.m_picture = nullptr;
     }
-    if (m_pitch != nullptr) {
-        m_summary.m_picture = poom->GetPicture(m_summary.m_oid, m_pitch[0] - 2, m_pitch[1] - 2, 0, 1);
-    }
-    return 1;
+    m_summary.m_picture = picture;
+    return TRUE;
 }
 
 namespace {

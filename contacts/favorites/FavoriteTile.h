@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/data/ContactSummary.h"
+#include "common/data/VekPictureLoader.h"
 #include "common/data/VekString.h"
 #include "common/gfx/VekSurface.h"
 
@@ -19,8 +20,13 @@ class CFavoriteTile {
     // 1 when the contact was found.
     int Load(DWORD oid, int32_t column, int32_t row, const int32_t* pitch);
     int LoadSummary();
-    // 1, or 0 without contacts access; the picture may stay null.
-    int LoadPicture();
+    // The picture at the cell's size is wanted; it is asked for once the page has painted
+    // (RequestPicture), and the client's answer goes to TakePicture. The picture shown meanwhile stays.
+    // 1, or 0 without contacts access.
+    int LoadPicture(IVekPictureClient* client);
+    void RequestPicture();
+    // Takes the answer to this tile's request (null: no picture); FALSE when the ticket is another's.
+    BOOL TakePicture(DWORD ticket, CVekSurface* picture);
     void SetCell(int32_t column, int32_t row) {
         m_column = column;
         m_row = row;
@@ -37,4 +43,6 @@ class CFavoriteTile {
     int32_t m_row;
     ContactSummary m_summary;
     CVekString* m_string;
+    DWORD m_pictureTicket;
+    IVekPictureClient* m_pictureClient;  // while the picture is wanted and not yet asked for
 };

@@ -47,7 +47,7 @@ int CFavoritesPane::SetRect(int left, int top, int right, int bottom) {
     LoadFavorites();
     for (int page = 0; page < 2; ++page) {
         for (int i = 0; i < GetPage(page)->GetCount(); ++i) {
-            TileAt(page, i)->LoadPicture();
+            TileAt(page, i)->LoadPicture(this);
         }
     }
     SizeImages();

@@ -107,6 +107,21 @@ const CVekSurface* CFavoritesPane::GetCellMask() {
     return &m_cellMaskImage.m_rendered;
 }
 
+void CFavoritesPane::OnPictureReady(DWORD ticket, CVekSurface* picture) {
+    for (int page = 0; page < 2; ++page) {
+        for (int i = 0; i < GetPage(page)->GetCount(); ++i) {
+            CFavoriteTile* tile = TileAt(page, i);
+            if (tile->TakePicture(ticket, picture)) {
+                if (page == m_currentPage) {
+                    InvalidateCell(tile->m_column, tile->m_row);
+                }
+                return;
+            }
+        }
+    }
+    DeleteContactPicture(picture);
+}
+
 CVekSurface* CFavoritesPane::GetDefaultPicture() {
     if (!m_defaultPicture.IsEmpty()) {
         return &m_defaultPicture;
@@ -277,6 +292,12 @@ int CFavoritesPane::Paint(HDC target, const RECT* paneRect, const RECT* clip) {
            clip->top, SRCCOPY);
     if (m_inputState == kDragging) {
         PaintDragFeedback();
+    }
+    // The pictures are asked for once the page has its first picture, so that none comes before it.
+    for (int page = 0; page < 2; ++page) {
+        for (int i = 0; i < GetPage(page)->GetCount(); ++i) {
+            TileAt(page, i)->RequestPicture();
+        }
     }
     return 1;
 }

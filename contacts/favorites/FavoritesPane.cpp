@@ -47,6 +47,7 @@ CFavoritesPane::CFavoritesPane()
 }
 
 CFavoritesPane::~CFavoritesPane() {
+    CVekPictureLoader::Instance()->CancelAll(this);
     ResetFavoritesPicker();
     if (m_personalMatrix != nullptr) {
         SaveFavorites(-1);
@@ -162,7 +163,7 @@ void CFavoritesPane::AddFavorite() {
         delete tile;
         return;
     }
-    tile->LoadPicture();
+    tile->LoadPicture(this);
     GetPage(page)->Add(tile);
     Matrix& matrix = *GetMatrix(page);
     if (HasSelection() && matrix[m_selectedCell.y][m_selectedCell.x] == -1) {
@@ -327,7 +328,7 @@ HRESULT CFavoritesPane::ReloadTile(DWORD oid) {
             continue;
         }
         tile->Load(oid, tile->m_column, tile->m_row, m_pitch);
-        tile->LoadPicture();
+        tile->LoadPicture(this);
         if (page == m_currentPage) {
             InvalidateCell(tile->m_column, tile->m_row);
         }

@@ -24,7 +24,7 @@ inline constexpr UINT kCommandLockItems = 32764;
 
 class CDlgContactDetails;
 
-class CFavoritesPane : public CPane {
+class CFavoritesPane : public CPane, public IVekPictureClient {
   public:
     static constexpr int kMatrixSize = FavoritesGeometry::kMaxCells;
     typedef int32_t Matrix[kMatrixSize][kMatrixSize];
@@ -70,6 +70,8 @@ class CFavoritesPane : public CPane {
     int OnPimNotify(UINT message, WPARAM wParam, LPARAM lParam) override;
     int HasFocus() override { return HasSelection(); }
     void CancelInput(int flag) override;
+    // A tile's picture has come: it is shown in its cell.
+    void OnPictureReady(DWORD ticket, CVekSurface* picture) override;
 
     // Geometry.
     POINT CellFromPoint(int x, int y) const;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "LargePicture.h"
 
 namespace {
 
@@ -119,6 +120,33 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
     }
     // The phone's own incoming-call dialog.
     bool DialogVisible() { return WindowShown("Dialog"); }
+
+    // The column of the screen that holds the caller's picture and its reflection.
+    std::vector<uint32_t> PictureColumn(const e2e::Image& image) const {
+        const Display& d = GetParam();
+        const uint32_t s = d.width / 15;  // SM_CXSMICON: 16 or 32
+        const uint32_t left = s / 2, right = left + 6 * s, top = 2 * s, bottom = d.trackY - s;
+        std::vector<uint32_t> pixels;
+        for (uint32_t y = top; y < bottom; ++y)
+            for (uint32_t x = left; x < right; ++x)
+                pixels.push_back(image.Pixel(x, y));
+        return pixels;
+    }
+    // The picture column the screen settles on: painted (not one colour) and the same in two shots.
+    std::vector<uint32_t> SettledPictureColumn() {
+        std::vector<uint32_t> last;
+        std::vector<uint32_t> now;
+        WaitFor(
+            [&] {
+                now = PictureColumn(Screen());
+                bool painted = std::count(now.begin(), now.end(), now.front()) != std::ptrdiff_t(now.size());
+                bool same = painted && now == last;
+                last = now;
+                return same;
+            },
+            5000);
+        return now;
+    }
 
     // A call from the number is answered and connected under the cheek guard.
     void ConnectedCall(const std::string& number) {
@@ -344,10 +372,41 @@ TEST_P(IncomingCallTest, TheCallLeftWaitingGetsItsScreenThenItsGuard) {
     EXPECT_EQ(Count("key", ""), 0u);
 }
 
+// A camera-sized picture never holds up the incoming-call screen: the screen shows with the default picture
+// while the ring goes on, the caller's picture comes when it is decoded, and the next call from the caller
+// shows it from the first paint, as it was kept.
+TEST_P(IncomingCallTest, ALargePictureComesAfterTheScreenAndIsKeptForTheNextCall) {
+    StartCallwarden();
+    Contact caller = SeededContact();
+    std::ofstream(Device() + "/large.png", std::ios::binary) << e2e::LargeSolidPng(4096, 0xC03030);
+    char oid[16];
+    std::snprintf(oid, sizeof(oid), "0x%X", caller.oid);
+    pid_t setter = StartProgram("tp_contactpic", {"picture", oid, "\\large.png"});
+    int status = -1;
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(setter, &status, WNOHANG) == setter; }, 30000));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto showsPicture = [](const std::vector<uint32_t>& pixels) {
+        return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
+            return ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90;
+        });
+    };
+    ASSERT_EQ(Handset({"call", caller.number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    EXPECT_FALSE(showsPicture(SettledPictureColumn())) << "the screen waited for the picture to be decoded";
+    EXPECT_TRUE(WaitFor([&] { return showsPicture(PictureColumn(Screen())); }, 30000))
+        << "the picture never came";
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitGuard(false));
+
+    ASSERT_EQ(Handset({"call", caller.number}).code, 0);
+    ASSERT_TRUE(WaitGuard(true));
+    EXPECT_TRUE(showsPicture(SettledPictureColumn())) << "the picture was not kept for the next call";
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+}
+
 // A contact identified late gets its picture after the screen is up: the picture and its reflection
 // then look as they do for a call identified at once, with nothing of the default picture's reflection left.
 TEST_P(IncomingCallTest, APictureThatArrivesLateLeavesNoOldReflection) {
-    const Display& d = GetParam();
     StartCallwarden();
     // A contact with a mobile number is given the seeded camera picture.
     Contact caller = SeededContact();
@@ -356,41 +415,18 @@ TEST_P(IncomingCallTest, APictureThatArrivesLateLeavesNoOldReflection) {
     pid_t setter = StartProgram("tp_contactpic", {"picture", oid, "\\camera\\IMG_0001.png"});
     int status = -1;
     ASSERT_TRUE(WaitFor([&] { return ::waitpid(setter, &status, WNOHANG) == setter; }, 30000));
-    const uint32_t s = d.width / 15;  // SM_CXSMICON: 16 or 32
-    const uint32_t left = s / 2, right = left + 6 * s, top = 2 * s, bottom = d.trackY - s;
-    auto column = [&](const e2e::Image& image) {
-        std::vector<uint32_t> pixels;
-        for (uint32_t y = top; y < bottom; ++y)
-            for (uint32_t x = left; x < right; ++x)
-                pixels.push_back(image.Pixel(x, y));
-        return pixels;
-    };
-    auto settled = [&] {
-        std::vector<uint32_t> last;
-        std::vector<uint32_t> now;
-        WaitFor(
-            [&] {
-                now = column(Screen());
-                bool painted = std::count(now.begin(), now.end(), now.front()) != std::ptrdiff_t(now.size());
-                bool same = painted && now == last;
-                last = now;
-                return same;
-            },
-            5000);
-        return now;
-    };
     ASSERT_EQ(Handset({"call", caller.number}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
-    const std::vector<uint32_t> atOnce = settled();
+    const std::vector<uint32_t> atOnce = SettledPictureColumn();
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     ASSERT_TRUE(WaitGuard(false));
 
     // Identified late enough that the screen has settled on the default picture even on a slow machine.
     ASSERT_EQ(Handset({"call", caller.number, "--identify-after", "8000"}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
-    const std::vector<uint32_t> before = settled();
+    const std::vector<uint32_t> before = SettledPictureColumn();
     EXPECT_NE(before, atOnce) << "the default picture shows until the contact is known";
-    EXPECT_TRUE(WaitFor([&] { return column(Screen()) == atOnce; }, 15000))
+    EXPECT_TRUE(WaitFor([&] { return PictureColumn(Screen()) == atOnce; }, 15000))
         << "the late picture's column differs from the one identified at once";
     ASSERT_EQ(Handset({"hangup"}).code, 0);
 }

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "LargePicture.h"
 
 namespace {
 
@@ -528,6 +530,38 @@ TEST_F(PeoplebookTest, AContactAddedFromOutsideIsOfferedAndItsChangedNameRepaint
 
     ASSERT_EQ(Handset({"phone", "contact", "delete", std::to_string(oid)}).code, 0);
     EXPECT_TRUE(WaitLook(1, 1, Cell::kEmpty)) << "the deleted contact's tile stayed";
+}
+
+// Sixteen favourites with camera-sized pictures: the page shows at once with the silhouettes and takes
+// keys while the pictures are decoded; each picture then comes to its own tile.
+TEST_F(PeoplebookTest, LargePicturesComeAfterThePageAndNeverHoldItsInput) {
+    for (int i = 0; i < 16; ++i) {
+        // Seeded contacts step by 3; each gets a picture of its own colour, so each is decoded.
+        const uint32_t oid = kWithPicture + 3 * uint32_t(i);
+        const std::string name = "large" + std::to_string(i) + ".png";
+        std::ofstream(Device() + "/" + name, std::ios::binary)
+            << e2e::LargeSolidPng(4096, 0xC00030u | uint32_t(i * 8) << 8);
+        const pid_t setter = StartProgram("tp_contactpic", {"picture", "0x" + Hex(oid), "\\" + name});
+        int status = -1;
+        ASSERT_TRUE(WaitFor([&] { return ::waitpid(setter, &status, WNOHANG) == setter; }, 30000));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+        Place(kPersonalKey, oid, i % 4, i / 4);
+    }
+    StartPeoplebook({"-f"});
+    ASSERT_TRUE(WaitFor([this] { return FavouritesShown(); }));
+    KeepShot("large-pictures-first");
+    EXPECT_EQ(Look(3, 3), Cell::kDefault) << "the last tile's picture was decoded before the page showed";
+    // The tab bar takes its keys while the pictures are decoded.
+    Key("right-arrow");
+    Key("enter");
+    EXPECT_TRUE(WaitFor([this] { return HighlightedTab() == 1; })) << "right and Enter to Contacts";
+    TapTab(0);
+    ASSERT_TRUE(WaitFor([this] { return HighlightedTab() == 0 && FavouritesShown(); }));
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_TRUE(WaitFor([&] { return Look(i % 4, i / 4) == Cell::kPicture; }, 60000))
+            << "tile " << i << " never showed its picture";
+    }
+    KeepShot("large-pictures-in");
 }
 
 TEST_F(PeoplebookTest, TakePictureOfContactPutsTheCameraPictureOnTheTile) {

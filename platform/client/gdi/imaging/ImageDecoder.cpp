@@ -222,6 +222,10 @@ HRESULT JpegRun(jpeg_decompress_struct* info, JpegError* error, const uint8_t* d
         return E_FAIL;
     }
     HRESULT hr = CheckSize(info->image_width, info->image_height);
+    if (SUCCEEDED(hr) && jpeg_has_multiple_scans(info) &&
+        int64_t(info->image_width) * info->image_height > kMaxProgressivePixels) {
+        hr = E_OUTOFMEMORY;
+    }
     if (FAILED(hr)) {
         return hr;
     }

@@ -54,5 +54,8 @@ inline constexpr int kMaxImageSide = 8192;
 // An interlaced PNG's passes fill the whole picture before any row is complete, so it is held whole while
 // it decodes, and accepted up to this size.
 inline constexpr int64_t kMaxInterlacedPixels = 2ll * 1024 * 1024;
+// libjpeg keeps the coefficients of the whole picture for a progressive JPEG's scans, at any scale: it is
+// held whole as an interlaced PNG is, and bounded the same.
+inline constexpr int64_t kMaxProgressivePixels = kMaxInterlacedPixels;
 
 }  // namespace hs::gdi

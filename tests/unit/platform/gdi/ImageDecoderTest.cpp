@@ -62,6 +62,8 @@ std::vector<uint8_t> Fixture(const char* name) {
 // whatever follows it; one at the bound decodes.
 TEST(ImageDecoderTest, AHeaderBeyondTheBoundIsRefusedBeforeAnyRow) {
     std::vector<uint8_t> small = gditest::MakeJpeg(64, 64, Rgb(Gradient(64, 64, false)), false);
+    std::vector<uint8_t> progressive =
+        gditest::MakeJpeg(64, 64, Rgb(Gradient(64, 64, false)), false, 90, true);
     struct Case {
         std::string name;
         std::vector<uint8_t> bytes;
@@ -74,6 +76,8 @@ TEST(ImageDecoderTest, AHeaderBeyondTheBoundIsRefusedBeforeAnyRow) {
         {"blank png of 8193 x 1", gditest::MakeBlankPng(8193, 1, "gray")},
         {"blank png of 4096 x 4097", gditest::MakeBlankPng(4096, 4097, "gray")},
         {"interlaced png of 2048 x 1025", gditest::MakeBlankPng(2048, 1025, "gray", true)},
+        {"progressive jpeg claiming 2048 x 1025", gditest::WithJpegSize(progressive, 2048, 1025)},
+        {"progressive jpeg claiming 4096 x 4096", gditest::WithJpegSize(progressive, 4096, 4096)},
         {"png claiming 100000 x 100000", Fixture("huge.png")},
     };
     for (const Case& c : refused) {
@@ -91,6 +95,10 @@ TEST(ImageDecoderTest, AHeaderBeyondTheBoundIsRefusedBeforeAnyRow) {
         {"blank png of 4096 x 4096", gditest::MakeBlankPng(4096, 4096, "gray")},
         {"blank png of 8192 x 2048", gditest::MakeBlankPng(8192, 2048, "gray")},
         {"interlaced png of 2048 x 1024", gditest::MakeBlankPng(2048, 1024, "gray", true)},
+        {"progressive jpeg of 2048 x 1024",
+         gditest::MakeJpeg(2048, 1024, std::vector<uint8_t>(size_t(2048) * 1024 * 3, 0), false, 90, true)},
+        {"baseline jpeg of 4096 x 4096",
+         gditest::MakeJpeg(4096, 4096, std::vector<uint8_t>(size_t(4096) * 4096 * 3, 0), false, 90)},
     };
     for (const Case& c : accepted) {
         SCOPED_TRACE(c.name);

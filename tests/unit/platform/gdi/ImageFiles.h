@@ -11,7 +11,7 @@ namespace gditest {
 std::vector<uint8_t> MakePng(int width, int height, const std::vector<uint8_t>& rgba,
                              const std::string& format);
 std::vector<uint8_t> MakeJpeg(int width, int height, const std::vector<uint8_t>& rgb, bool grey,
-                              int quality = 100);
+                              int quality = 100, bool progressive = false);
 std::vector<uint8_t> ReadFile(const std::string& path);
 
 // A PNG of width x height black pixels ("gray" or "rgba"; alpha 0 for rgba), written row by row so that a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -96,3 +98,61 @@ TEST(Sync, CriticalSectionsAreRecursiveAndExclusive) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Gate {
+    CRITICAL_SECTION lock;
+    bool open = false;
+    DWORD ranOn = 0;
+};
+
+DWORD WINAPI WaitAtGate(LPVOID parameter) {
+    auto* gate = static_cast<Gate*>(parameter);
+    gate->ranOn = GetCurrentThreadId();
+    for (;;) {
+        EnterCriticalSection(&gate->lock);
+        const bool open = gate->open;
+        LeaveCriticalSection(&gate->lock);
+        if (open) {
+            return 42;
+        }
+        Sleep(1);
+    }
+}
+
+}  // namespace
+
+// A thread's handle names its end: a wait times out while it runs and returns once it has ended, with its
+// exit code; a closed handle is no longer waited on.
+TEST(Sync, ThreadsAreWaitedForByTheirHandles) {
+    Gate gate;
+    InitializeCriticalSection(&gate.lock);
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, WaitAtGate, &gate, 0, &id);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_NE(id, 0u);
+    EXPECT_NE(id, GetCurrentThreadId());
+    EXPECT_EQ(WaitForSingleObject(thread, 20), DWORD(WAIT_TIMEOUT));
+    EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL));
+    EXPECT_GE(getpriority(PRIO_PROCESS, id_t(id)), std::min(19, getpriority(PRIO_PROCESS, 0) + 5))
+        << "not below the caller";
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, DWORD(STILL_ACTIVE));
+
+    EnterCriticalSection(&gate.lock);
+    gate.open = true;
+    LeaveCriticalSection(&gate.lock);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), DWORD(WAIT_OBJECT_0));
+    EXPECT_EQ(gate.ranOn, id);
+    ASSERT_TRUE(GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, 42u);
+    EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_OBJECT_0)) << "an ended thread stays ended";
+    EXPECT_FALSE(SetThreadPriority(thread, THREAD_PRIORITY_IDLE)) << "an ended thread";
+    EXPECT_TRUE(CloseHandle(thread));
+    EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_FAILED));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
+    DeleteCriticalSection(&gate.lock);
+}

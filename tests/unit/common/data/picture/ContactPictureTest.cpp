@@ -13,6 +13,7 @@
 
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekSurface.h"
+#include "unit/common/data/picture/PictureContacts.h"
 #include "unit/common/data/picture/PictureTestSupport.h"
 #include "unit/common/support/TestDevice.h"
 
@@ -56,32 +57,8 @@ class ContactPictureTest : public ::testing::Test {
         }
     }
 
-    DWORD AddContact(const char16_t* firstName) {
-        IContact* contact = nullptr;
-        IPOutlookApp2* app = App();
-        IFolder* folder = nullptr;
-        app->GetDefaultFolder(olFolderContacts, &folder);
-        IPOutlookItemCollection* items = nullptr;
-        folder->get_Items(&items);
-        items->Add(&contact);
-        contact->put_FirstName(firstName);
-        contact->Save();
-        CEOID oid = 0;
-        contact->get_Oid(&oid);
-        contact->Release();
-        items->Release();
-        folder->Release();
-        app->Release();
-        return oid;
-    }
-
-    static IPOutlookApp2* App() {
-        IPOutlookApp2* app = nullptr;
-        CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
-                         reinterpret_cast<void**>(&app));
-        app->Logon(0);
-        return app;
-    }
+    static DWORD AddContact(const char16_t* firstName) { return picturetest::AddContact(firstName); }
+    static IPOutlookApp2* App() { return picturetest::App(); }
 
     // The bytes of the contact's picture property as the database holds them.
     static std::string StoredPicture(DWORD oid) {
@@ -105,10 +82,8 @@ class ContactPictureTest : public ::testing::Test {
         return bytes;
     }
 
-    // Writes a file into the device's root folder and returns its device path.
     static std::u16string DeviceFile(const std::string& name, const std::string& bytes) {
-        WriteHostFile(testdevice::TestDevice::Dir() + "/" + name, bytes);
-        return u"\\" + std::u16string(name.begin(), name.end());
+        return picturetest::DeviceFile(name, bytes);
     }
 
     DWORD ContactWithPicture(const std::string& png) {
