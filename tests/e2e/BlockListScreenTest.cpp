@@ -90,10 +90,7 @@ class BlockListFixture : public e2e::DeviceTest {
         ASSERT_EQ(Handset({"seed"}).code, 0);
     }
 
-    void StartCallwarden() {
-        StartProgram("callwarden");
-        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
-    }
+    void StartCallwarden() { ASSERT_NE(StartCallwardenReady(), 0u); }
     void StartRingrules() {
         StartProgram("ringrules");
         ASSERT_NE(WaitWindow("CallClass", "Call Options"), 0u);

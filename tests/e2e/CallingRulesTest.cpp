@@ -38,10 +38,7 @@ class CallingRulesFixture : public e2e::DeviceTest {
         }
     }
 
-    void StartCallwarden() {
-        StartProgram("callwarden");
-        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
-    }
+    void StartCallwarden() { ASSERT_NE(StartCallwardenReady(), 0u); }
 
     void StartRingrules() {
         StartProgram("ringrules");

@@ -464,8 +464,7 @@ TEST_F(ContactListTest, ACallerAddedFromThePostCallWindowIsListedAtOnce) {
     Seed(0);
     AddContact("Al", "Adams", "100");
     Start();
-    StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassPostCall", "PostCall"), 0u);
+    ASSERT_NE(StartCallwardenReady(), 0u);
     ASSERT_EQ(Handset({"call", caller}).code, 0);
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     ASSERT_EQ(Handset({"hangup"}).code, 0);

@@ -85,8 +85,7 @@ TEST_F(ContactListTest, TheChosenRingToneIsPreviewedStoredAndRingsTheNextCall) {
         return ContactProp(std::stoul(oid), 0x00A8001F) == "\\windows\\Ring Chime.wav";
     })) << ContactProp(std::stoul(oid), 0x00A8001F);
 
-    StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    ASSERT_NE(StartCallwardenReady(), 0u);
     const uint64_t ring = JournalEnd();
     ASSERT_EQ(Handset({"call", "4255550142"}).code, 0);
     EXPECT_EQ(WaitLine(ring, "sound", "start RingToneKest ").rfind("\\windows\\Ring Chime.wav", 0), 0u);
@@ -137,8 +136,7 @@ TEST_P(NoRingtoneTest, TakesTheContactsRuleAndOwnToneAway) {
     EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(rules) == 1568u; }))
         << "only the default rule: " << std::filesystem::file_size(rules) << " bytes";
 
-    StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    ASSERT_NE(StartCallwardenReady(), 0u);
     const uint64_t ring = JournalEnd();
     ASSERT_EQ(Handset({"call", "4255550142"}).code, 0);
     const std::string started = WaitLine(ring, "sound", "start ");

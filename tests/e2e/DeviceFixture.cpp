@@ -364,6 +364,19 @@ bool DeviceTest::InJournal(uint64_t from, const std::string& kind, const std::st
     return false;
 }
 
+uint64_t DeviceTest::StartCallwardenReady() {
+    StartProgram("callwarden");
+    const uint64_t main = WaitWindow("ClassCallwarden", "Callwarden");
+    EXPECT_NE(main, 0u) << "Callwarden's window never came";
+    if (main == 0)
+        return 0;
+    // A message sent is answered only from the loop, which runs once every window is made.
+    char hwnd[24];
+    std::snprintf(hwnd, sizeof hwnd, "0x%llx", static_cast<unsigned long long>(main));
+    EXPECT_EQ(Handset({"send", hwnd, "0"}).code, 0) << "Callwarden never answered";
+    return main;
+}
+
 uint64_t DeviceTest::WaitWindow(const std::string& cls, const std::string& title, int timeoutMs) {
     std::vector<std::string> args{"wait-window", "--timeout", std::to_string(timeoutMs)};
     if (!cls.empty())

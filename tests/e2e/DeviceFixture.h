@@ -89,6 +89,9 @@ class DeviceTest : public ::testing::Test {
     HandsetResult Handset(const std::vector<std::string>& args);
     // Starts BinDir()/name on the device; the fixture stops it in TearDown.
     pid_t StartProgram(const std::string& name, const std::vector<std::string>& args = {});
+    // Starts Callwarden and returns once its message loop runs: its windows are made and the cheek guard,
+    // shown while it is made, hidden again. Its main window's handle, 0 when it never came.
+    uint64_t StartCallwardenReady();
     // Polls pred every 20 ms until it holds or timeoutMs passes.
     static bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
     // The journal through `handset journal`.

@@ -75,17 +75,6 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
         ASSERT_EQ(Handset({"seed"}).code, 0);
     }
 
-    // Callwarden's start is over once its message loop answers: the guard is made shown and then hidden,
-    // so a test that watches it before then may see it up without any call.
-    void StartCallwarden() {
-        StartProgram("callwarden");
-        const uint64_t guard = WaitWindow("ClassCheekGuard", "Cheek Guard");
-        ASSERT_NE(guard, 0u);
-        char hwnd[24];
-        std::snprintf(hwnd, sizeof hwnd, "0x%llx", static_cast<unsigned long long>(guard));
-        ASSERT_EQ(Handset({"send", hwnd, "0"}).code, 0);
-    }
-
     // The n-th seeded contact (in file-as order) that has a mobile number.
     Contact SeededContact(int n = 0) {
         Contact c;
@@ -197,7 +186,7 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
 
 TEST_P(IncomingCallTest, AContactsCallShowsTheScreenAnswersWithTalkAndEndsCleanly) {
     const Display& d = GetParam();
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     Contact caller = SeededContact();
     ASSERT_FALSE(caller.number.empty());
 
@@ -249,7 +238,7 @@ TEST_P(IncomingCallTest, AContactsCallShowsTheScreenAnswersWithTalkAndEndsCleanl
 
 TEST_P(IncomingCallTest, TheTalkKeyAnswersAndIgnorePressesEnd) {
     const Display& d = GetParam();
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     Contact caller = SeededContact(1);
     ASSERT_EQ(Handset({"call", caller.number}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
@@ -271,7 +260,7 @@ TEST_P(IncomingCallTest, TheTalkKeyAnswersAndIgnorePressesEnd) {
 TEST_P(IncomingCallTest, ABlockedCallerIsRejectedWithEndAndNoScreen) {
     Contact caller = SeededContact(2);
     WriteList("kest_blocklist.dat", BlockRecord(1, caller.number, 0));
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     ASSERT_EQ(Handset({"call", caller.number}).code, 0);
     EXPECT_TRUE(WaitJournal("key", "end down"));
     EXPECT_TRUE(WaitJournal("phone", "rejected"));
@@ -284,7 +273,7 @@ TEST_P(IncomingCallTest, ALateIdentifiedCallerIsDecidedAgainAfter600Ms) {
     WriteList("kest_calloptionlist.dat",
               OptionRecord(1, 0) + OptionRecord(4, static_cast<int32_t>(allowed.oid)));
     ASSERT_EQ(Handset({"appointment", "busy"}).code, 0);
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
 
     // Never identified in time: the deferred decision ignores the call 600 ms after it came in.
     Contact other = SeededContact(4);
@@ -307,7 +296,7 @@ TEST_P(IncomingCallTest, ALateIdentifiedCallerIsDecidedAgainAfter600Ms) {
 
 TEST_P(IncomingCallTest, WithTheScreenSwitchedOffThePhonesDialogIsLeftAlone) {
     ASSERT_TRUE(RegSetDword(kSettingsKey, "GeneralOptions", 0xE));
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     Contact caller = SeededContact();
     ASSERT_EQ(Handset({"call", caller.number}).code, 0);
     ASSERT_TRUE(WaitJournal("phone", "incoming"));
@@ -317,7 +306,7 @@ TEST_P(IncomingCallTest, WithTheScreenSwitchedOffThePhonesDialogIsLeftAlone) {
 }
 
 TEST_P(IncomingCallTest, ASecondCallDuringACallOnlyHidesTheServer) {
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     ASSERT_EQ(Handset({"call", SeededContact().number}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
     ASSERT_EQ(Handset({"answer"}).code, 0);
@@ -334,7 +323,7 @@ TEST_P(IncomingCallTest, ASecondCallDuringACallOnlyHidesTheServer) {
 // phone's dialog and stays away, and the user's Talk answers the one call the phone takes: the server
 // presses nothing of its own, which would answer the other as well.
 TEST_P(IncomingCallTest, TheTalkKeyBesideASecondRingingCallIsThePhonesAlone) {
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     ASSERT_EQ(Handset({"call", SeededContact().number}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
     ASSERT_EQ(Handset({"call", SeededContact(5).number}).code, 0);
@@ -352,7 +341,7 @@ TEST_P(IncomingCallTest, TheTalkKeyBesideASecondRingingCallIsThePhonesAlone) {
 // screen, as a call that rang alone does, in front of the phone's dialog; once it is answered the guard
 // comes up for it.
 TEST_P(IncomingCallTest, TheCallLeftWaitingGetsItsScreenThenItsGuard) {
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     ASSERT_EQ(Handset({"call", SeededContact().number}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
     ASSERT_EQ(Handset({"answer"}).code, 0);
@@ -376,7 +365,7 @@ TEST_P(IncomingCallTest, TheCallLeftWaitingGetsItsScreenThenItsGuard) {
 // while the ring goes on, the caller's picture comes when it is decoded, and the next call from the caller
 // shows it from the first paint, as it was kept.
 TEST_P(IncomingCallTest, ALargePictureComesAfterTheScreenAndIsKeptForTheNextCall) {
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     Contact caller = SeededContact();
     std::ofstream(Device() + "/large.png", std::ios::binary) << e2e::LargeSolidPng(4096, 0xC03030);
     char oid[16];
@@ -407,7 +396,7 @@ TEST_P(IncomingCallTest, ALargePictureComesAfterTheScreenAndIsKeptForTheNextCall
 // A contact identified late gets its picture after the screen is up: the picture and its reflection
 // then look as they do for a call identified at once, with nothing of the default picture's reflection left.
 TEST_P(IncomingCallTest, APictureThatArrivesLateLeavesNoOldReflection) {
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     // A contact with a mobile number is given the seeded camera picture.
     Contact caller = SeededContact();
     char oid[16];
@@ -435,7 +424,7 @@ TEST_P(IncomingCallTest, APictureThatArrivesLateLeavesNoOldReflection) {
 // like "ATT".
 TEST_P(IncomingCallTest, AnAmpersandInTheCallersNameIsShown) {
     const Display& d = GetParam();
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     const uint32_t s = d.width / 15;
     auto nameArea = [&] {
         std::vector<uint32_t> pixels;
@@ -472,7 +461,7 @@ TEST_P(IncomingCallTest, AnAmpersandInTheCallersNameIsShown) {
 TEST_P(IncomingCallTest, AfterAWaitingCallTheFirstIsGuardedAgain) {
     const Display& d = GetParam();
     const uint32_t scale = d.width / 240;
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     const Contact first = SeededContact();
     const Contact second = SeededContact(5);
     ConnectedCall(first.number);
@@ -511,7 +500,7 @@ TEST_P(IncomingCallTest, AfterAWaitingCallTheFirstIsGuardedAgain) {
 TEST_P(IncomingCallTest, TheCallThatRemainsIsTheAnsweredIncomingCallItWas) {
     const Display& d = GetParam();
     const uint32_t scale = d.width / 240;
-    StartCallwarden();
+    ASSERT_NE(StartCallwardenReady(), 0u);
     const Contact first = SeededContact();
     const Contact second = SeededContact(5);
     // The "Type:" and "Vuzez:" rows of the post-call window's More Info.

@@ -65,10 +65,7 @@ class PostCallTest : public e2e::DeviceTest {
         e2e::DeviceTest::SetUp();
         ASSERT_EQ(Handset({"seed"}).code, 0);
     }
-    void StartCallwarden() {
-        StartProgram("callwarden");
-        ASSERT_NE(WaitWindow("ClassPostCall", "PostCall"), 0u);
-    }
+    void StartCallwarden() { ASSERT_NE(StartCallwardenReady(), 0u); }
 
     std::map<std::string, std::vector<std::string>> Windows() {
         std::map<std::string, std::vector<std::string>> byClass;

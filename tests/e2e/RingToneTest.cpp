@@ -83,8 +83,7 @@ class RingToneTest : public e2e::DeviceTest {
     }
 
     void StartCallwarden() {
-        StartProgram("callwarden");
-        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+        ASSERT_NE(StartCallwardenReady(), 0u);
         ASSERT_TRUE(
             WaitFor([&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("a"); }));
     }
@@ -233,8 +232,7 @@ TEST_F(RingToneTest, ARestartWithHandlingOffKeepsTheRingToneTheUserChose) {
     ASSERT_NE(WaitWindow("HandsetMessageBox", "Call Ostrel"), 0u);
     ASSERT_EQ(Handset({"key", "y"}).code, 0);
     ASSERT_TRUE(WaitFor([&] { return WindowsOf(u"ClassCheekGuard").empty(); }));
-    StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+    ASSERT_NE(StartCallwardenReady(), 0u);
     EXPECT_EQ(RegGetString(kPhoneTone, "Sound"), std::optional<std::string>("\\windows\\Ring Bells.wav"));
     EXPECT_EQ(RegGetString(kPhoneTone, "Script"), std::optional<std::string>("apw1r"));
     const uint64_t from = JournalEnd();

@@ -39,8 +39,7 @@ class RingrulesFixture : public e2e::DeviceTest {
     }
 
     void StartCallwarden() {
-        StartProgram("callwarden");
-        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+        ASSERT_NE(StartCallwardenReady(), 0u);
         // With "GeneralOptions" missing the server handles ring tones: the phone's script is "a".
         ASSERT_TRUE(
             WaitFor([&] { return RegGetString(kPhoneTone, "Script") == std::optional<std::string>("a"); }));

@@ -81,8 +81,7 @@ class RingtonesFixture : public e2e::DeviceTest {
     }
 
     void StartBoth() {
-        StartProgram("callwarden");
-        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+        ASSERT_NE(StartCallwardenReady(), 0u);
         StartProgram("ringrules");
         ASSERT_NE(WaitWindow("CallClass", "Call Options"), 0u);
         ASSERT_TRUE(WaitFor([&] { return Pixel(MainRowX(), Icon() + Icon() / 2, Green); })) << "main screen";

@@ -133,8 +133,7 @@ TEST_F(SecondStartTest, PeoplebookKeepsItsOpenScreenInFrontWhileItTakesTheComman
 }
 
 TEST_F(SecondStartTest, CallwardenAsksOverItsOpenScreenAndNoLeavesTheScreenInFront) {
-    StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassPostCall", "PostCall"), 0u);
+    ASSERT_NE(StartCallwardenReady(), 0u);
     ASSERT_EQ(Handset({"call", "+44 20 7946 0000"}).code, 0);
     ASSERT_TRUE(WaitFor([&] { return TopWindowClass() == "ClassCheekGuard"; }));
     ASSERT_EQ(Handset({"answer"}).code, 0);

@@ -289,8 +289,7 @@ class CallwardenContrastTest : public ContrastFixture, public ::testing::WithPar
 TEST_P(CallwardenContrastTest, FocusedButtonsAndPostCallRows) {
     const Display& d = Shown();
     const int I = d.icon, s = d.small, q = s / 4, e = 2 * q;
-    StartProgram("callwarden");
-    ASSERT_NE(WaitWindow("ClassPostCall", "PostCall"), 0u);
+    ASSERT_NE(StartCallwardenReady(), 0u);
     ASSERT_EQ(Handset({"call", "+14255550123"}).code, 0);
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     WaitStill();

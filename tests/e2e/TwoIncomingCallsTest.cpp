@@ -67,9 +67,9 @@ class CallOrderTest : public e2e::DeviceTest {
         m_bobOid = static_cast<uint32_t>(std::stoul(bob.out));
         ASSERT_EQ(
             Handset({"phone", "contact", "add", "first", "Carol", "last", "Cole", "mobile", kCarol}).code, 0);
-        ASSERT_EQ(Handset({"phone", "contact", "add", "first", "Dan", "last", "Dale", "mobile", kDan}).code, 0);
-        StartProgram("callwarden");
-        ASSERT_NE(WaitWindow("ClassCheekGuard", "Cheek Guard"), 0u);
+        ASSERT_EQ(Handset({"phone", "contact", "add", "first", "Dan", "last", "Dale", "mobile", kDan}).code,
+                  0);
+        ASSERT_NE(StartCallwardenReady(), 0u);
         m_callwarden = WaitWindow("ClassCallwarden");
         ASSERT_NE(m_callwarden, 0u);
     }
