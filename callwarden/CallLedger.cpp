@@ -253,7 +253,8 @@ bool CCallLedger::Allows(World world, const PhoneCallValues& values, int strictn
         return true;
     }
     for (size_t i = 0; i < m_calls.size(); ++i) {
-        if (((world >> i) & 1u) != 0 && m_calls[i].state == LEDGER_CONNECTED && m_calls[i].id > values.callerId) {
+        if (((world >> i) & 1u) != 0 && m_calls[i].state == LEDGER_CONNECTED &&
+            m_calls[i].id > values.callerId) {
             return false;
         }
     }
@@ -293,7 +294,7 @@ void CCallLedger::Reconcile(const PhoneCallValues& values, DWORD tick, std::vect
         Add(values.incomingId, true, LEDGER_RINGING, tick);
         --room;
     } else if (LedgerCall* call = Find(values.incomingId)) {
-        if (call->state == LEDGER_RINGING) {
+        if (call->state == LEDGER_RINGING && values.callerChanged) {
             // A late identification: the values are this call's while it rings.
             ReadIncomingCaller(call);
         }
@@ -342,7 +343,8 @@ void CCallLedger::Reconcile(const PhoneCallValues& values, DWORD tick, std::vect
     }
     EndCalls(values, namedChanged, ended);
     // A call that rang and that the status no longer shows ringing, and that is up, was answered.
-    if (values.statusKnown && (values.status & kStatusIncoming) == 0 && (values.status & kStatusTalking) != 0) {
+    if (values.statusKnown && (values.status & kStatusIncoming) == 0 &&
+        (values.status & kStatusTalking) != 0) {
         for (LedgerCall& call : m_calls) {
             if (call.state == LEDGER_RINGING && IsUp(call.id)) {
                 call.state = LEDGER_CONNECTED;
@@ -353,7 +355,8 @@ void CCallLedger::Reconcile(const PhoneCallValues& values, DWORD tick, std::vect
         }
     }
     // A call dialled that the status no longer shows as dialled, and that is up, was answered.
-    if (values.statusKnown && (values.status & kStatusCalling) == 0 && (values.status & kStatusTalking) != 0) {
+    if (values.statusKnown && (values.status & kStatusCalling) == 0 &&
+        (values.status & kStatusTalking) != 0) {
         for (LedgerCall& call : m_calls) {
             if (call.state == LEDGER_DIALLING && IsUp(call.id)) {
                 call.state = LEDGER_CONNECTED;

@@ -25,7 +25,7 @@ struct LedgerCall {
     // The call-rules engine's decision of it (-1 none yet), and whether it was decided as the only call.
     int decision;
     bool decidedAlone;
-    bool rangBeside;  // another call was up or might have been when it came
+    bool rangBeside;     // another call was up or might have been when it came
     bool caughtRinging;  // connected from ringing: it came in and was answered
 };
 
@@ -38,6 +38,9 @@ struct PhoneCallValues {
     bool statusKnown;
     DWORD incomingId;
     DWORD callerId;
+    // The caller values themselves changed (a late identification): a ringing call reads them again.
+    // Other changes leave a call's caller as read when it came, which saves the reads on every status.
+    bool callerChanged;
 };
 
 // A call that ended: known, or one of several the values cannot tell apart yet.

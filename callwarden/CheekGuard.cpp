@@ -158,7 +158,7 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
         case WM_CALLSRV_INCOMINGNAME:
             // While a second call is up the incoming-caller values are its: the call followed keeps its
             // own, and the ledger takes those of the call they name (a late identification).
-            ReconcileCalls(m_phoneStatus, true);
+            ReconcileCalls(m_phoneStatus, true, true);
             if (!OthersFollowed()) {
                 OnCallerNameChanged();
             }
@@ -197,7 +197,7 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             m_postCall.UpdateOperator();
             break;
         case WM_CALLSRV_INCOMINGOID:
-            ReconcileCalls(m_phoneStatus, true);
+            ReconcileCalls(m_phoneStatus, true, true);
             if (!OthersFollowed()) {
                 OnCallerOidChanged();
             }
@@ -205,7 +205,7 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
         case WM_CALLSRV_CALLEROID:
             // A waiting call answered while another still rings changes no "Status" bit: the caller
             // values the phone wrote for it tell.
-            ReconcileCalls(m_phoneStatus, true);
+            ReconcileCalls(m_phoneStatus, true, true);
             if (!OthersFollowed()) {
                 ReadCallerOidIntoDecision();
                 ReadNumberType();
@@ -279,15 +279,23 @@ void CCheekGuard::OnIncomingCall() {
     ResetCall();
     m_unknownRingShown = FALSE;
     m_callId = CallIdOf(GetIncomingCallId);
-    if (LedgerCall* call = m_ledger.Find(m_callId)) {
+    LedgerCall* call = m_ledger.Find(m_callId);
+    if (call != nullptr) {
         call->decidedAlone = true;
     }
     m_screenEnabled = IsIncomingScreenEnabled();
-    ReadCallerNumber();
-    ReadCallerName();
-    ReadCallerOidIntoDecision();
-    ApplyRules(TRUE);
-    ReadNumberType();
+    // The ledger read the call's caller as it came: a blocked caller is not kept ringing by the reads
+    // again.
+    if (call != nullptr && call->state == LEDGER_RINGING) {
+        TakeCaller(*call);
+        ApplyRules(TRUE);
+    } else {
+        ReadCallerNumber();
+        ReadCallerName();
+        ReadCallerOidIntoDecision();
+        ApplyRules(TRUE);
+        ReadNumberType();
+    }
     LocateCaller();
     ShowDecided();
 }

@@ -13,11 +13,11 @@
 #include <platform/WinUser.h>
 
 #include "callwarden/CallDecision.h"
+#include "callwarden/CallLedger.h"
 #include "callwarden/CallRules.h"
 #include "callwarden/CallerPicture.h"
 #include "callwarden/CheekGuardLayout.h"
 #include "callwarden/PostCall.h"
-#include "callwarden/CallLedger.h"
 #include "common/data/ContactSummary.h"
 #include "common/data/LocationTable.h"
 #include "common/gfx/VekNineGrid.h"
@@ -130,7 +130,7 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void OnActiveCallsChanged();
     // The ledger reconciled with the phone's values, and what they told acted on: the calls that ended,
     // the guarded one followed, a call that rings alone decided. True when another call took over.
-    bool ReconcileCalls(DWORD status, bool statusKnown);
+    bool ReconcileCalls(DWORD status, bool statusKnown, bool callerChanged = false);
     bool CallEnded(const LedgerEnd& end, DWORD active, std::vector<LedgerEnd>* windows);
     const LedgerCall* NextGuardedCall();
     // The guard shows a call known to be up, or none; true when it changed the call shown.

@@ -39,7 +39,7 @@ void CCheekGuard::OnActiveCallsChanged() {
     }
 }
 
-bool CCheekGuard::ReconcileCalls(DWORD status, bool statusKnown) {
+bool CCheekGuard::ReconcileCalls(DWORD status, bool statusKnown, bool callerChanged) {
     DWORD active = 0;
     if (!KnownActiveCalls(&active)) {
         return false;
@@ -50,6 +50,7 @@ bool CCheekGuard::ReconcileCalls(DWORD status, bool statusKnown) {
     values.statusKnown = statusKnown;
     values.incomingId = CallIdOf(GetIncomingCallId);
     values.callerId = CallIdOf(GetCallerCallId);
+    values.callerChanged = callerChanged;
     std::vector<LedgerEnd> ended;
     m_ledger.Reconcile(values, TickNow(), &ended);
     if (statusKnown && m_ledger.Count() <= static_cast<int>(active)) {
@@ -303,8 +304,8 @@ void CCheekGuard::WaitingCallEnded(const LedgerEnd& end) {
 // call of the cheek guard at once, as the call it is (one that rang came in; any other was dialled); with
 // none known, the guard shows no caller until the values tell.
 void CCheekGuard::TakeOverRemainingCall(const LedgerCall* remaining) {
-    const bool connected = remaining != nullptr ? remaining->state == LEDGER_CONNECTED
-                                                : (m_phoneStatus & kStatusTalking) != 0;
+    const bool connected =
+        remaining != nullptr ? remaining->state == LEDGER_CONNECTED : (m_phoneStatus & kStatusTalking) != 0;
     const LedgerCall taken = remaining != nullptr ? *remaining : LedgerCall{};
     const bool cameIn = remaining != nullptr ? taken.incoming : true;
     ResetCall();
