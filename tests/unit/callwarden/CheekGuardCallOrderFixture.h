@@ -34,6 +34,16 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
     };
 
     void SetUp() override {
+        // The phone's values as the trackers below take them to stand: an earlier test's caller must not
+        // pass for one this test's phone left unchanged, and so never told.
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", 0);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"");
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"");
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", kNoContact);
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName", u"");
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number", u"");
+        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", u"");
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", kNoContact);
         CheekGuardFlowTest::SetUp();
         m_guard.ownClock = true;
         m_guard.now = 1000;
