@@ -95,20 +95,35 @@ void CPostCall::BuildDefaultPicture() {
 void CPostCall::LoadPicture() {
     CVekPoom* contacts = m_oid != -1 ? CVekPoom::GetInstance() : nullptr;
     IContact* contact = contacts != nullptr ? contacts->GetContact(static_cast<DWORD>(m_oid)) : nullptr;
+    m_pictureRequest.Cancel();
     CVekSurface* read = nullptr;
     if (contact != nullptr) {
         m_summary.Free();
         contacts->FillSummary(contact, &m_summary, 0, PictureSize(), PictureSize(), kWhite);
-        read = contacts->GetContactPicture(contact, PictureSize(), PictureSize(), kWhite, 1);
         contact->Release();
+        // A picture not decoded before comes later: the window shows the default one till then.
+        read = m_pictureRequest.Request(
+            static_cast<DWORD>(m_oid), PictureSize(), PictureSize(), kWhite,
+            [this](CVekSurface* arrived) {
+                ShowPicture(arrived);
+                DeleteContactPicture(arrived);
+            },
+            1);
     }
+    ShowPicture(read);
+    DeleteContactPicture(read);
+}
+
+void CPostCall::ShowPicture(CVekSurface* read) {
     if (read == nullptr) {
         BuildDefaultPicture();
-        return;
+    } else {
+        m_picture.Release();
+        MakeFramedPicture(&m_picture, read, PictureSize(), PictureSize(), &m_pictureMask, &m_pictureFrame);
     }
-    m_picture.Release();
-    MakeFramedPicture(&m_picture, read, PictureSize(), PictureSize(), &m_pictureMask, &m_pictureFrame);
-    DeleteContactPicture(read);
+    if (m_window != nullptr) {
+        InvalidateRect(m_window, &m_pictureRect, FALSE);
+    }
 }
 
 LRESULT CPostCall::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,6 @@
-// The caller's picture on its way to the incoming-call screen: a picture kept from an earlier call comes
-// at once; any other is decoded away from the screen and comes from the message loop, unless a later
-// request has taken its place.
+// A contact's picture on its way to a screen: a picture kept from before comes at once; any other is
+// decoded away from the screen and comes from the message loop, unless a later request has taken its
+// place.
 #pragma once
 
 #include <platform/Platform.h>
@@ -11,19 +11,20 @@
 
 class CVekSurface;
 
-class CCallerPicture : public IVekPictureClient {
+class CVekPictureRequest : public IVekPictureClient {
   public:
     // What a picture that comes later is handed to; the callee owns it (null: none to be had).
     typedef std::function<void(CVekSurface*)> Arrived;
 
-    CCallerPicture();
-    ~CCallerPicture();
-    CCallerPicture(const CCallerPicture&) = delete;
-    CCallerPicture& operator=(const CCallerPicture&) = delete;
+    CVekPictureRequest();
+    ~CVekPictureRequest();
+    CVekPictureRequest(const CVekPictureRequest&) = delete;
+    CVekPictureRequest& operator=(const CVekPictureRequest&) = delete;
 
     // Drops the request before; returns the kept picture (the caller owns it) or null, and then, when
     // the contact has a picture still to decode, it comes to `arrived` later.
-    CVekSurface* Request(DWORD oid, int boxWidth, int boxHeight, COLORREF background, Arrived arrived);
+    CVekSurface* Request(DWORD oid, int boxWidth, int boxHeight, COLORREF background, Arrived arrived,
+                         int fill = 0);
     void Cancel();
 
     void OnPictureReady(DWORD ticket, CVekSurface* picture) override;

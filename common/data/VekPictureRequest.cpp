@@ -1,23 +1,24 @@
-#include "callwarden/CallerPicture.h"
+#include "common/data/VekPictureRequest.h"
 
 #include "common/data/ContactSummary.h"
 
-CCallerPicture::CCallerPicture() : m_ticket(0) {}
+CVekPictureRequest::CVekPictureRequest() : m_ticket(0) {}
 
-CCallerPicture::~CCallerPicture() {
+CVekPictureRequest::~CVekPictureRequest() {
     Cancel();
 }
 
-CVekSurface* CCallerPicture::Request(DWORD oid, int boxWidth, int boxHeight, COLORREF background,
-                                     Arrived arrived) {
+CVekSurface* CVekPictureRequest::Request(DWORD oid, int boxWidth, int boxHeight, COLORREF background,
+                                         Arrived arrived, int fill) {
     Cancel();
     CVekSurface* kept = nullptr;
-    m_ticket = CVekPictureLoader::Instance()->Request(this, oid, boxWidth, boxHeight, background, 0, &kept);
+    m_ticket =
+        CVekPictureLoader::Instance()->Request(this, oid, boxWidth, boxHeight, background, fill, &kept);
     m_arrived = m_ticket != 0 ? std::move(arrived) : Arrived();
     return kept;
 }
 
-void CCallerPicture::Cancel() {
+void CVekPictureRequest::Cancel() {
     if (m_ticket != 0) {
         CVekPictureLoader::Instance()->Cancel(m_ticket);
         m_ticket = 0;
@@ -25,7 +26,7 @@ void CCallerPicture::Cancel() {
     m_arrived = Arrived();
 }
 
-void CCallerPicture::OnPictureReady(DWORD ticket, CVekSurface* picture) {
+void CVekPictureRequest::OnPictureReady(DWORD ticket, CVekSurface* picture) {
     if (ticket != m_ticket) {
         DeleteContactPicture(picture);
         return;
