@@ -96,22 +96,16 @@ void CPostCall::LoadPicture() {
     CVekPoom* contacts = m_oid != -1 ? CVekPoom::GetInstance() : nullptr;
     IContact* contact = contacts != nullptr ? contacts->GetContact(static_cast<DWORD>(m_oid)) : nullptr;
     m_pictureRequest.Cancel();
-    CVekSurface* read = nullptr;
     if (contact != nullptr) {
         m_summary.Free();
         contacts->FillSummary(contact, &m_summary, 0, PictureSize(), PictureSize(), kWhite);
         contact->Release();
         // A picture not decoded before comes later: the window shows the default one till then.
-        read = m_pictureRequest.Request(
-            static_cast<DWORD>(m_oid), PictureSize(), PictureSize(), kWhite,
-            [this](CVekSurface* arrived) {
-                ShowPicture(arrived);
-                DeleteContactPicture(arrived);
-            },
-            1);
+        m_pictureRequest.Show(static_cast<DWORD>(m_oid), PictureSize(), PictureSize(), kWhite, 1,
+                              [this](CVekSurface* read) { ShowPicture(read); });
+        return;
     }
-    ShowPicture(read);
-    DeleteContactPicture(read);
+    ShowPicture(nullptr);
 }
 
 void CPostCall::ShowPicture(CVekSurface* read) {

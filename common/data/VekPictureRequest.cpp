@@ -18,6 +18,19 @@ CVekSurface* CVekPictureRequest::Request(DWORD oid, int boxWidth, int boxHeight,
     return kept;
 }
 
+void CVekPictureRequest::Show(DWORD oid, int boxWidth, int boxHeight, COLORREF background, int fill,
+                              const Arrived& show) {
+    CVekSurface* kept = Request(
+        oid, boxWidth, boxHeight, background,
+        [show](CVekSurface* arrived) {
+            show(arrived);
+            DeleteContactPicture(arrived);
+        },
+        fill);
+    show(kept);
+    DeleteContactPicture(kept);
+}
+
 void CVekPictureRequest::Cancel() {
     if (m_ticket != 0) {
         CVekPictureLoader::Instance()->Cancel(m_ticket);

@@ -25,6 +25,9 @@ class CVekPictureRequest : public IVekPictureClient {
     // the contact has a picture still to decode, it comes to `arrived` later.
     CVekSurface* Request(DWORD oid, int boxWidth, int boxHeight, COLORREF background, Arrived arrived,
                          int fill = 0);
+    // Hands the kept picture, or null, to `show` at once, and a picture decoded later to `show` again;
+    // the pictures are deleted once shown.
+    void Show(DWORD oid, int boxWidth, int boxHeight, COLORREF background, int fill, const Arrived& show);
     void Cancel();
 
     void OnPictureReady(DWORD ticket, CVekSurface* picture) override;

@@ -161,15 +161,8 @@ void CDlgContactBase::LoadPicture() {
     }
     contacts->FillSummary(contact, &m_summary, 0, 0, 0, RGB(255, 255, 255));
     contact->Release();
-    CVekSurface* read = m_pictureRequest.Request(
-        m_contactOid, PictureSize(), PictureSize(), RGB(255, 255, 255),
-        [this](CVekSurface* arrived) {
-            ShowPicture(arrived);
-            DeleteContactPicture(arrived);
-        },
-        1);
-    ShowPicture(read);
-    DeleteContactPicture(read);
+    m_pictureRequest.Show(m_contactOid, PictureSize(), PictureSize(), RGB(255, 255, 255), 1,
+                          [this](CVekSurface* read) { ShowPicture(read); });
 }
 
 void CDlgContactBase::ShowPicture(CVekSurface* read) {

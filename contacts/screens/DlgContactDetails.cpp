@@ -128,18 +128,12 @@ int CDlgContactDetails::LoadContact() {
     const int filled = poom->FillSummary(contact, &m_summary, 0, 0, 0, kWhite);
     contact->Release();
     // A picture not decoded before comes later: the screen shows the default one till then.
-    CVekSurface* read =
-        m_pictureRequest.Request(m_contactOid, 6 * s, 9 * s, kWhite, [this](CVekSurface* arrived) {
-            if (arrived != nullptr) {
-                ShowPicture(arrived);
-                if (m_window != nullptr) {
-                    InvalidateRect(m_window, nullptr, FALSE);
-                }
-            }
-            DeleteContactPicture(arrived);
-        });
-    ShowPicture(read);
-    DeleteContactPicture(read);
+    m_pictureRequest.Show(m_contactOid, 6 * s, 9 * s, kWhite, 0, [this](CVekSurface* read) {
+        ShowPicture(read);
+        if (m_window != nullptr) {
+            InvalidateRect(m_window, nullptr, FALSE);
+        }
+    });
     return filled;
 }
 

@@ -137,6 +137,17 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
         return now;
     }
 
+    // The contact is given a 4096 x 4096 red picture, through the contacts' own interface.
+    void GiveLargePicture(const Contact& contact) {
+        std::ofstream(Device() + "/large.png", std::ios::binary) << e2e::LargeSolidPng(4096, 0xC03030);
+        char oid[16];
+        std::snprintf(oid, sizeof(oid), "0x%X", contact.oid);
+        pid_t setter = StartProgram("tp_contactpic", {"picture", oid, "\\large.png"});
+        int status = -1;
+        ASSERT_TRUE(WaitFor([&] { return ::waitpid(setter, &status, WNOHANG) == setter; }, 30000));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
     // A call from the number is answered and connected under the cheek guard.
     void ConnectedCall(const std::string& number) {
         ASSERT_EQ(Handset({"call", number}).code, 0);
@@ -372,13 +383,7 @@ TEST_P(IncomingCallTest, TheCallLeftWaitingGetsItsScreenThenItsGuard) {
 TEST_P(IncomingCallTest, ALargePictureComesAfterTheScreenAndIsKeptForTheNextCall) {
     ASSERT_NE(StartCallwardenReady(), 0u);
     Contact caller = SeededContact();
-    std::ofstream(Device() + "/large.png", std::ios::binary) << e2e::LargeSolidPng(4096, 0xC03030);
-    char oid[16];
-    std::snprintf(oid, sizeof(oid), "0x%X", caller.oid);
-    pid_t setter = StartProgram("tp_contactpic", {"picture", oid, "\\large.png"});
-    int status = -1;
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(setter, &status, WNOHANG) == setter; }, 30000));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NO_FATAL_FAILURE(GiveLargePicture(caller));
     auto showsPicture = [](const std::vector<uint32_t>& pixels) {
         return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
             return ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90;
@@ -406,13 +411,7 @@ TEST_P(IncomingCallTest, ThePostCallWindowShowsBeforeALargePicture) {
     const uint32_t s = d.width / 15;
     ASSERT_NE(StartCallwardenReady(), 0u);
     Contact caller = SeededContact();
-    std::ofstream(Device() + "/large.png", std::ios::binary) << e2e::LargeSolidPng(4096, 0xC03030);
-    char oid[16];
-    std::snprintf(oid, sizeof(oid), "0x%X", caller.oid);
-    pid_t setter = StartProgram("tp_contactpic", {"picture", oid, "\\large.png"});
-    int status = -1;
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(setter, &status, WNOHANG) == setter; }, 30000));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NO_FATAL_FAILURE(GiveLargePicture(caller));
     // The post-call window's picture: below the status bar, the result line and the panel's margin.
     const uint32_t left = s / 4 + s / 2, top = 13 * scale + s / 4 + s + s / 8 + s / 2, side = s * 7 / 2;
     auto showsPicture = [&](const e2e::Image& shot) {
