@@ -15,7 +15,7 @@
 #include "callwarden/CallDecision.h"
 #include "callwarden/CallLedger.h"
 #include "callwarden/CallRules.h"
-#include "callwarden/CallerPicture.h"
+#include "common/data/VekPictureRequest.h"
 #include "callwarden/CheekGuardLayout.h"
 #include "callwarden/PostCall.h"
 #include "common/data/ContactSummary.h"
@@ -252,7 +252,7 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     CVekSurface m_defaultPicture;
     CVekSurface m_composite;
     CVekSurface m_reflection;
-    CCallerPicture m_callerPicture;
+    CVekPictureRequest m_callerPicture;
     HFONT m_stateFont;
     HFONT m_textFont;
     HFONT m_smallFont;

@@ -14,6 +14,7 @@
 
 #include "callwarden/CallDetails.h"
 #include "common/data/ContactSummary.h"
+#include "common/data/VekPictureRequest.h"
 #include "common/gfx/VekNineGrid.h"
 #include "common/gfx/VekSurface.h"
 #include "common/ui/VekDlg.h"
@@ -161,6 +162,7 @@ class CPostCall : public CVekDlg {
     void DrawTexts(CVekSurface* surface, const RECT& clip);
     void DrawInfoButton(CVekSurface* surface, const RECT& clip);
     void LoadPicture();
+    void ShowPicture(CVekSurface* read);
     void BuildDefaultPicture();
     void Invalidate(const RECT& rect);
     void RedrawNow(const RECT& rect);
@@ -183,6 +185,7 @@ class CPostCall : public CVekDlg {
     CVekNineGrid m_sliderTrack;
 
     CVekSurface m_picture;
+    CVekPictureRequest m_pictureRequest;
     CVekSurface m_battery;
     CVekSurface m_signal;
     CVekSurface m_statusIcons;

@@ -95,20 +95,29 @@ void CPostCall::BuildDefaultPicture() {
 void CPostCall::LoadPicture() {
     CVekPoom* contacts = m_oid != -1 ? CVekPoom::GetInstance() : nullptr;
     IContact* contact = contacts != nullptr ? contacts->GetContact(static_cast<DWORD>(m_oid)) : nullptr;
-    CVekSurface* read = nullptr;
+    m_pictureRequest.Cancel();
     if (contact != nullptr) {
         m_summary.Free();
         contacts->FillSummary(contact, &m_summary, 0, PictureSize(), PictureSize(), kWhite);
-        read = contacts->GetContactPicture(contact, PictureSize(), PictureSize(), kWhite, 1);
         contact->Release();
-    }
-    if (read == nullptr) {
-        BuildDefaultPicture();
+        // A picture not decoded before comes later: the window shows the default one till then.
+        m_pictureRequest.Show(static_cast<DWORD>(m_oid), PictureSize(), PictureSize(), kWhite, 1,
+                              [this](CVekSurface* read) { ShowPicture(read); });
         return;
     }
-    m_picture.Release();
-    MakeFramedPicture(&m_picture, read, PictureSize(), PictureSize(), &m_pictureMask, &m_pictureFrame);
-    DeleteContactPicture(read);
+    ShowPicture(nullptr);
+}
+
+void CPostCall::ShowPicture(CVekSurface* read) {
+    if (read == nullptr) {
+        BuildDefaultPicture();
+    } else {
+        m_picture.Release();
+        MakeFramedPicture(&m_picture, read, PictureSize(), PictureSize(), &m_pictureMask, &m_pictureFrame);
+    }
+    if (m_window != nullptr) {
+        InvalidateRect(m_window, &m_pictureRect, FALSE);
+    }
 }
 
 LRESULT CPostCall::OnSize(HWND window, WPARAM wParam, LPARAM lParam) {

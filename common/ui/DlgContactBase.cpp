@@ -153,20 +153,28 @@ void CDlgContactBase::GetShownName(LPWSTR buffer, int chars) const {
 void CDlgContactBase::LoadPicture() {
     m_summary.Free();
     m_picture.Release();
+    m_pictureRequest.Cancel();
     CVekPoom* contacts = IsRealContactOid(m_contactOid) ? CVekPoom::GetInstance() : nullptr;
     IContact* contact = contacts != nullptr ? contacts->GetContact(m_contactOid) : nullptr;
     if (contact == nullptr) {
         return;
     }
     contacts->FillSummary(contact, &m_summary, 0, 0, 0, RGB(255, 255, 255));
-    CVekSurface* read =
-        contacts->GetContactPicture(contact, PictureSize(), PictureSize(), RGB(255, 255, 255), 1);
     contact->Release();
-    if (read != nullptr) {
-        SharedContactScreens& shared = Shared();
-        MakeFramedPicture(&m_picture, read, PictureSize(), PictureSize(), &shared.maskFrame,
-                          &shared.frameOverlay);
-        DeleteContactPicture(read);
+    m_pictureRequest.Show(m_contactOid, PictureSize(), PictureSize(), RGB(255, 255, 255), 1,
+                          [this](CVekSurface* read) { ShowPicture(read); });
+}
+
+void CDlgContactBase::ShowPicture(CVekSurface* read) {
+    if (read == nullptr || m_closed) {
+        return;
+    }
+    SharedContactScreens& shared = Shared();
+    m_picture.Release();
+    MakeFramedPicture(&m_picture, read, PictureSize(), PictureSize(), &shared.maskFrame,
+                      &shared.frameOverlay);
+    if (m_window != nullptr) {
+        InvalidateRect(m_window, &m_pictureRect, FALSE);
     }
 }
 
@@ -392,6 +400,7 @@ void CDlgContactBase::Close(INT_PTR code) {
     }
     ReleaseList();
     m_closed = TRUE;
+    m_pictureRequest.Cancel();
     m_picture.Release();
     CVekString::Instance()->Free(&m_nameOverride);
     EndModal(code);

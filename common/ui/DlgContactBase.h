@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/data/ContactSummary.h"
+#include "common/data/VekPictureRequest.h"
 #include "common/gfx/VekNineGrid.h"
 #include "common/gfx/VekSurface.h"
 #include "common/ui/VekDlg.h"
@@ -40,6 +41,7 @@ class CDlgContactBase : public CVekDlg {
     // The name line's text: the override, else the contact's display name, else "Unknown".
     void GetShownName(LPWSTR buffer, int chars) const;
 
+    // The shared default picture shows until the contact's own is decoded.
     void LoadPicture();
     // The header, picture and list for a client rectangle laid out by the screen base; 0 (and the
     // layout kept) unless the client is the whole screen.
@@ -69,6 +71,8 @@ class CDlgContactBase : public CVekDlg {
     // Whether the shared list holds this screen's rows; a screen come back to after the one opened over
     // it has closed takes the list again and fills it. 0 while another screen holds it.
     BOOL OwnsList();
+    // The contact's own picture in the header, once it is to be had.
+    void ShowPicture(CVekSurface* read);
     // Empties the list and forgets this screen's painter, when the list is this screen's.
     void ReleaseList();
     // The pen is kept from the list while the menu is open or has just closed.
@@ -78,6 +82,7 @@ class CDlgContactBase : public CVekDlg {
     void DrawTitleText(CVekSurface* surface, RECT* clip, LPCWSTR text);
 
     CVekSurface m_picture;
+    CVekPictureRequest m_pictureRequest;
     HFONT m_headerFont;
     LPWSTR m_nameOverride;
     RECT m_pictureRect;

@@ -119,24 +119,33 @@ int CDlgContactDetails::LoadContact() {
     IContact* contact =
         poom != nullptr && IsRealContactOid(m_contactOid) ? poom->GetContact(m_contactOid) : nullptr;
     if (contact == nullptr) {
+        m_pictureRequest.Cancel();
         m_summary.Free();
         return 0;
     }
     m_summary.Free();
     const int s = SmallIcon();
-    const int filled = poom->FillSummary(contact, &m_summary, 1, 6 * s, 9 * s, kWhite);
+    const int filled = poom->FillSummary(contact, &m_summary, 0, 0, 0, kWhite);
     contact->Release();
+    // A picture not decoded before comes later: the screen shows the default one till then.
+    m_pictureRequest.Show(m_contactOid, 6 * s, 9 * s, kWhite, 0, [this](CVekSurface* read) {
+        ShowPicture(read);
+        if (m_window != nullptr) {
+            InvalidateRect(m_window, nullptr, FALSE);
+        }
+    });
+    return filled;
+}
+
+void CDlgContactDetails::ShowPicture(const CVekSurface* read) {
     m_picture.Release();
     m_reflection.Release();
-    const CVekSurface* source = m_summary.m_picture != nullptr ? m_summary.m_picture : &m_defaultPicture;
+    const CVekSurface* source = read != nullptr ? read : &m_defaultPicture;
     if (!source->IsEmpty()) {
         MakeFramedPicture(&m_picture, source, source->Width(), source->Height(), &m_pictureMask,
                           &m_pictureOverlay);
         m_reflection.CreateReflection(&m_picture);
     }
-    DeleteContactPicture(m_summary.m_picture);
-    m_summary.m_picture = nullptr;
-    return filled;
 }
 
 void CDlgContactDetails::DeleteRowCallback(void* data) {
@@ -181,6 +190,7 @@ LPCWSTR CDlgContactDetails::RowLabel(int code) {
 }
 
 void CDlgContactDetails::Close(INT_PTR code) {
+    m_pictureRequest.Cancel();
     m_summary.Free();
     m_picture.Release();
     m_reflection.Release();

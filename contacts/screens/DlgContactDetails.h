@@ -6,6 +6,7 @@
 #pragma once
 
 #include "common/data/ContactSummary.h"
+#include "common/data/VekPictureRequest.h"
 #include "common/gfx/VekNineGrid.h"
 #include "common/gfx/VekSurface.h"
 #include "common/ui/VekDlg.h"
@@ -91,12 +92,15 @@ class CDlgContactDetails : public CVekDlg, public CContactDetailsOpener {
                                 void* context);
     static void DeleteRowCallback(void* data);
     void HideWithParent(BOOL hide);
+    // The framed picture and its reflection: the contact's own, or the default one when null.
+    void ShowPicture(const CVekSurface* read);
 
     CVekSurface* m_sharedBackBuffer;
     CVekMenu* m_menu;
     ContactOptions* m_options;
     CDrawingResources* m_resources;
     CVekSurface m_picture;
+    CVekPictureRequest m_pictureRequest;
     CVekNineGrid m_rowBackground;
     CVekNineGrid m_selectedRowBackground;
     CVekNineGrid m_pictureMask;

@@ -137,6 +137,17 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
         return now;
     }
 
+    // The contact is given a 4096 x 4096 red picture, through the contacts' own interface.
+    void GiveLargePicture(const Contact& contact) {
+        std::ofstream(Device() + "/large.png", std::ios::binary) << e2e::LargeSolidPng(4096, 0xC03030);
+        char oid[16];
+        std::snprintf(oid, sizeof(oid), "0x%X", contact.oid);
+        pid_t setter = StartProgram("tp_contactpic", {"picture", oid, "\\large.png"});
+        int status = -1;
+        ASSERT_TRUE(WaitFor([&] { return ::waitpid(setter, &status, WNOHANG) == setter; }, 30000));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
     // A call from the number is answered and connected under the cheek guard.
     void ConnectedCall(const std::string& number) {
         ASSERT_EQ(Handset({"call", number}).code, 0);
@@ -169,6 +180,11 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
     static bool Green(uint32_t rgb) {
         int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
         return g > r + 40 && g > b + 40;
+    }
+    // Red under the post-call window's darkening frame.
+    static bool Reddish(uint32_t rgb) {
+        int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        return r > 50 && r > 2 * g && r > 2 * b;
     }
     static bool Red(uint32_t rgb) {
         int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
@@ -367,13 +383,7 @@ TEST_P(IncomingCallTest, TheCallLeftWaitingGetsItsScreenThenItsGuard) {
 TEST_P(IncomingCallTest, ALargePictureComesAfterTheScreenAndIsKeptForTheNextCall) {
     ASSERT_NE(StartCallwardenReady(), 0u);
     Contact caller = SeededContact();
-    std::ofstream(Device() + "/large.png", std::ios::binary) << e2e::LargeSolidPng(4096, 0xC03030);
-    char oid[16];
-    std::snprintf(oid, sizeof(oid), "0x%X", caller.oid);
-    pid_t setter = StartProgram("tp_contactpic", {"picture", oid, "\\large.png"});
-    int status = -1;
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(setter, &status, WNOHANG) == setter; }, 30000));
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NO_FATAL_FAILURE(GiveLargePicture(caller));
     auto showsPicture = [](const std::vector<uint32_t>& pixels) {
         return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
             return ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90;
@@ -391,6 +401,37 @@ TEST_P(IncomingCallTest, ALargePictureComesAfterTheScreenAndIsKeptForTheNextCall
     ASSERT_TRUE(WaitGuard(true));
     EXPECT_TRUE(showsPicture(SettledPictureColumn())) << "the picture was not kept for the next call";
     ASSERT_EQ(Handset({"hangup"}).code, 0);
+}
+
+// A camera-sized picture never holds up the post-call window: the window is up with the default picture
+// and answers a tap, and the caller's picture comes once it is decoded.
+TEST_P(IncomingCallTest, ThePostCallWindowShowsBeforeALargePicture) {
+    const Display& d = GetParam();
+    const uint32_t scale = d.width / 240;
+    const uint32_t s = d.width / 15;
+    ASSERT_NE(StartCallwardenReady(), 0u);
+    Contact caller = SeededContact();
+    ASSERT_NO_FATAL_FAILURE(GiveLargePicture(caller));
+    // The post-call window's picture: below the status bar, the result line and the panel's margin.
+    const uint32_t left = s / 4 + s / 2, top = 13 * scale + s / 4 + s + s / 8 + s / 2, side = s * 7 / 2;
+    auto showsPicture = [&](const e2e::Image& shot) {
+        for (uint32_t y = top; y < top + side; ++y)
+            for (uint32_t x = left; x < left + side; ++x)
+                if (Reddish(shot.Pixel(x, y)))
+                    return true;
+        return false;
+    };
+    ConnectedCall(caller.number);
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitFor([&] { return PostCallShown(); }));
+    EXPECT_FALSE(showsPicture(Screen())) << "the window waited for the picture to be decoded";
+    // The info button opens the call's details while the picture is still on its way.
+    ASSERT_EQ(Handset({"tap", std::to_string(190 * scale), std::to_string(89 * scale)}).code, 0);
+    EXPECT_TRUE(WaitFor([&] { return WindowShown("#32770"); })) << "the window took no input";
+    EXPECT_EQ(Handset({"key", "softleft"}).code, 0);  // Back
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("#32770"); }));
+    EXPECT_TRUE(WaitFor([&] { return PostCallShown() && showsPicture(Screen()); }, 30000))
+        << "the picture never came";
 }
 
 // A contact identified late gets its picture after the screen is up: the picture and its reflection
