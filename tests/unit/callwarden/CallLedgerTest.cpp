@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -28,7 +29,8 @@ class Phone {
     }
     // The caller values are written again for the newest connected call left.
     void HangUp(DWORD id) {
-        m_calls.erase(std::find_if(m_calls.begin(), m_calls.end(), [&](const Call& c) { return c.id == id; }));
+        m_calls.erase(
+            std::find_if(m_calls.begin(), m_calls.end(), [&](const Call& c) { return c.id == id; }));
         m_callerId = 0;
         for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
             if (it->connected) {
@@ -83,6 +85,10 @@ struct PastCase {
     std::vector<Who> ends;  // kBeside: every call that rang beside, newest first
 };
 
+void PrintTo(const PastCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CallLedgerPastTheBoundTest : public ::testing::TestWithParam<PastCase> {
   protected:
     // The phone tells the count, then the status that goes with it.
@@ -96,7 +102,8 @@ class CallLedgerPastTheBoundTest : public ::testing::TestWithParam<PastCase> {
     void Check(const std::vector<LedgerEnd>& ended) {
         for (const LedgerEnd& end : ended) {
             if (end.known) {
-                EXPECT_FALSE(m_phone.Has(end.call.id)) << "call " << end.call.id << " told ended while it is up";
+                EXPECT_FALSE(m_phone.Has(end.call.id))
+                    << "call " << end.call.id << " told ended while it is up";
                 EXPECT_TRUE(m_endedUntold.erase(end.call.id) == 1) << "call " << end.call.id << " told twice";
             } else {
                 // One not known is still one of the calls that ended.

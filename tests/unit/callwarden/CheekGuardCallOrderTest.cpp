@@ -273,6 +273,10 @@ struct PastTheBoundCase {
     bool pastEndsFirst;
 };
 
+void PrintTo(const PastTheBoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CheekGuardPastTheBoundTest : public CheekGuardCallOrderTest,
                                    public ::testing::WithParamInterface<PastTheBoundCase> {
   protected:
@@ -327,7 +331,9 @@ INSTANTIATE_TEST_SUITE_P(Orders, CheekGuardPastTheBoundTest,
                                            PastTheBoundCase{"AnsweredAndEndedFirst", true, true},
                                            PastTheBoundCase{"MissedAfterTheOthers", false, false},
                                            PastTheBoundCase{"AnsweredAndEndedAfterTheOthers", true, false}),
-                         [](const ::testing::TestParamInfo<PastTheBoundCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PastTheBoundCase>& info) {
+                             return info.param.name;
+                         });
 
 // A blocked caller past the bound rings on once every other call has ended: he is never shown as a caller
 // the user knows, nor answered.
@@ -349,7 +355,8 @@ TEST_F(CheekGuardCallOrderTest, ABlockedCallerPastTheBoundNeverRingsAsAKnownCall
     EXPECT_EQ(std::count(m_guard.steps.begin(), m_guard.steps.end(), "contact picture"), 0);
     EXPECT_EQ(std::count(m_guard.steps.begin(), m_guard.steps.end(), "Talk"), 0);
     EXPECT_NE(Shown(), kDan.name);
-    EXPECT_TRUE(Shown() == u"Unknown" || Shown() == kAlice.name || !Visible()) << testing::PrintToString(Shown());
+    EXPECT_TRUE(Shown() == u"Unknown" || Shown() == kAlice.name || !Visible())
+        << testing::PrintToString(Shown());
     HangUp(dan);
     Wait(400);
     EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
