@@ -261,3 +261,107 @@ TEST_F(CheekGuardCallOrderTest, ACallPastTheBoundIsTakenForNoOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// A call past the bound rings beside a guarded one and the bound's worth of others; then the calls end in
+// the case's order. No window comes for a call that is still up, every window shows the call that ended or
+// no caller, and the guard shows its own call or no caller.
+struct PastTheBoundCase {
+    const char* name;
+    bool pastAnswered;
+    bool pastEndsFirst;
+};
+
+void PrintTo(const PastTheBoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CheekGuardPastTheBoundTest : public CheekGuardCallOrderTest,
+                                   public ::testing::WithParamInterface<PastTheBoundCase> {
+  protected:
+    // The end of one call; a window only for one connected, and only its caller's or none.
+    void End(DWORD id) {
+        const Call* call = Find(id);
+        const bool connected = call->connected;
+        const std::u16string name = call->caller->name;
+        const int windows = m_guard.GetPostCall().GetCallsShown();
+        HangUp(id);
+        Wait(150);  // a look at the status the count came with
+        const int shown = m_guard.GetPostCall().GetCallsShown() - windows;
+        EXPECT_LE(shown, connected ? 1 : 0) << "a window for a call that is still up";
+        if (shown == 1) {
+            EXPECT_TRUE(PostCallName() == u"Unknown" || PostCallName() == name)
+                << testing::PrintToString(PostCallName());
+        }
+        if (Visible()) {
+            EXPECT_TRUE(Shown() == u"Unknown" || Shown() == kAlice.name) << testing::PrintToString(Shown());
+        }
+    }
+};
+
+TEST_P(CheekGuardPastTheBoundTest, NoWindowShowsAnotherCaller) {
+    const DWORD alice = RingCall(kAlice);
+    AnswerCall(alice);
+    std::vector<DWORD> beside;
+    for (int i = 1; i < CCallLedger::kMaxCalls; ++i) {
+        beside.push_back(RingCall(i % 2 != 0 ? kCarol : kBob));
+    }
+    const DWORD past = RingCall(kDan);
+    if (GetParam().pastAnswered) {
+        AnswerCall(past);
+    }
+    if (GetParam().pastEndsFirst) {
+        End(past);
+    }
+    for (auto it = beside.rbegin(); it != beside.rend(); ++it) {
+        End(*it);
+    }
+    if (!GetParam().pastEndsFirst) {
+        End(past);
+    }
+    End(alice);
+    Wait(400);
+    EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
+    EXPECT_TRUE(m_guard.keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, CheekGuardPastTheBoundTest,
+                         ::testing::Values(PastTheBoundCase{"MissedFirst", false, true},
+                                           PastTheBoundCase{"AnsweredAndEndedFirst", true, true},
+                                           PastTheBoundCase{"MissedAfterTheOthers", false, false},
+                                           PastTheBoundCase{"AnsweredAndEndedAfterTheOthers", true, false}),
+                         [](const ::testing::TestParamInfo<PastTheBoundCase>& info) {
+                             return info.param.name;
+                         });
+
+// A blocked caller past the bound rings on once every other call has ended: he is never shown as a caller
+// the user knows, nor answered.
+TEST_F(CheekGuardCallOrderTest, ABlockedCallerPastTheBoundNeverRingsAsAKnownCaller) {
+    ASSERT_TRUE(BlockNumber(kDan.number));
+    const DWORD alice = RingCall(kAlice);
+    AnswerCall(alice);
+    std::vector<DWORD> beside;
+    for (int i = 1; i < CCallLedger::kMaxCalls; ++i) {
+        beside.push_back(RingCall(i % 2 != 0 ? kCarol : kBob));
+    }
+    const DWORD dan = RingCall(kDan);
+    m_guard.steps.clear();
+    for (auto it = beside.rbegin(); it != beside.rend(); ++it) {
+        HangUp(*it);
+    }
+    HangUp(alice);
+    Wait(400);
+    EXPECT_EQ(std::count(m_guard.steps.begin(), m_guard.steps.end(), "contact picture"), 0);
+    EXPECT_EQ(std::count(m_guard.steps.begin(), m_guard.steps.end(), "Talk"), 0);
+    EXPECT_NE(Shown(), kDan.name);
+    EXPECT_TRUE(Shown() == u"Unknown" || Shown() == kAlice.name || !Visible())
+        << testing::PrintToString(Shown());
+    HangUp(dan);
+    Wait(400);
+    EXPECT_EQ(m_guard.GetState(), CALL_IDLE);
+    EXPECT_TRUE(PostCallName().empty() || PostCallName() == u"Unknown" || PostCallName() == kAlice.name)
+        << testing::PrintToString(PostCallName());
+}
+
+}  // namespace

@@ -93,6 +93,7 @@ class CheekGuardFlowTest : public ::testing::Test {
         RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0);
         // No caller values of an earlier test's call stand for a call of this one.
         RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", 0);
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", 0);
         Phone(0, 0);
         m_guard.LoadImages(nullptr, nullptr);
         ASSERT_EQ(m_guard.Create(nullptr), 1);

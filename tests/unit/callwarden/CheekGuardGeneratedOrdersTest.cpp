@@ -20,6 +20,8 @@ const Person& kBlocked = kDan;
 const int kShards = 16;
 const int kSequences = 1250;
 const int kMostEvents = 7;
+// Sequences of each shard that start with more calls than the ledger follows.
+const int kPastTheBoundSequences = 20;
 const uint32_t kSeed = 20261217;
 // How long passes between two events: every call's duration is its own.
 const int kStepMs = 1300;
@@ -63,7 +65,7 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
 
     std::string Where() const {
         std::ostringstream text;
-        text << "seed " << kSeed + static_cast<uint32_t>(GetParam()) << ", sequence " << m_sequence << ":";
+        text << "seed " << m_seed << ", sequence " << m_sequence << ":";
         for (const Event& e : m_events) {
             text << " " << Describe(e);
         }
@@ -149,8 +151,8 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
                 for (const Call& c : m_ended) {
                     ended = Names(name, c) ? &c : ended;
                 }
-                ASSERT_NE(ended, nullptr) << Where() << ": a window for a call that did not end: "
-                                          << testing::PrintToString(name);
+                ASSERT_NE(ended, nullptr)
+                    << Where() << ": a window for a call that did not end: " << testing::PrintToString(name);
                 EXPECT_EQ(Digits(window.GetNumber()), ended->caller->number) << Where();
                 if (ended->connected) {
                     EXPECT_EQ(window.GetLastSeconds(),
@@ -180,8 +182,8 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
                 return !c.connected && !c.dialled && Names(shown, c);
             });
             EXPECT_TRUE(shown == u"Unknown" || ringing)
-                << Where() << ": the incoming-call screen shows a caller not ringing: "
-                << testing::PrintToString(shown);
+                << Where()
+                << ": the incoming-call screen shows a caller not ringing: " << testing::PrintToString(shown);
         }
         if (m_calls.size() == 1 && !m_calls[0].connected && !m_calls[0].dialled) {
             const Call& alone = m_calls[0];
@@ -206,39 +208,67 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
         *keysSeen = m_guard.keys.size();
         m_guard.GetPostCall().Hide();
     }
-};
 
-// Every sequence starts with no call; the calls of one never stand for those of the next.
-TEST_P(CheekGuardGeneratedOrdersTest, EveryOrderShowsEachCallAsItself) {
-    ASSERT_TRUE(BlockNumber(kBlocked.number));
-    std::mt19937 random(kSeed + static_cast<uint32_t>(GetParam()));
-    size_t keysSeen = 0;
-    for (m_sequence = 0; m_sequence < kSequences && !HasFatalFailure(); ++m_sequence) {
-        m_events.clear();
-        const int length = 1 + static_cast<int>(random() % kMostEvents);
-        for (int i = 0; i < length && !HasFatalFailure(); ++i) {
-            Event e = {static_cast<EventKind>(random() % kEventKinds), static_cast<int>(random() % 4)};
-            m_events.push_back(e);
-            m_ended.clear();
-            const int windowsBefore = m_guard.GetPostCall().GetCallsShown();
-            m_guard.now += kStepMs;
-            Apply(e);
-            // The look a moment later at a status the count came without, and a stopped ring's window.
+    // One event, then the looks the window's timers take, then the checks.
+    void Step(const Event& e, size_t* keysSeen) {
+        m_events.push_back(e);
+        m_ended.clear();
+        const int windowsBefore = m_guard.GetPostCall().GetCallsShown();
+        m_guard.now += kStepMs;
+        Apply(e);
+        // The look a moment later at a status the count came without, and a stopped ring's window.
+        SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_CALL_ENDS, 0);
+        const size_t keys = *keysSeen;
+        TakeKeys(keysSeen);
+        if (*keysSeen != keys) {
             SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_CALL_ENDS, 0);
-            const size_t keys = keysSeen;
-            TakeKeys(&keysSeen);
-            if (keysSeen != keys) {
-                SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_CALL_ENDS, 0);
-            }
-            SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_POST_CALL, 0);
-            CheckAfter(windowsBefore);
         }
-        EndAll(&keysSeen);
-        ASSERT_EQ(m_guard.GetState(), CALL_IDLE) << Where() << ": a call followed after the phone has none";
-        if (HasFailure()) {
-            break;
+        SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_POST_CALL, 0);
+        CheckAfter(windowsBefore);
+    }
+
+    // Every sequence starts with no call; the calls of one never stand for those of the next. With
+    // pastTheBound, the bound's worth of calls and one more ring (some answered) before the sequence, and
+    // all of them end one by one after it.
+    void RunSequences(uint32_t seed, int sequences, bool pastTheBound) {
+        ASSERT_TRUE(BlockNumber(kBlocked.number));
+        m_seed = seed;
+        std::mt19937 random(seed);
+        size_t keysSeen = 0;
+        for (m_sequence = 0; m_sequence < sequences && !HasFatalFailure(); ++m_sequence) {
+            m_events.clear();
+            for (int rung = 0; pastTheBound && rung <= CCallLedger::kMaxCalls && !HasFatalFailure();) {
+                const bool answer = random() % 4 == 0;
+                rung += answer ? 0 : 1;
+                Step(Event{answer ? kAnswer : kRing, static_cast<int>(random() % 4)}, &keysSeen);
+            }
+            const int length = 1 + static_cast<int>(random() % kMostEvents);
+            for (int i = 0; i < length && !HasFatalFailure(); ++i) {
+                Step(Event{static_cast<EventKind>(random() % kEventKinds), static_cast<int>(random() % 4)},
+                     &keysSeen);
+            }
+            while (pastTheBound && !m_calls.empty() && !HasFatalFailure()) {
+                Step(Event{kHangUp, static_cast<int>(random() % m_calls.size())}, &keysSeen);
+            }
+            EndAll(&keysSeen);
+            ASSERT_EQ(m_guard.GetState(), CALL_IDLE)
+                << Where() << ": a call followed after the phone has none";
+            if (HasFailure()) {
+                break;
+            }
         }
     }
+
+    uint32_t m_seed = 0;
+};
+
+TEST_P(CheekGuardGeneratedOrdersTest, EveryOrderShowsEachCallAsItself) {
+    RunSequences(kSeed + static_cast<uint32_t>(GetParam()), kSequences, false);
+}
+
+// A call past the ledger's bound is taken for no other, whichever calls end around it.
+TEST_P(CheekGuardGeneratedOrdersTest, CallsPastTheBoundShowNoOtherCaller) {
+    RunSequences(kSeed + kShards + static_cast<uint32_t>(GetParam()), kPastTheBoundSequences, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CheekGuardGeneratedOrdersTest, ::testing::Range(0, kShards));
