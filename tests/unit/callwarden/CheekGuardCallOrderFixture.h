@@ -36,7 +36,6 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
     void SetUp() override {
         // The phone's values as the trackers below take them to stand: an earlier test's caller must not
         // pass for one this test's phone left unchanged, and so never told.
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", 0);
         RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"");
         RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"");
         RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", kNoContact);
