@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CheekGuardFlowFixture.h"
+#include "callwarden/CallLedger.h"
 
 namespace {
 
@@ -72,6 +73,16 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
         Call* call = Find(id);
         call->identified = true;
         IncomingValues(*call);
+    }
+    // Alice's call answered and the bound's worth of calls ringing beside it: Alice's call, and the others'
+    // identifiers.
+    DWORD FillToTheBound(std::vector<DWORD>* beside) {
+        const DWORD alice = RingCall(kAlice);
+        AnswerCall(alice);
+        for (int i = 1; i < CCallLedger::kMaxCalls; ++i) {
+            beside->push_back(RingCall(i % 2 != 0 ? kCarol : kBob));
+        }
+        return alice;
     }
     // The user dials: the caller values, then the count and the status.
     DWORD DialCall(const Person& callee) {

@@ -301,12 +301,8 @@ class CheekGuardPastTheBoundTest : public CheekGuardCallOrderTest,
 };
 
 TEST_P(CheekGuardPastTheBoundTest, NoWindowShowsAnotherCaller) {
-    const DWORD alice = RingCall(kAlice);
-    AnswerCall(alice);
     std::vector<DWORD> beside;
-    for (int i = 1; i < CCallLedger::kMaxCalls; ++i) {
-        beside.push_back(RingCall(i % 2 != 0 ? kCarol : kBob));
-    }
+    const DWORD alice = FillToTheBound(&beside);
     const DWORD past = RingCall(kDan);
     if (GetParam().pastAnswered) {
         AnswerCall(past);
@@ -339,12 +335,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, CheekGuardPastTheBoundTest,
 // the user knows, nor answered.
 TEST_F(CheekGuardCallOrderTest, ABlockedCallerPastTheBoundNeverRingsAsAKnownCaller) {
     ASSERT_TRUE(BlockNumber(kDan.number));
-    const DWORD alice = RingCall(kAlice);
-    AnswerCall(alice);
     std::vector<DWORD> beside;
-    for (int i = 1; i < CCallLedger::kMaxCalls; ++i) {
-        beside.push_back(RingCall(i % 2 != 0 ? kCarol : kBob));
-    }
+    const DWORD alice = FillToTheBound(&beside);
     const DWORD dan = RingCall(kDan);
     m_guard.steps.clear();
     for (auto it = beside.rbegin(); it != beside.rend(); ++it) {
