@@ -5,6 +5,8 @@
 # 3) with the machine loaded to twice its cores: by stress-ng --cpu 2xCORES beside ctest (installed when
 # missing), or with LOAD=ctest by ctest itself at twice the parallel level. Prints passed/total, the
 # failures and the wall time of every run and a summary; the ctest logs stay in a folder it names.
+# TESTS="-L e2e" (any ctest selection: -R REGEX, -L LABEL) runs only those tests, here the device
+# tests. Under taskset the machine is the cores it allows: `taskset -c 0,1 scripts/repeat-tests.sh`.
 # Not part of CI.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +14,7 @@ idle=${1:-5}
 loaded=${2:-3}
 load=${LOAD:-stress}
 builds=${BUILDS:-"build build-asan"}
+read -ra selection <<<"${TESTS:-}"
 cores=$(nproc)
 logs=$(mktemp -d -t repeat-tests-XXXXXX)
 
@@ -46,7 +49,7 @@ run() {
     local log="$logs/$label-$dir.log" start end
     start=$(date +%s)
     (cd "$dir" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --output-on-failure --parallel "$parallel" --timeout 300) >"$log" 2>&1
+        ctest --output-on-failure --parallel "$parallel" --timeout 300 "${selection[@]}") >"$log" 2>&1
     end=$(date +%s)
     local total failed
     total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)

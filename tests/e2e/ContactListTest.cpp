@@ -169,7 +169,7 @@ TEST_F(ContactListTest, DeleteFromTheMenuAsksAndRemovesTheRowAndItsTile) {
         const e2e::Image shown = Screen();
         return cell(shown, 1) != cell(shown, 2);
     })) << "the tile was not shown";
-    StartProgram("peoplebook", {"-c"});
+    LaunchProgram("peoplebook", {"-c"});
     ASSERT_TRUE(WaitFor([&] { return ListShown(); }));
     auto deleteSelected = [&](const char* answer) {
         ASSERT_TRUE(OpenMenu("softleft")) << "no menu";
@@ -189,13 +189,13 @@ TEST_F(ContactListTest, DeleteFromTheMenuAsksAndRemovesTheRowAndItsTile) {
     deleteSelected("softleft");
     EXPECT_TRUE(WaitFor([&] { return Contacts().size() == 320u; })) << "Yes kept the contact";
     // A later start names the page; a tap on the tab could fall in the menu's quiet time.
-    StartProgram("peoplebook", {"-f"});
+    LaunchProgram("peoplebook", {"-f"});
     EXPECT_TRUE(WaitFor([&] {
         const e2e::Image shown = Screen();
         return cell(shown, 1) == cell(shown, 2);
     })) << "the favourites tile stayed";
     KeepShot("favourites-after-delete");
-    StartProgram("peoplebook", {"-c"});
+    LaunchProgram("peoplebook", {"-c"});
     ASSERT_TRUE(WaitFor([&] { return ListShown(); }));
     Type("q");
     const std::vector<Row> p = UnderLetter('P');
@@ -250,7 +250,7 @@ TEST_F(ContactListTest, PicturesFromTheCameraAndAFileShowOnTheDetailsAndTheTile)
     StartProgram("peoplebook", {"-f"});
     WaitStill();
     const std::string defaultTile = tile(Screen());
-    StartProgram("peoplebook", {"-c"});
+    LaunchProgram("peoplebook", {"-c"});
     ASSERT_TRUE(WaitFor([&] { return ListShown(); }));
     Handset({"key", "enter"});
     ASSERT_TRUE(WaitFor([this] { return ScreenShown(); }));

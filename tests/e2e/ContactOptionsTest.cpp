@@ -288,7 +288,7 @@ TEST_F(ContactOptionsTest, TheContactsApplicationIsReplacedWithAMessageAndGivenB
 TEST_F(ContactOptionsTest, HistoryOptionsReloadTheHistoryAtOnce) {
     StartPeoplebook();
     auto page = [this](const char* which) {
-        const pid_t later = StartProgram("peoplebook", {which});
+        const pid_t later = LaunchProgram("peoplebook", {which});
         int status = 0;
         ASSERT_TRUE(WaitFor([&] { return ::waitpid(later, &status, WNOHANG) == later; }));
         WaitStill();

@@ -25,6 +25,12 @@ namespace e2e {
 
 namespace {
 
+// Whether a child has ended, leaving it to be waited for by whoever wants its status.
+bool Ended(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
+}
+
 bool WaitChild(pid_t pid, int timeoutMs, int* status) {
     for (int waited = 0; waited <= timeoutMs; waited += 10) {
         pid_t r = ::waitpid(pid, status, WNOHANG);
@@ -290,6 +296,37 @@ HandsetResult DeviceTest::Handset(const std::vector<std::string>& args) {
 }
 
 pid_t DeviceTest::StartProgram(const std::string& name, const std::vector<std::string>& args) {
+    const pid_t pid = LaunchProgram(name, args);
+    if (pid > 0 && !WaitProgramReady(pid) && !Ended(pid))
+        ADD_FAILURE() << name << " made no window that answered within " << kProgramReadyMs << " ms";
+    return pid;
+}
+
+bool DeviceTest::WaitProgramReady(pid_t pid, int timeoutMs) {
+    bool answered = false;
+    WaitFor(
+        [&] {
+            if (Ended(pid))
+                return true;
+            for (const ListedWindow& w : ListWindows()) {
+                if (w.pid != uint32_t(pid))
+                    continue;
+                // A window gone before it answered leaves the next look to find another.
+                RawClient client(Device());
+                proto::Writer send;
+                send.U64(w.hwnd).U32(0).U64(0).I64(0).Bytes(nullptr, 0);
+                proto::Reader reply(client.Call(proto::MsgType::kSendMessage, send, timeoutMs));
+                reply.I64();
+                answered = reply.U8() != 0 && reply.Ok();
+                return answered || Ended(pid);
+            }
+            return false;
+        },
+        timeoutMs);
+    return answered;
+}
+
+pid_t DeviceTest::LaunchProgram(const std::string& name, const std::vector<std::string>& args) {
     std::string path = BinDir() + "/" + name;
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -366,14 +403,8 @@ bool DeviceTest::InJournal(uint64_t from, const std::string& kind, const std::st
 
 uint64_t DeviceTest::StartCallwardenReady() {
     StartProgram("callwarden");
-    const uint64_t main = WaitWindow("ClassCallwarden", "Callwarden");
+    const uint64_t main = WaitWindow("ClassCallwarden", "Callwarden", 0);
     EXPECT_NE(main, 0u) << "Callwarden's window never came";
-    if (main == 0)
-        return 0;
-    // A message sent is answered only from the loop, which runs once every window is made.
-    char hwnd[24];
-    std::snprintf(hwnd, sizeof hwnd, "0x%llx", static_cast<unsigned long long>(main));
-    EXPECT_EQ(Handset({"send", hwnd, "0"}).code, 0) << "Callwarden never answered";
     return main;
 }
 

@@ -87,11 +87,22 @@ class DeviceTest : public ::testing::Test {
     static std::string BinDir();                            // where handset and the programs are
     // Runs `handset --device DEVICE ARGS...` and waits for it (at most 60 s).
     HandsetResult Handset(const std::vector<std::string>& args);
-    // Starts BinDir()/name on the device; the fixture stops it in TearDown.
+    // Starts BinDir()/name on the device and returns once it is ready: a window of its own has answered a
+    // message sent to it, which a program does only from a message loop (its own or a modal box's), so
+    // every window of its start is made and shown or hidden. A program that ends first (one that does its
+    // work and exits) is returned at its end. The fixture stops it in TearDown.
     pid_t StartProgram(const std::string& name, const std::vector<std::string>& args = {});
-    // Starts Callwarden and returns once its message loop runs: its windows are made and the cheek guard,
-    // shown while it is made, hidden again. Its main window's handle, 0 when it never came.
+    // The same without the wait: for a start meant to fail or to hand over to a running instance, and for
+    // a test that acts while the program starts.
+    pid_t LaunchProgram(const std::string& name, const std::vector<std::string>& args = {});
+    // Waits until a program launched is ready as StartProgram has it; false when it ended first or did not
+    // answer within the time.
+    bool WaitProgramReady(pid_t pid, int timeoutMs = kProgramReadyMs);
+    // Starts Callwarden and returns its main window's handle once it is ready (the cheek guard, shown
+    // while it is made, hidden again); 0 when it never came.
     uint64_t StartCallwardenReady();
+    // How long a program may take to start on a loaded machine under a sanitizer.
+    static constexpr int kProgramReadyMs = 60000;
     // Polls pred every 20 ms until it holds or timeoutMs passes.
     static bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000);
     // The journal through `handset journal`.

@@ -389,7 +389,7 @@ TEST_F(ForeignMessagesTest, AnotherProgramCannotRetitleAProgramSoItsSecondStartF
         EXPECT_EQ(other.Call(proto::MsgType::kSetWindowText, retitle), std::vector<uint8_t>{0});
         EXPECT_NE(WaitWindow(p.cls, p.title, 0), 0u) << "the title changed";
 
-        pid_t second = StartProgram(p.program);
+        pid_t second = LaunchProgram(p.program);
         int status = -1;
         EXPECT_TRUE(WaitFor([&] { return ::waitpid(second, &status, WNOHANG) == second; }))
             << "a second instance runs";

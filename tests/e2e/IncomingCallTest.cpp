@@ -430,8 +430,21 @@ TEST_P(IncomingCallTest, ThePostCallWindowShowsBeforeALargePicture) {
     EXPECT_TRUE(WaitFor([&] { return WindowShown("#32770"); })) << "the window took no input";
     EXPECT_EQ(Handset({"key", "softleft"}).code, 0);  // Back
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("#32770"); }));
-    EXPECT_TRUE(WaitFor([&] { return PostCallShown() && showsPicture(Screen()); }, 30000))
+    // The window hides 20 s after its last input, and a decode on a loaded machine may take longer: a tap
+    // on the picture, which does nothing else, keeps the window up until the picture comes, as a user's
+    // would.
+    const std::string tapX = std::to_string(left + side / 2), tapY = std::to_string(top + side / 2);
+    bool hid = false;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!PostCallShown())
+                return hid = true;
+            EXPECT_EQ(Handset({"tap", tapX, tapY}).code, 0);
+            return showsPicture(Screen());
+        },
+        120000))
         << "the picture never came";
+    EXPECT_FALSE(hid) << "the window hid while it was taking taps";
 }
 
 // A contact identified late gets its picture after the screen is up: the picture and its reflection

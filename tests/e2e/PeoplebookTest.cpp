@@ -178,7 +178,7 @@ class PeoplebookTest : public e2e::DeviceTest {
 
     // A later start: it must hand over and exit 0 at once.
     void StartAgain(const std::vector<std::string>& args) {
-        const pid_t pid = StartProgram("peoplebook", args);
+        const pid_t pid = LaunchProgram("peoplebook", args);
         int status = -1;
         ASSERT_TRUE(WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }))
             << "the second start did not end";

@@ -250,7 +250,7 @@ TEST_F(RingrulesPortraitTest, ASecondStartBringsTheFirstToTheFrontAndExitsWithZe
     StartProgram("zonefinder");
     ASSERT_TRUE(WaitFor([&] { return TopWindowClass() != "CallClass" && !TopWindowClass().empty(); }));
 
-    pid_t second = StartProgram("ringrules");
+    pid_t second = LaunchProgram("ringrules");
     EXPECT_EQ(ExitCode(second), 0);
     EXPECT_TRUE(WaitFor([&] { return TopWindowClass() == "CallClass"; })) << TopWindowClass();
     EXPECT_EQ(WindowsOf(u"CallClass").size(), 1u);

@@ -78,7 +78,7 @@ TEST_F(SecondStartTest, RingrulesKeepsItsOpenScreenInFront) {
     Key("1");  // General Options
     WaitScreenOpen("CallClass");
 
-    EXPECT_EQ(ExitCode(StartProgram("ringrules")), 0);
+    EXPECT_EQ(ExitCode(LaunchProgram("ringrules")), 0);
     ExpectTheScreenInFrontAndItsBackWorks("CallClass");
 }
 
@@ -106,7 +106,7 @@ TEST_F(SecondStartTest, RingrulesAboutBoxGoesBehindAnotherProgramAndComesBackOve
         << "the box is drawn over Peoplebook";
 
     // The second start brings the box forward, and Ringrules with it, just beneath.
-    EXPECT_EQ(ExitCode(StartProgram("ringrules")), 0);
+    EXPECT_EQ(ExitCode(LaunchProgram("ringrules")), 0);
     const std::vector<std::string> ringrulesInFront = {"HandsetMessageBox", "CallClass", "ClassContacts"};
     EXPECT_TRUE(WaitFor([&] { return Shown() == ringrulesInFront; }))
         << "Ringrules stays behind Peoplebook: " << testing::PrintToString(Shown());
@@ -128,7 +128,7 @@ TEST_F(SecondStartTest, PeoplebookKeepsItsOpenScreenInFrontWhileItTakesTheComman
     Key("enter");  // the selected contact's details
     WaitScreenOpen("ClassContacts");
 
-    EXPECT_EQ(ExitCode(StartProgram("peoplebook", {"-c"})), 0);
+    EXPECT_EQ(ExitCode(LaunchProgram("peoplebook", {"-c"})), 0);
     ExpectTheScreenInFrontAndItsBackWorks("ClassContacts");
 }
 

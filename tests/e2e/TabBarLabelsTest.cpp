@@ -53,7 +53,7 @@ class TabBarLabelsTest : public e2e::DeviceTest, public ::testing::WithParamInte
     // Hands the running Peoplebook a page switch and returns the screen once it shows that page.
     e2e::Image ShowPage(int page) {
         static const char* const kSwitches[] = {"-f", "-c", "-h"};
-        const pid_t pid = StartProgram("peoplebook", {kSwitches[page]});
+        const pid_t pid = LaunchProgram("peoplebook", {kSwitches[page]});
         int status = 0;
         EXPECT_TRUE(WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }));
         EXPECT_TRUE(WaitFor([&] { return RaisedTab(Screen()) == page; })) << "page " << page;
