@@ -46,6 +46,8 @@ bool WaitChild(pid_t pid, int timeoutMs, int* status) {
 constexpr int kMenuCloseGuardMs = 1000 + 100;
 // Peoplebook's tab bar: 300 ms without releases after a slide, and a margin.
 constexpr int kTabGuardMs = 300 + 100;
+// How long a program has to answer one message sent to see whether it is ready, before it is asked again.
+constexpr int kAnswerMs = 2000;
 // How long a press has to open a menu before the fixture takes it as eaten.
 constexpr int kMenuOpensMs = 5000;
 
@@ -311,11 +313,14 @@ bool DeviceTest::WaitProgramReady(pid_t pid, int timeoutMs) {
             for (const ListedWindow& w : ListWindows()) {
                 if (w.pid != uint32_t(pid))
                     continue;
-                // A window gone before it answered leaves the next look to find another.
+                // A window gone before it answered, or an answer that did not come in the time, leaves
+                // the next look to ask again.
                 RawClient client(Device());
                 proto::Writer send;
                 send.U64(w.hwnd).U32(0).U64(0).I64(0).Bytes(nullptr, 0);
-                proto::Reader reply(client.Call(proto::MsgType::kSendMessage, send, timeoutMs));
+                const std::vector<uint8_t> answer =
+                    client.Call(proto::MsgType::kSendMessage, send, kAnswerMs);
+                proto::Reader reply(answer);
                 reply.I64();
                 answered = reply.U8() != 0 && reply.Ok();
                 return answered || Ended(pid);
