@@ -29,6 +29,8 @@ class RegistryDatabase {
     // Opens or creates the file (owner-only); false with the reason in Error().
     bool Open(const std::string& file);
     const std::string& Error() const { return m_error; }
+    // The connection, for what measures the work its statements do.
+    sqlite3* Connection() const { return m_db; }
 
     static bool IsRoot(uint32_t root);
 
