@@ -61,6 +61,22 @@ LPWSTR CopyOrNull(const CVekString* strings, LPCWSTR text) {
     return text != nullptr && text[0] != 0 ? strings->Duplicate(text) : nullptr;
 }
 
+// What tells a message from another the store gives its identifier: its sender and text.
+ULONG Digest(LPCWSTR sender, LPCWSTR text) {
+    ULONG hash = 2166136261u;
+    for (LPCWSTR part : {sender, text}) {
+        for (LPCWSTR c = part != nullptr ? part : u""; *c != 0; ++c) {
+            hash = (hash ^ static_cast<ULONG>(*c)) * 16777619u;
+        }
+        hash = (hash ^ 0xFFFFu) * 16777619u;
+    }
+    return hash;
+}
+
+FILETIME TimeOf(const SPropValue* time) {
+    return time != nullptr ? time->Value.ft : FILETIME{};
+}
+
 // The mark moved to a message row; false when its entry identifier is missing or too long to keep.
 bool MoveMark(SmsArrivalMark* mark, const SRow& row) {
     const SPropValue* entry = Column(row, COL_ENTRY, PR_ENTRYID);
@@ -69,7 +85,46 @@ bool MoveMark(SmsArrivalMark* mark, const SRow& row) {
     }
     std::memcpy(mark->entry, entry->Value.bin.lpb, entry->Value.bin.cb);
     mark->size = entry->Value.bin.cb;
+    mark->time = TimeOf(Column(row, COL_TIME, PR_MESSAGE_DELIVERY_TIME));
+    mark->digest = Digest(TextOf(row, COL_SENDER, PR_SENDER_NAME), TextOf(row, COL_SUBJECT, PR_SUBJECT));
     return true;
+}
+
+// Whether the mark's identifier still names the marked message; an empty mark names none and holds. Only
+// a message that is not there, or not the one marked, fails it.
+bool MarkNamesItsMessage(IMsgStore* store, const SmsArrivalMark& mark) {
+    if (mark.size == 0) {
+        return true;
+    }
+    IUnknown* opened = nullptr;
+    ULONG type = 0;
+    const HRESULT found = store->OpenEntry(
+        mark.size, reinterpret_cast<LPENTRYID>(const_cast<BYTE*>(mark.entry)), nullptr, 0, &type, &opened);
+    if (found == MAPI_E_NOT_FOUND) {
+        return false;
+    }
+    if (FAILED(found) || opened == nullptr) {
+        return true;
+    }
+    SizedSPropTagArray(3, tags) = {3, {PR_SENDER_NAME, PR_SUBJECT, PR_MESSAGE_DELIVERY_TIME}};
+    ULONG count = 0;
+    LPSPropValue props = nullptr;
+    bool holds = true;
+    const HRESULT read =
+        static_cast<IMessage*>(opened)->GetProps(reinterpret_cast<LPSPropTagArray>(&tags), 0, &count, &props);
+    if (read == MAPI_E_NOT_FOUND) {
+        holds = false;
+    } else if (SUCCEEDED(read) && props != nullptr && count == 3) {
+        auto text = [&](ULONG i, ULONG tag) {
+            return props[i].ulPropTag == tag ? props[i].Value.lpszW : nullptr;
+        };
+        const SPropValue* time = props[2].ulPropTag == PR_MESSAGE_DELIVERY_TIME ? &props[2] : nullptr;
+        holds = SameTime(TimeOf(time), mark.time) &&
+                Digest(text(0, PR_SENDER_NAME), text(1, PR_SUBJECT)) == mark.digest;
+    }
+    MAPIFreeBuffer(props);
+    opened->Release();
+    return holds;
 }
 
 // The unsorted table keeps the messages the store took after the mark (all of them when it is empty).
@@ -403,10 +458,19 @@ int CSmsStore::MarkArrivals(SmsArrivalMark* mark, int folder) {
     return 1;
 }
 
+BOOL CSmsStore::MarkHolds(const SmsArrivalMark& mark, int folder) {
+    bool holds = true;
+    WithFolder(folder, [&](IMsgStore* store, IMAPIFolder*) {
+        holds = MarkNamesItsMessage(store, mark);
+        return true;
+    });
+    return holds ? TRUE : FALSE;
+}
+
 int CSmsStore::ReadArrivals(CVekVector* records, SmsArrivalMark* mark, int maxCount, int folder,
-                            BOOL* tooMany) {
-    if (tooMany != nullptr) {
-        *tooMany = FALSE;
+                            BOOL* unlisted) {
+    if (unlisted != nullptr) {
+        *unlisted = FALSE;
     }
     if (records == nullptr || mark == nullptr) {
         return 1;
@@ -418,11 +482,11 @@ int CSmsStore::ReadArrivals(CVekVector* records, SmsArrivalMark* mark, int maxCo
         }
         // Unsorted, the table lists the messages in the order the store took them: the new ones after the
         // mark, read from there on however many came before it.
-        bool ok = SetMessageColumns(table) && RestrictToArrivals(table, *mark);
+        const bool lost = !MarkNamesItsMessage(store, *mark);
+        bool ok = SetMessageColumns(table) && (lost || RestrictToArrivals(table, *mark));
         const LONG batch = maxCount > 0 ? maxCount + 1 : 64;
-        bool over = false;
-        bool came = false;
-        for (bool more = ok; more;) {
+        bool over = lost;
+        for (bool more = ok && !lost; more;) {
             LPSRowSet rows = nullptr;
             if (FAILED(table->QueryRows(batch, 0, &rows)) || rows == nullptr) {
                 FreeProws(rows);
@@ -432,7 +496,6 @@ int CSmsStore::ReadArrivals(CVekVector* records, SmsArrivalMark* mark, int maxCo
             // A bounded reading asks for one more row than it may take, so one batch tells.
             more = maxCount <= 0 && rows->cRows > 0;
             over = maxCount > 0 && rows->cRows > static_cast<ULONG>(maxCount);
-            came = came || rows->cRows > 0;
             for (ULONG i = 0; i < rows->cRows && !over; ++i) {
                 SmsRecord* record = RecordOf(store, rows->aRow[i], folder);
                 if (FAILED(records->Add(record))) {
@@ -444,13 +507,12 @@ int CSmsStore::ReadArrivals(CVekVector* records, SmsArrivalMark* mark, int maxCo
             }
             FreeProws(rows);
         }
-        // Past all that came when too many did. When none came the marked message may have gone: the mark
-        // goes back to the last one left, so that a message the store gives a gone one's place is found.
-        if (ok && (over || !came)) {
+        // Past all that came when too many did, or to the last message when the marked one went.
+        if (ok && over) {
             ok = SUCCEEDED(table->Restrict(nullptr, 0)) && MarkLast(table, mark);
         }
-        if (ok && over && tooMany != nullptr) {
-            *tooMany = TRUE;
+        if (ok && over && unlisted != nullptr) {
+            *unlisted = TRUE;
         }
         table->Release();
         return ok;

@@ -120,6 +120,8 @@ class CHistoryPane : public CPane, public CVekKineticList {
     // counts changed since.
     void MarkFolders(BOOL received);
     BOOL FolderCountsChanged(BOOL received) const;
+    // Whether each mark of the side's folders still names the message it marked.
+    BOOL MarksHold(BOOL received) const;
 
     // Probes of the newest entries: whether something newer than the stored time is there.
     BOOL ProbeNewCall() const;

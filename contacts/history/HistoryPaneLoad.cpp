@@ -404,8 +404,18 @@ BOOL CHistoryPane::ProbeNewCall() const {
     return newer;
 }
 
+BOOL CHistoryPane::MarksHold(BOOL received) const {
+    for (int folder = FirstFolder(received); folder <= LastFolder(received); ++folder) {
+        if (!CSmsStore::GetInstance()->MarkHolds(m_arrivalMarks[folder], folder)) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
 BOOL CHistoryPane::ProbeNewSms(BOOL received) const {
-    if (FolderCountsChanged(received)) {
+    // A message given a gone one's identifier leaves the count as it was: only the mark tells of it.
+    if (FolderCountsChanged(received) || !MarksHold(received)) {
         return TRUE;
     }
     const FILETIME& stored = received ? m_newestReceivedSms : m_newestSentSms;
@@ -480,10 +490,11 @@ void CHistoryPane::LoadNewSms(BOOL received) {
     for (int folder = FirstFolder(received); folder <= LastFolder(received); ++folder) {
         // The count first: a message stored after it is read now all the same, and a later one changes it.
         m_folderCounts[folder] = FolderCount(folder);
-        BOOL tooMany = FALSE;
-        CSmsStore::GetInstance()->ReadArrivals(&arrivals, &m_arrivalMarks[folder], Cap(), folder, &tooMany);
-        // More came than the list holds: the list's range is read again instead.
-        readRange = readRange || tooMany;
+        BOOL unlisted = FALSE;
+        CSmsStore::GetInstance()->ReadArrivals(&arrivals, &m_arrivalMarks[folder], Cap(), folder, &unlisted);
+        // More came than the list holds, or the marked message went so that what came is not known: the
+        // list's range is read again instead.
+        readRange = readRange || unlisted;
     }
     const FILETIME monthBack = MonthBack();
     const BOOL arrived = arrivals.GetCount() > 0;
@@ -491,8 +502,8 @@ void CHistoryPane::LoadNewSms(BOOL received) {
     if (readRange) {
         LoadSmsFolders(received, &monthBack, Cap(), TRUE);
     } else if (!arrived) {
-        // Nothing after the marks though a count changed (messages went, or one took the place of a gone
-        // one): what is newer than the rows still shows.
+        // Nothing after the marks though a count changed (messages went): what is newer than the rows
+        // still shows.
         const FILETIME since = BoundAt(NewestSms(received));
         LoadSmsFolders(received, &since, kNewSmsMax, TRUE);
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "RegistryNames.h"
 #include "platform/WinError.h"
@@ -102,7 +103,28 @@ bool RegistryDatabase::Open(const std::string& file) {
         return false;
     }
     sqlite3_busy_timeout(m_db, 5000);
-    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=NORMAL;") || !Exec(kSchema))
+    if (!Exec("PRAGMA journal_mode=WAL;") || !Exec("PRAGMA synchronous=NORMAL;"))
+        return false;
+    return PrepareAll();
+}
+
+bool RegistryDatabase::OpenInMemory(size_t mostBytes) {
+    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        m_error = std::string("cannot open a registry in memory: ") +
+                  (m_db ? sqlite3_errmsg(m_db) : "out of memory");
+        return false;
+    }
+    // Past the bound a write fails as one on a full store does.
+    const std::string bound =
+        "PRAGMA max_page_count=" + std::to_string(std::max<size_t>(mostBytes / 4096, 16)) + ";";
+    if (!Exec("PRAGMA page_size=4096;") || !Exec(bound.c_str()))
+        return false;
+    return PrepareAll();
+}
+
+bool RegistryDatabase::PrepareAll() {
+    if (!Exec(kSchema))
         return false;
 
     m_findKey = Prepare("SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");

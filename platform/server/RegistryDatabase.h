@@ -28,7 +28,12 @@ class RegistryDatabase {
 
     // Opens or creates the file (owner-only); false with the reason in Error().
     bool Open(const std::string& file);
+    // A registry held in memory alone, gone when it closes; a write that would take it past mostBytes
+    // fails with ERROR_BADDB, as one on a full store does.
+    bool OpenInMemory(size_t mostBytes);
     const std::string& Error() const { return m_error; }
+    // The connection, for what measures the work its statements do.
+    sqlite3* Connection() const { return m_db; }
 
     static bool IsRoot(uint32_t root);
 
@@ -51,6 +56,8 @@ class RegistryDatabase {
     class Statement;
 
     bool Exec(const char* sql);
+    // The schema and the statements, on an open connection.
+    bool PrepareAll();
     sqlite3_stmt* Prepare(const char* sql);
     // The key's row id, 0 when it (or a parent) does not exist, nullopt on a database error.
     std::optional<int64_t> FindKey(uint32_t root, std::u16string_view path, uint32_t* status);

@@ -63,4 +63,18 @@ std::u16string FoldKeyPath(std::u16string_view path) {
     return joined;
 }
 
+bool IsStatePath(std::u16string_view path) {
+    static const std::u16string state = FoldKeyPath(kStateKey);
+    const std::u16string folded = FoldKeyPath(path);
+    return folded.compare(0, state.size(), state) == 0 &&
+           (folded.size() == state.size() || folded[state.size()] == u'\\');
+}
+
+bool HoldsStatePath(std::u16string_view path) {
+    static const std::u16string state = FoldKeyPath(kStateKey);
+    const std::u16string folded = FoldKeyPath(path);
+    return !folded.empty() && state.compare(0, folded.size(), folded) == 0 &&
+           (folded.size() == state.size() || state[folded.size()] == u'\\');
+}
+
 }  // namespace hs::server

@@ -21,4 +21,11 @@ std::vector<std::u16string> SplitKeyPath(std::u16string_view path);
 // The folded path with single backslashes, the form watches are indexed by.
 std::u16string FoldKeyPath(std::u16string_view path);
 
+// The phone's state, "System\State" and the keys below it (under either root), lives in the server's
+// memory: whether a key path is there, and whether it holds that key (so that deleting it deletes the
+// state too).
+bool IsStatePath(std::u16string_view path);
+bool HoldsStatePath(std::u16string_view path);
+constexpr char16_t kStateKey[] = u"System\\State";
+
 }  // namespace hs::server

@@ -15,10 +15,38 @@ bool RegistryService::Handles(MsgType type) const {
            number <= static_cast<uint16_t>(MsgType::kRegCloseNotify);
 }
 
+bool RegistryService::Open(const std::string& file) {
+    if (!m_database.Open(file)) {
+        m_error = m_database.Error();
+        return false;
+    }
+    if (!m_state.OpenInMemory(kMostStateBytes)) {
+        m_error = m_state.Error();
+        return false;
+    }
+    for (const uint32_t root : {0x80000001u, 0x80000002u}) {
+        KeepStateKeyOnly(root);
+        m_state.CreateKey(root, kStateKey, true, nullptr);
+    }
+    return true;
+}
+
+void RegistryService::KeepStateKeyOnly(uint32_t root) {
+    // What an older server stored of the state is stale and never read: a failure to drop it (a full
+    // store) changes nothing that is read.
+    std::u16string name;
+    if (m_database.EnumValue(root, kStateKey, 0, &name, nullptr) == ERROR_SUCCESS ||
+        m_database.EnumKey(root, kStateKey, 0, &name) == ERROR_SUCCESS) {
+        m_database.DeleteKey(root, kStateKey);
+    }
+    if (m_database.CreateKey(root, kStateKey, false, nullptr) != ERROR_SUCCESS)
+        m_database.CreateKey(root, kStateKey, true, nullptr);
+}
+
 std::optional<RegistryValue> RegistryService::Current(uint32_t root, std::u16string_view path,
                                                       std::u16string_view name) {
     RegistryValue value;
-    if (m_database.GetValue(root, path, name, &value) != ERROR_SUCCESS)
+    if (Holder(path).GetValue(root, path, name, &value) != ERROR_SUCCESS)
         return std::nullopt;
     return value;
 }
@@ -40,8 +68,8 @@ uint32_t RegistryService::Write(uint32_t root, std::u16string_view path, std::u1
     std::optional<RegistryValue> old;
     if (!watches.empty())
         old = Current(root, path, name);
-    uint32_t status =
-        now ? m_database.SetValue(root, path, name, *now) : m_database.DeleteValue(root, path, name);
+    RegistryDatabase& holder = Holder(path);
+    uint32_t status = now ? holder.SetValue(root, path, name, *now) : holder.DeleteValue(root, path, name);
     if (status != ERROR_SUCCESS)
         return status;
     for (const auto& watch : watches)
@@ -57,7 +85,7 @@ uint32_t RegistryService::SetValue(uint32_t root, std::u16string_view path, std:
 uint32_t RegistryService::GetValue(uint32_t root, std::u16string_view path, std::u16string_view name,
                                    uint32_t* type, std::vector<uint8_t>* data) {
     RegistryValue value;
-    uint32_t status = m_database.GetValue(root, path, name, &value);
+    uint32_t status = Holder(path).GetValue(root, path, name, &value);
     if (status != ERROR_SUCCESS)
         return status;
     if (type)
@@ -77,7 +105,13 @@ uint32_t RegistryService::DeleteKey(uint32_t root, std::u16string_view path) {
         if (auto old = Current(watch.root, watch.path, watch.name))
             affected.emplace_back(std::move(watch), *old);
     }
-    uint32_t status = m_database.DeleteKey(root, path);
+    uint32_t status = Holder(path).DeleteKey(root, path);
+    // A key above the state holds it too: the state goes with the key's tree.
+    if (status == ERROR_SUCCESS && !IsStatePath(path) && HoldsStatePath(path)) {
+        const uint32_t state = m_state.DeleteKey(root, kStateKey);
+        if (state != ERROR_FILE_NOT_FOUND)
+            status = state;
+    }
     if (status != ERROR_SUCCESS)
         return status;
     for (const auto& [watch, old] : affected)
@@ -147,7 +181,7 @@ bool RegistryService::Handle(ClientId client, MsgType type, proto::Reader& reque
             if (!request.U8(create))
                 return false;
             bool created = false;
-            uint32_t status = m_database.CreateKey(root, path, create != 0, &created);
+            uint32_t status = Holder(path).CreateKey(root, path, create != 0, &created);
             reply.U32(status).U8(created ? 1 : 0);
             return true;
         }
@@ -159,8 +193,9 @@ bool RegistryService::Handle(ClientId client, MsgType type, proto::Reader& reque
         case MsgType::kRegFlush: {
             if (!request.Ok())
                 return false;
-            // Every write is in registry.db when it returns; flushing only confirms the key is there.
-            reply.U32(m_database.CreateKey(root, path, false, nullptr));
+            // Every write is in registry.db (or the state in memory) when it returns; flushing only confirms
+            // the key is there.
+            reply.U32(Holder(path).CreateKey(root, path, false, nullptr));
             return true;
         }
         case MsgType::kRegQueryValue: {
@@ -168,7 +203,7 @@ bool RegistryService::Handle(ClientId client, MsgType type, proto::Reader& reque
             if (!request.Str(name))
                 return false;
             RegistryValue value;
-            uint32_t status = m_database.GetValue(root, path, name, &value);
+            uint32_t status = Holder(path).GetValue(root, path, name, &value);
             reply.U32(status).U32(value.type).Bytes(value.data.data(), value.data.size());
             return true;
         }
@@ -195,7 +230,7 @@ bool RegistryService::Handle(ClientId client, MsgType type, proto::Reader& reque
                 return false;
             std::u16string name;
             RegistryValue value;
-            uint32_t status = m_database.EnumValue(root, path, index, &name, &value);
+            uint32_t status = Holder(path).EnumValue(root, path, index, &name, &value);
             reply.U32(status).Str(name).U32(value.type).Bytes(value.data.data(), value.data.size());
             return true;
         }
@@ -204,7 +239,7 @@ bool RegistryService::Handle(ClientId client, MsgType type, proto::Reader& reque
             if (!request.U32(index))
                 return false;
             std::u16string name;
-            uint32_t status = m_database.EnumKey(root, path, index, &name);
+            uint32_t status = Holder(path).EnumKey(root, path, index, &name);
             reply.U32(status).Str(name);
             return true;
         }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "RegistryDatabase.h"
+#include "RegistryNames.h"
 #include "RegistryStore.h"
 #include "RegistryWatches.h"
 #include "Service.h"
@@ -15,8 +16,9 @@ class RegistryService : public Service, public RegistryStore {
   public:
     explicit RegistryService(Device& device) : m_device(device) {}
 
-    bool Open(const std::string& file) { return m_database.Open(file); }
-    const std::string& Error() const { return m_database.Error(); }
+    // registry.db, and the phone's state in memory beside it.
+    bool Open(const std::string& file);
+    const std::string& Error() const { return m_error; }
 
     bool Handles(proto::MsgType type) const override;
     bool Handle(ClientId client, proto::MsgType type, proto::Reader& request, proto::Writer& reply) override;
@@ -36,6 +38,13 @@ class RegistryService : public Service, public RegistryStore {
     const RegistryWatches& Watches() const { return m_watches; }
 
   private:
+    // Most bytes the phone's state may take in memory.
+    static constexpr size_t kMostStateBytes = 16u << 20;
+
+    // Where a key's values and subkeys are kept: the state in memory, the rest in registry.db.
+    RegistryDatabase& Holder(std::u16string_view path) { return IsStatePath(path) ? m_state : m_database; }
+    // registry.db keeps the state's key, so that walking its parent finds it, and nothing below it.
+    void KeepStateKeyOnly(uint32_t root);
     std::optional<RegistryValue> Current(uint32_t root, std::u16string_view path, std::u16string_view name);
     void Notify(const RegistryWatch& watch, const std::optional<RegistryValue>& old,
                 const std::optional<RegistryValue>& now);
@@ -45,7 +54,9 @@ class RegistryService : public Service, public RegistryStore {
 
     Device& m_device;
     RegistryDatabase m_database;
+    RegistryDatabase m_state;
     RegistryWatches m_watches;
+    std::string m_error;
 };
 
 }  // namespace hs::server

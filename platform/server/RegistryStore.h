@@ -1,5 +1,6 @@
 // The device registry as the server's other parts use it in process (the phone sets its State values
-// through it). Writes go to registry.db before they return and fire the registry notifications.
+// through it). Writes go to registry.db (the phone's state to memory) before they return and fire the
+// registry notifications.
 #pragma once
 
 #include <cstdint>

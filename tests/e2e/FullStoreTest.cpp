@@ -86,6 +86,49 @@ TEST_F(FullStoreTest, CallwardenScreensEveryCallOnAFullStore) {
     EXPECT_FALSE(Exited(callwarden));
 }
 
+// The phone's state is published whatever the store holds: on a full store a missed call ends (the count
+// falls, the post-call window shows), the next caller is announced and the blocked one rejected, and a
+// connected call's end leaves no guard standing over a call that is gone.
+TEST_F(FullStoreTest, ThePhonesStateIsPublishedOnAFullStore) {
+    const char kPhone[] = "HKLM\\System\\State\\Vuzez";
+    const std::string alice = "4255550111", dan = "3605550100";
+    ASSERT_EQ(Handset({"phone", "contact", "add", "first", "Alice", "last", "Archer", "mobile", alice}).code,
+              0);
+    ASSERT_EQ(Handset({"phone", "contact", "add", "first", "Dan", "last", "Dorsey", "mobile", dan}).code, 0);
+    WriteBlockList(Device() + "/windows/kest_blocklist.dat", dan);
+    ASSERT_NE(StartCallwardenReady(), 0u);
+    FillStore();
+
+    // Alice rings and hangs up.
+    ASSERT_EQ(Handset({"call", alice}).code, 0);
+    EXPECT_TRUE(WaitRegDword(kPhone, "Active Call Count", 1u));
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    EXPECT_TRUE(WaitRegDword(kPhone, "Active Call Count", 0u));
+    EXPECT_TRUE(WaitRegDword("HKCU\\System\\State\\Vuzez", "Missed Call Count", 1u));
+    EXPECT_TRUE(WaitShown("ClassPostCall", true)) << "no post-call window after the missed call";
+    EXPECT_TRUE(WaitShown("ClassCheekGuard", false)) << "the guard stands over a call that ended";
+
+    // Dan, blocked, is announced and rejected.
+    uint64_t from = JournalEnd();
+    ASSERT_EQ(Handset({"call", dan}).code, 0);
+    EXPECT_TRUE(WaitJournalFrom(from, "key", "end down")) << "Callwarden never rejected Dan";
+    EXPECT_TRUE(WaitJournalFrom(from, "phone", "rejected " + dan));
+    EXPECT_TRUE(WaitRegDword(kPhone, "Active Call Count", 0u));
+
+    // Alice again, answered, then her hang-up: no guard is left over the call that is gone.
+    from = JournalEnd();
+    ASSERT_EQ(Handset({"call", alice}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    ASSERT_EQ(Handset({"answer"}).code, 0);
+    ASSERT_TRUE(WaitJournalFrom(from, "phone", "connected"));
+    EXPECT_TRUE(WaitRegDword(kPhone, "Status", 0x20000000u));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    EXPECT_TRUE(WaitRegDword(kPhone, "Status", 0u));
+    EXPECT_TRUE(WaitShown("ClassCheekGuard", false)) << "a ghost call: the guard stayed after the hang-up";
+    EXPECT_TRUE(WaitShown("ClassPostCall", true)) << "no post-call window after the call";
+}
+
 // Add Number needs a window of its own: on the full store it does not open, Ringrules stays on its block
 // list and opens the screen once the store has room again.
 TEST_F(FullStoreTest, RingrulesAddNumberOpensOnlyWhereItsWindowCanBeHad) {

@@ -325,6 +325,48 @@ TEST_F(SmsStoreTest, ArrivalsNeedNeitherTheMarkedMessageNorARightCount) {
     }
 }
 
+// A mark holds while its identifier names the message marked: once that message went, and perhaps gave its
+// identifier to one that came since, what came is not known from the mark. The reading says so, appends
+// nothing and marks the last message, from which the next reading goes on.
+TEST_F(SmsStoreTest, AMarkWhoseMessageWentOrGaveItsIdentifierAwayDoesNotHold) {
+    struct Case {
+        const char* what;
+        const char* change;
+        const char16_t* comes;  // a message that comes after the change, or none
+        BOOL holds;
+    };
+    const Case cases[] = {
+        {"nothing changed", "", nullptr, TRUE},
+        {"the marked message read", "UPDATE sms SET flags = flags | 1 WHERE subject = 'marked'", nullptr,
+         TRUE},
+        {"the marked message gone", "DELETE FROM sms WHERE subject = 'marked'", nullptr, FALSE},
+        {"its identifier taken", "DELETE FROM sms WHERE subject = 'marked'", u"in its place", FALSE},
+        {"the same time and sender, another text", "DELETE FROM sms WHERE subject = 'marked'", u"marked too",
+         FALSE},
+    };
+    CSmsStore* store = CSmsStore::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(sqlite3_exec(m_pim->Db(), "DELETE FROM sms", nullptr, nullptr, nullptr), SQLITE_OK);
+        Received(u"Ann", u"held", 100);
+        const int64_t marked = Received(u"Ann", u"marked", 200);
+        SmsArrivalMark mark = {};
+        store->MarkArrivals(&mark, SMS_FOLDER_RECEIVED);
+        ASSERT_EQ(sqlite3_exec(m_pim->Db(), c.change, nullptr, nullptr, nullptr), SQLITE_OK);
+        if (c.comes != nullptr) {
+            ASSERT_EQ(Received(u"Ann", c.comes, 200), marked)
+                << "the store gave the message a place of its own";
+        }
+        EXPECT_EQ(store->MarkHolds(mark, SMS_FOLDER_RECEIVED), c.holds);
+        BOOL unlisted = c.holds;
+        EXPECT_EQ(Arrivals(&mark, 0, &unlisted), Texts({}));
+        EXPECT_EQ(unlisted, !c.holds);
+        EXPECT_TRUE(store->MarkHolds(mark, SMS_FOLDER_RECEIVED));
+        Received(u"Bob", u"next", 50);
+        EXPECT_EQ(Arrivals(&mark, 0), Texts({u"next"}));
+    }
+}
+
 // Reading one arrival costs the same in a folder of 200 messages and of 20,200: the folder is not counted.
 // Cost is what SQLite steps through, so the test does not lean on the machine's speed.
 TEST_F(SmsStoreTest, ReadingAnArrivalCostsTheSameInAFolderOfAnySize) {

@@ -1,7 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "PhoneContactEdits.h"
+#include "PhonePimStore.h"
 #include "PhoneTestSupport.h"
+#include "PimVmSteps.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -169,6 +172,53 @@ TEST_F(PoomTest, ACountedCollectionAnswersFromTheFolderItCounted) {
     EXPECT_EQ(index, 0);
     uncounted->Release();
     other->Release();
+}
+
+// A sync by another program, one contact a transaction: each new version of the folder is read for its
+// order alone, and a lookup of the contact created reads that one contact, so what the sync costs the
+// reader does not grow with what the other contacts hold. Cost is what SQLite steps through for the
+// reader, so the test does not lean on the machine's speed.
+TEST_F(PoomTest, ASyncCostsTheReaderNothingOfWhatTheOtherContactsHold) {
+    LogOn();
+    hs::server::PhonePimStore other(Dir() + "/pim.db");
+    ASSERT_TRUE(other.Open()) << other.Error();
+    hs::server::PhoneContactEdits edits(other, [](uint32_t, uint32_t) {});
+    auto add = [&](const std::vector<std::u16string>& fields) {
+        std::vector<std::u16string> args = {u"add"};
+        args.insert(args.end(), fields.begin(), fields.end());
+        std::string message;
+        EXPECT_EQ(edits.Run(args, &message), 0u) << message;
+        return static_cast<CEOID>(std::stoul(message.empty() ? "0" : message));
+    };
+    // The steps of a sync of 20 contacts into a folder of 300 that hold the fields given, each contact
+    // looked up as a list does when told of it: its place and its names.
+    auto sync = [&](const std::vector<std::u16string>& held) {
+        EXPECT_EQ(sqlite3_exec(other.Db(), "DELETE FROM contact_props; DELETE FROM contacts", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        for (int i = 0; i < 300; ++i) {
+            add(held);
+        }
+        int count = 0;
+        EXPECT_EQ(m_items->get_Count(&count), S_OK);
+        EXPECT_EQ(count, 300);
+        const PimVmSteps trace;
+        for (int i = 0; i < 20; ++i) {
+            const CEOID oid = add({u"first", u"Synced", u"last", u"Zed"});
+            EXPECT_EQ(m_items->get_Count(&count), S_OK);
+            int index = -1;
+            EXPECT_EQ(m_items->GetItemIndexFromOid(oid, &index), S_OK);
+            EXPECT_EQ(FileAsAt(index + 1), u"Zed, Synced");
+        }
+        return trace.Steps();
+    };
+    const int64_t lean = sync({u"last", u"Lean"});
+    const int64_t rich =
+        sync({u"first",      u"Rich",          u"middle", u"Q",          u"last",   u"Full",
+              u"company",    u"Acme Holdings", u"title",  u"Director",   u"mobile", u"4255550100",
+              u"work",       u"4255550101",    u"home",   u"4255550102", u"email",  u"rich@example.com",
+              u"categories", u"Business"});
+    EXPECT_LE(rich, lean + lean / 10) << lean << " steps with contacts of one field";
 }
 
 TEST_F(PoomTest, TextsWithQuotesCommasAndOtherScriptsRoundTrip) {

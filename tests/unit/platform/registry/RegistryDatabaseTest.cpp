@@ -1,6 +1,7 @@
 #include "RegistryDatabase.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -219,6 +220,45 @@ TEST_F(RegistryDatabaseTest, AWalkByIndexMeetsWhatTheKeyHoldsAtThatIndexWhatever
             walk.at = status != ERROR_SUCCESS || next == 0 ? 0 : next == 1 ? walk.at : walk.at + 1;
         }
     }
+}
+
+// A walk by growing index costs each step one lookup, however far into the key it is: the work SQLite's
+// machine does for a walk grows with the values (or subkeys) walked, where counting off an offset at each
+// step would grow with their square. Steps, not time, so that the test does not lean on the machine.
+TEST_F(RegistryDatabaseTest, AWalkOfAKeysValuesOrSubkeysCostsTheSameAtEachStep) {
+    static int64_t steps = 0;
+    sqlite3_trace_v2(
+        m_db.Connection(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void*, void* statement, void*) {
+            steps += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+            return 0;
+        },
+        nullptr);
+    for (const bool ofValues : {true, false}) {
+        SCOPED_TRACE(ofValues ? "values" : "subkeys");
+        // The steps of a walk through a key of n, to its end.
+        auto walk = [&](int n) {
+            auto text = [](const std::string& s) { return std::u16string(s.begin(), s.end()); };
+            const std::u16string key =
+                text("Walk\\" + std::string(ofValues ? "Values" : "Keys") + std::to_string(n));
+            for (int i = 0; i < n; ++i) {
+                const std::u16string name = text("item" + std::to_string(i));
+                const uint32_t made =
+                    ofValues ? m_db.SetValue(kHkcu, key, name, RegistryValue::FromDword(uint32_t(i)))
+                             : m_db.CreateKey(kHkcu, key + u"\\" + name, true, nullptr);
+                EXPECT_EQ(made, ERROR_SUCCESS);
+            }
+            steps = 0;
+            const size_t walked = (ofValues ? ValueNames(kHkcu, key) : KeyNames(kHkcu, key)).size();
+            EXPECT_EQ(walked, size_t(n));
+            return steps;
+        };
+        const int64_t few = walk(40), many = walk(800);
+        // Twenty times the items, so about twenty times the work; a quarter more for what each step's
+        // lookups vary by.
+        EXPECT_LE(many, few * 20 * 5 / 4) << few << " steps for a walk of 40";
+    }
+    sqlite3_trace_v2(m_db.Connection(), 0, nullptr, nullptr);
 }
 
 TEST_F(RegistryDatabaseTest, ValuesOfAnyTypeAndSizeAreStoredAsGiven) {

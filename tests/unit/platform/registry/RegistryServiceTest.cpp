@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RegistryNames.h"
 #include "RegistryTestSupport.h"
 #include "platform/WinError.h"
 #include "platform/WinReg.h"
@@ -253,6 +254,91 @@ TEST_F(RegistryServiceTest, AMalformedRequestIsRefusedWithoutChangingAnything) {
     EXPECT_TRUE(m_service.Handles(MsgType::kRegCreateKey));
     EXPECT_TRUE(m_service.Handles(MsgType::kRegCloseNotify));
     EXPECT_FALSE(m_service.Handles(MsgType::kPhoneCommand));
+}
+
+// The phone's state (System\State and below, either root) is kept in the server's memory, so that it is
+// published whatever the store holds: registry.db keeps only the key, for walks of its parent, and drops what
+// an older server stored below it; a restart starts with no state, and everything else survives it.
+TEST(RegistryServiceState, ThePhonesStateLivesInMemoryAndTheRestInRegistryDb) {
+    test::TempDir dir;
+    const std::string file = dir.Path() + "/registry.db";
+    {
+        RegistryDatabase older;
+        ASSERT_TRUE(older.Open(file));
+        ASSERT_EQ(older.SetValue(kHklm, kPhone, u"Status", RegistryValue::FromDword(0x20000000)), 0u);
+        ASSERT_EQ(older.SetValue(kHkcu, u"System\\StateKept", u"Kept", RegistryValue::FromDword(2)), 0u);
+        ASSERT_EQ(older.SetValue(kHkcu, u"Software\\Kept", u"Kept", RegistryValue::FromDword(1)), 0u);
+    }
+    auto stored = [&](uint32_t root, std::u16string_view path, std::u16string_view name) {
+        RegistryDatabase db;
+        EXPECT_TRUE(db.Open(file));
+        return db.GetValue(root, path, name, nullptr) == ERROR_SUCCESS;
+    };
+    test::FakeDevice device(dir.Path());
+    uint32_t value = 0;
+    {
+        RegistryService service(device);
+        ASSERT_TRUE(service.Open(file)) << service.Error();
+        EXPECT_FALSE(service.GetDword(kHklm, kPhone, u"Status", &value))
+            << "an older server's call came back";
+        EXPECT_FALSE(stored(kHklm, kPhone, u"Status"));
+        EXPECT_TRUE(service.GetDword(kHkcu, u"Software\\Kept", u"Kept", &value));
+        EXPECT_TRUE(service.GetDword(kHkcu, u"System\\StateKept", u"Kept", &value)) << "only the state is";
+
+        proto::Writer watch;
+        watch.U32(kHklm).Str(u"SYSTEM\\state\\vuzez").Str(u"Status").U64(0x10).U32(1530).U32(0).U8(0);
+        watch.U32(0).U32(0).U8(0).U32(0).Str(u"");
+        proto::Reader request(watch.Data());
+        proto::Writer reply;
+        ASSERT_TRUE(service.Handle(1, MsgType::kRegNotify, request, reply));
+        EXPECT_EQ(service.SetDword(kHklm, kPhone, u"Status", 0x10000), ERROR_SUCCESS);
+        EXPECT_TRUE(service.GetDword(kHklm, u"system\\STATE\\Vuzez", u"Status", &value));
+        EXPECT_EQ(value, 0x10000u);
+        EXPECT_EQ(device.posts, (std::vector<Posted>{{0x10, 1530, 0x10000, 0}}));
+        EXPECT_EQ(service.SetDword(kHkcu, kPhone, u"Missed Call Count", 3), ERROR_SUCCESS);
+        EXPECT_FALSE(stored(kHklm, kPhone, u"Status"));
+        EXPECT_FALSE(stored(kHkcu, kPhone, u"Missed Call Count"));
+
+        // The state's key is listed beside the keys registry.db holds, and what is below it, from memory.
+        auto listed = [&](MsgType type, uint32_t root, std::u16string path, uint32_t index) {
+            proto::Writer req;
+            req.U32(root).Str(path).U32(index);
+            proto::Reader r(req.Data());
+            proto::Writer answer;
+            EXPECT_TRUE(service.Handle(1, type, r, answer));
+            proto::Reader a(answer.Data());
+            const uint32_t status = a.U32();
+            const std::u16string name = a.Str();
+            return status == ERROR_SUCCESS ? name : std::u16string(u"(none)");
+        };
+        EXPECT_EQ(listed(MsgType::kRegEnumKey, kHklm, u"System", 0), u"State");
+        EXPECT_EQ(listed(MsgType::kRegEnumKey, kHklm, u"System\\State", 0), u"Vuzez");
+        EXPECT_EQ(listed(MsgType::kRegEnumValue, kHklm, kPhone, 0), u"Status");
+
+        // Past what it may hold in memory a write fails, as one on a full store does.
+        const RegistryValue big{REG_BINARY, std::vector<uint8_t>(kMaxValueSize, 7)};
+        uint32_t status = ERROR_SUCCESS;
+        for (int i = 0; i < 40 && status == ERROR_SUCCESS; ++i) {
+            status = service.SetValue(kHklm, u"System\\State\\Big",
+                                      u"v" + std::u16string(1, char16_t(u'a' + i)), big.type, big.data);
+        }
+        EXPECT_EQ(status, uint32_t(ERROR_BADDB));
+        EXPECT_EQ(service.DeleteKey(kHklm, u"System\\State\\Big"), ERROR_SUCCESS);
+
+        // A key above the state takes it along, and its watchers hear of it.
+        device.posts.clear();
+        EXPECT_EQ(service.DeleteKey(kHklm, u"System"), ERROR_SUCCESS);
+        EXPECT_FALSE(service.GetDword(kHklm, kPhone, u"Status", &value));
+        EXPECT_EQ(device.posts, (std::vector<Posted>{{0x10, 1530, 0, 0}}));
+        EXPECT_EQ(service.SetDword(kHklm, kPhone, u"Status", 0x10), ERROR_SUCCESS);
+    }
+    // A restart: a phone switched on again, with everything else as it was.
+    RegistryService again(device);
+    ASSERT_TRUE(again.Open(file));
+    EXPECT_FALSE(again.GetDword(kHklm, kPhone, u"Status", &value));
+    EXPECT_FALSE(again.GetDword(kHkcu, kPhone, u"Missed Call Count", &value));
+    EXPECT_TRUE(again.GetDword(kHkcu, u"Software\\Kept", u"Kept", &value));
+    EXPECT_EQ(value, 1u);
 }
 
 TEST(RegistryServiceMake, OpensRegistryDbInTheDeviceDirectory) {

@@ -452,22 +452,42 @@ TEST_F(HistoryPaneTest, AnEmptyStoreLeavesNoRowsAndNoOptionsLoadNothing) {
     EXPECT_EQ(m_pane->GetCount(), 0);
 }
 
-// The newest message goes, as another program may delete it, and the store gives its place to the next
-// one, stamped earlier than the rows: the history, having seen the count fall, finds it all the same.
+// The newest message goes, as another program may delete it, and the store gives its identifier to the
+// next one, stamped earlier than the rows: the history finds it whether or not a notice came between (the
+// unread count need not change when one message goes and another comes, so none may come), in either
+// side's folders.
 TEST_F(HistoryPaneTest, AMessageInTheGoneNewestOnesPlaceShows) {
-    Received(u"Ann", u"old", 300, true);
-    const int64_t newest =
-        m_pim->AddSms(proto::phone::kSmsInbox, u"Ann", u"", u"newest", m_now - 100 * kSecond, true);
-    Open();
-    ASSERT_EQ(Rows(), (RowList{u"s newest", u"s old"}));
-    ASSERT_TRUE(Exec("DELETE FROM sms WHERE subject = 'newest'"));
-    Notify(WM_STATE_UNREADSMS);
-    const int64_t late =
-        m_pim->AddSms(proto::phone::kSmsInbox, u"Bob", u"", u"late", m_now - 200 * kSecond, false);
-    ASSERT_EQ(late, newest) << "the store gave the message a place of its own";
-    PublishUnread();
-    Notify(WM_STATE_UNREADSMS);
-    EXPECT_EQ(Rows(), (RowList{u"s newest", u"s late", u"s old"}));
+    struct Case {
+        const char* what;
+        int folder;
+        bool noticeBetween;
+    };
+    const int inbox = proto::phone::kSmsInbox, sent = proto::phone::kSmsSent;
+    const Case cases[] = {
+        {"received, a notice between", inbox, true},
+        {"received, no notice between", inbox, false},
+        {"sent, no notice between", sent, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Exec("DELETE FROM sms"));
+        const bool received = c.folder == inbox;
+        auto add = [&](const char16_t* who, const char16_t* text, int64_t secondsAgo) {
+            return m_pim->AddSms(c.folder, received ? who : u"", received ? u"" : who, text,
+                                 m_now - secondsAgo * kSecond, true);
+        };
+        add(u"Ann", u"old", 300);
+        const int64_t newest = add(u"Ann", u"newest", 100);
+        Open();
+        ASSERT_EQ(Rows(), (RowList{u"s newest", u"s old"}));
+        ASSERT_TRUE(Exec("DELETE FROM sms WHERE subject = 'newest'"));
+        if (c.noticeBetween) {
+            Notify(WM_STATE_UNREADSMS);
+        }
+        ASSERT_EQ(add(u"Bob", u"late", 200), newest) << "the store gave the message a place of its own";
+        Notify(WM_STATE_UNREADSMS);
+        EXPECT_EQ(Rows(), (RowList{u"s newest", u"s late", u"s old"}));
+    }
 }
 
 // A new message costs the pane as much with 20,000 messages in the inbox as with 2,000 (a full list either
