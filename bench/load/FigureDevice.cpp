@@ -264,8 +264,10 @@ std::string Client::Rows(int top, int bottom) const {
     return out;
 }
 
-// The sample contacts (some with pictures), then plain ones up to 5,000.
+// The sample contacts (some with pictures), then plain ones up to 5,000 (BENCH_CONTACTS, when set).
 bool SeedContacts(const std::string& dir) {
+    const char* wanted = std::getenv("BENCH_CONTACTS");
+    const int contacts = wanted != nullptr && std::atoi(wanted) > 0 ? std::atoi(wanted) : kContacts;
     std::string error;
     sqlite3* db = proto::phone::OpenPimDatabase(dir + "/pim.db", &error);
     if (!db) {
@@ -286,7 +288,7 @@ bool SeedContacts(const std::string& dir) {
                        nullptr);
     static const char* const kFirst[] = {"Ann", "Bert", "Cleo", "Dov", "Edda", "Finn", "Gail", "Hugo"};
     static const char* const kCompanies[] = {"Kest", "Tessaly", "Northwind", "Fabrikam"};
-    for (int i = have; i < kContacts; ++i, ++next) {
+    for (int i = have; i < contacts; ++i, ++next) {
         std::string first = kFirst[i % 8];
         std::string last =
             std::string(1, char('A' + (i * 7) % 26)) + "surname" + std::to_string((i * 7919) % 9973);

@@ -6,7 +6,9 @@
 //               longest wait;
 //   CPU         Peoplebook's CPU time over the sync, as a share of one core;
 //   settled     from the writer's last contact until Peoplebook answers again.
-//   bench_contact_sync [--runs N] [--seconds S]
+// --added N syncs N contacts instead of writing for S seconds; --middle first jumps the list to M, so that
+// the sync's rows go in above the view.
+//   bench_contact_sync [--runs N] [--seconds S] [--added N] [--middle]
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,36 @@ namespace {
 using namespace figures;
 
 constexpr uint32_t kWmNull = 0;
+constexpr uint32_t kVkDown = 0x28, kVkLetterM = 0x4D;
+constexpr int kListBottom = 560;
+
+struct SyncShape {
+    int seconds = 15;
+    int added = 0;  // 0: for the seconds
+    bool middle = false;
+};
+
+// Presses a key and waits until the screen has changed and then stayed still for 300 ms.
+void PressAndSettle(Client& c, uint32_t vk) {
+    c.Compose();
+    const std::string before = c.Rows(0, kListBottom);
+    c.Key(vk, false);
+    c.Key(vk, true);
+    WaitUntil([&] { return c.Compose() && c.Rows(0, kListBottom) != before; }, std::chrono::seconds(5));
+    std::string last = c.Rows(0, kListBottom);
+    Clock::time_point still = Clock::now();
+    WaitUntil(
+        [&] {
+            c.Compose();
+            std::string now = c.Rows(0, kListBottom);
+            if (now != last) {
+                last = std::move(now);
+                still = Clock::now();
+            }
+            return Clock::now() - still > std::chrono::milliseconds(300);
+        },
+        std::chrono::seconds(10));
+}
 
 uint64_t MainWindow(Client& c) {
     proto::Writer w;
@@ -53,7 +85,7 @@ struct SyncRun {
     int added = 0;
 };
 
-bool RunOnce(const FigureDevice& device, Client& client, int seconds, int run, SyncRun* out) {
+bool RunOnce(const FigureDevice& device, Client& client, const SyncShape& shape, int run, SyncRun* out) {
     const Clock::time_point launched = Clock::now();
     const pid_t pid = device.StartPeoplebook("-c");
     if (!WaitUntil([&] { return ContactListShown(client); }, std::chrono::seconds(30))) {
@@ -69,11 +101,16 @@ bool RunOnce(const FigureDevice& device, Client& client, int seconds, int run, S
         Stop(pid);
         return false;
     }
+    if (shape.middle) {
+        // The keys go from the tab bar to the list, then M.
+        PressAndSettle(client, kVkDown);
+        PressAndSettle(client, kVkLetterM);
+    }
 
     std::atomic<bool> writing{true};
     std::thread writer([&] {
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-        for (int n = 0; Clock::now() < end; ++n) {
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(shape.seconds);
+        for (int n = 0; shape.added > 0 ? n < shape.added : Clock::now() < end; ++n) {
             const std::string last = "Aa" + std::to_string(run) + "x" + std::to_string(n);
             if (device.Handset({"phone", "contact", "add", "first", "Sync", "last", last}, true) == 0)
                 ++out->added;
@@ -102,7 +139,12 @@ bool RunOnce(const FigureDevice& device, Client& client, int seconds, int run, S
 
 int main(int argc, char** argv) {
     const int runs = RunsFromArguments(argc, argv, 3);
-    const int seconds = NumberFromArguments(argc, argv, "--seconds", 15);
+    SyncShape shape;
+    shape.seconds = NumberFromArguments(argc, argv, "--seconds", 15);
+    shape.added = NumberFromArguments(argc, argv, "--added", 0);
+    for (int i = 1; i < argc; ++i) {
+        shape.middle = shape.middle || std::string(argv[i]) == "--middle";
+    }
     FigureDevice device("bench-contact-sync", {"--display", "480x640"});
     if (!device.Ok())
         return 1;
@@ -114,7 +156,7 @@ int main(int argc, char** argv) {
     int added = 0;
     for (int run = 0; run < runs; ++run) {
         SyncRun r;
-        if (!RunOnce(device, client, seconds, run, &r))
+        if (!RunOnce(device, client, shape, run, &r))
             return 1;
         startMs.push_back(r.startMs);
         answerMs.insert(answerMs.end(), r.answerMs.begin(), r.answerMs.end());
@@ -124,9 +166,11 @@ int main(int argc, char** argv) {
         added += r.added;
     }
 
+    const std::string sync =
+        shape.added > 0 ? std::to_string(shape.added) + "-contact" : std::to_string(shape.seconds) + " s";
     std::printf(
-        "Peoplebook's contact list during a %d s sync into %d contacts, 480x640, %d runs (%d added)\n",
-        seconds, kContacts, runs, added);
+        "Peoplebook's contact list during a %s sync into %d contacts%s, 480x640, %d runs (%d added)\n",
+        sync.c_str(), kContacts, shape.middle ? ", scrolled to M" : "", runs, added);
     std::printf("  start to the list              p50 %8.1f ms   max %8.1f ms\n", Percentile(startMs, 0.5),
                 Percentile(startMs, 1.0));
     std::printf("  answer to a message            p50 %8.1f ms   p99 %8.1f ms   (%zu sent)\n",

@@ -12,6 +12,7 @@
 #include "common/ui/DlgMessage.h"
 #include "common/ui/VekColorScheme.h"
 #include "contacts/contactlist/ContactSortKeys.h"
+#include "contacts/contactlist/ListViewKeeper.h"
 #include "contacts/screens/DlgContactDetails.h"
 
 namespace {
@@ -75,6 +76,7 @@ int CContactListPane::SortField() const {
 
 void CContactListPane::Reload() {
     RemoveAllItems();
+    m_headers.Clear();
     LoadContacts();
 }
 
@@ -113,7 +115,7 @@ void CContactListPane::LoadContacts() {
         }
     }
     SortRows();
-    DropTrailingHeaders();
+    DropTrailingHeaders(nullptr);
     SetItemHeights(m_rowHeight, m_selectedRowHeight);
     SetSelection(0, TRUE);
     m_scrollOffset = 0;
@@ -162,7 +164,9 @@ void CContactListPane::ListMissingContacts() {
         }
     }
     if (added) {
+        CListViewKeeper view(this);
         ResortKeepingSelection(m_selection);
+        view.Restore();
     }
 }
 
@@ -188,17 +192,12 @@ void CContactListPane::SortRows() {
 void CContactListPane::AddSectionHeader(const ContactSummary* summary) {
     WCHAR header[CContactSortKeys::kTextChars];
     CContactSortKeys::HeaderText(summary, SortField(), header, CContactSortKeys::kTextChars);
-    if (header[0] == 0) {
+    if (header[0] == 0 || m_headers.Has(header)) {
         return;
     }
-    for (int i = 0; i < GetCount(); ++i) {
-        const VekListItem* item = GetItem(i);
-        if (item->type == VLIT_HEADER && item->text != nullptr &&
-            m_string->CompareNoCase(item->text, header) == 0) {
-            return;
-        }
+    if (SUCCEEDED(AddHeader(header))) {
+        m_headers.Add(header);
     }
-    AddHeader(header);
 }
 
 ContactSummary* CContactListPane::FindRowByOid(DWORD oid, int* index) {
@@ -228,6 +227,9 @@ ContactSummary* CContactListPane::SelectedContact() {
 
 int CContactListPane::OnPimNotify(UINT message, WPARAM wParam, LPARAM) {
     const DWORD oid = static_cast<DWORD>(wParam);
+    // Another program's change moves neither the user's selection nor the rows they see.
+    CListViewKeeper view(this);
+    BOOL revealSelection = FALSE;
     switch (message) {
         case PIM_ITEM_CREATED_LOCAL:
         case PIM_ITEM_CREATED_REMOTE:
@@ -235,7 +237,7 @@ int CContactListPane::OnPimNotify(UINT message, WPARAM wParam, LPARAM) {
             break;
         case PIM_ITEM_DELETED_LOCAL:
         case PIM_ITEM_DELETED_REMOTE:
-            OnContactDeleted(oid);
+            OnContactDeleted(oid, &view, &revealSelection);
             break;
         case PIM_ITEM_CHANGED_LOCAL:
         case PIM_ITEM_CHANGED_REMOTE:
@@ -245,14 +247,23 @@ int CContactListPane::OnPimNotify(UINT message, WPARAM wParam, LPARAM) {
             return 1;
     }
     ListMissingContactsLater();
-    DropTrailingHeaders();
+    DropTrailingHeaders(&view);
+    view.Restore();
+    if (revealSelection) {
+        EnsureSelectionVisible(TRUE);
+    }
     return 1;
 }
 
-void CContactListPane::DropTrailingHeaders() {
+void CContactListPane::DropTrailingHeaders(CListViewKeeper* view) {
     // A section emptied by a change stays until the next load, but the list never ends with one.
     while (GetCount() > 0 && GetItem(GetCount() - 1)->type == VLIT_HEADER) {
-        RemoveItemKeepingSelection(GetCount() - 1);
+        const int last = GetCount() - 1;
+        if (view != nullptr) {
+            view->TakingOut(last);
+        }
+        m_headers.Remove(GetItem(last)->text);
+        RemoveItemKeepingSelection(last);
     }
 }
 
@@ -264,27 +275,30 @@ HRESULT CContactListPane::OnContactCreated(DWORD oid) {
         if (FAILED(result)) {
             return result;
         }
-        // The row and any header it brought, each put in its place: a sync adds many, one at a time.
+        // The row and any header it brought, each put in its place: a sync adds many, one at a time. The
+        // selection stays on the user's contact: the user's own new one is selected by the New contact
+        // command.
         PlaceRowsFrom(sorted);
     }
-    int index = 0;
-    FindRowByOid(oid, &index);
-    SetSelection(index, TRUE);
     return S_OK;
 }
 
-HRESULT CContactListPane::OnContactDeleted(DWORD oid) {
+HRESULT CContactListPane::OnContactDeleted(DWORD oid, CListViewKeeper* view, BOOL* selectionMoved) {
     int index = -1;
     if (FindRowByOid(oid, &index) == nullptr) {
         return S_OK;
     }
+    view->TakingOut(index);
     // Only the selected contact's own deletion moves the user's place; another program deleting
     // elsewhere leaves the selection on its contact.
-    if (index != m_selection) {
-        RemoveItemKeepingSelection(index);
+    const BOOL selected = index == m_selection;
+    RemoveItemKeepingSelection(index);
+    if (!selected) {
         return S_OK;
     }
-    RemoveItem(index);
+    if (selectionMoved != nullptr) {
+        *selectionMoved = TRUE;
+    }
     // The list's own choice is row 0 when nothing selectable follows, which may be a header: the
     // selection goes to the contact above instead.
     if (SelectedContact() == nullptr && GetCount() > 0) {
@@ -321,7 +335,6 @@ HRESULT CContactListPane::OnContactChanged(DWORD oid) {
         return E_FAIL;
     }
     static const int kNameFields[] = {CST_FIRSTNAME, CST_LASTNAME, CST_COMPANY, CST_EMAIL1};
-    static const int kSortFieldOf[] = {0, 1, 3, 2};
     static const int kPhoneFields[] = {CST_HOMEPHONE, CST_MOBILEPHONE, CST_BUSINESSPHONE};
     auto replace = [&](int position) {
         LPWSTR& old = row->m_texts[position];
@@ -337,7 +350,7 @@ HRESULT CContactListPane::OnContactChanged(DWORD oid) {
     };
     BOOL resort = FALSE;
     for (int i = 0; i < 4; ++i) {
-        if (replace(kNameFields[i]) && kSortFieldOf[i] == SortField()) {
+        if (replace(kNameFields[i]) && CContactSortKeys::IsKeyField(SortField(), kNameFields[i])) {
             resort = TRUE;
         }
     }
@@ -411,7 +424,6 @@ void CContactListPane::CreateContact() {
     }
     const ContactSummary* selected = SelectedContact();
     const DWORD selectedOid = selected != nullptr ? selected->m_oid : 0;
-    const int offset = m_scrollOffset;
     SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
     DWORD created = 0;
     poom->NewContact(m_window, nullptr, &created);
@@ -424,13 +436,14 @@ void CContactListPane::CreateContact() {
         EnsureSelectionVisible(FALSE);
     } else {
         // None kept: the place the user had, whatever the row of the contact begun did meanwhile.
+        CListViewKeeper view(this);
         if (IsRealContactOid(created)) {
-            OnContactDeleted(created);
+            OnContactDeleted(created, &view, nullptr);
         }
         if (FindRowByOid(selectedOid, &index) != nullptr) {
             SetSelection(index, TRUE);
         }
-        ScrollTo(offset, TRUE);
+        view.Restore();
     }
     if (m_window != nullptr) {
         InvalidateRect(m_window, nullptr, FALSE);

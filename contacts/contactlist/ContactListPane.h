@@ -8,9 +8,11 @@
 #include "common/gfx/VekBitmapFont.h"
 #include "common/gfx/VekSurface.h"
 #include "common/ui/VekKineticList.h"
+#include "contacts/contactlist/SectionHeaders.h"
 #include "contacts/shared/Pane.h"
 
 class CDlgContactDetails;
+class CListViewKeeper;
 
 inline constexpr UINT kCommandNewContact = 32767;
 inline constexpr UINT kCommandEditContact = 32780;
@@ -81,12 +83,13 @@ class CContactListPane : public CPane, public CVekKineticList {
     // Sorts again, the selection on the contact that was selected at that index.
     void ResortKeepingSelection(int previous);
     void AddSectionHeader(const ContactSummary* summary);
-    // Removes the headers that end the list: a list ends with a contact.
-    void DropTrailingHeaders();
+    // Removes the headers that end the list: a list ends with a contact. view: held while they go.
+    void DropTrailingHeaders(CListViewKeeper* view);
     void SortRows();
     void DeleteSelectedContact();
     HRESULT OnContactCreated(DWORD oid);
-    HRESULT OnContactDeleted(DWORD oid);
+    // selectionMoved: set when the selected contact was the one deleted.
+    HRESULT OnContactDeleted(DWORD oid, CListViewKeeper* view, BOOL* selectionMoved);
     HRESULT OnContactChanged(DWORD oid);
     int SortField() const;
 
@@ -110,4 +113,5 @@ class CContactListPane : public CPane, public CVekKineticList {
     RECT m_letterColumn;
     BOOL m_stripMode;
     RECT m_bubbleRect;  // where the bubble was last drawn; empty before the first
+    CSectionHeaders m_headers;  // the texts of the list's headers
 };

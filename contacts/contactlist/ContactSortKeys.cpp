@@ -136,6 +136,15 @@ void CContactSortKeys::ItemKeyPart(const VekListItem* item, int sortField, int p
     KeyPart(static_cast<const ContactSummary*>(item->data), sortField, part, buffer, chars);
 }
 
+BOOL CContactSortKeys::IsKeyField(int sortField, int position) {
+    if (sortField < 0 || sortField > 3) {
+        return FALSE;
+    }
+    // Every sort field orders by both names after its own.
+    return position == CST_FIRSTNAME || position == CST_LASTNAME ||
+           (sortField == 2 && position == CST_EMAIL1) || (sortField == 3 && position == CST_COMPANY);
+}
+
 int CContactSortKeys::CompareItems(const void* a, const void* b) {
     const VekListItem* first = *static_cast<const VekListItem* const*>(a);
     const VekListItem* second = *static_cast<const VekListItem* const*>(b);

@@ -25,6 +25,9 @@ class CContactSortKeys {
     static void HeaderText(const ContactSummary* summary, int sortField, LPWSTR buffer, int chars);
     // The key part of a list item: a header's text ("{" for "..."), a contact's own key.
     static void ItemKeyPart(const VekListItem* item, int sortField, int part, LPWSTR buffer, int chars);
+    // Whether a field of the contact (a ContactSummary text position) is in one of the key parts: a
+    // change of it may move the row.
+    static BOOL IsKeyField(int sortField, int position);
     static WCHAR UpperAscii(WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - u'a' + u'A') : c; }
 
     // The sort callback of the list (arguments are addresses of VekListItem*), by the field set here.

@@ -95,6 +95,18 @@ class ContactListChangesTest : public ContactListTest {
         return longest >= 20;
     }
 
+    // A seeded device's list: the contacts under M, in the list's order.
+    std::vector<Row> StartSeeded() {
+        Seed();
+        Start();
+        return UnderLetter('M');
+    }
+    // The user's contact is selected and its row on the screen.
+    void ExpectShownAndSelected(const Image& screen, const std::vector<std::string>& numbers) {
+        EXPECT_TRUE(SelectionBarShown(screen)) << "the selection left the screen";
+        ExpectSelected(numbers);
+    }
+
     pid_t m_writer = -1;
 };
 
@@ -118,8 +130,8 @@ TEST_F(ContactListChangesTest, AContactSyncLeavesTheListAnsweringAndListsItsCont
 
     WaitWriter();
     ASSERT_EQ(Contacts().size(), 5300u);
-    // Aa0 is the first of A, Aa1 the next (then Aa10, ...): each in its place, once. Each created contact
-    // was selected as it came, and a letter steps on from a selection under it: M first.
+    // Aa0 is the first of A, Aa1 the next (then Aa10, ...): each in its place, once. The selection stayed
+    // where the key put it, and a letter steps on from a selection under it: M first.
     Type("m");
     Type("a");
     EXPECT_EQ(SelectedNumber(), "770");
@@ -127,12 +139,48 @@ TEST_F(ContactListChangesTest, AContactSyncLeavesTheListAnsweringAndListsItsCont
     EXPECT_EQ(SelectedNumber(), "771");
 }
 
+// The user has the first M selected at the top of the list; another program adds a contact above it and
+// then one just below it. The rows down to the user's contact stay as they were, and Enter opens it.
+TEST_F(ContactListChangesTest, AnotherProgramsContactLeavesTheUsersSelectionWhereItIs) {
+    const std::vector<Row> m = StartSeeded();
+    ASSERT_FALSE(m.empty());
+    Type("m");
+    WaitStill();
+    const Image place = Screen();
+
+    AddContact("Zed", "Aaron", "5550125");
+    // Told after the first: once it shows, the first has been heard.
+    AddContact(m[0].first + "z", m[0].last, "5550126");
+    ASSERT_TRUE(WaitFor([&] { return ListRows(Screen()) != ListRows(place); })) << "the list never changed";
+    WaitStill();
+    KeepShot("added-elsewhere");
+    const Image after = Screen();
+    // The selected row, two lines at the top of the list.
+    const size_t selectedRow = static_cast<size_t>(after.width) * 3 * 36;
+    EXPECT_TRUE(
+        std::equal(place.rgb.begin(), place.rgb.begin() + static_cast<long>(selectedRow), after.rgb.begin()))
+        << "the user's row moved";
+    ExpectShownAndSelected(after, Alike(m, 0));
+}
+
+// A tap on M of the strip while a sync adds contacts at the top of the list: the list glides to M and
+// stays on it, the first M selected on the screen, as the writer goes on and once it has stopped.
+TEST_F(ContactListChangesTest, ALetterTappedDuringASyncStaysOnItsLetter) {
+    const std::vector<Row> m = StartSeeded();
+    ASSERT_FALSE(m.empty());
+    StartWriter(60);
+    ASSERT_TRUE(WaitFor([this] { return ContactsWithMobile("771") == 1; })) << "the writer never wrote";
+    ASSERT_EQ(Handset({"tap", std::to_string(Display().x), std::to_string(LetterY('M'))}).code, 0);
+    WaitWriter();
+    WaitStill();
+    KeepShot("letter-during-sync");
+    ExpectShownAndSelected(Screen(), Alike(m, 0));
+}
+
 // New contact from the menu: after Done the list shows the new contact, selected, wherever it sorts;
 // after Cancel the list is where the user had it, on the contact that was selected.
 TEST_F(ContactListChangesTest, ANewContactIsShownAfterDoneAndCancelKeepsTheUsersPlace) {
-    Seed();
-    Start();
-    const std::vector<Row> m = UnderLetter('M');
+    const std::vector<Row> m = StartSeeded();
     ASSERT_FALSE(m.empty());
     Type("m");
     WaitStill();
@@ -164,8 +212,7 @@ TEST_F(ContactListChangesTest, ANewContactIsShownAfterDoneAndCancelKeepsTheUsers
     KeepShot("new-contact-done");
     const Image done = Screen();
     EXPECT_TRUE(ListRows(done) != ListRows(place)) << "the list stayed where it was";
-    EXPECT_TRUE(SelectionBarShown(done)) << "the selected row is off the screen";
-    EXPECT_EQ(SelectedNumber(), "5550199");
+    ExpectShownAndSelected(done, {"5550199"});
 }
 
 }  // namespace

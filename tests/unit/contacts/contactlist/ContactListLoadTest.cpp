@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/data/VekPoom.h"
+#include "contacts/app/ContactsWindow.h"
 #include "contacts/contactlist/ContactListPane.h"
 #include "platform/Platform.h"
 #include "unit/common/support/ContactReadHook.h"
@@ -181,10 +182,13 @@ TEST_F(ContactListLoadTest, NotificationsOfContactsTheListHoldsOrLacksLeaveEachL
     CContactListPane pane;
     Create(pane);
     // Told of a contact the reading found already.
-    pane.OnPimNotify(PIM_ITEM_CREATED_REMOTE, m_oids[u"Cole"], 0);
     const ContactSummary* selected = pane.SelectedContact();
     ASSERT_NE(selected, nullptr);
-    EXPECT_EQ(selected->m_oid, m_oids[u"Cole"]) << "the told contact is selected, as a new one is";
+    const DWORD first = selected->m_oid;
+    pane.OnPimNotify(PIM_ITEM_CREATED_REMOTE, m_oids[u"Cole"], 0);
+    selected = pane.SelectedContact();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->m_oid, first) << "another program's contact took the selection";
     EXPECT_EQ(Rows(pane), (std::vector<std::u16string>{u"Able", u"Baker", u"Cole", u"Dunn", u"Eddy"}));
 
     // A contact the list lacks, and the change of it is the first it hears.
@@ -195,7 +199,7 @@ TEST_F(ContactListLoadTest, NotificationsOfContactsTheListHoldsOrLacksLeaveEachL
               (std::vector<std::u16string>{u"Able", u"Baker", u"Cole", u"Dunn", u"Eddy", u"Fay"}));
     selected = pane.SelectedContact();
     ASSERT_NE(selected, nullptr);
-    EXPECT_EQ(selected->m_oid, m_oids[u"Cole"]) << "the selection stays where it was";
+    EXPECT_EQ(selected->m_oid, first) << "the selection stays where it was";
 
     // A deletion of one it lacks lists the one the list missed besides.
     Add(u"Gill");
@@ -281,6 +285,24 @@ TEST_F(ContactListLoadTest, NoticesThatKeepComingAreFollowedAndTheMissingListedO
     EXPECT_EQ(rows, Folder());
     EXPECT_NE(pane.FindRowByOid(lost.oid, &index), nullptr);
     DestroyWindow(window);
+}
+
+// The list's look for missing contacts comes as a timer of the main window, which hands it to the list
+// whatever page is shown: a contact a reading missed is listed while the user is on another page.
+TEST_F(ContactListLoadTest, TheMainWindowHandsTheListItsTimerOnEveryPage) {
+    for (int page : {0, 1, 2}) {
+        SCOPED_TRACE(page);
+        Seed();
+        CContactsWindow window(page);
+        CContactListPane& pane = window.GetContactsPane();
+        Create(pane);
+        const DWORD missed = Add(u"Fay");
+        window.OnTimer(nullptr, kTimerListMissingContacts, 0);
+        int index = -1;
+        EXPECT_NE(pane.FindRowByOid(missed, &index), nullptr) << "the missed contact is not listed";
+        EXPECT_EQ(Rows(pane), Folder());
+        CVekPoom::Destroy();
+    }
 }
 
 // Another program deletes contacts under the user's selection: a contact deleted elsewhere in the list
