@@ -291,6 +291,11 @@ LRESULT CVekWnd::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         LRESULT result = OnUserMessage(window, message, wParam, lParam);
         return result != kNotHandled ? result : DefWindowProc(window, message, wParam, lParam);
     }
+    // A window is disabled while its modal screen or box runs: a key posted to it then (the user's go to
+    // the modal one) must not act, or it would open another box over the one up.
+    if ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) && !IsWindowEnabled(window)) {
+        return 0;
+    }
     // The pen's coordinates are unsigned: a captured pointer left of or above the window arrives large.
     POINT point = {static_cast<LONG>(LOWORD(lParam)), static_cast<LONG>(HIWORD(lParam))};
     LRESULT result = kNotHandled;

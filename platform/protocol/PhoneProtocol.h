@@ -116,4 +116,14 @@ inline int64_t FileTimeToUnixMs(int64_t ft) {
     return (ft - kFileTimeUnixEpoch) / 10000;
 }
 
+// Whether the day is one of the month's (February 29 in leap years only): a date the calendar lacks is
+// refused rather than carried into the next month.
+constexpr bool IsCalendarDate(int year, int month, int day) {
+    if (month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 }  // namespace proto::phone

@@ -130,24 +130,55 @@ void PhoneCalls::WriteCaller(const Call& call) {
         m_registry.SetString(kHklm, kPhoneKey, kCallerName, call.name);
 }
 
+bool PhoneCalls::Offered() const {
+    bool connected = false;
+    for (const Call& c : m_calls) {
+        if (c.state == State::kRinging)
+            return false;
+        connected = connected || c.state == State::kConnected;
+    }
+    return m_calls.empty() || connected;
+}
+
 std::string PhoneCalls::Incoming(std::u16string_view number, std::u16string_view networkName,
-                                 int64_t identifyAfterMs, int callerIdType) {
+                                 int64_t identifyAfterMs, int callerIdType, bool* busy) {
+    if (busy)
+        *busy = false;
     if (!m_radioOn)
         return "the radio is off";
     const bool withoutNumber = callerIdType == 0 || callerIdType == 1;
     if (number.empty() != withoutNumber)
         return withoutNumber ? "a withheld or unavailable number has no number" : "no number";
     Call call;
-    call.id = m_nextId++;
     call.incoming = true;
     call.state = State::kRinging;
     call.number = number;
     call.name = networkName;
     call.cidt = withoutNumber ? callerIdType : 2;
     call.startMs = m_device.NowMs();
-    m_device.Journal("phone", "incoming " + (withoutNumber ? std::string(callerIdType == 1 ? "(withheld)"
-                                                                                           : "(unavailable)")
-                                                           : Utf8(number)));
+    const std::string caller =
+        withoutNumber ? std::string(callerIdType == 1 ? "(withheld)" : "(unavailable)") : Utf8(number);
+    if (!Offered()) {
+        // The network turns the call away: the phone never rings it, so it takes no identifier and
+        // leaves the values of the calls up as they are; only the call log and the missed count hear of it.
+        const bool waiting = Find(State::kRinging) && Find(State::kConnected);
+        CallerMatch match = m_pim.Identify(call.number);
+        if (match.oid) {
+            call.name = match.name;
+            call.nameType = match.nameType;
+        }
+        m_device.Journal("phone", "busy " + caller);
+        AddToCallLog(call, EndKind::kBusy);
+        if (busy)
+            *busy = true;
+        return "busy: " + caller + " met a busy subscriber (" +
+               (waiting                 ? "a call already waits"
+                : Find(State::kRinging) ? "a call already rings"
+                                        : "a dialled call is not yet answered") +
+               ")";
+    }
+    call.id = m_nextId++;
+    m_device.Journal("phone", "incoming " + caller);
     m_calls.push_back(call);
     if (identifyAfterMs <= 0) {
         Identify(call.id);
@@ -245,29 +276,36 @@ void PhoneCalls::End(uint32_t callId, EndKind kind) {
         }
     }
 
+    AddToCallLog(call, kind);
+    static const char* const kWords[] = {"ended", "missed", "rejected", "incomplete"};
+    m_device.Journal("phone", std::string(kWords[static_cast<int>(kind)]) + " " + Utf8(call.number));
+    Publish();
+}
+
+void PhoneCalls::AddToCallLog(const Call& call, EndKind kind) {
+    const bool missed = kind == EndKind::kMissed || kind == EndKind::kBusy;
     CallLogRecord r;
     r.startTime = proto::phone::UnixMsToFileTime(call.startMs);
     r.endTime = proto::phone::UnixMsToFileTime(m_device.NowMs());
     r.outgoing = !call.incoming;
     r.connected = call.state == State::kConnected;
     r.ended = kind == EndKind::kEnded;
-    r.iom = !call.incoming ? 2 : (kind == EndKind::kMissed || kind == EndKind::kRejected) ? 0 : 1;
+    r.iom = !call.incoming ? 2 : (missed || kind == EndKind::kRejected) ? 0 : 1;
     r.number = call.number;
     r.name = call.name;
     r.nameType = call.nameType;
     r.cidt = call.cidt;
     if (kind == EndKind::kRejected)
         r.note = u"rejected";
+    if (kind == EndKind::kBusy)
+        r.note = u"busy";
     m_pim.AddCallLog(r);
-
-    static const char* const kWords[] = {"ended", "missed", "rejected", "incomplete"};
-    m_device.Journal("phone", std::string(kWords[static_cast<int>(kind)]) + " " + Utf8(call.number));
-    if (kind == EndKind::kMissed) {
-        uint32_t missed = 0;
-        m_registry.GetDword(kHkcu, kPhoneKey, kMissedCalls, &missed);
-        m_registry.SetDword(kHkcu, kPhoneKey, kMissedCalls, missed + 1);
+    // A call the user had no chance to take is a missed call; one the user turned away is not.
+    if (missed) {
+        uint32_t count = 0;
+        m_registry.GetDword(kHkcu, kPhoneKey, kMissedCalls, &count);
+        m_registry.SetDword(kHkcu, kPhoneKey, kMissedCalls, count + 1);
     }
-    Publish();
 }
 
 PhoneCalls::EndKind PhoneCalls::HangupKind(State state) {

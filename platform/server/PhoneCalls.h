@@ -20,9 +20,11 @@ class PhoneCalls {
     PhoneCalls(Device& device, RegistryStore& registry, PhonePimStore& pim, PhoneWindowHost* windows);
 
     // Each returns an empty text on success, else what went wrong (for `handset`).
-    // callerIdType 0 (unavailable) or 1 (withheld) comes without a number.
+    // callerIdType 0 (unavailable) or 1 (withheld) comes without a number. A call the network would not
+    // present (another rings or waits, or a dialled call is up alone) meets a busy subscriber: *busy is set
+    // and it only leaves its call-log entry.
     std::string Incoming(std::u16string_view number, std::u16string_view networkName, int64_t identifyAfterMs,
-                         int callerIdType = 2);
+                         int callerIdType = 2, bool* busy = nullptr);
     std::string Dial(std::u16string_view number);
     std::string Answer();  // the ringing call, or else the far end of a call being dialled picks up
     std::string Hangup();  // the far end hangs up the newest call
@@ -47,7 +49,7 @@ class PhoneCalls {
 
   private:
     enum class State { kRinging, kDialling, kConnected };
-    enum class EndKind { kEnded, kMissed, kRejected, kIncomplete };
+    enum class EndKind { kEnded, kMissed, kRejected, kIncomplete, kBusy };
     // How a call ends when its far end hangs up.
     static EndKind HangupKind(State state);
     struct Call {
@@ -69,6 +71,10 @@ class PhoneCalls {
     void WriteCaller(const Call& call);
     void Connect(Call& call);
     void End(uint32_t callId, EndKind kind);
+    void AddToCallLog(const Call& call, EndKind kind);
+    // Whether the network would offer a call now: with no call up, or as the one waiting call beside a
+    // connected call.
+    bool Offered() const;
     void UpdateWindows();
 
     Device& m_device;

@@ -42,9 +42,28 @@ uint32_t Result(const std::string& error, std::string* message) {
     return error.empty() ? kOk : kErrorNotReady;
 }
 
-uint32_t Usage(std::string* message, const char* usage) {
-    *message = std::string("usage: ") + usage;
+// fault: the argument at fault and what would be taken.
+uint32_t Usage(std::string* message, const char* usage, const std::string& fault) {
+    *message = fault + "\nusage: " + usage;
     return kErrorInvalidParameter;
+}
+
+std::string Bad(std::u16string_view option, std::u16string_view value, const char* wanted) {
+    return "bad " + Utf8(option) + " '" + Utf8(value) + "' (" + wanted + ")";
+}
+
+// An argument the verb does not take, or an option given without its value.
+std::string Unexpected(const std::vector<std::u16string>& args, size_t i) {
+    const std::string a = Utf8(args[i]);
+    if (i + 1 == args.size() && (a == "--at" || a == "--ago" || a == "--count" || a == "--seconds" ||
+                                 a == "--name" || a == "--name-type" || a == "--calls" || a == "--messages"))
+        return a + " needs a value";
+    return (a.rfind('-', 0) == 0 ? "unknown option '" : "unexpected argument '") + a + "'";
+}
+
+constexpr char kWhenWanted[] = "\"YYYY-MM-DD HH:MM[:SS]\", a day the calendar has";
+const char* WhenWanted(std::u16string_view option) {
+    return option == u"--ago" ? "seconds, 0 or more" : kWhenWanted;
 }
 
 }  // namespace
@@ -122,9 +141,9 @@ bool PhoneHistoryEvents::ParseWhen(const std::u16string& option, const std::u16s
     const std::string text = Utf8(value);
     int n = std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
                         &tm.tm_hour, &tm.tm_min, &sec, &tail);
-    if ((n != 5 && n != 6) || tm.tm_year < 1601 || tm.tm_year > 9999 || tm.tm_mon < 1 || tm.tm_mon > 12 ||
-        tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour < 0 || tm.tm_hour > 23 || tm.tm_min < 0 ||
-        tm.tm_min > 59 || sec < 0 || sec > 59)
+    if ((n != 5 && n != 6) || tm.tm_year < 1601 || tm.tm_year > 9999 ||
+        !proto::phone::IsCalendarDate(tm.tm_year, tm.tm_mon, tm.tm_mday) || tm.tm_hour < 0 ||
+        tm.tm_hour > 23 || tm.tm_min < 0 || tm.tm_min > 59 || sec < 0 || sec > 59)
         return false;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
@@ -140,7 +159,8 @@ void PhoneHistoryEvents::PublishUnread() {
 
 uint32_t PhoneHistoryEvents::Sms(const std::vector<std::u16string>& args, std::string* message) {
     if (args.size() < 2 || args[0].empty())
-        return Usage(message, kSmsUsage);
+        return Usage(message, kSmsUsage,
+                     args.empty() || args[0].empty() ? "missing ADDRESS" : "missing TEXT");
     int folder = proto::phone::kSmsInbox;
     bool read = false;
     int64_t when = m_device.NowMs();
@@ -158,12 +178,12 @@ uint32_t PhoneHistoryEvents::Sms(const std::vector<std::u16string>& args, std::s
             read = true;
         } else if ((a == u"--at" || a == u"--ago") && i + 1 < args.size()) {
             if (!ParseWhen(a, args[++i], &when))
-                return Usage(message, kSmsUsage);
+                return Usage(message, kSmsUsage, Bad(a, args[i], WhenWanted(a)));
         } else if (a == u"--count" && i + 1 < args.size()) {
             if (!ParseCount(args[++i], 1, 1000, &count))
-                return Usage(message, kSmsUsage);
+                return Usage(message, kSmsUsage, Bad(a, args[i], "1 to 1000"));
         } else {
-            return Usage(message, kSmsUsage);
+            return Usage(message, kSmsUsage, Unexpected(args, i));
         }
     }
     const bool received = folder == proto::phone::kSmsInbox;
@@ -204,7 +224,7 @@ uint32_t PhoneHistoryEvents::Sms(const std::vector<std::u16string>& args, std::s
 
 uint32_t PhoneHistoryEvents::SmsRead(const std::vector<std::u16string>& args, std::string* message) {
     if (args.size() > 1)
-        return Usage(message, kSmsReadUsage);
+        return Usage(message, kSmsReadUsage, Unexpected(args, 1));
     std::u16string sender;
     if (!args.empty()) {
         CallerMatch match = m_pim.Identify(args[0]);
@@ -219,7 +239,8 @@ uint32_t PhoneHistoryEvents::SmsRead(const std::vector<std::u16string>& args, st
 
 uint32_t PhoneHistoryEvents::CallLog(const std::vector<std::u16string>& args, std::string* message) {
     if (args.size() < 2)
-        return Usage(message, kCallLogUsage);
+        return Usage(message, kCallLogUsage,
+                     args.empty() ? "missing incoming|outgoing|missed" : "missing NUMBER");
     CallLogRecord r;
     const std::u16string& kind = args[0];
     if (kind == u"incoming") {
@@ -230,14 +251,15 @@ uint32_t PhoneHistoryEvents::CallLog(const std::vector<std::u16string>& args, st
     } else if (kind == u"missed") {
         r.iom = 0;
     } else {
-        return Usage(message, kCallLogUsage);
+        return Usage(message, kCallLogUsage, Bad(u"kind", kind, "incoming, outgoing or missed"));
     }
     if (args[1] == u"--withheld") {
         r.cidt = 1;
     } else if (args[1] == u"--unavailable") {
         r.cidt = 0;
     } else if (args[1].empty() || args[1][0] == u'-') {
-        return Usage(message, kCallLogUsage);
+        return Usage(message, kCallLogUsage,
+                     Bad(u"NUMBER", args[1], "a number, --withheld or --unavailable"));
     } else {
         r.number = args[1];
     }
@@ -248,10 +270,10 @@ uint32_t PhoneHistoryEvents::CallLog(const std::vector<std::u16string>& args, st
         const std::u16string& a = args[i];
         if ((a == u"--at" || a == u"--ago") && i + 1 < args.size()) {
             if (!ParseWhen(a, args[++i], &when))
-                return Usage(message, kCallLogUsage);
+                return Usage(message, kCallLogUsage, Bad(a, args[i], WhenWanted(a)));
         } else if (a == u"--seconds" && i + 1 < args.size()) {
             if (!ParseCount(args[++i], 0, 1000000, &seconds))
-                return Usage(message, kCallLogUsage);
+                return Usage(message, kCallLogUsage, Bad(a, args[i], "0 to 1000000"));
         } else if (a == u"--name" && i + 1 < args.size()) {
             r.name = args[++i];
             named = true;
@@ -265,7 +287,7 @@ uint32_t PhoneHistoryEvents::CallLog(const std::vector<std::u16string>& args, st
         } else if (a == u"--unanswered") {
             unanswered = true;
         } else {
-            return Usage(message, kCallLogUsage);
+            return Usage(message, kCallLogUsage, Unexpected(args, i));
         }
     }
     // As a real call would be logged: the caller identified from the contacts unless named.
@@ -296,16 +318,16 @@ uint32_t PhoneHistoryEvents::CallLog(const std::vector<std::u16string>& args, st
 uint32_t PhoneHistoryEvents::Fill(const std::vector<std::u16string>& args, std::string* message) {
     int64_t calls = 0, messages = 0;
     if (args.empty())
-        return Usage(message, kFillUsage);
+        return Usage(message, kFillUsage, "missing --calls N or --messages N");
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == u"--calls" && i + 1 < args.size()) {
             if (!ParseCount(args[++i], 0, kMaxCount, &calls))
-                return Usage(message, kFillUsage);
+                return Usage(message, kFillUsage, Bad(args[i - 1], args[i], "0 to 100000"));
         } else if (args[i] == u"--messages" && i + 1 < args.size()) {
             if (!ParseCount(args[++i], 0, kMaxCount, &messages))
-                return Usage(message, kFillUsage);
+                return Usage(message, kFillUsage, Bad(args[i - 1], args[i], "0 to 100000"));
         } else {
-            return Usage(message, kFillUsage);
+            return Usage(message, kFillUsage, Unexpected(args, i));
         }
     }
     std::string error;

@@ -120,6 +120,19 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 }  // namespace
 
+int64_t HeldContacts(PhonePimStore& pim, std::string* error) {
+    sqlite3* db = pim.Db();
+    sqlite3_stmt* st = nullptr;
+    int64_t count = -1;
+    if (db && sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM contacts", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        count = sqlite3_column_int64(st, 0);
+    if (count < 0)
+        *error = db ? sqlite3_errmsg(db) : pim.Error();
+    sqlite3_finalize(st);
+    return count;
+}
+
 SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t nowMs, int contactCount) {
     SeedResult result;
     sqlite3* db = pim.Db();

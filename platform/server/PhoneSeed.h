@@ -24,6 +24,9 @@ struct SeedResult {
 SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t nowMs,
                       int contactCount = kSeedContactCount);
 
+// How many contacts pim.db holds; -1 with *error when it cannot tell.
+int64_t HeldContacts(PhonePimStore& pim, std::string* error);
+
 // The ring tones the device carries: file names under windows/.
 extern const char* const kSeedRingTones[];
 extern const int kSeedRingToneCount;

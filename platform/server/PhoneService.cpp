@@ -228,9 +228,18 @@ class PhoneService : public Service {
         return true;
     }
 
-    uint32_t Usage(std::string* message, const char* usage) {
-        *message = std::string("usage: ") + usage;
+    // fault: the argument at fault and what would be taken.
+    uint32_t Usage(std::string* message, const char* usage, const std::string& fault) {
+        *message = fault + "\nusage: " + usage;
         return kErrorInvalidParameter;
+    }
+    static std::string Bad(const char* what, std::u16string_view value, const char* wanted) {
+        return std::string("bad ") + what + " '" + Utf8(value) + "' (" + wanted + ")";
+    }
+    // What is wrong with the number of arguments a verb got.
+    static std::string Count(const std::vector<std::u16string>& args, size_t most, const char* missing) {
+        return args.size() > most ? "unexpected argument '" + Utf8(args[most]) + "'"
+                                  : std::string("missing ") + missing;
     }
 
     uint32_t Result(const std::string& error, std::string* message) {
@@ -243,21 +252,32 @@ class PhoneService : public Service {
             return CallCommand(args, message);
         if (verb == "dial") {
             if (args.size() != 1)
-                return Usage(message, "dial NUMBER");
+                return Usage(message, "dial NUMBER", Count(args, 1, "NUMBER"));
             return Result(m_calls.Dial(args[0]), message);
         }
         int64_t n = 0;
+        // Verbs that take no arguments.
+        for (const char* bare : {"answer", "reject", "status"})
+            if (verb == bare && !args.empty())
+                return Usage(message, bare, verb + " takes no arguments, not '" + Utf8(args[0]) + "'");
         if (verb == "answer" && args.empty())
             return Result(m_calls.Answer(), message);
         if (verb == "hangup" && args.empty())
             return Result(m_calls.Hangup(), message);
+        if (verb == "hangup" && args.size() == 1 && args[0] == u"--call")
+            return Usage(message, "hangup [NUMBER|--call ID]", "--call needs an ID");
         if (verb == "hangup" && args.size() == 1)
             return Result(m_calls.Hangup(args[0]), message);
         if (verb == "hangup" && args.size() == 2 && args[0] == u"--call") {
             if (!ParseInt(args[1], &n) || n < 1 || n > 0xFFFFFFFFll)
-                return Usage(message, "hangup [NUMBER|--call ID]");
+                return Usage(message, "hangup [NUMBER|--call ID]",
+                             Bad("--call", args[1], "a call identifier, 1 to 4294967295"));
             return Result(m_calls.HangupCall(static_cast<uint32_t>(n)), message);
         }
+        if (verb == "hangup")
+            return Usage(
+                message, "hangup [NUMBER|--call ID]",
+                args[0] != u"--call" ? Count(args, 1, "") : "unexpected argument '" + Utf8(args[2]) + "'");
         if (verb == "reject" && args.empty())
             return Result(m_calls.Reject(), message);
         if (verb == "sms")
@@ -272,31 +292,39 @@ class PhoneService : public Service {
             return BatteryCommand(args, message);
         if (verb == "signal") {
             if (args.size() != 1 || !ParseInt(args[0], &n) || n < 0 || n > 100)
-                return Usage(message, "signal 0-100");
+                return Usage(
+                    message, "signal 0-100",
+                    args.size() != 1 ? Count(args, 1, "the strength") : Bad("strength", args[0], "0 to 100"));
             m_registry.SetDword(kHklm, kPhoneKey, kSignal, static_cast<uint32_t>(n));
             return kOk;
         }
         if (verb == "operator") {
             if (args.size() != 1)
-                return Usage(message, "operator NAME");
+                return Usage(message, "operator NAME", Count(args, 1, "NAME"));
             m_registry.SetString(kHklm, kPhoneKey, kOperator, args[0]);
             return kOk;
         }
         if (verb == "appointment") {
             if (args.size() != 1 || (args[0] != u"busy" && args[0] != u"free"))
-                return Usage(message, "appointment busy|free");
+                return Usage(message, "appointment busy|free",
+                             args.size() != 1 ? Count(args, 1, "busy or free")
+                                              : Bad("state", args[0], "busy or free"));
             m_registry.SetDword(kHkcu, kAppointmentKey, kBusyStatus, args[0] == u"busy" ? 2 : 0);
             return kOk;
         }
         if (verb == "radio") {
             if (args.size() != 1 || (args[0] != u"on" && args[0] != u"off"))
-                return Usage(message, "radio on|off");
+                return Usage(
+                    message, "radio on|off",
+                    args.size() != 1 ? Count(args, 1, "on or off") : Bad("state", args[0], "on or off"));
             m_calls.SetRadio(args[0] == u"on");
             return kOk;
         }
         if (verb == "pick" || verb == "camera") {
             if (args.size() != 1)
-                return Usage(message, "pick|camera DEVICE-PATH|cancel");
+                return Usage(message,
+                             verb == "pick" ? "pick DEVICE-PATH|cancel" : "camera DEVICE-PATH|cancel",
+                             Count(args, 1, "DEVICE-PATH or cancel"));
             if (args[0] != u"cancel" && LeavesDevice(m_device.DeviceDir(), args[0])) {
                 *message = "access denied: " + Utf8(args[0]) + " leaves the device";
                 return kErrorAccessDenied;
@@ -307,10 +335,32 @@ class PhoneService : public Service {
             return kOk;
         }
         if (verb == "seed") {
+            const char* usage = "seed [--contacts N] [--force]";
             int64_t count = kSeedContactCount;
-            if (!args.empty() && (args.size() != 2 || args[0] != u"--contacts" ||
-                                  !ParseInt(args[1], &count) || count < 0 || count > 100000))
-                return Usage(message, "seed [--contacts N]");
+            bool force = false;
+            for (size_t i = 0; i < args.size(); ++i) {
+                if (args[i] == u"--force") {
+                    force = true;
+                } else if (args[i] == u"--contacts" && i + 1 < args.size()) {
+                    if (!ParseInt(args[++i], &count) || count < 0 || count > 100000)
+                        return Usage(message, usage, Bad("--contacts", args[i], "0 to 100000"));
+                } else {
+                    return Usage(message, usage,
+                                 args[i] == u"--contacts" ? std::string("--contacts needs a value")
+                                 : args[i][0] == u'-'     ? "unknown option '" + Utf8(args[i]) + "'"
+                                                          : "unexpected argument '" + Utf8(args[i]) + "'");
+                }
+            }
+            // The sample takes the place of what the device holds: someone's contacts are not lost by a slip.
+            std::string error;
+            const int64_t held = force ? 0 : HeldContacts(m_pim, &error);
+            if (held != 0) {
+                *message = held < 0 ? "the contacts cannot be counted: " + error
+                                    : "the device holds " + std::to_string(held) +
+                                          " contact(s); seed replaces its contacts, call log and messages: "
+                                          "give --force to replace them";
+                return kErrorNotReady;
+            }
             SeedResult r = SeedDevice(m_pim, m_device.DeviceDir(), m_device.NowMs(), static_cast<int>(count));
             if (!r.error.empty())
                 return Result(r.error, message);
@@ -328,40 +378,50 @@ class PhoneService : public Service {
                        std::to_string(m_calls.CallCount()) + " call(s)";
             return kOk;
         }
-        *message = "unknown phone command: " + verb;
+        *message = "unknown phone verb '" + verb + "'";
         return kErrorInvalidParameter;
     }
 
     uint32_t CallCommand(const std::vector<std::u16string>& args, std::string* message) {
         const char* usage = "call NUMBER|--withheld|--unavailable [--name TEXT] [--identify-after MS]";
         if (args.empty())
-            return Usage(message, usage);
+            return Usage(message, usage, "missing NUMBER");
         std::u16string number = args[0], name;
         // A caller who withholds the number, or whose number the network does not give.
         const int callerIdType = number == u"--withheld" ? 1 : number == u"--unavailable" ? 0 : 2;
         if (callerIdType != 2)
             number.clear();
         else if (number.empty() || number[0] == u'-')
-            return Usage(message, usage);
+            return Usage(message, usage, Bad("NUMBER", number, "a number, --withheld or --unavailable"));
         int64_t after = 0;
         for (size_t i = 1; i < args.size(); ++i) {
             if (args[i] == u"--name" && i + 1 < args.size()) {
                 name = args[++i];
             } else if (args[i] == u"--identify-after" && i + 1 < args.size()) {
                 if (!ParseInt(args[++i], &after) || after < 0)
-                    return Usage(message, usage);
+                    return Usage(message, usage, Bad("--identify-after", args[i], "milliseconds, 0 or more"));
             } else {
-                return Usage(message, usage);
+                const bool option = args[i] == u"--name" || args[i] == u"--identify-after";
+                return Usage(message, usage,
+                             option ? Utf8(args[i]) + " needs a value"
+                                    : (args[i][0] == u'-' ? "unknown option '" : "unexpected argument '") +
+                                          Utf8(args[i]) + "'");
             }
         }
-        return Result(m_calls.Incoming(number, name, after, callerIdType), message);
+        bool busy = false;
+        const uint32_t status = Result(m_calls.Incoming(number, name, after, callerIdType, &busy), message);
+        return busy ? kErrorBusy : status;
     }
 
     uint32_t BatteryCommand(const std::vector<std::u16string>& args, std::string* message) {
         int64_t percent = 0;
         bool charging = args.size() == 2 && args[1] == u"--charging";
         if ((args.size() != 1 && !charging) || !ParseInt(args[0], &percent) || percent < 0 || percent > 100)
-            return Usage(message, "battery 0-100 [--charging]");
+            return Usage(message, "battery 0-100 [--charging]",
+                         args.empty() ? "missing the level"
+                         : args.size() > 2 || (args.size() == 2 && !charging)
+                             ? "unexpected argument '" + Utf8(args[1]) + "'"
+                             : Bad("level", args[0], "0 to 100"));
         uint32_t flags = charging ? 0x08 : percent <= 5 ? 0x04 : percent <= 20 ? 0x02 : 0x01;
         m_registry.SetDword(kHklm, kBatteryKey, kBatteryMain, (static_cast<uint32_t>(percent) << 16) | flags);
         return kOk;

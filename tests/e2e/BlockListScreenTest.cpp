@@ -339,7 +339,7 @@ TEST_F(BlockListPortraitTest, AnEntryTheServerAddsMeanwhileIsKeptByTheNextChange
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     ASSERT_TRUE(WaitShown("ClassPostCall", true));
-    ASSERT_EQ(Handset({"drag", "18", "272", "252", "272"}).code, 0);
+    ASSERT_EQ(Handset({"drag", "18", "272", "239", "272"}).code, 0);  // to the screen's edge
     ASSERT_TRUE(WaitFileTexts({"+44 20 7946 0000"}));
     Tap(60, 310);
     ASSERT_TRUE(WaitShown("ClassPostCall", false));

@@ -119,7 +119,7 @@ TEST_F(HostileInputTest, PhoneHelpListsEveryVerbWithItsArgumentsAndOptions) {
         "radio on|off",
         "camera DEVICE-PATH|cancel",
         "pick DEVICE-PATH|cancel",
-        "seed",
+        "seed [--contacts N] [--force]",
         "status",
         "contact add|set|rename|delete|categories ARGS...",
         "contact add [FIELD VALUE]...",
@@ -138,7 +138,7 @@ TEST_F(HostileInputTest, PhoneHelpListsEveryVerbWithItsArgumentsAndOptions) {
     for (const char* verb : {"signal", "operator", "appointment", "radio", "pick", "camera", "battery", "sms",
                              "calllog", "fill", "call"}) {
         HandsetResult r = Handset({"phone", verb});
-        ASSERT_EQ(r.code, 1) << verb;
+        ASSERT_EQ(r.code, 2) << verb;
         std::string usage = r.err.substr(r.err.find("usage: ") + 7);
         usage = usage.substr(0, usage.find('\n'));
         std::string help = Handset({"phone", "--help"}).out;
@@ -159,7 +159,7 @@ TEST_F(HostileInputTest, PhoneHelpListsEveryVerbWithItsArgumentsAndOptions) {
                                                {"contact", "undo"}}) {
         wrong.insert(wrong.begin(), "phone");
         HandsetResult r = Handset(wrong);
-        ASSERT_EQ(r.code, 1) << wrong[2];
+        ASSERT_EQ(r.code, 2) << wrong[2];
         ASSERT_NE(r.err.find("usage: "), std::string::npos) << r.err;
         std::string usage = r.err.substr(r.err.find("usage: ") + 7);
         usage = usage.substr(0, usage.find('\n'));

@@ -242,7 +242,7 @@ TEST_P(IncomingCallTest, AContactsCallShowsTheScreenAnswersWithTalkAndEndsCleanl
     WaitStillRows(d.trackY - d.trackY / 20, d.trackY + d.trackY / 20);
     EXPECT_TRUE(GuardVisible()) << "a short pull unlocked the guard";
     ASSERT_EQ(
-        Handset({"drag", std::to_string(d.trackLeft + 10), y, std::to_string(d.trackRight + 20), y}).code, 0);
+        Handset({"drag", std::to_string(d.trackLeft + 10), y, std::to_string(d.width - 1), y}).code, 0);
     EXPECT_TRUE(WaitGuard(false));
     EXPECT_FALSE(WaitGuard(true, 1000));
 
@@ -335,22 +335,20 @@ TEST_P(IncomingCallTest, ASecondCallDuringACallOnlyHidesTheServer) {
     EXPECT_EQ(Count("key", ""), 0u);
 }
 
-// Two calls ring with none connected: both are the phone's. The first call's screen gives way to the
-// phone's dialog and stays away, and the user's Talk answers the one call the phone takes: the server
-// presses nothing of its own, which would answer the other as well.
-TEST_P(IncomingCallTest, TheTalkKeyBesideASecondRingingCallIsThePhonesAlone) {
+// A second call while the first rings meets a busy subscriber: the first call's screen stays, and the
+// user's Talk answers the call that rings, the only one the phone has.
+TEST_P(IncomingCallTest, TheTalkKeyBesideABusyCallAnswersTheCallThatRings) {
     ASSERT_NE(StartCallwardenReady(), 0u);
     ASSERT_EQ(Handset({"call", SeededContact().number}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
-    ASSERT_EQ(Handset({"call", SeededContact(5).number}).code, 0);
-    ASSERT_TRUE(WaitJournal("phone", "incoming " + SeededContact(5).number));
-    EXPECT_TRUE(WaitGuard(false));
-    EXPECT_FALSE(WaitGuard(true, 1000)) << "the first call's screen over the second one's ring";
+    EXPECT_EQ(Handset({"call", SeededContact(5).number}).code, 3) << "the second call rang";
+    ASSERT_TRUE(WaitJournal("phone", "busy " + SeededContact(5).number));
+    EXPECT_TRUE(WaitGuard(true)) << "the first call's screen gave way";
 
     ASSERT_EQ(Handset({"key", "talk"}).code, 0);
-    ASSERT_TRUE(WaitJournal("phone", "connected"));
-    EXPECT_FALSE(WaitFor([&] { return Count("phone", "connected") > 1; }, 1000)) << "both calls answered";
-    EXPECT_EQ(Count("key", ""), 0u);
+    ASSERT_TRUE(WaitJournal("phone", "connected " + SeededContact().number));
+    EXPECT_EQ(RegGetDword("HKLM\\System\\State\\Vuzez", "Active Call Count").value_or(0), 1u);
+    EXPECT_TRUE(WaitGuard(true)) << "the cheek guard during the call";
 }
 
 // The connected call ends while a second one waits: the second rings alone and gets the incoming-call

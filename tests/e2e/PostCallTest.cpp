@@ -22,6 +22,8 @@ const char kForeign[] = "+44 20 7946 0000";
 const int kMoreInfoX = 190, kMoreInfoY = 89;
 const int kFirstRowY = 147, kSecondRowY = 175;
 const int kTrackY = 272, kTrackLeft = 8, kTrackRight = 232;
+// A pull past the track's end stops at the screen's last column, where the pen stops.
+const int kPastTheTrack = 239;
 const int kIgnoreX = 212, kIgnoreY = 296;
 
 // Splits a command line as the started program does.
@@ -305,13 +307,13 @@ TEST_F(PostCallTest, TheSliderBlocksAndUnblocksTheCallerAndTheNextCallIsRejected
     auto counter = [&] { return RegGetDword(kSettingsKey, "Blocklistchanged").value_or(0); };
     uint32_t start = counter();
 
-    Slide(kTrackLeft + 10, kTrackRight + 20);
+    Slide(kTrackLeft + 10, kPastTheTrack);
     EXPECT_TRUE(WaitFor([&] { return BlockFile() == kForeign; }));
     EXPECT_TRUE(WaitFor([&] { return counter() == start + 1; }));
     Slide(kTrackRight - 10, 0);
     EXPECT_TRUE(WaitFor([&] { return BlockFile().empty(); }));
     EXPECT_TRUE(WaitFor([&] { return counter() == start + 2; }));
-    Slide(kTrackLeft + 10, kTrackRight + 20);
+    Slide(kTrackLeft + 10, kPastTheTrack);
     EXPECT_TRUE(WaitFor([&] { return BlockFile() == kForeign; }));
 
     Tap(60, 310);
@@ -327,7 +329,7 @@ TEST_F(PostCallTest, TheSliderBlocksAndUnblocksTheCallerAndTheNextCallIsRejected
 TEST_F(PostCallTest, ACallerTheSliderBlockedIsListedByRingrulesStartedAfterwards) {
     StartCallwarden();
     MissedCall(kForeign);
-    Slide(kTrackLeft + 10, kTrackRight + 20);
+    Slide(kTrackLeft + 10, kPastTheTrack);
     ASSERT_TRUE(WaitFor([&] { return BlockFile() == kForeign; }));
     Tap(60, 310);
     ASSERT_TRUE(WaitPostCall(false));
@@ -358,7 +360,7 @@ TEST_F(PostCallTest, AContactWithoutPersonalNamesIsBlockedUnderTheNameTheCallSho
     std::string mobile = ContactMobile();  // the first seeded contact is a company
     StartCallwarden();
     MissedCall(mobile);
-    Slide(kTrackLeft + 10, kTrackRight + 20);
+    Slide(kTrackLeft + 10, kPastTheTrack);
     EXPECT_TRUE(WaitFor([&] { return !BlockFile().empty(); })) << "blocked";
     Tap(60, 310);
     ASSERT_TRUE(WaitPostCall(false));
@@ -426,7 +428,7 @@ TEST_F(PostCallTest, HidingTheWindowClosesItsDetails) {
     const std::string blocked = "2065550177";
     StartCallwarden();
     MissedCall(blocked);
-    Slide(kTrackLeft + 10, kTrackRight + 20);
+    Slide(kTrackLeft + 10, kPastTheTrack);
     ASSERT_TRUE(WaitFor([&] { return !BlockFile().empty(); }));
     Tap(60, 310);  // Quit
     ASSERT_TRUE(WaitPostCall(false));

@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -192,6 +194,19 @@ TEST_P(RingrulesTest, OpensOnFiveRowsAboutShowsItsBoxHelpStartsTheViewerAndExitE
     Key("softright");
     ASSERT_NE(WaitWindow("HandsetMessageBox", "About Call Ostrel"), 0u);
     KeepShot("about");
+    // Soft keys posted to the main window while its box is up open no box over it.
+    {
+        const uint64_t main = WaitWindow("CallClass", "Call Options");
+        char hwnd[32];
+        std::snprintf(hwnd, sizeof hwnd, "0x%llx", static_cast<unsigned long long>(main));
+        const std::string batch = Device() + "/soft-keys.txt";
+        std::ofstream keys(batch);
+        for (int i = 0; i < 50; ++i)
+            keys << hwnd << " 0x0100 0x71 0\n" << hwnd << " 0x0101 0x71 0\n";
+        keys.close();
+        ASSERT_EQ(Handset({"post", "--batch", batch, "--wait"}).code, 0);
+        EXPECT_EQ(WindowsOf(u"HandsetMessageBox").size(), 1u) << "a box opened over the box";
+    }
     Key("enter");
     ASSERT_TRUE(WaitFor([&] { return WindowsOf(u"HandsetMessageBox").empty(); }));
 

@@ -380,9 +380,9 @@ class EveryOrderTest : public CallOrderTest {
     }
 };
 
-// Two calls ring beside a connected one; the older is missed, then the connected one ends. Which of the
-// two rings on is not told until it is answered: its screen shows neither caller, then Bob's call is
-// guarded and ends as his.
+// A call waits beside a connected one and is missed; another then waits and is left ringing alone when
+// the connected call ends. The call that rings on is never shown as the missed caller: it rings as Bob,
+// is guarded as Bob and ends as his.
 TEST_F(EveryOrderTest, TheCallThatRingsOnIsNotTheMissedCaller) {
     const Shown bob = Alone(kBob);
     const Shown carol = Alone(kCarol);
@@ -395,16 +395,15 @@ TEST_F(EveryOrderTest, TheCallThatRingsOnIsNotTheMissedCaller) {
     CallwardenCaughtUp();
     Ring(kCarol);
     CallwardenCaughtUp();
-    Ring(kBob);
-    CallwardenCaughtUp();
     HangUp(std::string(kCarol));
+    CallwardenCaughtUp();
+    Ring(kBob);
     CallwardenCaughtUp();
     HangUp(std::string(kAlice));
     CallwardenCaughtUp();
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true)) << "the call that rings alone has no screen";
     const std::vector<uint32_t> ringing = Settled(kGuardCaller);
     EXPECT_NE(ringing, carol.guard) << "the screen names the missed caller";
-    EXPECT_NE(ringing, bob.guard) << "the screen names a caller the values did not tell";
     Shot(Device() + "/rings-on.png");
     Answer();
     CallwardenCaughtUp();
@@ -412,6 +411,50 @@ TEST_F(EveryOrderTest, TheCallThatRingsOnIsNotTheMissedCaller) {
     Shown unused;
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     Ended(kBob, &unused, &bob);
+}
+
+// A call the network does not offer (another rings, or one already waits) meets a busy subscriber: the
+// phone and Callwarden go on with the calls that were up as if it never came. Talk answers the call that
+// rings, the call that waits is the one missed, and no window is ever the busy caller's.
+TEST_F(EveryOrderTest, ACallThatMeetsABusySubscriberLeavesTheCallsAsTheyWere) {
+    const Shown alice = Alone(kAlice);
+    ASSERT_FALSE(HasFailure());
+    auto busy = [&](const char* number) {
+        const uint64_t from = JournalEnd();
+        const e2e::HandsetResult r = Handset({"call", number});
+        EXPECT_EQ(r.code, 3) << r.err;
+        EXPECT_NE(r.err.find(std::string("busy: ") + number + " met a busy subscriber"), std::string::npos)
+            << r.err;
+        EXPECT_TRUE(InJournal(from, "phone", std::string("busy ") + number));
+        CallwardenCaughtUp();
+    };
+
+    // Beside a call that rings alone.
+    Ring(kAlice);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    const std::vector<uint32_t> aliceRinging = Settled(kGuardCaller);
+    busy(kBob);
+    EXPECT_TRUE(Shows(kGuardCaller, aliceRinging)) << "the screen is not the ringing caller's";
+    EXPECT_EQ(RegGetDword(kPhoneKey, "Active Call Count").value_or(0), 1u);
+    const uint64_t talk = JournalEnd();
+    ASSERT_EQ(Handset({"key", "talk"}).code, 0);
+    EXPECT_EQ(WaitLine(talk, "phone", "connected"), std::string(" ") + kAlice) << "Talk answered another";
+    EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
+    EXPECT_TRUE(Shows(kGuardCaller, alice.guard));
+
+    // Beside a call that waits: the waiting one is missed, and once the connected call ends nothing rings.
+    Ring(kCarol);
+    CallwardenCaughtUp();
+    busy(kDan);
+    HangUp(std::string(kCarol));
+    CallwardenCaughtUp();
+    EXPECT_FALSE(WindowShown("ClassPostCall")) << "a window for a call that went unanswered beside another";
+    HangUp(std::string(kAlice));
+    Shown unused;
+    Ended(kAlice, &unused, &alice);
+    EXPECT_EQ(RegGetDword(kPhoneKey, "Active Call Count").value_or(1), 0u);
+    EXPECT_FALSE(WindowShown("ClassCheekGuard")) << "a screen for the busy caller";
+    EXPECT_FALSE(InJournal(0, "key", "")) << "Callwarden pressed a key of the phone";
 }
 
 // A call dialled during a call is followed: the guard goes to it when the first ends, and its end is its

@@ -25,6 +25,7 @@ class Context {
   public:
     std::string deviceDir;  // absolute
     std::string command;
+    std::string shownName;          // the command as its errors name it ("sms" for `handset sms`)
     std::vector<std::string> args;  // after the command's name, --device removed
 
     // Removes "--name VALUE" from args; empty when absent; UsageError when the value is missing.

@@ -35,6 +35,41 @@ void Key(DeviceClient& c, uint32_t vk, bool release) {
 
 constexpr uint32_t kShift = 0x10;
 
+// A point off the screen would reach no window: say so rather than seem to have put the pen there.
+void RequireOnScreen(DeviceClient& c, const std::vector<std::pair<int32_t, int32_t>>& points) {
+    const int32_t width = int32_t(c.Hello().width), height = int32_t(c.Hello().height);
+    for (auto [x, y] : points) {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            throw Failure("the point " + std::to_string(x) + " " + std::to_string(y) + " is outside the " +
+                          std::to_string(width) + "x" + std::to_string(height) + " screen (0 0 to " +
+                          std::to_string(width - 1) + " " + std::to_string(height - 1) + ")");
+    }
+}
+
+// The character of UTF-8 text that starts at text[*i] (moving *i past it), for naming it in an error:
+// the character itself, or its bytes in hex where they are no UTF-8.
+std::string CharacterAt(const std::string& text, size_t* i) {
+    const auto lead = static_cast<unsigned char>(text[*i]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4 && *i + length <= text.size());
+    for (size_t k = 1; valid && k < length; ++k)
+        valid = (static_cast<unsigned char>(text[*i + k]) & 0xC0) == 0x80;
+    if (!valid) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", lead);
+        ++*i;
+        return std::string(hex) + "' (not UTF-8)";
+    }
+    uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k)
+        code = (code << 6) | (static_cast<unsigned char>(text[*i + k]) & 0x3F);
+    char point[16];
+    std::snprintf(point, sizeof point, "' (U+%04X)", code);
+    std::string shown = code < 0x20 || code == 0x7F ? "" : text.substr(*i, length);
+    *i += length;
+    return shown + point;
+}
+
 }  // namespace
 
 int CmdTap(Context& ctx) {
@@ -49,13 +84,7 @@ int CmdTap(Context& ctx) {
     ctx.ExpectNoMoreArgs();
     ctx.RequireDevice();
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
-    // A tap off the screen would reach no window: say so rather than seem to have tapped.
-    const int32_t width = int32_t(c.Hello().width), height = int32_t(c.Hello().height);
-    for (auto [x, y] : points) {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            throw Failure("the point " + std::to_string(x) + " " + std::to_string(y) + " is outside the " +
-                          std::to_string(width) + "x" + std::to_string(height) + " screen");
-    }
+    RequireOnScreen(c, points);
     for (auto [x, y] : points) {
         Pen(c, kPenDown, x, y);
         Pen(c, kPenUp, x, y);
@@ -77,6 +106,8 @@ int CmdDrag(Context& ctx) {
     ctx.ExpectNoMoreArgs();
     ctx.RequireDevice();
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);
+    // The pen moves on the line between the two, so both on the screen keep it there all the way.
+    RequireOnScreen(c, {{x1, y1}, {x2, y2}});
     auto start = std::chrono::steady_clock::now();
     if (!held)
         Pen(c, kPenDown, x1, y1);
@@ -112,12 +143,16 @@ int CmdType(Context& ctx) {
     std::string text = ctx.TakeArg("text");
     ctx.ExpectNoMoreArgs();
     std::vector<std::pair<uint32_t, bool>> keys;
-    for (char ch : text) {
+    for (size_t i = 0; i < text.size();) {
         uint32_t vk = 0;
         bool shift = false;
+        const char ch = text[i];
+        const size_t at = i;
         if (!proto::KeyOfCharacter(ch, &vk, &shift))
-            throw UsageError(std::string("no key types '") + ch + "'");
+            throw UsageError("no key types '" + CharacterAt(text, &i) + " at character " +
+                             std::to_string(at + 1) + ": type takes printable ASCII");
         keys.emplace_back(vk, shift);
+        ++i;
     }
     ctx.RequireDevice();
     DeviceClient c = DeviceClient::ConnectOrFail(ctx.deviceDir);

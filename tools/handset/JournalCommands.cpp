@@ -9,6 +9,7 @@
 #include "DeviceConfig.h"
 #include "Journal.h"
 #include "protocol/ClockRange.h"
+#include "protocol/PhoneProtocol.h"
 
 namespace handset {
 
@@ -88,11 +89,12 @@ int CmdClock(Context& ctx) {
         int sec = 0;
         int n = std::sscanf(set->c_str(), "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
                             &tm.tm_hour, &tm.tm_min, &sec);
-        if (n < 5 || tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 ||
-            tm.tm_hour > 23 || tm.tm_min > 59 || sec < 0 || sec > 59 || tm.tm_year < 1601 ||
-            tm.tm_year > 9999) {
+        if (n < 5 || tm.tm_hour < 0 || tm.tm_hour > 23 || tm.tm_min < 0 || tm.tm_min > 59 || sec < 0 ||
+            sec > 59 || tm.tm_year < 1601 || tm.tm_year > 9999) {
             throw UsageError("--set wants \"YYYY-MM-DD HH:MM\", got '" + *set + "'");
         }
+        if (!proto::phone::IsCalendarDate(tm.tm_year, tm.tm_mon, tm.tm_mday))
+            throw UsageError("--set '" + *set + "': the calendar has no such day");
         tm.tm_year -= 1900;
         tm.tm_mon -= 1;
         tm.tm_sec = sec;

@@ -1,4 +1,5 @@
-// handset: create and drive a simulated device. Exit codes: 0 done, 1 failed, 2 bad arguments.
+// handset: create and drive a simulated device. Exit codes: 0 done, 1 failed, 2 bad arguments, 3 a call
+// that met a busy subscriber.
 #include <unistd.h>
 
 #include <csignal>
@@ -23,7 +24,8 @@ const std::vector<CommandInfo>& Commands() {
          "that ends before it joined (it cannot reach its device, or the device turns it away) makes it "
          "fail\n"
          "(status 1) with how it ended and what the program wrote (its output goes to run/PROGRAM.log);\n"
-         "so does one that has done neither within 30 s, which runs on.\n"
+         "so does one that has done neither within 30 s, which runs on. A program starts the device's\n"
+         "server when none runs: the line then ends \"(its server was stopped: the program started it)\".\n"
          "PROGRAM: peoplebook, callwarden, ringrules, zonefinder, a test program tp_NAME, or today (no\n"
          "other executable): today is the device's Today screen, which lies beneath the programs and\n"
          "shows the date, the time and the two soft keys named under\n"
@@ -70,7 +72,11 @@ const std::vector<CommandInfo>& Commands() {
          "  call NUMBER|--withheld|--unavailable [--name TEXT] [--identify-after MS]\n"
          "      a call comes in from NUMBER (--withheld: the caller withholds the number;\n"
          "      --unavailable: the network gives none); --name: the network's caller name;\n"
-         "      --identify-after: the caller is identified from the contacts only after MS milliseconds\n"
+         "      --identify-after: the caller is identified from the contacts only after MS milliseconds;\n"
+         "      as a GSM network does, a call comes only to a phone with no call up or, as the one\n"
+         "      waiting call, beside a connected call: while another call rings or waits, or a dialled\n"
+         "      call is not yet answered, it meets a busy subscriber and never rings: it prints\n"
+         "      \"busy: ...\", exits with status 3 and leaves a missed call in the call log\n"
          "  dial NUMBER                the phone dials NUMBER (an outgoing call)\n"
          "  answer                     answer the ringing call (or the far end of a call being\n"
          "                             dialled picks up)\n"
@@ -123,9 +129,11 @@ const std::vector<CommandInfo>& Commands() {
          "  contact categories LIST    set the contacts folder's categories (comma-separated)\n"
          "      (OIDs in decimal; the programs logged on for notifications hear of each contact\n"
          "      change as a remote one)\n"
-         "  seed [--contacts N]        add sample contacts (320 unless N is given), calls and messages\n"
+         "  seed [--contacts N] [--force]\n"
+         "      replaces the device's contacts, call log and messages with a sample (320 contacts\n"
+         "      unless N is given); on a device that holds contacts only with --force\n"
          "  status                     print the radio state and the number of calls"},
-        {"view", CmdView, "", "show the screen live in a window"},
+        {"view", CmdView, "[--scale N]", "show the screen live in a window"},
         {"post", CmdPost, "HWND MESSAGE [WPARAM [LPARAM]] | --batch FILE [--wait]",
          "post a window message to a window, as another program would",
          "numbers in decimal or 0x hex (WPARAM and LPARAM may be negative: -1 is every bit set); HWND as\n"
@@ -225,6 +233,7 @@ int main(int argc, char** argv) {
     }
     Context ctx;
     ctx.command = all[i++];
+    ctx.shownName = ctx.command;
     std::vector<std::string> rest(all.begin() + std::ptrdiff_t(i), all.end());
     for (const char* alias : kPhoneAliases) {
         if (ctx.command == alias) {
@@ -270,11 +279,11 @@ int main(int argc, char** argv) {
     try {
         return info->run(ctx);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "handset %s: %s\n", info->name, e.what());
+        std::fprintf(stderr, "handset %s: %s\n", ctx.shownName.c_str(), e.what());
         PrintCommandUsage(stderr, *info);
         return 2;
     } catch (const Failure& e) {
-        std::fprintf(stderr, "handset %s: %s\n", info->name, e.what());
+        std::fprintf(stderr, "handset %s: %s\n", ctx.shownName.c_str(), e.what());
         return 1;
     }
 }

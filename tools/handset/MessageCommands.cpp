@@ -91,11 +91,16 @@ proto::Writer SendRequest(const Message& m, const std::vector<uint8_t>& data) {
     return w;
 }
 
-std::string SendRefusalText(uint32_t error, size_t dataBytes) {
+// The server answers each of its access rules with ERROR_ACCESS_DENIED; the message tells which refused.
+std::string SendRefusalText(uint32_t msg, uint32_t error, size_t dataBytes) {
     switch (error) {
         case proto::kErrorAccessDenied:
-            return "a window's life-cycle messages come only from its own program, and the notifications it "
-                   "asked for only from their source";
+            if (proto::IsLifeCycle(msg))
+                return "a window's life-cycle messages come only from its own program";
+            if (msg == proto::msg::kSetText)
+                return "a top-level window's title is its own program's alone (a program finds its running "
+                       "instance by class and title); only a child window takes text from another program";
+            return "the notifications a program asked for come only from their source";
         case proto::kErrorInvalidParameter:
             return "the message carries a pointer the platform does not copy between programs";
         case proto::kErrorMessageTooLarge:
@@ -220,7 +225,7 @@ int CmdSend(Context& ctx) {
     std::vector<uint8_t> reply;
     bool answered = r.Bytes(reply);
     if (!ok)
-        throw Failure("refused: " + SendRefusalText(r.U32(), data.size()));
+        throw Failure("refused: " + SendRefusalText(m.msg, r.U32(), data.size()));
     std::printf("%lld\n", static_cast<long long>(result));
     if (m.msg == kGetText && answered) {
         std::u16string got(reply.size() / 2, u'\0');

@@ -25,6 +25,14 @@ int CmdPhone(Context& ctx) {
     std::string message = r.Str8();
     if (!r.Ok())
         throw Failure("bad answer from the phone");
+    // Errors name the verb as it was typed: `handset sms` or `handset phone sms`.
+    ctx.shownName = ctx.shownName == "phone" ? "phone " + verb : verb;
+    // The phone's usage errors (ERROR_INVALID_PARAMETER) carry the fault and the verb's usage line.
+    constexpr uint32_t kInvalidParameter = 87, kBusy = 170;
+    if (status == kInvalidParameter || status == kBusy) {
+        std::fprintf(stderr, "handset %s: %s\n", ctx.shownName.c_str(), message.c_str());
+        return status == kBusy ? 3 : 2;
+    }
     if (status != 0)
         throw Failure(message.empty() ? "error " + std::to_string(status) : message);
     if (!message.empty())

@@ -92,6 +92,12 @@ int CmdStart(Context& ctx) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0) {
         throw Failure("unknown program '" + program + "' (not in " + binDir.string() + ")");
     }
+    // A program starts the device's server when none runs: the user hears of it.
+    bool serverRan = false;
+    {
+        DeviceClient probe;
+        serverRan = probe.Connect(ctx.deviceDir) || !probe.Refusal().empty();
+    }
     std::string log = ctx.deviceDir + "/run/" + program + ".log";
     std::error_code ignored;
     const uintmax_t logStart = std::filesystem::exists(log) ? std::filesystem::file_size(log, ignored) : 0;
@@ -142,7 +148,8 @@ int CmdStart(Context& ctx) {
                       std::to_string(kJoinTimeoutMs / 1000) + " s; it runs on");
     }
     if (n == 1) {
-        std::printf("%d joined the device\n", int(pid));
+        std::printf("%d joined the device%s\n", int(pid),
+                    serverRan ? "" : " (its server was stopped: the program started it)");
         return 0;
     }
     int status = 0;

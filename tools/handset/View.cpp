@@ -40,8 +40,8 @@ const char kViewHelp[] =
     "       . , - = ; ' / \\ ` [ ]     -> punctuation; with Shift, theirs and the digit row's (@ on 2)\n"
     "       Backspace -> 0x08 (deletes the character before the caret)\n"
     "       F9 rotates the display   Ctrl+Q or closing the window quits\n"
-    "       Held down, the keys that type or move (letters, digits, Space, Backspace, * and #, arrows)\n"
-    "       repeat at the host's repeat rate, as further key-downs; the others act once\n"
+    "       Held down, the keys that type or move (letters, digits, punctuation, Space, Backspace,\n"
+    "       * and #, arrows) repeat at the host's repeat rate, as further key-downs; the others act once\n"
     "\n"
     "Needs a display (DISPLAY or WAYLAND_DISPLAY); without one it fails at once.\n";
 
@@ -246,7 +246,9 @@ int RunView(int argc, char** argv) {
             scale = int(ParseInt(argv[++i], "scale", 1, 4));
             continue;
         }
-        throw UsageError("unknown argument '" + arg + "' (see handset view --help)");
+        throw UsageError(
+            (arg == "--scale" ? std::string("--scale needs a value") : "unknown argument '" + arg + "'") +
+            " (see handset view --help)");
     }
 #ifdef HANDSET_VIEW_SDL
     const char* device = std::getenv("HANDSET_DEVICE");

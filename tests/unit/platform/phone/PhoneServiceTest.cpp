@@ -254,6 +254,81 @@ TEST_F(PhoneServiceTest, ASecondCallWaitsAndTheFirstStaysUpWhenItEnds) {
     EXPECT_EQ(m_device->titles[m_device->front], u"Vuzez");
 }
 
+// A network offers a call only to a phone with no call up, or as the one waiting call beside a connected
+// call. Any other meets a busy subscriber: it never rings, takes no identifier, leaves the values of the
+// calls up and the phone's sound as they are, and is logged as a missed call noted "busy".
+TEST_F(PhoneServiceTest, ACallTheNetworkWouldNotOfferMeetsABusySubscriber) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // call (a ringing call), answer, dial
+        bool busy;
+    } cases[] = {
+        {"no call up", {}, false},
+        {"a connected call", {"call", "answer"}, false},
+        {"two connected calls", {"call", "answer", "call", "answer"}, false},
+        {"a call rings", {"call"}, true},
+        {"a dialled call not yet answered", {"dial"}, true},
+        {"a call waits beside a connected one", {"call", "answer", "call"}, true},
+    };
+    AddContact(u"Bea", u"Busy", u"(206) 555-0177");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& step : c.before) {
+            std::vector<std::string> args;
+            if (step != "answer")
+                args.push_back(step == "call" ? "4255550100" : "4255550111");
+            ASSERT_EQ(Command(step, args), "");
+        }
+        const uint32_t count = m_registry.Dword(HKLM, kPhone, u"Active Call Count");
+        const uint32_t status = Status();
+        const uint32_t missed = m_registry.Dword(HKCU, kPhone, u"Missed Call Count");
+        const size_t logged = CallLog().size();
+        const size_t journaled = m_device->journal.size();
+        m_registry.writes.clear();
+
+        uint32_t answer = 0;
+        const std::string message = Answer("call", {"206-555-0177"}, &answer);
+        if (!c.busy) {
+            EXPECT_EQ(answer, 0u) << message;
+            EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), count + 1);
+            EXPECT_TRUE(m_device->Journaled("phone", "incoming 206-555-0177"));
+        } else {
+            EXPECT_EQ(answer, 170u) << "ERROR_BUSY";
+            EXPECT_EQ(message.rfind("busy: 206-555-0177 met a busy subscriber", 0), 0u) << message;
+            std::vector<std::u16string> written = m_registry.writes;
+            EXPECT_EQ(written, std::vector<std::u16string>{u"Missed Call Count"})
+                << "the calls' values were written";
+            EXPECT_EQ(Status(), status);
+            EXPECT_EQ(m_registry.Dword(HKCU, kPhone, u"Missed Call Count"), missed + 1);
+            const std::vector<std::pair<std::string, std::string>> added(
+                m_device->journal.begin() + std::ptrdiff_t(journaled), m_device->journal.end());
+            EXPECT_EQ(added,
+                      (std::vector<std::pair<std::string, std::string>>{{"phone", "busy 206-555-0177"}}))
+                << "the busy call rang, sounded or showed";
+            const std::vector<LogEntry> log = CallLog();
+            ASSERT_EQ(log.size(), logged + 1);
+            const LogEntry& e = log.front();
+            EXPECT_EQ(e.iom, IOM_MISSED);
+            EXPECT_FALSE(e.outgoing || e.connected || e.ended);
+            EXPECT_EQ(e.note, u"busy");
+            EXPECT_EQ(e.number, u"206-555-0177");
+            EXPECT_EQ(e.name, u"Busy, Bea") << "the caller is named as the phone names its callers";
+            // The call that rang or waits is still the one Talk answers.
+            Key(0x72);
+            EXPECT_TRUE(m_device->Journaled(
+                "phone", c.before.back() == "dial" ? "talk: no call to answer" : "connected 4255550100"));
+        }
+        Command("radio", {"off"});  // ends every call
+        Command("radio", {"on"});
+        ASSERT_EQ(m_registry.Dword(HKLM, kPhone, u"Active Call Count"), 0u);
+        m_device->journal.clear();
+    }
+    // Identifiers go on from the waiting call that rang last: the busy one after it took none.
+    const uint32_t last = m_registry.Dword(HKLM, kPhone, u"Incoming Call ID");
+    ASSERT_EQ(Command("call", {"4255550100"}), "");
+    EXPECT_EQ(m_registry.Dword(HKLM, kPhone, u"Incoming Call ID"), last + 1);
+}
+
 // Two calls connected; the far end of a chosen one hangs up. The call that remains is the phone's call
 // again: the caller values are its own, written before the count and the status.
 TEST_F(PhoneServiceTest, TheFarEndOfAChosenCallHangsUpAndTheCallerValuesNameTheOneThatRemains) {
@@ -529,7 +604,14 @@ TEST_F(PhoneServiceTest, SeedIsDeterministic) {
     auto firstLog = CallLog();
     EXPECT_GE(first.size(), 200u);
     EXPECT_GT(firstLog.size(), 20u);
-    ASSERT_EQ(Command("seed"), "");
+    // The device now holds contacts: the sample would replace them, so only when asked to.
+    ASSERT_EQ(Command("calllog", {"incoming", "2065550100"}), "");
+    EXPECT_NE(Command("seed").find("holds 320 contact(s); seed replaces its contacts, call log and messages: "
+                                   "give --force"),
+              std::string::npos);
+    EXPECT_EQ(CallLog().size(), firstLog.size() + 1) << "a refused seed changed the device";
+    EXPECT_NE(Command("seed", {"--contacts"}).find("--contacts needs a value"), std::string::npos);
+    ASSERT_EQ(Command("seed", {"--force"}), "");
     EXPECT_EQ(contacts(), first);
     auto secondLog = CallLog();
     ASSERT_EQ(secondLog.size(), firstLog.size());
