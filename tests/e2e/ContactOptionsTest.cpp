@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "support/ImmutableFiles.h"
 
 namespace {
 
@@ -317,6 +318,50 @@ TEST_F(ContactOptionsTest, HistoryOptionsReloadTheHistoryAtOnce) {
     ASSERT_TRUE(WaitFor([this] { return Shown("ClassContacts"); }, 30000));
     WaitStill();
     EXPECT_EQ(pane(), reloaded) << "the reload differs from a fresh load";
+}
+
+// Options the registry refuses: the user is told, and the history shows what the stored options give.
+TEST_F(ContactOptionsTest, OptionsThatCannotBeStoredAreToldAndTheStoredOnesStay) {
+    StartPeoplebook();
+    auto page = [this](const char* which) {
+        const pid_t later = StartProgram("peoplebook", {which});
+        int status = 0;
+        ASSERT_TRUE(WaitFor([&] { return ::waitpid(later, &status, WNOHANG) == later; }));
+        WaitStill();
+    };
+    auto pane = [this] {
+        e2e::Image shot = Screen();
+        shot.rgb.resize(static_cast<size_t>(shot.width) * (shot.height * 3 / 4) * 3);
+        return shot.rgb;
+    };
+    page("-h");
+    const std::vector<uint8_t> seeded = pane();
+    page("-f");
+    testsupport::ImmutableFiles refused({Device() + "/registry.db", Device() + "/registry.db-wal"});
+    if (!refused.Ok())
+        GTEST_SKIP() << refused.Reason();
+    OpenOptions();
+    uint64_t options = 0;
+    for (const ListedWindow& w : ListWindows())
+        if (w.cls == u"#32770" && w.visible)
+            options = w.hwnd;
+    Choose(6, 4);  // Show call history: Off
+    Choose(7, 3);  // Show SMS history: Off
+    Keys({"softleft"});
+    EXPECT_TRUE(WaitFor([&] {
+        for (const ListedWindow& w : ListWindows())
+            if (w.cls == u"#32770" && w.visible && w.hwnd != options)
+                return true;
+        return false;
+    })) << "no message told that the options were not stored";
+    WaitStill();
+    KeepShot("options-not-stored");
+    Keys({"softleft"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
+    page("-h");
+    EXPECT_EQ(pane(), seeded) << "the history shows options that were not stored";
+    refused.Release();
+    EXPECT_EQ(RegGetString(kContactsKey, "ContactOptions"), std::nullopt);
 }
 
 class ContactOptionsDisplayTest : public ContactOptionsTest, public ::testing::WithParamInterface<Size> {

@@ -142,6 +142,24 @@ TEST_F(PeoplebookNotStoredTest, AMoveOfFavouritesThatCannotBeStoredIsToldAndUndo
               true);
 }
 
+// Two values on one cell, as a kill between the two writes of a swap leaves them: both favourites show.
+TEST_F(PeoplebookNotStoredTest, TwoFavouritesStoredOnOneCellBothShow) {
+    Seed(0);
+    const std::string ann = AddContact("Ann", "Adams", "5550101");
+    const std::string bob = AddContact("Bob", "Brown", "5550102");
+    for (const std::string& oid : {ann, bob})
+        ASSERT_EQ(Handset({"reg", "set", kPersonal, "c" + Hex(oid), "--binary", Placement(oid, 0, 0)}).code,
+                  0);
+    StartProgram("peoplebook", {"-f"});
+    ASSERT_TRUE(WaitFor([this] { return MainVisible(); }, 30000));
+    WaitStill();
+    KeepShot("favourites-two-on-one-cell");
+    const Image page = Screen();
+    const std::string empty = Cell(page, 3, 3);
+    EXPECT_TRUE(Cell(page, 0, 0) != empty);
+    EXPECT_TRUE(Cell(page, 1, 0) != empty) << "a stored favourite shows nowhere";
+}
+
 // A ring tone the contact cannot take is told, and the screen opens again on the tone the contact has.
 TEST_F(PeoplebookNotStoredTest, ARingToneThatCannotBeStoredIsToldAndTheOldOneStays) {
     Seed(0);
