@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "common/data/UnfinishedContacts.h"
 #include "common/data/VekString.h"
 
 CVekPoom* CVekPoom::s_instance = nullptr;
@@ -463,8 +464,15 @@ HRESULT CVekPoom::NewContact(HWND window, LPCWSTR mobileNumber, DWORD* created) 
     if (!IsEmptyText(mobileNumber))
         contact->put_MobileTelephoneNumber(mobileNumber);
     hr = contact->Save();
+    // A store that refuses the contact would refuse what the user types into it too: no editor.
+    if (FAILED(hr)) {
+        contact->Release();
+        return hr;
+    }
     CEOID oid = 0;
     contact->get_Oid(&oid);
+    // Noted while the editor is up, so that a run cut short meanwhile leaves no empty contact for good.
+    const BOOL noted = SUCCEEDED(CUnfinishedContacts::Note(oid, mobileNumber));
     HRESULT edited = E_FAIL;
     IItem* item = nullptr;
     if (SUCCEEDED(contact->QueryInterface(IID_IItem, reinterpret_cast<void**>(&item))) && item) {
@@ -472,13 +480,21 @@ HRESULT CVekPoom::NewContact(HWND window, LPCWSTR mobileNumber, DWORD* created) 
         item->Release();
     }
     contact->Release();
-    // The contact had to exist for the editor. Left with Cancel it holds only what was filled in here,
-    // nothing the user entered, and would stay as a row named by a caller's number or by nothing.
-    if (edited == S_FALSE && SUCCEEDED(hr) && HoldsOnlyMobileNumber(oid, mobileNumber))
-        DeleteContact(oid);
-    if (created && SUCCEEDED(hr))
+    // The contact had to exist for the editor. Left with Cancel, or with what the user typed refused by
+    // the store, it holds only what was filled in here, and would stay as a row named by a caller's
+    // number or by nothing.
+    const BOOL unfinished = edited != S_OK && HoldsOnlyMobileNumber(oid, mobileNumber);
+    // One that cannot be deleted now keeps its note, for the next run to try again.
+    const BOOL left = unfinished && FAILED(DeleteContact(oid));
+    if (noted && !left)
+        static_cast<void>(CUnfinishedContacts::Forget(oid));
+    if (created)
         *created = oid;
-    return hr;
+    return FAILED(edited) ? edited : hr;
+}
+
+int CVekPoom::RemoveUnfinishedContacts() {
+    return CUnfinishedContacts::RemoveLeftovers(this);
 }
 
 BOOL CVekPoom::HoldsOnlyMobileNumber(DWORD oid, LPCWSTR mobileNumber) {

@@ -94,10 +94,14 @@ class CVekPoom {
                     COLORREF background);
 
     // Changes.
-    // A contact left with Cancel holding only what was filled in here (nothing, or the mobile number
-    // given) is deleted again. created, when given, gets the identifier of the contact made (0 when
-    // none), which that Cancel may have deleted again.
+    // A contact left with Cancel, or whose editing the store refused, holding only what was filled in
+    // here (nothing, or the mobile number given) is deleted again. created, when given, gets the
+    // identifier of the contact made (0 when none), which that Cancel may have deleted again. A failure
+    // of the save or of the editor's save is the result: what the user typed was not stored.
     HRESULT NewContact(HWND window, LPCWSTR mobileNumber, DWORD* created = nullptr);
+    // Deletes the contacts this program saved for an editor it never saw finish (a run cut short while
+    // the editor was up) that still hold only what they were saved with; how many.
+    int RemoveUnfinishedContacts();
     // Whether every field of the contact is empty but the mobile number, which is the one given (none
     // for a null or empty number).
     BOOL HoldsOnlyMobileNumber(DWORD oid, LPCWSTR mobileNumber);

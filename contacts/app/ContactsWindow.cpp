@@ -10,6 +10,7 @@
 #include "common/ui/VekColorScheme.h"
 #include "common/ui/VekHardwareKeys.h"
 #include "contacts/screens/DlgOptions.h"
+#include "contacts/shared/NotSavedMessage.h"
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -85,9 +86,11 @@ void CContactsWindow::LoadOptions() {
     ReadColorScheme();
 }
 
-void CContactsWindow::SaveOptions() {
-    RegWriteBinary(kVekContactsKey, kContactOptionsValue, &m_options, sizeof m_options);
-    WriteColorScheme();
+BOOL CContactsWindow::SaveOptions() {
+    const BOOL options =
+        SUCCEEDED(RegWriteBinary(kVekContactsKey, kContactOptionsValue, &m_options, sizeof m_options));
+    const BOOL scheme = SUCCEEDED(WriteColorScheme());
+    return options && scheme;
 }
 
 void CContactsWindow::SkinMenu(BOOL withBackground) {
@@ -102,7 +105,8 @@ void CContactsWindow::SkinMenu(BOOL withBackground) {
 
 LRESULT CContactsWindow::OnInitDialog(HWND window, WPARAM, LPARAM) {
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    new CVekPoom(window);
+    // Before any list is read: a contact begun for an editor that a kill cut short is not shown.
+    (new CVekPoom(window))->RemoveUnfinishedContacts();
     m_string->SetInstanceHandle(m_instance);
     LoadOptions();
     m_chrome.SetWindow(window, m_instance);
@@ -333,10 +337,26 @@ void CContactsWindow::ShowOptions() {
         return;
     }
     HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    ApplyOptions(options.GetOptions(), options.GetColorScheme());
+    const BOOL saved = SaveOptions();
+    SetCursor(previous);
+    if (!saved) {
+        CNotSavedMessage::Show(kOptionsNotSaved, m_window, m_instance, &m_backBuffer, &m_chrome);
+        // What the registry holds, part of the change or none of it, is what the program goes on with.
+        const int shownScheme = GetColorScheme();
+        SetColorScheme(0);
+        static_cast<void>(ReadColorScheme());  // none stored: the first scheme, as at a first start
+        const int storedScheme = GetColorScheme();
+        SetColorScheme(shownScheme);
+        ApplyOptions(ReadContactOptions(), storedScheme);
+    }
+}
+
+void CContactsWindow::ApplyOptions(const ContactOptions& next, int scheme) {
     const ContactOptions old = m_options;
     const int oldScheme = GetColorScheme();
-    m_options = options.GetOptions();
-    SetColorScheme(options.GetColorScheme());
+    m_options = next;
+    SetColorScheme(scheme);
     if (GetColorScheme() != oldScheme) {
         ReloadSchemeImages();
     }
@@ -347,8 +367,6 @@ void CContactsWindow::ShowOptions() {
     if (m_options.sortBy != old.sortBy) {
         m_contactsPane.Reload();
     }
-    SaveOptions();
-    SetCursor(previous);
 }
 
 void CContactsWindow::ReloadSchemeImages() {

@@ -60,8 +60,11 @@ class CContactsWindow : public CVekWnd, public CPaneHost {
 
   private:
     void LoadOptions();
-    void SaveOptions();
+    // Writes the options and the colour scheme; FALSE when either could not be written.
+    [[nodiscard]] BOOL SaveOptions();
     void ShowOptions();
+    // Takes the options and scheme on, reloading what shows them.
+    void ApplyOptions(const ContactOptions& next, int scheme);
     // A new colour scheme reaches the menu, the contact screens, the tab bar and the panes.
     void ReloadSchemeImages();
     void ShowHelp();

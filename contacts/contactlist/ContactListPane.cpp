@@ -14,6 +14,7 @@
 #include "contacts/contactlist/ContactSortKeys.h"
 #include "contacts/contactlist/ListViewKeeper.h"
 #include "contacts/screens/DlgContactDetails.h"
+#include "contacts/shared/NotSavedMessage.h"
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -426,7 +427,9 @@ void CContactListPane::CreateContact() {
     const DWORD selectedOid = selected != nullptr ? selected->m_oid : 0;
     SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
     DWORD created = 0;
-    poom->NewContact(m_window, nullptr, &created);
+    if (FAILED(poom->NewContact(m_window, nullptr, &created))) {
+        CNotSavedMessage::Show(kContactNotSaved, m_window, CPane::m_instance, m_backBuffer, m_chrome);
+    }
     // The notices of the new contact come while the editor is up or after it: the row is made to hold
     // what the editor saved now, so that it can be shown where it sorts.
     int index = -1;

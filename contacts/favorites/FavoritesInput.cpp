@@ -274,18 +274,21 @@ int CFavoritesPane::OnLButtonUp(int x, int y) {
         }
     } else {
         m_tileUnderPen = tileUnderPen;
+        BOOL moved = FALSE;
         if (wasDragging && !m_locked) {
             ClampDragPoint(&x, &y);
             m_dragPoint = {x, y};
-            if (MoveItemToCell(x, y)) {
-                SaveFavorites(-1);
-            }
+            moved = MoveItemToCell(x, y);
         } else if (!wasDragging && quick) {
             OpenTileDetails();
         }
         m_tileUnderPen = -1;
         ReleaseCapture();
         m_dragImage.Release();
+        // Once the pen is let go: a message box that tells of a failed save takes the pen.
+        if (moved) {
+            StoreFavorites();
+        }
     }
     InvalidateCell(m_selectedCell.x, m_selectedCell.y);
     InvalidateCell(previous.x, previous.y);

@@ -185,8 +185,10 @@ void CFavoritesPane::ReplaceOutsideTiles(int page) {
     }
     if (moved) {
         PlaceUnplacedItems(matrix, GetPage(page));
+        // Not told in the middle of a paint, and nothing is lost: the stored cells lie outside this grid,
+        // and each load of the page places their tiles again as here.
         if (page == m_currentPage) {
-            SaveFavorites(-1);
+            static_cast<void>(SaveFavorites(-1));
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "contacts/screens/ContactCamera.h"
 #include "contacts/screens/DlgContactDetails.h"
 #include "contacts/screens/DlgContactRingtone.h"
+#include "contacts/shared/NotSavedMessage.h"
 
 CFavoritesPane::CFavoritesPane()
     : m_details(nullptr),
@@ -49,8 +50,11 @@ CFavoritesPane::CFavoritesPane()
 CFavoritesPane::~CFavoritesPane() {
     CVekPictureLoader::Instance()->CancelAll(this);
     ResetFavoritesPicker();
+    // Nothing can be told now. What a failed save leaves stored is what the page had before it: the
+    // changes the user made were stored as they came, and a tile of a contact that is gone is skipped
+    // when the page is read.
     if (m_personalMatrix != nullptr) {
-        SaveFavorites(-1);
+        static_cast<void>(SaveFavorites(-1));
     }
     for (int page = 0; page < 2; ++page) {
         ClearPage(page);
@@ -100,6 +104,7 @@ void CFavoritesPane::LoadPage(int page) {
         return;
     }
     Matrix& matrix = *GetMatrix(page);
+    BOOL displaced = FALSE;
     for (DWORD index = 0;; ++index) {
         WCHAR name[256];
         DWORD nameChars = 256;
@@ -129,10 +134,37 @@ void CFavoritesPane::LoadPage(int page) {
         GetPage(page)->Add(tile);
         if (placement.column >= 0 && placement.column < m_columns && placement.row >= 0 &&
             placement.row < m_rows) {
-            matrix[placement.row][placement.column] = GetPage(page)->GetCount() - 1;
+            // Two values on one cell (a save cut short): the later one owns it, and the earlier tile
+            // takes a free cell, so that every stored favourite shows.
+            int32_t& cell = matrix[placement.row][placement.column];
+            if (cell != -1) {
+                TileAt(page, cell)->SetCell(-1, -1);
+                displaced = TRUE;
+            }
+            cell = GetPage(page)->GetCount() - 1;
         }
     }
     RegCloseKey(key);
+    if (displaced) {
+        PlaceUnplacedItems(matrix, GetPage(page));
+    }
+}
+
+BOOL CFavoritesPane::StoreFavorites() {
+    if (SaveFavorites(-1) == ERROR_SUCCESS) {
+        return TRUE;
+    }
+    CNotSavedMessage::Show(kFavoritesNotSaved, m_window, m_instance, m_backBuffer, m_chrome);
+    // The page as it is stored, not as it was about to be.
+    if (m_personalMatrix != nullptr) {
+        LoadPage(m_currentPage);
+        for (int i = 0; i < GetPage(m_currentPage)->GetCount(); ++i) {
+            TileAt(m_currentPage, i)->LoadPicture(this);
+        }
+    }
+    InvalidateAll();
+    InvalidateRect(m_window, nullptr, FALSE);
+    return FALSE;
 }
 
 LONG CFavoritesPane::SaveFavorites(int) {
@@ -173,9 +205,10 @@ void CFavoritesPane::AddFavorite() {
         tile->SetCell(-1, -1);
     }
     PlaceUnplacedItems(matrix, GetPage(page));
-    SaveFavorites(-1);
-    InvalidateAll();
-    InvalidateRect(m_window, nullptr, FALSE);
+    if (StoreFavorites()) {
+        InvalidateAll();
+        InvalidateRect(m_window, nullptr, FALSE);
+    }
 }
 
 void CFavoritesPane::RemoveFromPage(int page, int index) {
@@ -375,8 +408,7 @@ int CFavoritesPane::AddMenuItems() {
 int CFavoritesPane::OnCommand(WPARAM wParam, LPARAM) {
     switch (LOWORD(wParam)) {
         case kCommandRemoveContact:
-            if (RemoveItem(GetSelectedTileIndex())) {
-                SaveFavorites(-1);
+            if (RemoveItem(GetSelectedTileIndex()) && StoreFavorites()) {
                 InvalidateAll();
                 InvalidateRect(m_window, nullptr, FALSE);
             }
@@ -438,5 +470,5 @@ void CFavoritesPane::TakeContactPicture() {
         return;
     }
     // Taken before the camera's loop, during which the tile may go.
-    CContactCamera::Capture(m_window, tile->m_summary.m_oid);
+    CContactCamera::Capture(m_window, m_instance, m_backBuffer, m_chrome, tile->m_summary.m_oid);
 }

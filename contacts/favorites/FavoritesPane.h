@@ -39,7 +39,9 @@ class CFavoritesPane : public CPane, public IVekPictureClient {
 
     // Model.
     void LoadFavorites();
-    LONG SaveFavorites(int index);
+    [[nodiscard]] LONG SaveFavorites(int index);
+    // Saves the current page; when it cannot be stored, tells the user and shows the page as stored.
+    BOOL StoreFavorites();
     void AddFavorite();
     int RemoveItem(int index);
     int PlaceUnplacedItems(Matrix matrix, CVekVector* tiles);

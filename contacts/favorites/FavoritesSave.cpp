@@ -42,22 +42,31 @@ CFavoritesSave::CFavoritesSave(LPCWSTR keyPath, const std::vector<FavoritePlacem
 LONG CFavoritesSave::Run(int steps) {
     const int count = steps < 0 || steps > GetStepCount() ? GetStepCount() : steps;
     HKEY key = nullptr;
+    // A failed step does not stop the others, but the save fails with the first failure.
     LONG result = ERROR_SUCCESS;
     for (int i = 0; i < count; ++i) {
         const Step& step = m_steps[static_cast<size_t>(i)];
         if (key == nullptr) {
             DWORD disposition = 0;
-            result = RegCreateKeyExW(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                                     &key, &disposition);
-            if (result != ERROR_SUCCESS) {
-                return result;
+            const LONG opened = RegCreateKeyExW(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, nullptr, 0,
+                                                KEY_WRITE, nullptr, &key, &disposition);
+            if (opened != ERROR_SUCCESS) {
+                return opened;
             }
         }
+        LONG done = ERROR_SUCCESS;
         if (step.kind == kWrite) {
-            result = RegSetValueExW(key, step.name.c_str(), 0, REG_BINARY,
-                                    reinterpret_cast<const BYTE*>(&step.placement), sizeof step.placement);
+            done = RegSetValueExW(key, step.name.c_str(), 0, REG_BINARY,
+                                  reinterpret_cast<const BYTE*>(&step.placement), sizeof step.placement);
         } else {
-            RegDeleteValueW(key, step.name.c_str());
+            done = RegDeleteValueW(key, step.name.c_str());
+            // Gone already (another save of the page): what the step was for holds.
+            if (done == ERROR_FILE_NOT_FOUND) {
+                done = ERROR_SUCCESS;
+            }
+        }
+        if (result == ERROR_SUCCESS) {
+            result = done;
         }
     }
     if (key != nullptr) {

@@ -14,8 +14,8 @@ class CFavoritesSave {
     CFavoritesSave(LPCWSTR keyPath, const std::vector<FavoritePlacement>& placements);
 
     int GetStepCount() const { return static_cast<int>(m_steps.size()); }
-    // Runs the first steps (every step for -1); the result of the last write, 0 on success.
-    LONG Run(int steps = -1);
+    // Runs the first steps (every step for -1); 0 when each was stored, else the first failure's result.
+    [[nodiscard]] LONG Run(int steps = -1);
 
   private:
     enum StepKind { kWrite, kRemove };

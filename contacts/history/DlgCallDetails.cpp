@@ -5,6 +5,7 @@
 #include "common/data/VekString.h"
 #include "common/ui/CallDetailsRows.h"
 #include "contacts/history/CallLogEntry.h"
+#include "contacts/shared/NotSavedMessage.h"
 
 namespace {
 
@@ -162,13 +163,14 @@ void CDlgCallDetails::OnMenuCommand(int, VekListItem* item) {
             if (parent != nullptr) {
                 ShowWindow(parent, SW_HIDE);
             }
-            if (contacts != nullptr) {
-                contacts->NewContact(m_window, m_number);
-            }
+            const HRESULT saved = contacts != nullptr ? contacts->NewContact(m_window, m_number) : S_OK;
             if (parent != nullptr) {
                 ShowWindow(parent, SW_SHOW);
             }
             ShowWindow(m_window, SW_SHOW);
+            if (FAILED(saved)) {
+                CNotSavedMessage::Show(kContactNotSaved, m_window, m_instance, m_backBuffer, m_chrome);
+            }
             Close(kEndAction);
             break;
         }

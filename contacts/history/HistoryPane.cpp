@@ -14,6 +14,7 @@
 #include "contacts/history/MessageAddress.h"
 #include "contacts/history/SmsEntry.h"
 #include "contacts/shared/MessagingCommand.h"
+#include "contacts/shared/NotSavedMessage.h"
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -165,8 +166,11 @@ void CHistoryPane::AddSelectedToContacts() {
         return;
     }
     ShowWindow(m_window, SW_HIDE);
-    poom->NewContact(m_window, entry->GetNumber());
+    const HRESULT saved = poom->NewContact(m_window, entry->GetNumber());
     ShowWindow(m_window, SW_SHOW);
+    if (FAILED(saved)) {
+        CNotSavedMessage::Show(kContactNotSaved, m_window, CPane::m_instance, m_backBuffer, m_chrome);
+    }
 }
 
 void CHistoryPane::ShowSmsMessage() {

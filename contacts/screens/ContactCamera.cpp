@@ -7,12 +7,14 @@
 
 #include "common/data/VekPoom.h"
 #include "common/data/VekString.h"
+#include "contacts/shared/NotSavedMessage.h"
 
 namespace {
 const UINT kErrorBeep = 16;
 }
 
-BOOL CContactCamera::Capture(HWND owner, DWORD oid) {
+BOOL CContactCamera::Capture(HWND owner, HINSTANCE instance, CVekSurface* backBuffer, CVekChrome* chrome,
+                             DWORD oid) {
     CVekPoom* poom = CVekPoom::GetInstance();
     if (poom == nullptr) {
         return FALSE;
@@ -34,7 +36,12 @@ BOOL CContactCamera::Capture(HWND owner, DWORD oid) {
     BOOL taken = FALSE;
     if (SHCameraCapture(&capture) == S_OK && capture.szFile[0] != 0) {
         taken = SUCCEEDED(poom->SetPicture(oid, capture.szFile));
-        DeleteFileW(capture.szFile);
+        // The photo is the user's until the contact holds it.
+        if (taken) {
+            DeleteFileW(capture.szFile);
+        } else {
+            CNotSavedMessage::ShowPictureKept(capture.szFile, owner, instance, backBuffer, chrome);
+        }
     }
     CVekString::Instance()->Free(&name);
     return taken;

@@ -421,7 +421,7 @@ void CDlgContactDetails::TakePicture() {
         return;
     }
     // Taken now: the summary may be reloaded before the camera returns.
-    if (CContactCamera::Capture(m_window, m_summary.m_oid)) {
+    if (CContactCamera::Capture(m_window, m_instance, m_backBuffer, m_chrome, m_summary.m_oid)) {
         LoadContact();
     }
 }

@@ -8,6 +8,7 @@
 #include "common/gfx/VekDraw.h"
 #include "common/ui/VekColorScheme.h"
 #include "contacts/screens/RingtonePlayer.h"
+#include "contacts/shared/NotSavedMessage.h"
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -184,45 +185,73 @@ RingtoneRule* CDlgContactRingtone::FindContactRule(DWORD oid) const {
     return nullptr;
 }
 
-void CDlgContactRingtone::SaveChoice() {
+BOOL CDlgContactRingtone::SaveChoice() {
     CVekPoom* poom = CVekPoom::GetInstance();
     IContact* contact = poom != nullptr && m_oid != 0 ? poom->GetContact(m_oid) : nullptr;
     if (contact == nullptr) {
-        return;
+        return TRUE;
     }
     const CEOID oid = m_oid;
     const SNDFILEINFO* tone = SelectedTone();
     // Ringrules and Callwarden may have written the file while this screen was open.
     m_hasRuleFile = GetFileAttributesW(kRingtoneRuleListPath) != INVALID_FILE_ATTRIBUTES;
-    if (m_hasRuleFile) {
+    BOOL stored = FALSE;
+    if (!m_hasRuleFile) {
+        stored = tone != nullptr ? poom->SetRingtone(contact, tone) : poom->ClearRingtone(contact);
+    } else {
         m_rules.Load();
-        if (RingtoneRule* old = FindContactRule(oid)) {
-            m_rules.Remove(old);
-        }
-        if (tone != nullptr) {
-            auto* rule = new (std::nothrow) RingtoneRule{};
-            if (rule != nullptr) {
-                rule->kind = RULE_CONTACT;
-                rule->ringType = RING_VIBRATE_AND_RING;
-                rule->oid = oid;
-                poom->GetDisplayName(rule->name, contact, 1,
-                                     static_cast<int>(sizeof rule->name / sizeof(WCHAR)));
-                rule->sound = *tone;
-                if (!m_rules.Add(rule, TRUE)) {
-                    delete rule;
-                }
-            }
-        } else {
+        RingtoneRule* old = FindContactRule(oid);
+        if (tone == nullptr) {
             // Without a rule the call server falls back to the contact's own tone, which "- No Ringtone -"
             // must not leave in place.
-            poom->ClearRingtone(contact);
+            stored = (old == nullptr || m_rules.Remove(old)) && poom->ClearRingtone(contact);
+        } else {
+            // Replaced: the old rule goes, the new one comes last. When the new one cannot be stored the
+            // old one is put back, so that the contact keeps the tone it had.
+            const BOOL hadRule = old != nullptr;
+            const RingtoneRule kept = hadRule ? *old : RingtoneRule{};
+            const BOOL removed = !hadRule || m_rules.Remove(old);
+            stored = removed && AddContactRule(contact, tone);
+            auto* back = removed && !stored && hadRule ? new (std::nothrow) RingtoneRule(kept) : nullptr;
+            if (back != nullptr && !m_rules.Add(back, TRUE)) {
+                delete back;
+            }
         }
-    } else if (tone != nullptr) {
-        poom->SetRingtone(contact, tone);
-    } else {
-        poom->ClearRingtone(contact);
     }
     contact->Release();
+    return stored;
+}
+
+BOOL CDlgContactRingtone::AddContactRule(IContact* contact, const SNDFILEINFO* tone) {
+    auto* rule = new (std::nothrow) RingtoneRule{};
+    if (rule == nullptr) {
+        return FALSE;
+    }
+    rule->kind = RULE_CONTACT;
+    rule->ringType = RING_VIBRATE_AND_RING;
+    rule->oid = m_oid;
+    CVekPoom::GetInstance()->GetDisplayName(rule->name, contact, 1,
+                                            static_cast<int>(sizeof rule->name / sizeof(WCHAR)));
+    rule->sound = *tone;
+    if (!m_rules.Add(rule, TRUE)) {
+        delete rule;
+        return FALSE;
+    }
+    // The list sets the contact's own tone after the file: read it back.
+    return ContactRingsWith(m_oid, tone);
+}
+
+BOOL CDlgContactRingtone::ContactRingsWith(CEOID oid, const SNDFILEINFO* tone) {
+    CVekPoom* poom = CVekPoom::GetInstance();
+    IContact* contact = poom != nullptr ? poom->GetContact(oid) : nullptr;
+    if (contact == nullptr) {
+        return FALSE;
+    }
+    SNDFILEINFO stored = {};
+    const BOOL rings = poom->GetRingtone(contact, &stored) &&
+                       CVekString::Instance()->Compare(stored.szPathName, tone->szPathName) == 0;
+    contact->Release();
+    return rings;
 }
 
 void CDlgContactRingtone::OnLeftSoftKey() {
@@ -230,8 +259,8 @@ void CDlgContactRingtone::OnLeftSoftKey() {
     // The row shown at opening may stand for a tone the list does not hold: left as it was, it changes
     // nothing; chosen, even "- No Ringtone -" over an unlisted tone, it is stored.
     const int selected = GetList().m_selection;
-    if (selected >= 0 && (m_listTouched || selected != m_openedRow)) {
-        SaveChoice();
+    if (selected >= 0 && (m_listTouched || selected != m_openedRow) && !SaveChoice()) {
+        CNotSavedMessage::Show(kRingtoneNotSaved, m_window, m_instance, m_backBuffer, m_chrome);
     }
     Close(kEndOk);
 }

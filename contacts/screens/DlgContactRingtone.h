@@ -38,7 +38,12 @@ class CDlgContactRingtone : public CDlgContactBase {
     void StopPreview();
     // Keys and press-and-hold move the selection without activating a row.
     void NoteSelectionMoved();
-    void SaveChoice();
+    // Stores the selected row's tone; FALSE when the file or the contact could not take it.
+    [[nodiscard]] BOOL SaveChoice();
+    // Adds and stores a contact rule of the tone, with the contact's own tone; FALSE when either failed.
+    [[nodiscard]] BOOL AddContactRule(IContact* contact, const SNDFILEINFO* tone);
+    // Whether the contact, read afresh, holds the tone as its own.
+    static BOOL ContactRingsWith(CEOID oid, const SNDFILEINFO* tone);
     // The platform's entry of the selected row, or null for "- No Ringtone -".
     const SNDFILEINFO* SelectedTone() const;
 

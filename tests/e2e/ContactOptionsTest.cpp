@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "support/ImmutableFiles.h"
 
 namespace {
 
@@ -73,6 +74,20 @@ class ContactOptionsTest : public e2e::DeviceTest {
         StartProgram("peoplebook", {"-f"});
         ASSERT_TRUE(WaitFor([this] { return Shown("ClassContacts"); }, 30000));
         WaitStill();
+    }
+
+    // Another start of Peoplebook, which hands the page to the running one and ends.
+    void ShowPage(const char* which) {
+        const pid_t later = LaunchProgram("peoplebook", {which});
+        int status = 0;
+        ASSERT_TRUE(WaitFor([&] { return ::waitpid(later, &status, WNOHANG) == later; }));
+        WaitStill();
+    }
+    // The page above the tab strip, whose keyboard ring stays where the keys left it.
+    std::vector<uint8_t> PaneAboveTabs() {
+        e2e::Image shot = Screen();
+        shot.rgb.resize(static_cast<size_t>(shot.width) * (shot.height * 3 / 4) * 3);
+        return shot.rgb;
     }
 
     // From the favourites page of a fresh device: the menu's first choice is "Lock items", then Options.
@@ -287,36 +302,57 @@ TEST_F(ContactOptionsTest, TheContactsApplicationIsReplacedWithAMessageAndGivenB
 // switched off the page shows what a fresh start with those options shows.
 TEST_F(ContactOptionsTest, HistoryOptionsReloadTheHistoryAtOnce) {
     StartPeoplebook();
-    auto page = [this](const char* which) {
-        const pid_t later = LaunchProgram("peoplebook", {which});
-        int status = 0;
-        ASSERT_TRUE(WaitFor([&] { return ::waitpid(later, &status, WNOHANG) == later; }));
-        WaitStill();
-    };
-    page("-h");
-    // The page above the tab strip, whose keyboard ring stays where the keys left it.
-    auto pane = [this] {
-        e2e::Image shot = Screen();
-        shot.rgb.resize(static_cast<size_t>(shot.width) * (shot.height * 3 / 4) * 3);
-        return shot.rgb;
-    };
-    const std::vector<uint8_t> seeded = pane();
-    page("-f");
+    ShowPage("-h");
+    const std::vector<uint8_t> seeded = PaneAboveTabs();
+    ShowPage("-f");
     OpenOptions();
     Choose(6, 4);  // Show call history: Off
     Choose(7, 3);  // Show SMS history: Off
     Ok(false);
     // The history reloads before the options are stored: once they are, a later start shows the reload.
     ASSERT_TRUE(WaitFor([this] { return RegGetString(kContactsKey, "ContactOptions").has_value(); }));
-    page("-h");
-    const std::vector<uint8_t> reloaded = pane();
+    ShowPage("-h");
+    const std::vector<uint8_t> reloaded = PaneAboveTabs();
     EXPECT_NE(reloaded, seeded) << "the history kept its rows";
     ASSERT_EQ(Handset({"stop", "peoplebook"}).code, 0);
     ASSERT_TRUE(WaitFor([this] { return !Shown("ClassContacts"); }));
     StartProgram("peoplebook", {"-h"});
     ASSERT_TRUE(WaitFor([this] { return Shown("ClassContacts"); }, 30000));
     WaitStill();
-    EXPECT_EQ(pane(), reloaded) << "the reload differs from a fresh load";
+    EXPECT_EQ(PaneAboveTabs(), reloaded) << "the reload differs from a fresh load";
+}
+
+// Options the registry refuses: the user is told, and the history shows what the stored options give.
+TEST_F(ContactOptionsTest, OptionsThatCannotBeStoredAreToldAndTheStoredOnesStay) {
+    StartPeoplebook();
+    ShowPage("-h");
+    const std::vector<uint8_t> seeded = PaneAboveTabs();
+    ShowPage("-f");
+    testsupport::ImmutableFiles refused({Device() + "/registry.db", Device() + "/registry.db-wal"});
+    if (!refused.Ok())
+        GTEST_SKIP() << refused.Reason();
+    OpenOptions();
+    uint64_t options = 0;
+    for (const ListedWindow& w : ListWindows())
+        if (w.cls == u"#32770" && w.visible)
+            options = w.hwnd;
+    Choose(6, 4);  // Show call history: Off
+    Choose(7, 3);  // Show SMS history: Off
+    Keys({"softleft"});
+    EXPECT_TRUE(WaitFor([&] {
+        for (const ListedWindow& w : ListWindows())
+            if (w.cls == u"#32770" && w.visible && w.hwnd != options)
+                return true;
+        return false;
+    })) << "no message told that the options were not stored";
+    WaitStill();
+    KeepShot("options-not-stored");
+    Keys({"softleft"});
+    ASSERT_TRUE(WaitFor([this] { return Screens() == 0; }));
+    ShowPage("-h");
+    EXPECT_EQ(PaneAboveTabs(), seeded) << "the history shows options that were not stored";
+    refused.Release();
+    EXPECT_EQ(RegGetString(kContactsKey, "ContactOptions"), std::nullopt);
 }
 
 class ContactOptionsDisplayTest : public ContactOptionsTest, public ::testing::WithParamInterface<Size> {

@@ -105,12 +105,38 @@ TEST_F(FavoritesPaneTest, PagesLoadFromTheirOwnKeysAndAMissingContactDoesNotEndT
     EXPECT_EQ((*pane.GetMatrix(1))[1][1], 0);
 }
 
-TEST_F(FavoritesPaneTest, TwoValuesOnOneCellLeaveItToTheLaterOne) {
+// Two values on one cell (a save cut short by a kill): the later one owns the cell, and the earlier tile
+// shows in the first free cell, or keeps no cell on a full page.
+TEST_F(FavoritesPaneTest, TwoValuesOnOneCellLeaveItToTheLaterOneAndTheEarlierShowsInAFreeCell) {
     Store(kFavoritesPersonalKey, m_oids[0], 1, 1);
     Store(kFavoritesPersonalKey, m_oids[1], 1, 1);
-    CFavoritesPane pane;
-    Open(pane);
-    EXPECT_EQ(OidAt(pane, 1, 1), m_oids[1]);
+    {
+        CFavoritesPane pane;
+        Open(pane);
+        EXPECT_EQ(OidAt(pane, 1, 1), m_oids[1]);
+        EXPECT_EQ(OidAt(pane, 0, 0), m_oids[0]);
+        EXPECT_EQ(pane.GetPage(0)->GetCount(), 2);
+    }
+    // Every other cell of the 4 x 4 grid taken by contacts of their own.
+    std::vector<DWORD> fillers;
+    for (int cell = 0; cell < 16; ++cell) {
+        if (cell != 5) {
+            fillers.push_back(AddContact(u"Filler", u"Zed"));
+            Store(kFavoritesPersonalKey, fillers.back(), cell % 4, cell / 4);
+        }
+    }
+    {
+        CFavoritesPane pane;
+        Open(pane);
+        EXPECT_EQ(OidAt(pane, 1, 1), m_oids[1]);
+        int index = -1;
+        const CFavoriteTile* earlier = pane.FindTileByOid(m_oids[0], &index, 0);
+        ASSERT_NE(earlier, nullptr);
+        EXPECT_EQ(std::make_pair(earlier->m_column, earlier->m_row), std::make_pair(-1, -1));
+    }
+    for (DWORD oid : fillers) {
+        CVekPoom::GetInstance()->DeleteContact(oid);
+    }
 }
 
 TEST_F(FavoritesPaneTest, DraggedTilesMoveToEmptyCellsSwapWithOthersAndAreSaved) {
@@ -301,10 +327,15 @@ TEST_F(FavoritesPaneTest, ASaveStoppedAfterAnyStepKeepsEveryTile) {
         for (int done = 0; done <= steps; ++done) {
             SCOPED_TRACE(done);
             storeOld();
-            CFavoritesSave(kFavoritesPersonalKey, placements).Run(done);
+            ASSERT_EQ(CFavoritesSave(kFavoritesPersonalKey, placements).Run(done), ERROR_SUCCESS);
             CFavoritesPane pane;
             Open(pane);
             const Cells loaded = cellsOf(pane);
+            // Each tile shows: the cell it has names it.
+            for (const auto& [oid, cell] : loaded) {
+                ASSERT_TRUE(cell.first >= 0 && cell.second >= 0) << oid << " has no cell";
+                EXPECT_EQ(OidAt(pane, cell.first, cell.second), oid) << "a tile was hidden under another";
+            }
             for (const auto& [oid, cell] : before) {
                 if (after.count(oid) != 0) {
                     ASSERT_EQ(loaded.count(oid), 1u) << "a tile was lost";
