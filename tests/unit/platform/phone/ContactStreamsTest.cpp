@@ -135,7 +135,8 @@ TEST_F(ContactStreamsTest, ACallersLookupReadsTheSameWithCameraPicturesAsWithNon
 TEST_F(ContactStreamsTest, AStoredPictureIsKnownBySizeAndChangeWithoutReadingIt) {
     LogOn();
     const CEOID oid = AddContact(u"Pictured", Mobile(1));
-    const std::vector<uint8_t> first = Picture(400000, 1), second = Picture(400000, 2);
+    // Larger than the connection's page cache, so that a read of it shows in what the files give.
+    const std::vector<uint8_t> first = Picture(3000000, 1), second = Picture(3000000, 2);
     SetPicture(oid, first);
     m_reads.Clear();
     const STATSTG before = StatOf(oid);

@@ -14,12 +14,10 @@
 #include "common/data/VekPictureLoader.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekSurface.h"
-#include "phone/PimDatabase.h"
 #include "unit/common/data/picture/HeapPeak.h"
 #include "unit/common/data/picture/PictureContacts.h"
 #include "unit/common/data/picture/PictureTestSupport.h"
 #include "unit/common/support/TestDevice.h"
-#include "unit/platform/phone/PimReadCounter.h"
 
 namespace {
 
@@ -165,30 +163,23 @@ TEST_F(PictureLoaderTest, APictureIsDecodedOnceAtItsSizeAndKeptUntilItChanges) {
 }
 
 TEST_F(PictureLoaderTest, AKeptPictureShowsWithoutItsBytesBeingRead) {
-    // Counted from a connection of its own, opened after the counter.
-    PimReadCounter reads;
-    CVekPoom::Destroy();
-    hs::phone::PimDatabase::CloseForTesting();
-    m_poom = CVekPoom::GetInstance();
     const std::string picture = Gradient(600, 400);
     const DWORD oid = ContactWithPicture(picture);
     Answers answers;
     m_loader.Request(&answers, oid, 96, 144, RGB(50, 50, 50), 0);
     ASSERT_TRUE(PumpUntilAnswered(m_loader));
 
-    reads.Clear();
     CVekSurface* kept = nullptr;
+    HeapPeak peak;
     EXPECT_EQ(m_loader.Request(&answers, oid, 96, 144, RGB(50, 50, 50), 0, &kept), 0u);
+    EXPECT_LT(peak.Rise(), picture.size() / 4) << "the kept picture's bytes were read to find it";
     EXPECT_NE(kept, nullptr);
     DeleteContactPicture(kept);
-    EXPECT_LT(reads.Bytes(), picture.size() / 8) << "the kept picture's bytes were read to find it";
-    CVekPoom::Destroy();
-    hs::phone::PimDatabase::CloseForTesting();
 }
 
 TEST_F(PictureLoaderTest, WhatWaitsForTheWorkerStaysBoundedAlsoForAScreenWaitingForItsPicture) {
     // Camera-sized pictures beside small ones; the screen's request comes while one is being decoded.
-    const std::string large = Gradient(640, 560);
+    const std::string large = Gradient(900, 700);
     std::vector<DWORD> larges, smalls;
     for (int i = 0; i < 3; ++i) {
         larges.push_back(ContactWithPicture(large));
