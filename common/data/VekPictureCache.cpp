@@ -1,30 +1,11 @@
 #include "common/data/VekPictureCache.h"
 
-#include <cstring>
-
 #include "common/data/VekPoom.h"
 
 bool VekPictureKey::operator==(const VekPictureKey& other) const {
-    return oid == other.oid && bytes == other.bytes && digest == other.digest && boxWidth == other.boxWidth &&
-           boxHeight == other.boxHeight && background == other.background && fill == other.fill;
-}
-
-uint64_t VekPictureKey::Digest(const uint8_t* data, size_t size) {
-    // FNV-1a over eight bytes at a time: a camera picture of megabytes is keyed in about a millisecond.
-    uint64_t hash = 14695981039346656037ull;
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, data + i, 8);
-        hash ^= word;
-        hash *= 1099511628211ull;
-        hash ^= hash >> 29;
-    }
-    for (; i < size; ++i) {
-        hash ^= data[i];
-        hash *= 1099511628211ull;
-    }
-    return hash ^ size;
+    return oid == other.oid && bytes == other.bytes && changed == other.changed &&
+           boxWidth == other.boxWidth && boxHeight == other.boxHeight && background == other.background &&
+           fill == other.fill;
 }
 
 CVekPictureCache::CVekPictureCache(size_t capacity) : m_capacity(capacity), m_clock(0) {}

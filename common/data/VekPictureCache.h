@@ -1,6 +1,7 @@
-// Contact pictures as drawn, kept by what they were made from: the contact, its picture's bytes (size and
-// digest) and the box, background and fit they were decoded for. A changed picture has another key, so an
-// entry never needs to be told; the least recently used entries make room.
+// Contact pictures as drawn, kept by what they were made from: the contact, its picture (the stored size and
+// change, known without reading the bytes) and the box, background and fit they were decoded for. A
+// changed picture has another key, so an entry never needs to be told; the least recently used entries
+// make room.
 #pragma once
 
 #include <platform/Platform.h>
@@ -15,15 +16,13 @@ class IImage;
 struct VekPictureKey {
     DWORD oid = 0;
     uint64_t bytes = 0;
-    uint64_t digest = 0;
+    uint64_t changed = 0;
     int boxWidth = 0;
     int boxHeight = 0;
     COLORREF background = 0;
     int fill = 0;
 
     bool operator==(const VekPictureKey& other) const;
-    // The digest of a picture's bytes (64-bit FNV-1a, a word at a time).
-    static uint64_t Digest(const uint8_t* data, size_t size);
 };
 
 class CVekPictureCache {

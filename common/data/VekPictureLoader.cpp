@@ -10,8 +10,10 @@ namespace {
 // A step reads for no longer than this, so that the input between steps is taken at once.
 const DWORD kReadBudgetMs = 8;
 const UINT kStepMs = 10;
-// Pictures read ahead of the worker: their bytes are held until decoded, so only a few at a time.
+// Pictures read ahead of the worker: their bytes are held until decoded, so only a few at a time, and
+// beside one already there only while their bytes together stay small; a camera picture goes alone.
 const size_t kMaxInFlight = 2;
+const uint64_t kMaxBytesInFlight = 1u << 20;
 
 std::vector<CVekPictureLoader*>& Loaders() {
     static std::vector<CVekPictureLoader*> loaders;
@@ -26,7 +28,7 @@ CVekPictureLoader* CVekPictureLoader::Instance() {
 }
 
 CVekPictureLoader::CVekPictureLoader(size_t cacheCapacity)
-    : m_cache(cacheCapacity), m_nextTicket(0), m_inFlight(0), m_timer(0) {
+    : m_cache(cacheCapacity), m_nextTicket(0), m_inFlight(0), m_bytesInFlight(0), m_timer(0) {
     Loaders().push_back(this);
 }
 
@@ -47,8 +49,9 @@ DWORD CVekPictureLoader::Request(IVekPictureClient* client, DWORD oid, int boxWi
     job.key.background = background;
     job.key.fill = fill;
     if (kept != nullptr) {
+        // Known from the picture's size and change alone: a kept picture shows without a byte read.
         *kept = nullptr;
-        if (boxWidth <= 0 || boxHeight <= 0 || !Read(&job)) {
+        if (boxWidth <= 0 || boxHeight <= 0 || !Identify(&job.key)) {
             return 0;
         }
         *kept = m_cache.Get(job.key);
@@ -61,8 +64,9 @@ DWORD CVekPictureLoader::Request(IVekPictureClient* client, DWORD oid, int boxWi
     }
     job.ticket = m_nextTicket;
     m_live.push_back(Live{job.ticket, client});
+    // A screen that waits for its picture is read first, within the same bound as the rest.
     if (kept != nullptr) {
-        Dispatch(&job);
+        m_toRead.push_front(std::move(job));
     } else {
         m_toRead.push_back(std::move(job));
     }
@@ -94,6 +98,7 @@ void CVekPictureLoader::Step() {
     // Decoded work is kept even when its request was cancelled: the next request takes it.
     for (Job& job : decoded) {
         --m_inFlight;
+        m_bytesInFlight -= job.key.bytes;
         if (job.picture != nullptr) {
             m_cache.Put(job.key, job.picture);
             job.picture = nullptr;
@@ -104,12 +109,31 @@ void CVekPictureLoader::Step() {
     }
     const DWORD start = GetTickCount();
     while (!m_toRead.empty() && m_inFlight < kMaxInFlight && GetTickCount() - start < kReadBudgetMs) {
-        Job job = std::move(m_toRead.front());
-        m_toRead.pop_front();
-        if (ClientOf(job.ticket) == nullptr) {
+        Job& next = m_toRead.front();
+        if (ClientOf(next.ticket) == nullptr) {
+            m_toRead.pop_front();
             continue;
         }
-        if (job.key.boxWidth <= 0 || job.key.boxHeight <= 0 || !Read(&job)) {
+        // Identified once while it waits; what is read is keyed again by what it was.
+        if (next.key.boxWidth <= 0 || next.key.boxHeight <= 0 ||
+            (next.key.bytes == 0 && !Identify(&next.key))) {
+            const DWORD ticket = next.ticket;
+            m_toRead.pop_front();
+            Answer(ticket, nullptr);
+            continue;
+        }
+        if (m_inFlight != 0 && m_bytesInFlight + next.key.bytes > kMaxBytesInFlight) {
+            break;
+        }
+        Job job = std::move(next);
+        m_toRead.pop_front();
+        // Kept meanwhile: answered without reading.
+        CVekSurface* kept = m_cache.Get(job.key);
+        if (kept != nullptr) {
+            Answer(job.ticket, kept);
+            continue;
+        }
+        if (!Read(&job)) {
             Answer(job.ticket, nullptr);
             continue;
         }
@@ -118,14 +142,16 @@ void CVekPictureLoader::Step() {
     StopTimerWhenIdle();
 }
 
+BOOL CVekPictureLoader::Identify(VekPictureKey* key) {
+    CVekPoom* poom = CVekPoom::GetInstance();
+    return poom != nullptr && poom->GetPictureIdentity(key->oid, &key->bytes, &key->changed);
+}
+
 BOOL CVekPictureLoader::Read(Job* job) {
     CVekPoom* poom = CVekPoom::GetInstance();
-    if (poom == nullptr || !poom->ReadPictureBytes(job->key.oid, &job->bytes)) {
-        return FALSE;
-    }
-    job->key.bytes = job->bytes.size();
-    job->key.digest = VekPictureKey::Digest(job->bytes.data(), job->bytes.size());
-    return TRUE;
+    // Keyed by what was read, should the picture have changed since it was identified.
+    return poom != nullptr &&
+           poom->ReadPictureBytes(job->key.oid, &job->bytes, &job->key.bytes, &job->key.changed);
 }
 
 void CVekPictureLoader::Dispatch(Job* job) {
@@ -135,6 +161,7 @@ void CVekPictureLoader::Dispatch(Job* job) {
         return;
     }
     ++m_inFlight;
+    m_bytesInFlight += job->key.bytes;
     m_worker.Give(std::move(*job));
 }
 

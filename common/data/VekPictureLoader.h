@@ -1,6 +1,8 @@
-// Contact pictures that never hold up a screen: the picture's bytes are read on the UI thread a few at a
-// step of the message loop, decoded by the worker (CVekPictureWorker) at the size they are drawn, kept, and
-// handed to the client from the message loop when ready. A picture kept from before is not decoded again.
+// Contact pictures that never hold up a screen: a picture is known by its stored size and change, without
+// reading it; its bytes are read on the UI thread a few at a step of the message loop, only to be decoded
+// by the worker (CVekPictureWorker) at the size they are drawn, kept, and handed to the client from the
+// message loop when ready. A picture kept from before is neither read nor decoded again. What waits for
+// the worker is bounded: two pictures, and beside one already there only small ones.
 #pragma once
 
 #include <platform/Platform.h>
@@ -35,8 +37,9 @@ class CVekPictureLoader {
     CVekPictureLoader& operator=(const CVekPictureLoader&) = delete;
 
     // Asks for a contact's picture fitted to a box as CVekPoom::GetPicture makes it; returns the ticket
-    // that names the answer. With `kept`, the bytes are read at once: a picture kept from before, or
-    // none at all, is the answer in *kept and the ticket is 0 (no answer follows).
+    // that names the answer. With `kept`, the picture is identified at once: a picture kept from before,
+    // or none at all, is the answer in *kept and the ticket is 0 (no answer follows); any other is read
+    // before the requests without `kept`.
     DWORD Request(IVekPictureClient* client, DWORD oid, int boxWidth, int boxHeight, COLORREF background,
                   int fill, CVekSurface** kept = nullptr);
     // The answer of a ticket, or of every ticket of a client, will not come.
@@ -48,6 +51,9 @@ class CVekPictureLoader {
     // Whether requests are still unanswered.
     BOOL Busy() const { return !m_live.empty(); }
     size_t KeptCount() const { return m_cache.Count(); }
+    // Pictures given to the worker and not yet taken back, and their bytes.
+    size_t InFlight() const { return m_inFlight; }
+    uint64_t BytesInFlight() const { return m_bytesInFlight; }
 
   private:
     typedef VekPictureJob Job;
@@ -57,7 +63,9 @@ class CVekPictureLoader {
     };
 
     static void CALLBACK TimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
-    // Reads the job's bytes and keys it; FALSE when the contact has no picture to read.
+    // Fills the key's picture size and change; FALSE when the contact has no picture.
+    BOOL Identify(VekPictureKey* key);
+    // Reads the job's bytes and keys it by what was read; FALSE when the contact has no picture to read.
     BOOL Read(Job* job);
     // A job read: answered from the kept pictures, or given to the worker.
     void Dispatch(Job* job);
@@ -72,6 +80,7 @@ class CVekPictureLoader {
     std::deque<Job> m_toRead;
     DWORD m_nextTicket;
     size_t m_inFlight;  // given to the worker and not yet taken back
+    uint64_t m_bytesInFlight;
     UINT_PTR m_timer;
     // Last, so that it is the first destroyed: a decode under way ends before the rest goes.
     CVekPictureWorker m_worker;

@@ -123,9 +123,13 @@ class CVekPoom {
     CVekSurface* GetContactPicture(IContact* contact, int boxWidth, int boxHeight, COLORREF background,
                                    int fill);
     CVekSurface* DecodePicture(IStream* stream, int boxWidth, int boxHeight, COLORREF background, int fill);
-    // The picture's bytes as stored, for decoding elsewhere; 0 when the contact has none (or one beyond
-    // what the imaging factory takes).
-    int ReadPictureBytes(DWORD oid, std::vector<uint8_t>* bytes);
+    // What names the stored picture without reading it: its size and its change (when it was written, as
+    // its stream tells); 0 when the contact has none.
+    int GetPictureIdentity(DWORD oid, uint64_t* size, uint64_t* changed);
+    // The picture's bytes as stored, for decoding elsewhere, with the identity of what was read (either
+    // may be null); 0 when the contact has none (or one beyond what the imaging factory takes).
+    int ReadPictureBytes(DWORD oid, std::vector<uint8_t>* bytes, uint64_t* size = nullptr,
+                         uint64_t* changed = nullptr);
     static constexpr ULONG kMaxPictureBytes = 64u << 20;
     CVekSurface* RenderThumbnail(IImage* image, COLORREF background);
     int GetStreamSize(IStream* stream, ULONG* size);

@@ -54,19 +54,48 @@ CVekSurface* CVekPoom::GetPicture(DWORD oid, int boxWidth, int boxHeight, COLORR
     return picture;
 }
 
-int CVekPoom::ReadPictureBytes(DWORD oid, std::vector<uint8_t>* bytes) {
+namespace {
+// The size and change of the stream (Stat: its size and modification time).
+int StreamIdentity(IStream* stream, uint64_t* size, uint64_t* changed) {
+    STATSTG stat = {};
+    if (!stream || FAILED(stream->Stat(&stat, STATFLAG_NONAME)))
+        return 0;
+    if (size)
+        *size = stat.cbSize.QuadPart;
+    if (changed)
+        *changed = uint64_t(stat.mtime.dwHighDateTime) << 32 | stat.mtime.dwLowDateTime;
+    return 1;
+}
+}  // namespace
+
+int CVekPoom::GetPictureIdentity(DWORD oid, uint64_t* size, uint64_t* changed) {
+    IStream* stream = OpenPictureStream(oid);
+    uint64_t bytes = 0;
+    const int ok = StreamIdentity(stream, &bytes, changed) && bytes != 0;
+    if (stream)
+        stream->Release();
+    if (size)
+        *size = bytes;
+    return ok;
+}
+
+int CVekPoom::ReadPictureBytes(DWORD oid, std::vector<uint8_t>* bytes, uint64_t* size, uint64_t* changed) {
     bytes->clear();
     IStream* stream = OpenPictureStream(oid);
     if (!stream)
         return 0;
-    ULONG size = 0;
-    if (GetStreamSize(stream, &size) && size != 0 && size <= kMaxPictureBytes) {
-        bytes->resize(size);
+    // Identity and bytes from one stream, so that they name the same version. The bytes go straight
+    // into the caller's block: the stream holds none of them.
+    uint64_t stored = 0;
+    if (StreamIdentity(stream, &stored, changed) && stored != 0 && stored <= kMaxPictureBytes) {
+        bytes->resize(static_cast<size_t>(stored));
         ULONG read = 0;
-        if (FAILED(stream->Read(bytes->data(), size, &read)) || read != size)
-            bytes->clear();
+        if (FAILED(stream->Read(bytes->data(), static_cast<ULONG>(stored), &read)) || read != stored)
+            std::vector<uint8_t>().swap(*bytes);
     }
     stream->Release();
+    if (size)
+        *size = bytes->size();
     return bytes->empty() ? 0 : 1;
 }
 

@@ -85,6 +85,30 @@ CREATE TRIGGER sms_moved AFTER UPDATE OF folder ON sms WHEN NEW.folder != OLD.fo
 END;
 )sql";
 
+// Stream properties (the picture) in a table of their own, with a rowid: caller identification and the
+// folder's scans seek contact_props contact by contact, and in a table keyed by its rows a cell holding a
+// picture of megabytes is read whole by every seek that compares against it. A stream is written whole,
+// as a new row (INSERT OR REPLACE, never UPDATE): its id, never given twice, names that version for a
+// reader that reads it in parts, and `changed` grows with every write (a FILETIME, at least one more than
+// any before), so that a picture kept by a program is known changed without reading it. Made, and the
+// streams of a database from before it moved over, once (PimDatabaseFile.h).
+inline constexpr const char* kContactStreamsTable = "contact_streams";
+inline constexpr const char* kContactStreamsSchema = R"sql(
+CREATE TABLE contact_streams(id INTEGER PRIMARY KEY AUTOINCREMENT, oid INTEGER NOT NULL,
+    prop INTEGER NOT NULL, changed INTEGER NOT NULL, value BLOB NOT NULL);
+CREATE UNIQUE INDEX contact_streams_by_prop ON contact_streams(oid, prop);
+INSERT INTO contact_streams(oid, prop, changed, value)
+    SELECT oid, prop, CAST((julianday('now') - 2305813.5) * 864000000000 AS INTEGER), value
+    FROM contact_props WHERE typeof(value) = 'blob';
+DELETE FROM contact_props WHERE typeof(value) = 'blob';
+)sql";
+// Writes a stream (?1 oid, ?2 prop, ?3 the bytes); its `changed` is the time now, or one more than the
+// latest when the clock stands behind that.
+inline constexpr const char* kPutContactStream =
+    "INSERT OR REPLACE INTO contact_streams(oid, prop, changed, value) VALUES (?1, ?2, "
+    "MAX(CAST((julianday('now') - 2305813.5) * 864000000000 AS INTEGER), "
+    "COALESCE((SELECT MAX(changed) FROM contact_streams), 0) + 1), ?3)";
+
 // The first object identifier given to a contact; identifiers only grow, so they stay stable.
 constexpr uint32_t kFirstContactOid = 0x00010001;
 // Where the next identifier is kept (folder_props): a folder of its own, never a real one.

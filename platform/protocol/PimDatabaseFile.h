@@ -67,6 +67,21 @@ inline int AddSmsCounts(sqlite3* db) {
     return rc;
 }
 
+// The streams' table, made once in one transaction with the streams of an older database moved into it.
+// A move the store has no room for is no failure of the open: the contacts are there without their
+// pictures, and the next open moves them.
+inline void MoveContactStreams(sqlite3* db) {
+    if (PimTableExists(db, kContactStreamsTable))
+        return;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    int rc = SQLITE_OK;
+    if (!PimTableExists(db, kContactStreamsTable))
+        rc = sqlite3_exec(db, kContactStreamsSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 // The open connection, or null with the reason in *error and, when asked, SQLite's result in *code.
 inline sqlite3* OpenPimDatabase(const std::string& path, std::string* error, int* code = nullptr) {
     sqlite3* db = nullptr;
@@ -83,6 +98,9 @@ inline sqlite3* OpenPimDatabase(const std::string& path, std::string* error, int
         }
         if (rc == SQLITE_OK) {
             rc = AddSmsCounts(db);
+        }
+        if (rc == SQLITE_OK) {
+            MoveContactStreams(db);
         }
     }
     if (rc != SQLITE_OK) {

@@ -236,8 +236,9 @@ uint32_t PhoneContactEdits::Run(const std::vector<std::u16string>& args, std::st
     if (verb == u"delete") {
         change = 1;
         Statement props(db, "DELETE FROM contact_props WHERE oid = ?");
+        Statement streams(db, "DELETE FROM contact_streams WHERE oid = ?");
         Statement contact(db, "DELETE FROM contacts WHERE oid = ?");
-        ok = props.Int(1, *oid).Done() && contact.Int(1, *oid).Done();
+        ok = props.Int(1, *oid).Done() && streams.Int(1, *oid).Done() && contact.Int(1, *oid).Done();
     } else {
         if (!oid) {
             change = 0;

@@ -154,7 +154,8 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
     Db d{db};
     d.Exec("BEGIN IMMEDIATE");
     d.Exec(
-        "DELETE FROM contacts; DELETE FROM contact_props; DELETE FROM calllog; DELETE FROM sms; "
+        "DELETE FROM contacts; DELETE FROM contact_props; DELETE FROM contact_streams; DELETE FROM calllog; "
+        "DELETE FROM sms; "
         "DELETE FROM folder_props;");
     if (!d.ok) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -163,6 +164,7 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
     }
     Insert contact(db, "INSERT INTO contacts(oid, file_as) VALUES (?, ?)");
     Insert prop(db, "INSERT INTO contact_props(oid, prop, value) VALUES (?, ?, ?)");
+    Insert stream(db, proto::phone::kPutContactStream);
     auto text = [&](uint32_t oid, uint32_t p, const std::string& v) {
         if (!v.empty())
             prop.Int(1, oid).Int(2, p).Text(3, v).Run();
@@ -224,7 +226,7 @@ SeedResult SeedDevice(PhonePimStore& pim, const std::string& deviceDir, int64_t 
         }
         if (i % 10 == 0) {
             static const uint32_t kTops[] = {0x804020, 0x204080, 0x208040, 0x602060};
-            prop.Int(1, c.oid)
+            stream.Int(1, c.oid)
                 .Int(2, 0x00FF0064)
                 .Blob(3, MakePortraitPng(48, 64, kTops[i / 10 % 4], 0xE0D0C0))
                 .Run();

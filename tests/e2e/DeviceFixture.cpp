@@ -462,8 +462,10 @@ std::string DeviceTest::ContactProp(uint32_t oid, uint32_t prop) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2((m_device + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT value FROM contact_props WHERE oid = ? AND prop = ?", -1, &st,
-                           nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT value FROM contact_props WHERE oid = ?1 AND prop = ?2 UNION ALL "
+                           "SELECT value FROM contact_streams WHERE oid = ?1 AND prop = ?2",
+                           -1, &st, nullptr);
         sqlite3_bind_int64(st, 1, oid);
         sqlite3_bind_int64(st, 2, prop);
         if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr)

@@ -53,6 +53,11 @@ std::u16string TextOf(const PimProps& props, CEPROPID id) {
 
 }  // namespace
 
+bool IsStreamProp(CEPROPID prop) {
+    const WORD type = TypeFromPropID(prop);
+    return type == CEVT_PIM_STREAM || type == CEVT_BLOB;
+}
+
 std::u16string MakeFileAs(const PimProps& props) {
     return proto::phone::FileAsName(TextOf(props, PIMPR_FILEAS), TextOf(props, PIMPR_FIRST_NAME),
                                     TextOf(props, PIMPR_LAST_NAME), TextOf(props, PIMPR_COMPANY_NAME));
@@ -196,11 +201,50 @@ bool ContactStore::Load(CEOID oid, PimProps* props) {
 }
 
 std::optional<PimValue> ContactStore::LoadOne(CEOID oid, CEPROPID prop) {
+    if (IsStreamProp(prop)) {
+        // Read straight into the value's own bytes: SQLite would otherwise hold a copy of its own.
+        std::optional<PimStreamInfo> info = StreamInfo(oid, prop);
+        if (!info)
+            return std::nullopt;
+        std::vector<uint8_t> bytes(info->size);
+        if (!ReadStream(info->row, 0, bytes.data(), bytes.size()))
+            return std::nullopt;
+        return PimValue::Blob(std::move(bytes));
+    }
     PimStatement st(Db(), "SELECT value FROM contact_props WHERE oid = ? AND prop = ?");
     st.Int(1, oid).Int(2, prop);
     if (st.Step() != SQLITE_ROW)
         return std::nullopt;
     return ReadValue(st, 0);
+}
+
+std::optional<PimStreamInfo> ContactStore::StreamInfo(CEOID oid, CEPROPID prop) {
+    // length() of a blob reads its record's header, not the pages that hold the bytes.
+    PimStatement st(Db(),
+                    "SELECT id, length(value), changed FROM contact_streams WHERE oid = ? AND prop = ?");
+    st.Int(1, oid).Int(2, prop);
+    if (st.Step() != SQLITE_ROW)
+        return std::nullopt;
+    PimStreamInfo info;
+    info.row = st.ColumnInt(0);
+    info.size = static_cast<uint64_t>(st.ColumnInt(1));
+    info.changed = st.ColumnInt(2);
+    return info;
+}
+
+bool ContactStore::ReadStream(int64_t row, uint64_t offset, void* buffer, size_t size) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(Db(), "main", proto::phone::kContactStreamsTable, "value", row, 0, &blob) !=
+        SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    const auto total = static_cast<uint64_t>(sqlite3_blob_bytes(blob));
+    bool ok = offset <= total && size <= total - offset;
+    if (ok && size != 0)
+        ok = sqlite3_blob_read(blob, buffer, static_cast<int>(size), static_cast<int>(offset)) == SQLITE_OK;
+    sqlite3_blob_close(blob);
+    return ok;
 }
 
 HRESULT ContactStore::Save(CEOID* oid, const PimChanges& changes) {
@@ -230,19 +274,18 @@ HRESULT ContactStore::Save(CEOID* oid, const PimChanges& changes) {
     }
     PimStatement put(Db(), "INSERT OR REPLACE INTO contact_props(oid, prop, value) VALUES (?, ?, ?)");
     PimStatement remove(Db(), "DELETE FROM contact_props WHERE oid = ? AND prop = ?");
+    PimStatement putStream(Db(), proto::phone::kPutContactStream);
+    PimStatement removeStream(Db(), "DELETE FROM contact_streams WHERE oid = ? AND prop = ?");
     for (const auto& [prop, value] : changes) {
         if (!ok)
             break;
-        if (value) {
-            put.Int(1, id).Int(2, prop);
-            BindValue(put, 3, *value);
-            ok = put.Step() == SQLITE_DONE;
-            put.Reset();
-        } else {
-            remove.Int(1, id).Int(2, prop);
-            ok = remove.Step() == SQLITE_DONE;
-            remove.Reset();
-        }
+        const bool stream = IsStreamProp(prop);
+        PimStatement& st = value ? (stream ? putStream : put) : (stream ? removeStream : remove);
+        st.Int(1, id).Int(2, prop);
+        if (value)
+            BindValue(st, 3, *value);
+        ok = st.Step() == SQLITE_DONE;
+        st.Reset();
     }
     if (ok) {
         PimProps props;
@@ -267,9 +310,12 @@ HRESULT ContactStore::Delete(CEOID oid) {
         return E_FAIL;
     PimStatement props(Db(), "DELETE FROM contact_props WHERE oid = ?");
     props.Int(1, oid);
+    PimStatement streams(Db(), "DELETE FROM contact_streams WHERE oid = ?");
+    streams.Int(1, oid);
     PimStatement contact(Db(), "DELETE FROM contacts WHERE oid = ?");
     contact.Int(1, oid);
-    bool ok = props.Step() == SQLITE_DONE && contact.Step() == SQLITE_DONE && sqlite3_changes(Db()) == 1;
+    bool ok = props.Step() == SQLITE_DONE && streams.Step() == SQLITE_DONE && contact.Step() == SQLITE_DONE &&
+              sqlite3_changes(Db()) == 1;
     if (!ok) {
         m_db->Rollback();
         return E_INVALIDARG;

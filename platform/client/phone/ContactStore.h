@@ -50,6 +50,17 @@ struct PimValue {
 };
 
 using PimProps = std::map<CEPROPID, PimValue>;
+
+// A stream property as stored, known without reading its bytes: the row that holds this version of it,
+// its size and when it was written (FILETIME, growing with every write).
+struct PimStreamInfo {
+    int64_t row = 0;
+    uint64_t size = 0;
+    int64_t changed = 0;
+};
+
+// Whether a property is a stream, kept apart from the other properties (the picture).
+bool IsStreamProp(CEPROPID prop);
 // A change to save: a value, or nullopt to remove the property.
 using PimChanges = std::map<CEPROPID, std::optional<PimValue>>;
 
@@ -79,12 +90,18 @@ class ContactStore {
     // none.
     CEOID FindByFileAs(std::u16string_view fileAs);
 
+    // The contact's properties, streams left out; false for no such contact.
     bool Load(CEOID oid, PimProps* props);
     // The contact's properties, streams left out (LoadOne reads those), kept until pim.db changes; null
     // for no such contact. A lookup reads its one contact; a walk over the folder reads the rest of it
     // in one scan once it has read an eighth of it one by one.
     std::shared_ptr<const PimProps> Cached(CEOID oid);
     std::optional<PimValue> LoadOne(CEOID oid, CEPROPID prop);
+    // The stream as stored now, without its bytes; nullopt when the contact has none.
+    std::optional<PimStreamInfo> StreamInfo(CEOID oid, CEPROPID prop);
+    // Reads size bytes of the stream's version at offset into buffer; false when that version is no
+    // longer stored (the stream was written again or removed) or the read failed.
+    bool ReadStream(int64_t row, uint64_t offset, void* buffer, size_t size);
     // Saves the changes; a contact with oid 0 is created and gets its oid. The contact's place in the
     // file-as order follows MakeFileAs.
     HRESULT Save(CEOID* oid, const PimChanges& changes);

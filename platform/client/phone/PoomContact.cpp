@@ -229,9 +229,21 @@ HRESULT PoomContact::OpenProperty(CEPROPID propId, DWORD dwMode, IStream** strea
         return E_INVALIDARG;
     if (m_oid && !EnsureLoaded())
         return E_FAIL;
+    const bool writable = (dwMode & GENERIC_WRITE) != 0;
+    if (!writable && m_oid && m_changes.count(propId) == 0) {
+        // What is stored is read from the database as the reader asks: nothing is held here.
+        ContactStore* store = ContactStore::Get();
+        std::optional<PimStreamInfo> stored = store ? store->StreamInfo(m_oid, propId) : std::nullopt;
+        if (stored) {
+            *stream = new PropertyStream(this, propId, *stored);
+            return S_OK;
+        }
+    }
     auto v = Value(propId);
-    std::vector<uint8_t> bytes = v && v->kind == PimValue::Kind::kBlob ? v->blob : std::vector<uint8_t>();
-    *stream = new PropertyStream(this, propId, std::move(bytes), (dwMode & GENERIC_WRITE) != 0);
+    std::vector<uint8_t> bytes;
+    if (v && v->kind == PimValue::Kind::kBlob)
+        bytes = std::move(v->blob);
+    *stream = new PropertyStream(this, propId, std::move(bytes), writable);
     return S_OK;
 }
 

@@ -8,7 +8,15 @@
 namespace hs::phone {
 
 PropertyStream::PropertyStream(PoomContact* contact, CEPROPID prop, std::vector<uint8_t> bytes, bool writable)
-    : m_contact(contact), m_prop(prop), m_bytes(std::move(bytes)), m_original(m_bytes), m_writable(writable) {
+    : m_contact(contact), m_prop(prop), m_bytes(std::move(bytes)), m_writable(writable) {
+    // Only what can be written needs the bytes it would go back to.
+    if (m_writable)
+        m_original = m_bytes;
+    m_contact->AddRef();
+}
+
+PropertyStream::PropertyStream(PoomContact* contact, CEPROPID prop, const PimStreamInfo& stored)
+    : m_contact(contact), m_prop(prop), m_writable(false), m_stored(stored) {
     m_contact->AddRef();
 }
 
@@ -42,10 +50,18 @@ ULONG PropertyStream::Release() {
 HRESULT PropertyStream::Read(void* buffer, ULONG size, ULONG* read) {
     if (!buffer && size)
         return STG_E_INVALIDPOINTER;
-    uint64_t available = m_position < m_bytes.size() ? m_bytes.size() - m_position : 0;
+    uint64_t available = m_position < Size() ? Size() - m_position : 0;
     ULONG n = static_cast<ULONG>(std::min<uint64_t>(size, available));
-    if (n)
+    if (n && m_stored) {
+        ContactStore* store = ContactStore::Get();
+        if (!store || !store->ReadStream(m_stored->row, m_position, buffer, n)) {
+            if (read)
+                *read = 0;
+            return STG_E_READFAULT;
+        }
+    } else if (n) {
         std::memcpy(buffer, m_bytes.data() + m_position, n);
+    }
     m_position += n;
     if (read)
         *read = n;
@@ -75,7 +91,7 @@ HRESULT PropertyStream::Write(const void* buffer, ULONG size, ULONG* written) {
 HRESULT PropertyStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) {
     int64_t base = origin == STREAM_SEEK_SET   ? 0
                    : origin == STREAM_SEEK_CUR ? static_cast<int64_t>(m_position)
-                   : origin == STREAM_SEEK_END ? static_cast<int64_t>(m_bytes.size())
+                   : origin == STREAM_SEEK_END ? static_cast<int64_t>(Size())
                                                : -1;
     if (base < 0)
         return STG_E_INVALIDFUNCTION;
@@ -101,10 +117,20 @@ HRESULT PropertyStream::CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTE
                                ULARGE_INTEGER* written) {
     if (!target)
         return STG_E_INVALIDPOINTER;
-    uint64_t available = m_position < m_bytes.size() ? m_bytes.size() - m_position : 0;
+    uint64_t available = m_position < Size() ? Size() - m_position : 0;
     ULONG n = static_cast<ULONG>(std::min<uint64_t>({size.QuadPart, available, 0xFFFFFFFFu}));
+    // A stored stream's bytes are read for the copy alone.
+    std::vector<uint8_t> stored;
+    const uint8_t* from = m_bytes.data() + (m_stored ? 0 : m_position);
+    if (m_stored) {
+        stored.resize(n);
+        ContactStore* store = ContactStore::Get();
+        if (!store || !store->ReadStream(m_stored->row, m_position, stored.data(), n))
+            return STG_E_READFAULT;
+        from = stored.data();
+    }
     ULONG done = 0;
-    HRESULT hr = target->Write(m_bytes.data() + m_position, n, &done);
+    HRESULT hr = target->Write(from, n, &done);
     m_position += n;
     if (read)
         read->QuadPart = n;
@@ -122,6 +148,8 @@ HRESULT PropertyStream::Commit(DWORD) {
 }
 
 HRESULT PropertyStream::Revert() {
+    if (!m_writable)
+        return S_OK;
     m_bytes = m_original;
     m_position = std::min<uint64_t>(m_position, m_bytes.size());
     return S_OK;
@@ -132,7 +160,11 @@ HRESULT PropertyStream::Stat(STATSTG* stat, DWORD) {
         return STG_E_INVALIDPOINTER;
     std::memset(stat, 0, sizeof *stat);
     stat->type = STGTY_STREAM;
-    stat->cbSize.QuadPart = m_bytes.size();
+    stat->cbSize.QuadPart = Size();
+    if (m_stored) {
+        stat->mtime.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(m_stored->changed));
+        stat->mtime.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(m_stored->changed) >> 32);
+    }
     stat->grfMode = m_writable ? STGM_READWRITE : STGM_READ;
     return S_OK;
 }
@@ -140,7 +172,8 @@ HRESULT PropertyStream::Stat(STATSTG* stat, DWORD) {
 HRESULT PropertyStream::Clone(IStream** clone) {
     if (!clone)
         return STG_E_INVALIDPOINTER;
-    auto* copy = new PropertyStream(m_contact, m_prop, m_bytes, m_writable);
+    auto* copy = m_stored ? new PropertyStream(m_contact, m_prop, *m_stored)
+                          : new PropertyStream(m_contact, m_prop, m_bytes, m_writable);
     copy->m_position = m_position;
     *clone = copy;
     return S_OK;

@@ -5,69 +5,12 @@
 #include "PhonePimStore.h"
 #include "PhoneTestSupport.h"
 #include "PimVmSteps.h"
+#include "PoomFixture.h"
 #include "platform/Platform.h"
 
 namespace {
 
-class PoomTest : public TempDevice {
-  protected:
-    void SetUp() override {
-        TempDevice::SetUp();
-        ASSERT_EQ(CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
-                                   reinterpret_cast<void**>(&m_app)),
-                  S_OK);
-    }
-    void TearDown() override {
-        if (m_items)
-            m_items->Release();
-        if (m_folder)
-            m_folder->Release();
-        if (m_app)
-            m_app->Release();
-        TempDevice::TearDown();
-    }
-    void LogOn() {
-        ASSERT_EQ(m_app->Logon(0), S_OK);
-        ASSERT_EQ(m_app->GetDefaultFolder(olFolderContacts, &m_folder), S_OK);
-        IPOutlookItemCollection* items = nullptr;
-        ASSERT_EQ(m_folder->get_Items(&items), S_OK);
-        ASSERT_EQ(items->QueryInterface(IID_IPOlItems2, reinterpret_cast<void**>(&m_items)), S_OK);
-        items->Release();
-    }
-    CEOID AddContact(const char16_t* first, const char16_t* last, const char16_t* mobile = nullptr) {
-        IContact* c = nullptr;
-        EXPECT_EQ(m_items->Add(&c), S_OK);
-        if (first)
-            c->put_FirstName(first);
-        if (last)
-            c->put_LastName(last);
-        if (mobile)
-            c->put_MobileTelephoneNumber(mobile);
-        EXPECT_EQ(c->Save(), S_OK);
-        CEOID oid = 0;
-        c->get_Oid(&oid);
-        c->Release();
-        return oid;
-    }
-    IItem* ItemOf(CEOID oid) {
-        IItem* item = nullptr;
-        EXPECT_EQ(m_app->GetItemFromOidEx(oid, 0, &item), S_OK);
-        return item;
-    }
-    std::u16string FileAsAt(int index) {
-        IContact* c = nullptr;
-        if (m_items->Item(index, &c) != S_OK)
-            return u"<none>";
-        BSTR s = nullptr;
-        c->get_FileAs(&s);
-        c->Release();
-        return FromBstr(s);
-    }
-
-    IPOutlookApp2* m_app = nullptr;
-    IFolder* m_folder = nullptr;
-    IPOlItems2* m_items = nullptr;
-};
+using PoomTest = PoomFixture;
 
 TEST_F(PoomTest, LogonCreatesAMissingDatabase) {
     LogOn();

@@ -1,8 +1,11 @@
 // The picture loader on a test device: answers come from the message loop and look as the contacts access
-// makes them; a picture is decoded once at its size and kept until its bytes change; a cancelled request
-// is never answered; a contact without a picture, or with one that does not decode, is answered with none.
+// makes them; a picture is decoded once at its size and kept until it changes, and a kept one shows
+// without its bytes being read; what waits for the worker stays bounded; a picture's bytes are held once
+// when read; a cancelled request is never answered; a contact without a picture, or with one that does
+// not decode, is answered with none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -11,6 +14,7 @@
 #include "common/data/VekPictureLoader.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekSurface.h"
+#include "unit/common/data/picture/HeapPeak.h"
 #include "unit/common/data/picture/PictureContacts.h"
 #include "unit/common/data/picture/PictureTestSupport.h"
 #include "unit/common/support/TestDevice.h"
@@ -145,7 +149,8 @@ TEST_F(PictureLoaderTest, APictureIsDecodedOnceAtItsSizeAndKeptUntilItChanges) {
     ASSERT_TRUE(PumpUntilAnswered(m_loader));
     EXPECT_EQ(m_loader.KeptCount(), 2u);
 
-    // A changed picture is never answered with the one kept before.
+    // A changed picture is never answered with the one kept before, though its size is the same.
+    ASSERT_EQ(picturetest::SolidPng(80, 80, 0x0000F8).size(), picturetest::SolidPng(80, 80, 0xF80000).size());
     GivePicture(oid, picturetest::SolidPng(80, 80, 0x0000F8));
     const DWORD ticket = m_loader.Request(&answers, oid, 60, 60, RGB(0, 0, 0), 1, &kept);
     EXPECT_NE(ticket, 0u);
@@ -155,6 +160,70 @@ TEST_F(PictureLoaderTest, APictureIsDecodedOnceAtItsSizeAndKeptUntilItChanges) {
     ASSERT_NE(answer, nullptr);
     ASSERT_NE(answer->picture, nullptr);
     EXPECT_EQ(GetPixel(answer->picture->m_dc, 30, 30), RGB(0, 0, 248));
+}
+
+TEST_F(PictureLoaderTest, AKeptPictureShowsWithoutItsBytesBeingRead) {
+    const std::string picture = Gradient(600, 400);
+    const DWORD oid = ContactWithPicture(picture);
+    Answers answers;
+    m_loader.Request(&answers, oid, 96, 144, RGB(50, 50, 50), 0);
+    ASSERT_TRUE(PumpUntilAnswered(m_loader));
+
+    CVekSurface* kept = nullptr;
+    HeapPeak peak;
+    EXPECT_EQ(m_loader.Request(&answers, oid, 96, 144, RGB(50, 50, 50), 0, &kept), 0u);
+    EXPECT_LT(peak.Rise(), picture.size() / 4) << "the kept picture's bytes were read to find it";
+    EXPECT_NE(kept, nullptr);
+    DeleteContactPicture(kept);
+}
+
+TEST_F(PictureLoaderTest, WhatWaitsForTheWorkerStaysBoundedAlsoForAScreenWaitingForItsPicture) {
+    // Camera-sized pictures beside small ones; the screen's request comes while one is being decoded.
+    const std::string large = Gradient(900, 700);
+    std::vector<DWORD> larges, smalls;
+    for (int i = 0; i < 3; ++i) {
+        larges.push_back(ContactWithPicture(large));
+        smalls.push_back(ContactWithPicture(Gradient(40 + i, 40)));
+    }
+    Answers answers;
+    for (size_t i = 0; i < larges.size(); ++i) {
+        m_loader.Request(&answers, larges[i], 57, 57, RGB(0, 0, 0), 1);
+        m_loader.Request(&answers, smalls[i], 57, 57, RGB(0, 0, 0), 1);
+    }
+    size_t most = 0;
+    uint64_t mostBytes = 0;
+    const auto note = [&] {
+        most = std::max(most, m_loader.InFlight());
+        mostBytes = std::max(mostBytes, m_loader.BytesInFlight());
+    };
+    m_loader.Step();
+    note();
+    CVekSurface* kept = nullptr;
+    const DWORD screen =
+        m_loader.Request(&answers, ContactWithPicture(large), 96, 144, RGB(50, 50, 50), 0, &kept);
+    EXPECT_NE(screen, 0u);
+    note();
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m_loader.Busy() && std::chrono::steady_clock::now() < bound) {
+        m_loader.Step();
+        note();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(m_loader.Busy());
+    EXPECT_LE(most, 2u);
+    EXPECT_LE(mostBytes, large.size() + (1u << 20)) << "two camera pictures waited for the worker at once";
+    ASSERT_NE(answers.Of(screen), nullptr);
+    EXPECT_NE(answers.Of(screen)->picture, nullptr);
+}
+
+TEST_F(PictureLoaderTest, APicturesBytesAreHeldOnceWhenRead) {
+    const std::string picture = Gradient(900, 700);
+    const DWORD oid = ContactWithPicture(picture);
+    std::vector<uint8_t> bytes;
+    HeapPeak peak;
+    ASSERT_TRUE(m_poom->ReadPictureBytes(oid, &bytes));
+    EXPECT_EQ(bytes.size(), picture.size());
+    EXPECT_LT(peak.Rise(), picture.size() + picture.size() / 4) << "held more than once while read";
 }
 
 TEST_F(PictureLoaderTest, ACancelledRequestIsNeverAnswered) {
