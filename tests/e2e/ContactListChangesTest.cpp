@@ -107,6 +107,37 @@ class ContactListChangesTest : public ContactListTest {
         ExpectSelected(numbers);
     }
 
+    // The contact one of whose numbers this is.
+    std::string OidWithNumber(const std::string& number) {
+        std::string oid;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2((Device() + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT oid FROM contact_props WHERE value = ?1", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, number.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                oid = std::to_string(sqlite3_column_int64(st, 0));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return oid;
+    }
+
+    // Text in the list's lowest rows, just above the tab bar (the screen's last eighth).
+    static bool TextAtTheBottom(const Image& screen) {
+        for (uint32_t y = screen.height * 7 / 8 - 14; y < screen.height * 7 / 8 - 4; ++y) {
+            for (uint32_t x = 10; x < static_cast<uint32_t>(kPortrait.left) - 10; ++x) {
+                const uint32_t p = screen.Pixel(x, y);
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * 230) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     pid_t m_writer = -1;
 };
 
@@ -175,6 +206,30 @@ TEST_F(ContactListChangesTest, ALetterTappedDuringASyncStaysOnItsLetter) {
     WaitStill();
     KeepShot("letter-during-sync");
     ExpectShownAndSelected(Screen(), Alike(m, 0));
+}
+
+// Scrolled to the end of the list, the selected last contact is deleted by another program four times:
+// the selection moves up to the new last one, and the list's end stays at the bottom of the screen.
+TEST_F(ContactListChangesTest, DeletingTheLastContactsAtTheEndLeavesNoBlankBand) {
+    ASSERT_FALSE(StartSeeded().empty());
+    Type("z");
+    // Far more than the rows after Z: the selection stops on the last.
+    for (int i = 0; i < 80; ++i) {
+        Handset({"key", "down"});
+    }
+    WaitStill();
+    ASSERT_TRUE(TextAtTheBottom(Screen())) << "the list does not reach the bottom at its end";
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::string oid = OidWithNumber(SelectedNumber());
+        ASSERT_NE(oid, "");
+        const Image before = Screen();
+        ASSERT_EQ(Handset({"phone", "contact", "delete", oid}).code, 0);
+        ASSERT_TRUE(WaitFor([&] { return ListRows(Screen()) != ListRows(before); })) << "the row stayed";
+        WaitStill();
+        KeepShot("end-deleted-" + std::to_string(i));
+        EXPECT_TRUE(TextAtTheBottom(Screen())) << "a blank band at the end of the list";
+    }
 }
 
 // New contact from the menu: after Done the list shows the new contact, selected, wherever it sorts;
