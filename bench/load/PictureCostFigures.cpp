@@ -106,6 +106,13 @@ void Stop(pid_t pid) {
     ::waitpid(pid, &status, 0);
 }
 
+// Once the window's program takes the messages posted to it: past its start, listening to the phone.
+void WaitTaken(Client& client, uint64_t hwnd) {
+    proto::Writer w;
+    w.U64(hwnd);
+    client.Call(proto::MsgType::kWaitTaken, w);
+}
+
 // The cheek guard's window: 0 while it does not exist; visible or not.
 uint64_t FindGuard(Client& client) {
     proto::Writer w;
@@ -154,8 +161,9 @@ bool MeasureCalls(const FigureDevice& device, Client& client, const std::string&
         Stop(pid);
         return false;
     }
-    // One call first, not counted, until the screen comes: a window there is not yet a program that
-    // hears the phone.
+    // A call that comes while Callwarden is still starting can leave it without the screen for good.
+    WaitTaken(client, guard);
+    // One call first, not counted, until the screen comes.
     bool ready = false;
     for (int tries = 0; tries < 5 && !ready; ++tries) {
         device.Handset({"hangup"}, true);
@@ -165,7 +173,10 @@ bool MeasureCalls(const FigureDevice& device, Client& client, const std::string&
         WaitUntil([&] { return !Visible(client, guard); }, std::chrono::seconds(10));
     }
     if (!ready) {
-        std::fprintf(stderr, "the incoming-call screen never showed\n");
+        std::fprintf(stderr, "the incoming-call screen never showed (Callwarden %s)\n",
+                     ::kill(pid, 0) == 0 ? "running" : "gone");
+        device.Handset({"windows"});
+        device.Handset({"journal"});
         Stop(pid);
         return false;
     }
@@ -266,9 +277,11 @@ bool StateLineOfACall(const FigureDevice& device, Client& client, const std::str
                       std::vector<uint32_t>* line) {
     const pid_t pid = device.Start("callwarden", nullptr);
     uint64_t guard = 0;
-    bool ok = WaitUntil([&] { return (guard = FindGuard(client)) != 0; }, std::chrono::seconds(20)) &&
-              device.Handset({"call", number}) == 0 &&
-              WaitUntil([&] { return Visible(client, guard); }, std::chrono::seconds(30));
+    bool ok = WaitUntil([&] { return (guard = FindGuard(client)) != 0; }, std::chrono::seconds(20));
+    if (ok)
+        WaitTaken(client, guard);
+    ok = ok && device.Handset({"call", number}) == 0 &&
+         WaitUntil([&] { return Visible(client, guard); }, std::chrono::seconds(30));
     if (ok) {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         ok = client.Compose();
@@ -298,10 +311,12 @@ int64_t CallLogEntries(const std::string& dir) {
 bool MeasureRejections(const FigureDevice& device, Client& client, const std::string& number, int runs,
                        std::vector<double>* ms) {
     const pid_t pid = device.Start("callwarden", nullptr);
-    if (!WaitUntil([&] { return FindGuard(client) != 0; }, std::chrono::seconds(20))) {
+    uint64_t guard = 0;
+    if (!WaitUntil([&] { return (guard = FindGuard(client)) != 0; }, std::chrono::seconds(20))) {
         Stop(pid);
         return false;
     }
+    WaitTaken(client, guard);
     // The first rejection not counted, as the first call of MeasureCalls.
     for (int run = -1; run < runs; ++run) {
         const int64_t before = CallLogEntries(device.Dir());
