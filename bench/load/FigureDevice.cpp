@@ -264,16 +264,49 @@ std::string Client::Rows(int top, int bottom) const {
     return out;
 }
 
-// The sample contacts (some with pictures), then plain ones up to 5,000 (BENCH_CONTACTS, when set).
+bool SetContactPicture(const std::string& dir, int64_t oid, const std::vector<uint8_t>& bytes) {
+    constexpr int64_t kPictureProp = 0x00FF0064;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dir + "/pim.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    const bool apart = proto::phone::PimTableExists(db, proto::phone::kContactStreamsTable);
+    const char* remove = apart ? "DELETE FROM contact_streams WHERE oid = ?1 AND prop = ?2"
+                               : "DELETE FROM contact_props WHERE oid = ?1 AND prop = ?2";
+    const char* put = apart ? proto::phone::kPutContactStream
+                            : "INSERT INTO contact_props(oid, prop, value) VALUES (?1, ?2, ?3)";
+    bool ok = true;
+    for (const char* sql : {remove, put}) {
+        if (sql == put && bytes.empty())
+            break;
+        sqlite3_stmt* st = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+        sqlite3_bind_int64(st, 1, oid);
+        sqlite3_bind_int64(st, 2, kPictureProp);
+        if (sql == put)
+            sqlite3_bind_blob(st, 3, bytes.data(), int(bytes.size()), SQLITE_STATIC);
+        ok = ok && sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+// The sample contacts (some with pictures), then plain ones up to 5,000 (BENCH_CONTACTS, when set). pim.db
+// is the one the measured build's server made (the seed), opened as it stands so that its layout stays
+// that build's.
 bool SeedContacts(const std::string& dir) {
     const char* wanted = std::getenv("BENCH_CONTACTS");
     const int contacts = wanted != nullptr && std::atoi(wanted) > 0 ? std::atoi(wanted) : kContacts;
-    std::string error;
-    sqlite3* db = proto::phone::OpenPimDatabase(dir + "/pim.db", &error);
-    if (!db) {
-        std::fprintf(stderr, "pim.db: %s\n", error.c_str());
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dir + "/pim.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "pim.db: %s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
         return false;
     }
+    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt* count = nullptr;
     sqlite3_prepare_v2(db, "SELECT COUNT(*), MAX(oid) FROM contacts", -1, &count, nullptr);
     sqlite3_step(count);

@@ -38,6 +38,10 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 // cell by cell: the first 16 on Personal, the next 16 on Business.
 std::vector<std::vector<std::string>> FavouritePlacementCommands(const std::string& dir, int count);
 
+// Sets a contact's picture (empty: none) in the device's pim.db as the measured build keeps it: in a table
+// of its own when that build's server made one, else among the contact's other properties.
+bool SetContactPicture(const std::string& dir, int64_t oid, const std::vector<uint8_t>& bytes);
+
 // "--runs N" from the command line, else the default.
 int RunsFromArguments(int argc, char** argv, int runs);
 // The number after an option ("--seconds N") from the command line, else the default.

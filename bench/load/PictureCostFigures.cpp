@@ -12,7 +12,11 @@
 // 4096 x 4096 PNGs in grey and RGBA (the largest a picture may be).
 // Then the same pictures on all sixteen favourites of Personal: the start until the page is painted, and
 // until every tile shows its picture rather than the silhouette.
-//   bench_picture_cost [--runs N] [--only WORD,WORD...]   (only the pictures whose name holds a WORD)
+// With --callers, instead: the same pictures on the first sixteen contacts, and calls from one of them,
+// from a contact without a picture and from a blocked caller (until the rejected call is in the call log),
+// each with Callwarden's CPU per call and peak memory.
+//   bench_picture_cost [--runs N] [--callers] [--only WORD,WORD...]   (only the pictures whose name holds
+//   a WORD)
 // BENCH_BIN_DIR names another build's bin folder, for figures of that build in the same session.
 #include <signal.h>
 #include <sqlite3.h>
@@ -36,7 +40,6 @@ namespace {
 
 using namespace figures;
 
-constexpr uint32_t kPictureProp = 0x00FF0064;
 constexpr uint32_t kMobileProp = 0x3A1C001F;
 
 // The favourites grid's first row at 240 x 320.
@@ -73,39 +76,20 @@ struct Variant {
 };
 
 bool SetPicture(const std::string& dir, int64_t oid, const std::vector<uint8_t>& bytes) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open((dir + "/pim.db").c_str(), &db) != SQLITE_OK)
-        return false;
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "DELETE FROM contact_props WHERE oid = ? AND prop = ?", -1, &st, nullptr);
-    sqlite3_bind_int64(st, 1, oid);
-    sqlite3_bind_int64(st, 2, kPictureProp);
-    bool ok = sqlite3_step(st) == SQLITE_DONE;
-    sqlite3_finalize(st);
-    if (ok && !bytes.empty()) {
-        sqlite3_prepare_v2(db, "INSERT INTO contact_props(oid, prop, value) VALUES (?, ?, ?)", -1, &st,
-                           nullptr);
-        sqlite3_bind_int64(st, 1, oid);
-        sqlite3_bind_int64(st, 2, kPictureProp);
-        sqlite3_bind_blob(st, 3, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return ok;
+    return SetContactPicture(dir, oid, bytes);
 }
 
-// The first contact in oid order and its mobile number.
-bool FirstContact(const std::string& dir, int64_t* oid, std::string* number) {
+// The first contact in oid order from `from` on with a mobile number, and the number.
+bool FirstContact(const std::string& dir, int64_t* oid, std::string* number, int64_t from = 0) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((dir + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT c.oid, p.value FROM contacts c JOIN contact_props p ON p.oid = c.oid AND "
-                       "p.prop = ? ORDER BY c.oid LIMIT 1",
+                       "p.prop = ? WHERE c.oid >= ? ORDER BY c.oid LIMIT 1",
                        -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, kMobileProp);
+    sqlite3_bind_int64(st, 2, from);
     bool ok = sqlite3_step(st) == SQLITE_ROW;
     if (ok) {
         *oid = sqlite3_column_int64(st, 0);
@@ -120,6 +104,13 @@ void Stop(pid_t pid) {
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
+}
+
+// Once the window's program takes the messages posted to it: past its start, listening to the phone.
+void WaitTaken(Client& client, uint64_t hwnd) {
+    proto::Writer w;
+    w.U64(hwnd);
+    client.Call(proto::MsgType::kWaitTaken, w);
 }
 
 // The cheek guard's window: 0 while it does not exist; visible or not.
@@ -170,7 +161,25 @@ bool MeasureCalls(const FigureDevice& device, Client& client, const std::string&
         Stop(pid);
         return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A call that comes while Callwarden is still starting can leave it without the screen for good.
+    WaitTaken(client, guard);
+    // One call first, not counted, until the screen comes.
+    bool ready = false;
+    for (int tries = 0; tries < 5 && !ready; ++tries) {
+        device.Handset({"hangup"}, true);
+        ready = device.Handset({"call", number}) == 0 &&
+                WaitUntil([&] { return Visible(client, guard); }, std::chrono::seconds(5));
+        device.Handset({"hangup"}, true);
+        WaitUntil([&] { return !Visible(client, guard); }, std::chrono::seconds(10));
+    }
+    if (!ready) {
+        std::fprintf(stderr, "the incoming-call screen never showed (Callwarden %s)\n",
+                     ::kill(pid, 0) == 0 ? "running" : "gone");
+        device.Handset({"windows"});
+        device.Handset({"journal"});
+        Stop(pid);
+        return false;
+    }
     const double cpuBefore = CpuMs(pid);
     for (int run = 0; run < runs; ++run) {
         // No call left over: a call while another is under way waits without the incoming-call screen.
@@ -268,9 +277,11 @@ bool StateLineOfACall(const FigureDevice& device, Client& client, const std::str
                       std::vector<uint32_t>* line) {
     const pid_t pid = device.Start("callwarden", nullptr);
     uint64_t guard = 0;
-    bool ok = WaitUntil([&] { return (guard = FindGuard(client)) != 0; }, std::chrono::seconds(20)) &&
-              device.Handset({"call", number}) == 0 &&
-              WaitUntil([&] { return Visible(client, guard); }, std::chrono::seconds(30));
+    bool ok = WaitUntil([&] { return (guard = FindGuard(client)) != 0; }, std::chrono::seconds(20));
+    if (ok)
+        WaitTaken(client, guard);
+    ok = ok && device.Handset({"call", number}) == 0 &&
+         WaitUntil([&] { return Visible(client, guard); }, std::chrono::seconds(30));
     if (ok) {
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         ok = client.Compose();
@@ -281,12 +292,120 @@ bool StateLineOfACall(const FigureDevice& device, Client& client, const std::str
     return ok;
 }
 
+int64_t CallLogEntries(const std::string& dir) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir + "/pim.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* st = nullptr;
+    int64_t n = -1;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM calllog", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+// A blocked caller rejected by the running Callwarden: from `handset call` until the call, ended
+// without a screen, is in the call log.
+bool MeasureRejections(const FigureDevice& device, Client& client, const std::string& number, int runs,
+                       std::vector<double>* ms) {
+    const pid_t pid = device.Start("callwarden", nullptr);
+    uint64_t guard = 0;
+    if (!WaitUntil([&] { return (guard = FindGuard(client)) != 0; }, std::chrono::seconds(20))) {
+        Stop(pid);
+        return false;
+    }
+    WaitTaken(client, guard);
+    // The first rejection not counted, as the first call of MeasureCalls.
+    for (int run = -1; run < runs; ++run) {
+        const int64_t before = CallLogEntries(device.Dir());
+        if (run < 0) {
+            bool ready = false;
+            for (int tries = 0; tries < 5 && !ready; ++tries) {
+                // A call that rang unheard ends in the log too, once hung up: counted from after it.
+                device.Handset({"hangup"}, true);
+                const int64_t logged = CallLogEntries(device.Dir());
+                ready =
+                    device.Handset({"call", number}) == 0 &&
+                    WaitUntil([&] { return CallLogEntries(device.Dir()) > logged; }, std::chrono::seconds(5));
+            }
+            device.Handset({"hangup"}, true);
+            if (!ready) {
+                std::fprintf(stderr, "the blocked caller was never rejected\n");
+                Stop(pid);
+                return false;
+            }
+            continue;
+        }
+        const Clock::time_point start = Clock::now();
+        if (device.Handset({"call", number}) != 0 ||
+            !WaitUntil([&] { return CallLogEntries(device.Dir()) > before; }, std::chrono::seconds(30))) {
+            std::fprintf(stderr, "the blocked caller was not rejected (call %d)\n", run + 1);
+            Stop(pid);
+            return false;
+        }
+        ms->push_back(Ms(Clock::now() - start));
+    }
+    Stop(pid);
+    return true;
+}
+
 std::string Figure(const std::vector<double>& v, double share) {
     char text[32];
     if (v.empty())
         return "-";
     std::snprintf(text, sizeof text, "%.1f", Percentile(v, share));
     return text;
+}
+
+// The calls beside sixteen contacts that hold the picture (the first sixteen in oid order): from one of
+// them, from the next contact (no picture), and from a blocked caller who is no contact.
+template <class Variants, class Skipped>
+bool Callers(const FigureDevice& device, Client& client, int runs, const Variants& variants,
+             const Skipped& skipped, const std::vector<uint32_t>& stateLine) {
+    const std::string& dir = device.Dir();
+    std::vector<int64_t> oids;
+    for (const auto& cmd : FavouritePlacementCommands(dir, 16))
+        oids.push_back(std::strtoll(cmd[3].c_str() + 1, nullptr, 16));
+    int64_t pictured = 0, plain = 0;
+    std::string picturedNumber, plainNumber;
+    if (oids.size() != 16 || !FirstContact(dir, &pictured, &picturedNumber) ||
+        !FirstContact(dir, &plain, &plainNumber, oids.back() + 1))
+        return false;
+    const std::string blocked = "3605550142";
+    std::string record(520, '\0');
+    record[0] = 1;  // a number
+    for (size_t i = 0; i < blocked.size(); ++i)
+        record[4 + 2 * i] = blocked[i];
+    std::ofstream(dir + "/windows/kest_blocklist.dat", std::ios::binary) << record;
+    std::printf(
+        "Sixteen contacts with the picture, %d calls each: from one of them (%s), from one without (%s), "
+        "from blocked %s\n",
+        runs, picturedNumber.c_str(), plainNumber.c_str(), blocked.c_str());
+    std::printf("  %-24s | %9s %9s | %9s %9s | %9s %9s | %11s %11s | %8s\n", "picture", "pic show",
+                "pic paint", "none show", "none paint", "cpu/call", "peak MB", "reject p50", "reject max",
+                "bytes");
+    for (const Variant& v : variants) {
+        if (v.bytes.empty() || skipped(v))
+            continue;
+        for (int64_t each : oids) {
+            if (!SetPicture(dir, each, v.bytes))
+                return false;
+        }
+        CallFigures with, without;
+        std::vector<double> rejected;
+        if (!MeasureCalls(device, client, picturedNumber, runs, stateLine, &with) ||
+            !MeasureCalls(device, client, plainNumber, runs, stateLine, &without) ||
+            !MeasureRejections(device, client, blocked, runs, &rejected))
+            return false;
+        std::printf("  %-24s | %9s %9s | %9s %9s | %9.1f %9.1f | %11s %11s | %8zu\n", v.name,
+                    Figure(with.showMs, 0.5).c_str(), Figure(with.paintMs, 0.5).c_str(),
+                    Figure(without.showMs, 0.5).c_str(), Figure(without.paintMs, 0.5).c_str(),
+                    with.cpuPerCallMs, double(with.peakKb) / 1024.0, Figure(rejected, 0.5).c_str(),
+                    Figure(rejected, 1.0).c_str(), v.bytes.size());
+    }
+    return true;
 }
 
 }  // namespace
@@ -297,6 +416,9 @@ int main(int argc, char** argv) {
         only = argv[argc - 1];
         argc -= 2;
     }
+    const bool callersOnly = argc >= 2 && std::string(argv[argc - 1]) == "--callers";
+    if (callersOnly)
+        --argc;
     const int runs = RunsFromArguments(argc, argv, 10);
     FigureDevice device("bench-picture", {});
     if (!device.Ok())
@@ -360,6 +482,8 @@ int main(int argc, char** argv) {
         }
         return true;
     };
+    if (callersOnly)
+        return Callers(device, client, runs, variants, skipped, stateLine) ? 0 : 1;
     TileLines silhouette;
     for (Variant& v : variants) {
         if (skipped(v))
