@@ -40,7 +40,7 @@ shot after-call
 
 # The post-call window: the slider pushed to its end puts the caller on the block list; Quit hides it.
 if [ -n "$size" ]; then
-    handset drag $((width / 20)) $((height * 17 / 20)) $((width + 20)) $((height * 17 / 20)) >/dev/null
+    handset drag $((width / 20)) $((height * 17 / 20)) $((width - 1)) $((height * 17 / 20)) >/dev/null
     sleep 0.5
     shot post-call-blocked
     handset tap $((width / 4)) $((height * 31 / 32)) >/dev/null  # Quit

@@ -280,7 +280,10 @@ LRESULT CALLBACK CVekWnd::WndProc(HWND window, UINT message, WPARAM wParam, LPAR
         return self->OnInitDialog(window, wParam, lParam);
     }
     auto* self = reinterpret_cast<CVekWnd*>(GetWindowLongW(window, GWL_USERDATA));
-    if (self == nullptr || self->m_window != window) {
+    // A window is disabled while its modal screen or box runs: a key posted to it then (the user's go to
+    // the modal one) must not act, or it would open another box over the one up.
+    const bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR;
+    if (self == nullptr || self->m_window != window || (key && !IsWindowEnabled(window))) {
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
     return self->Dispatch(window, message, wParam, lParam);
@@ -290,11 +293,6 @@ LRESULT CVekWnd::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (message >= WM_USER) {
         LRESULT result = OnUserMessage(window, message, wParam, lParam);
         return result != kNotHandled ? result : DefWindowProc(window, message, wParam, lParam);
-    }
-    // A window is disabled while its modal screen or box runs: a key posted to it then (the user's go to
-    // the modal one) must not act, or it would open another box over the one up.
-    if ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR) && !IsWindowEnabled(window)) {
-        return 0;
     }
     // The pen's coordinates are unsigned: a captured pointer left of or above the window arrives large.
     POINT point = {static_cast<LONG>(LOWORD(lParam)), static_cast<LONG>(HIWORD(lParam))};

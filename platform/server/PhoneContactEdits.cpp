@@ -151,17 +151,19 @@ bool WriteFields(sqlite3* db, uint32_t oid, const std::map<uint32_t, std::string
     return update.Text(1, fileAs).Int(2, oid).Done();
 }
 
-// FIELD VALUE pairs from args[from] on.
-bool ParseFields(const std::vector<std::u16string>& args, size_t from, std::map<uint32_t, std::string>* out) {
-    if ((args.size() - from) % 2 != 0)
-        return false;
+// FIELD VALUE pairs from args[from] on; what is wrong with them, empty when nothing.
+std::string ParseFields(const std::vector<std::u16string>& args, size_t from,
+                        std::map<uint32_t, std::string>* out) {
     for (size_t i = from; i < args.size(); i += 2) {
         std::optional<uint32_t> prop = FieldProp(args[i]);
         if (!prop)
-            return false;
+            return "unknown FIELD '" + proto::Utf16ToUtf8(args[i]) +
+                   "' (first middle last fileas company title mobile work home email categories ringtone)";
+        if (i + 1 == args.size())
+            return "FIELD " + proto::Utf16ToUtf8(args[i]) + " needs a VALUE";
         (*out)[*prop] = proto::Utf16ToUtf8(args[i + 1]);
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -181,39 +183,49 @@ const char* PhoneContactEdits::Usage(std::u16string_view verb) {
 }
 
 uint32_t PhoneContactEdits::Run(const std::vector<std::u16string>& args, std::string* message) {
-    auto usage = [&] {
-        *message = std::string("usage: ") + Usage(args.empty() ? u"" : args[0]);
+    // fault: the argument at fault and what would be taken.
+    auto usage = [&](const std::string& fault) {
+        *message = fault + "\nusage: " + Usage(args.empty() ? u"" : args[0]);
         return kErrorInvalidParameter;
+    };
+    auto count = [&](size_t most, const char* missing) {
+        return usage(args.size() > most ? "unexpected argument '" + proto::Utf16ToUtf8(args[most]) + "'"
+                                        : std::string("missing ") + missing);
     };
     auto failed = [&](const std::string& error) {
         *message = error;
         return kErrorNotReady;
     };
     if (args.empty())
-        return usage();
+        return usage("missing add, set, rename, delete or categories");
     const std::u16string& verb = args[0];
     std::optional<uint32_t> oid;
     std::map<uint32_t, std::string> fields;
     if (verb == u"add") {
-        if (!ParseFields(args, 1, &fields))
-            return usage();
+        if (std::string fault = ParseFields(args, 1, &fields); !fault.empty())
+            return usage(fault);
     } else if (verb == u"set" || verb == u"rename" || verb == u"delete") {
-        if (args.size() < 2 || !(oid = ParseOid(args[1])))
-            return usage();
-        if (verb == u"set" && (args.size() < 4 || !ParseFields(args, 2, &fields)))
-            return usage();
+        if (args.size() < 2)
+            return usage("missing OID");
+        if (!(oid = ParseOid(args[1])))
+            return usage("bad OID '" + proto::Utf16ToUtf8(args[1]) + "' (a contact's OID, in decimal)");
+        if (verb == u"set" && args.size() == 2)
+            return usage("missing FIELD VALUE");
+        if (verb == u"set")
+            if (std::string fault = ParseFields(args, 2, &fields); !fault.empty())
+                return usage(fault);
         if (verb == u"rename") {
             if (args.size() != 4)
-                return usage();
+                return count(4, args.size() == 2 ? "FIRST LAST" : "LAST");
             fields = {{kFirstName, proto::Utf16ToUtf8(args[2])}, {kLastName, proto::Utf16ToUtf8(args[3])}};
         }
         if (verb == u"delete" && args.size() != 2)
-            return usage();
+            return count(2, "OID");
     } else if (verb == u"categories") {
         if (args.size() != 2)
-            return usage();
+            return count(2, "LIST");
     } else {
-        return usage();
+        return usage("unknown contact verb '" + proto::Utf16ToUtf8(verb) + "'");
     }
 
     sqlite3* db = m_pim.Db();

@@ -117,6 +117,11 @@ TEST_F(HandsetConsoleTest, ErrorsNameTheArgumentAtFaultAndWhatWouldBeTaken) {
         {{"type", "ab\xC3\xA9"}, 2, "handset type: no key types '\xC3\xA9' (U+00E9) at character 3"},
         {{"view", "--bogus"}, 2, "usage: handset view [--scale N]"},
         {{"seed", "--contacts"}, 2, "handset seed: --contacts needs a value"},
+        {{"contact", "set", "x", "first", "A"},
+         2,
+         "handset contact: bad OID 'x' (a contact's OID, in decimal)"},
+        {{"contact", "add", "nickname", "x"}, 2, "unknown FIELD 'nickname' (first middle last"},
+        {{"contact", "add", "first"}, 2, "FIELD first needs a VALUE\nusage: contact add [FIELD VALUE]..."},
         {{"sms", "2065550122", "leap", "--at", "2028-02-29 10:00"}, 0, ""},
     };
     const uint64_t from = JournalEnd();

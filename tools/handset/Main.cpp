@@ -180,7 +180,8 @@ void PrintUsage(FILE* out) {
         out,
         "  %s:\n  the same as phone VERB\n  (dial NUMBER places an outgoing call; answer connects it, "
         "hangup ends it)\n\nThe device is --device DIR, else $HANDSET_DEVICE, else ./device.\n"
-        "Each command takes --help.\n",
+        "Each command takes --help. Exit status: 0 done, 1 failed, 2 bad arguments, 3 a call that met a\n"
+        "busy subscriber.\n",
         verbs.c_str());
 }
 
