@@ -3,6 +3,7 @@
 // Every change is committed before its call returns (WAL journal, synchronous NORMAL), so a write that
 // succeeded survives the server being killed. Keys and values keep the order they were created in; a
 // rewrite keeps a value's place and its first spelling. Results are the platform's error numbers.
+// Opened in memory instead, it holds what must not wait on the store (the phone's state).
 #pragma once
 
 #include <cstdint>
