@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DeviceFixture.h"
+#include "support/ImmutableFiles.h"
 #include "support/SmallStore.h"
 
 namespace {
@@ -136,6 +137,10 @@ TEST_F(FullStoreTest, AMessageBoxShowsOnAStoreFullToItsLastBlock) {
     ASSERT_NE(WaitWindow("ClassContacts"), 0u);
     WaitStill();
     ASSERT_TRUE(m_store->FillTo(0)) << m_store->Room() << " bytes still free";
+    // Full, a registry log may still take a write into its own blocks: refused outright, every time.
+    testsupport::ImmutableFiles refused({Device() + "/registry.db", Device() + "/registry.db-wal"});
+    if (!refused.Ok())
+        GTEST_SKIP() << refused.Reason();
 
     ASSERT_EQ(Handset({"drag", "27", "65", "86", "65", "--steps", "10", "--ms", "400"}).code, 0);
     EXPECT_TRUE(WaitScreens(1)) << "no message box on the full store";
@@ -145,6 +150,7 @@ TEST_F(FullStoreTest, AMessageBoxShowsOnAStoreFullToItsLastBlock) {
     Key("softleft");
     EXPECT_TRUE(WaitScreens(0));
     EXPECT_FALSE(Exited(peoplebook));
+    refused.Release();
     EmptyStore();
 }
 
