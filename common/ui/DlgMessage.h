@@ -16,6 +16,8 @@ class CDlgMessage : public CVekDlg {
     int DrawContent(CVekSurface* surface, RECT* client, RECT* clip) override;
     void OnLeftSoftKey() override;
     void OnRightSoftKey() override;
+    // On a full store the message box still shows: its window may take the program's reserved surface.
+    DWORD ModalExStyle() const override { return WS_EX_HANDSET_NOTICE; }
 
     // Runs the screen with a copy of the text: 1 (Ok), 6 (Yes) or 7 (No); 0 when the screen could not
     // run or the system closed it.

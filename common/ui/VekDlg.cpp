@@ -73,7 +73,7 @@ INT_PTR CVekDlg::DoModal(HWND parent, HINSTANCE instance, BOOL animate) {
             snapshot.Create(m_backBuffer->m_dc, &area, TRUE, TRUE, FALSE, -1);
         }
     }
-    INT_PTR code = CVekWnd::DoModal(parent, instance, GetVekDialogTemplateId());
+    INT_PTR code = CVekWnd::DoModal(parent, instance, GetVekDialogTemplateId(), ModalExStyle());
     m_slideInPending = FALSE;
     if (animate && code == kEndOk && !snapshot.IsEmpty()) {
         HDC dc = GetDC(parent);

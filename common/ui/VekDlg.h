@@ -34,6 +34,8 @@ class CVekDlg : public CVekWnd {
     // Slots 38-43. DoModal runs the screen on the program's template; 0 without back buffer, chrome or
     // instance; otherwise the end code.
     virtual INT_PTR DoModal(HWND parent, HINSTANCE instance, BOOL animate);
+    // The extended style the screen's window adds to the dialog template's.
+    virtual DWORD ModalExStyle() const { return 0; }
     virtual void DrawTitle(CVekSurface* surface, RECT* client, RECT* clip);
     virtual void DrawBottomBar(CVekSurface* surface, RECT* client, RECT* clip);
     // 0: the derived screen has put the picture on the display itself; Draw skips its final copy.

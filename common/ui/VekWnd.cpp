@@ -1,5 +1,8 @@
 #include "common/ui/VekWnd.h"
 
+#include <cstring>
+#include <vector>
+
 namespace {
 const WCHAR kDefaultClass[] = u"VekClassDefault";
 }  // namespace
@@ -212,7 +215,7 @@ BOOL CVekWnd::BringExistingToFront(LPCWSTR title) {
     return TRUE;
 }
 
-INT_PTR CVekWnd::DoModal(HWND parent, HINSTANCE instance, UINT templateId) {
+INT_PTR CVekWnd::DoModal(HWND parent, HINSTANCE instance, UINT templateId, DWORD exStyle) {
     if (m_window != nullptr) {
         BringExistingToFront(nullptr);
         return 1;
@@ -223,7 +226,17 @@ INT_PTR CVekWnd::DoModal(HWND parent, HINSTANCE instance, UINT templateId) {
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
     HGLOBAL loaded = LoadResource(instance, resource);
     auto dialogTemplate = static_cast<LPCDLGTEMPLATEW>(LockResource(loaded));
-    return DialogBoxIndirectParamW(instance, dialogTemplate, parent, WndProc, reinterpret_cast<LPARAM>(this));
+    const DWORD size = SizeofResource(instance, resource);
+    if (exStyle == 0 || dialogTemplate == nullptr || size < sizeof(DLGTEMPLATE)) {
+        return DialogBoxIndirectParamW(instance, dialogTemplate, parent, WndProc,
+                                       reinterpret_cast<LPARAM>(this));
+    }
+    // A copy of the template: the resource itself is shared by every screen.
+    std::vector<DWORD> copy((size + sizeof(DWORD) - 1) / sizeof(DWORD));
+    std::memcpy(copy.data(), dialogTemplate, size);
+    auto* own = reinterpret_cast<DLGTEMPLATE*>(copy.data());
+    own->dwExtendedStyle |= exStyle;
+    return DialogBoxIndirectParamW(instance, own, parent, WndProc, reinterpret_cast<LPARAM>(this));
 }
 
 void CVekWnd::EndModal(INT_PTR code) {

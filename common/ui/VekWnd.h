@@ -71,7 +71,8 @@ class CVekWnd {
                 int cy, DWORD exStyle, DWORD style);
     ATOM RegisterWindowClass();
     BOOL BringExistingToFront(LPCWSTR title);
-    INT_PTR DoModal(HWND parent, HINSTANCE instance, UINT templateId);
+    // exStyle is added to the template's extended style.
+    INT_PTR DoModal(HWND parent, HINSTANCE instance, UINT templateId, DWORD exStyle = 0);
     void EndModal(INT_PTR code);
     int Destroy();
 

@@ -25,6 +25,10 @@ constexpr uint32_t kMaxFrame = 16u << 20;
 constexpr uint64_t kDesktopWindow = 0x7FFFFFF0;
 constexpr char16_t kTodayClass[] = u"HandsetToday";
 
+// The extended style of a top-level window that may take its program's reserved surface when the store has
+// no room for one of its own: a message box, the one thing a full store must still let a program show.
+constexpr uint32_t kExStyleReservedSurface = 0x20000000;
+
 struct FrameHeader {
     uint32_t length;  // payload bytes
     uint16_t type;    // MsgType

@@ -42,6 +42,8 @@ class Connection {
     std::string commandLine;
     bool greeted = false;
     bool watchingWrite = false;
+    // A surface file taken when the program joined, held for a message box the store has no room for.
+    std::string reservedSurface;
 
   private:
     int m_fd;

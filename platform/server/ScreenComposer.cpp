@@ -60,19 +60,24 @@ std::string ScreenComposer::CreateSurface(const std::string& runDir, uint64_t hw
     char name[64];
     std::snprintf(name, sizeof name, "/surface-%" PRIx64, hwnd);
     std::string path = runDir + name;
+    return CreateSurfaceFile(path, format, error) ? path : std::string();
+}
+
+bool ScreenComposer::CreateSurfaceFile(const std::string& path, const proto::SurfaceFormat& format,
+                                       std::string* error) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         *error = std::strerror(errno);
-        return {};
+        return false;
     }
     int failed = Reserve(fd, format.Bytes());
     ::close(fd);
     if (failed) {
         *error = std::strerror(failed);
         ::unlink(path.c_str());
-        return {};
+        return false;
     }
-    return path;
+    return true;
 }
 
 void ScreenComposer::Blit(uint8_t* screenPixels, const proto::SurfaceFormat& screen,

@@ -16,6 +16,9 @@ class ScreenComposer {
     // drawing into it never needs room the store may not have; empty on failure, with the reason.
     static std::string CreateSurface(const std::string& runDir, uint64_t hwnd,
                                      const proto::SurfaceFormat& format, std::string* error);
+    // The same at a path of the caller's.
+    static bool CreateSurfaceFile(const std::string& path, const proto::SurfaceFormat& format,
+                                  std::string* error);
     // Writes the screen file (its blocks taken as a surface's): black, then each window (bottom first) at its
     // rect, clipped to the screen. Windows whose surface cannot be read are skipped.
     static bool Compose(const std::string& screenPath, const proto::SurfaceFormat& screen,

@@ -41,6 +41,10 @@ int64_t SteadyMs() {
 
 ServerCore::~ServerCore() {
     m_services.clear();
+    for (auto& [id, conn] : m_clients) {
+        if (!conn->reservedSurface.empty())
+            ::unlink(conn->reservedSurface.c_str());
+    }
     m_clients.clear();
     for (const WindowRecord* w : m_windows.InZOrder()) {
         if (!w->surfacePath.empty())
@@ -387,6 +391,8 @@ void ServerCore::Drop(ClientId id) {
     if (conn->greeted && conn->program != "handset") {
         Journal("program", "exit " + conn->program + " " + std::to_string(conn->pid));
     }
+    if (!conn->reservedSurface.empty())
+        ::unlink(conn->reservedSurface.c_str());
     conn.reset();
     PauseListening(false);
 
@@ -481,6 +487,30 @@ void ServerCore::RouteKey(uint32_t vk, bool up) {
         return;
     for (const Delivery& d : m_input.Key(vk, up))
         Deliver(d.hwnd, d.msg, d.wParam, d.lParam, true);
+}
+
+void ServerCore::ReserveSurface(ClientId id) {
+    Connection* conn = m_clients.at(id).get();
+    if (conn->program == "handset" || !conn->reservedSurface.empty())
+        return;
+    // Where the store has no room now, the program has none in reserve until a window of its own goes.
+    const std::string path = m_runDir + "/reserve-" + std::to_string(id);
+    std::string error;
+    if (ScreenComposer::CreateSurfaceFile(path, SurfaceFormatNow(), &error))
+        conn->reservedSurface = path;
+}
+
+std::string ServerCore::TakeReservedSurface(ClientId id, uint64_t hwnd) {
+    Connection* conn = m_clients.at(id).get();
+    if (conn->reservedSurface.empty())
+        return {};
+    char name[64];
+    std::snprintf(name, sizeof name, "/surface-%llx", static_cast<unsigned long long>(hwnd));
+    const std::string path = m_runDir + name;
+    if (::rename(conn->reservedSurface.c_str(), path.c_str()) != 0)
+        return {};
+    conn->reservedSurface.clear();
+    return path;
 }
 
 proto::SurfaceFormat ServerCore::SurfaceFormatNow() const {

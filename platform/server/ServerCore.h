@@ -107,6 +107,11 @@ class ServerCore : public Device, public PhoneWindowHost {
     void ApplyActivation(const ActivationChange& change);
     void RouteKey(uint32_t vk, bool up);
     void WindowsDestroyed(const std::vector<uint64_t>& gone);
+    // Each program but handset holds one surface's blocks in reserve from its start, for a message box
+    // on a full store; a window of its own that goes gives the room back for the next.
+    void ReserveSurface(ClientId id);
+    // The reserved surface as the window's (its file renamed to the window's); empty when there is none.
+    std::string TakeReservedSurface(ClientId id, uint64_t hwnd);
     proto::SurfaceFormat SurfaceFormatNow() const;
     proto::SurfaceFormat ScreenFormat() const { return {m_config.width, m_config.height, m_config.depth}; }
     void SaveConfig();

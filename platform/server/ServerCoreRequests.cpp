@@ -73,6 +73,7 @@ bool ServerCore::HandleSession(ClientId id, MsgType type, proto::Reader& in, pro
             if (!conn->greeted && program != "handset") {
                 Journal("program", "start " + program + " " + std::to_string(conn->pid) +
                                        (commandLine.empty() ? "" : " " + commandLine));
+                ReserveSurface(id);
             }
             conn->greeted = true;
             out.U32(id).U32(m_config.width).U32(m_config.height).U32(m_config.depth).U32(m_config.iconSize);
@@ -157,6 +158,8 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, uint32_t seq, proto::Re
                 std::string error;
                 path = ScreenComposer::CreateSurface(m_runDir, m_windows.NextHandle(), SurfaceFormatNow(),
                                                      &error);
+                if (path.empty() && (r.exStyle & proto::kExStyleReservedSurface) != 0)
+                    path = TakeReservedSurface(id, m_windows.NextHandle());
                 if (path.empty()) {
                     out.U64(0).Str8("").Str8("its surface cannot be had: " + error);
                     break;
@@ -180,6 +183,7 @@ bool ServerCore::HandleWindow(ClientId id, MsgType type, uint32_t seq, proto::Re
             uint64_t before = m_windows.Foreground();
             std::vector<uint64_t> gone = m_windows.Destroy(hwnd, &change);
             WindowsDestroyed(gone);
+            ReserveSurface(id);
             if (m_windows.Foreground() == before)
                 change = {};
             out.U8(!gone.empty());

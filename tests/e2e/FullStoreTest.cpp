@@ -3,12 +3,15 @@
 // its program lives on.
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "DeviceFixture.h"
+#include "support/ImmutableFiles.h"
 #include "support/SmallStore.h"
 
 namespace {
@@ -152,6 +155,46 @@ TEST_F(FullStoreTest, RingrulesAddNumberOpensOnlyWhereItsWindowCanBeHad) {
     ASSERT_EQ(Handset({"tap", "42", "278"}).code, 0);
     EXPECT_TRUE(WaitScreens(2)) << "Add Number did not open once the store had room";
     EXPECT_FALSE(Exited(ringrules));
+}
+
+// A message box is the one thing a store full to its last block still lets a program show: Peoplebook
+// tells that a tile moved on a full store was not stored, and goes on.
+TEST_F(FullStoreTest, AMessageBoxShowsOnAStoreFullToItsLastBlock) {
+    const std::string personal = "HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel\\Favs\\Personal";
+    auto added =
+        Handset({"phone", "contact", "add", "first", "Ann", "last", "Aardvark", "mobile", "5550101"});
+    ASSERT_EQ(added.code, 0) << added.err;
+    const uint32_t oid =
+        static_cast<uint32_t>(std::stoul(added.out.substr(added.out.find_first_of("0123456789"))));
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", oid);
+    std::string placement;
+    for (uint32_t v : {oid, 0u, 0u})
+        for (int i = 0; i < 4; ++i) {
+            char byte[3];
+            std::snprintf(byte, sizeof byte, "%02x", (v >> (8 * i)) & 0xFF);
+            placement += byte;
+        }
+    ASSERT_EQ(Handset({"reg", "set", personal, std::string("c") + hex, "--binary", placement}).code, 0);
+    pid_t peoplebook = StartProgram("peoplebook", {"-f"});
+    ASSERT_NE(WaitWindow("ClassContacts"), 0u);
+    WaitStill();
+    ASSERT_TRUE(m_store->FillTo(0)) << m_store->Room() << " bytes still free";
+    // Full, a registry log may still take a write into its own blocks: refused outright, every time.
+    testsupport::ImmutableFiles refused({Device() + "/registry.db", Device() + "/registry.db-wal"});
+    if (!refused.Ok())
+        GTEST_SKIP() << refused.Reason();
+
+    ASSERT_EQ(Handset({"drag", "27", "65", "86", "65", "--steps", "10", "--ms", "400"}).code, 0);
+    EXPECT_TRUE(WaitScreens(1)) << "no message box on the full store";
+    const char* dir = std::getenv("PEOPLEBOOK_SHOTS");
+    if (dir != nullptr)
+        Shot(std::string(dir) + "/full-store-message.png");
+    Key("softleft");
+    EXPECT_TRUE(WaitScreens(0));
+    EXPECT_FALSE(Exited(peoplebook));
+    refused.Release();
+    EmptyStore();
 }
 
 }  // namespace

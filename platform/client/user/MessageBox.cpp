@@ -240,9 +240,9 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     const RECT& r = state.layout.window;
 
     HWND ownerTop = m.IsOurs(owner) ? m.TopLevelOf(owner) : nullptr;
-    HWND box = CreateWindowExW(PlatformModalExStyle(ownerTop), kMessageBoxClass, caption ? caption : u"Error",
-                               WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top, ownerTop, nullptr,
-                               nullptr, &state);
+    HWND box = CreateWindowExW(PlatformModalExStyle(ownerTop) | WS_EX_HANDSET_NOTICE, kMessageBoxClass,
+                               caption ? caption : u"Error", WS_POPUP, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, ownerTop, nullptr, nullptr, &state);
     int result = 0;
     if (box) {
         RunPlatformModal(box, ownerTop, state.done);

@@ -130,6 +130,8 @@
 #define WS_EX_CLIENTEDGE 0x00000200L
 #define WS_EX_CONTROLPARENT 0x00010000L
 #define WS_EX_NOACTIVATE 0x08000000L
+// The handset's own: a message box's window, which takes its program's reserved surface on a full store.
+#define WS_EX_HANDSET_NOTICE 0x20000000L
 
 // Class styles.
 #define CS_VREDRAW 0x0001
