@@ -475,7 +475,7 @@ HRESULT CVekPoom::NewContact(HWND window, LPCWSTR mobileNumber, DWORD* created) 
     // The contact had to exist for the editor. Left with Cancel it holds only what was filled in here,
     // nothing the user entered, and would stay as a row named by a caller's number or by nothing.
     if (edited == S_FALSE && SUCCEEDED(hr) && HoldsOnlyMobileNumber(oid, mobileNumber))
-        DeleteContact(oid);
+        (void)DeleteContact(oid);  // FIXME: an empty contact that stays is not told
     if (created && SUCCEEDED(hr))
         *created = oid;
     return hr;

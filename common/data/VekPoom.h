@@ -97,13 +97,13 @@ class CVekPoom {
     // A contact left with Cancel holding only what was filled in here (nothing, or the mobile number
     // given) is deleted again. created, when given, gets the identifier of the contact made (0 when
     // none), which that Cancel may have deleted again.
-    HRESULT NewContact(HWND window, LPCWSTR mobileNumber, DWORD* created = nullptr);
+    [[nodiscard]] HRESULT NewContact(HWND window, LPCWSTR mobileNumber, DWORD* created = nullptr);
     // Whether every field of the contact is empty but the mobile number, which is the one given (none
     // for a null or empty number).
     BOOL HoldsOnlyMobileNumber(DWORD oid, LPCWSTR mobileNumber);
     int DisplayItem(int index);
     int DisplayContact(DWORD oid);
-    HRESULT DeleteContact(DWORD oid);
+    [[nodiscard]] HRESULT DeleteContact(DWORD oid);
 
     // Categories; buffer holds bufferChars characters (256 in the callers).
     int GetContactCategories(DWORD oid, LPWSTR buffer, int bufferChars = kNameChars);
@@ -111,8 +111,8 @@ class CVekPoom {
 
     // Ring tone of a contact (property 0x00A8001F).
     int GetRingtone(IContact* contact, SNDFILEINFO* info);
-    int SetRingtone(IContact* contact, const SNDFILEINFO* info);
-    int ClearRingtone(IContact* contact);
+    [[nodiscard]] int SetRingtone(IContact* contact, const SNDFILEINFO* info);
+    [[nodiscard]] int ClearRingtone(IContact* contact);
 
     // Picture of a contact (stream property 0x00FF0064). Surfaces returned belong to the caller.
     CVekSurface* GetPicture(DWORD oid, int boxWidth, int boxHeight, COLORREF background, int fill);
@@ -125,9 +125,9 @@ class CVekPoom {
     static constexpr ULONG kMaxPictureBytes = 64u << 20;
     CVekSurface* RenderThumbnail(IImage* image, COLORREF background);
     int GetStreamSize(IStream* stream, ULONG* size);
-    HRESULT SetPicture(DWORD oid, LPCWSTR filePath);
-    HRESULT CopyFileToStream(LPCWSTR filePath, IStream* stream, int setSize);
-    int SetPictureFromFile(DWORD oid);
+    [[nodiscard]] HRESULT SetPicture(DWORD oid, LPCWSTR filePath);
+    [[nodiscard]] HRESULT CopyFileToStream(LPCWSTR filePath, IStream* stream, int setSize);
+    [[nodiscard]] int SetPictureFromFile(DWORD oid);
 
   private:
     // The contact's picture stream for reading, or null.

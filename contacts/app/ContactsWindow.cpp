@@ -86,8 +86,9 @@ void CContactsWindow::LoadOptions() {
 }
 
 void CContactsWindow::SaveOptions() {
-    RegWriteBinary(kVekContactsKey, kContactOptionsValue, &m_options, sizeof m_options);
-    WriteColorScheme();
+    // FIXME: a failed save is not told, and the screen keeps what was not stored.
+    (void)RegWriteBinary(kVekContactsKey, kContactOptionsValue, &m_options, sizeof m_options);
+    (void)WriteColorScheme();
 }
 
 void CContactsWindow::SkinMenu(BOOL withBackground) {

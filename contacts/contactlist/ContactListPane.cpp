@@ -414,7 +414,7 @@ void CContactListPane::CreateContact() {
     const int offset = m_scrollOffset;
     SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
     DWORD created = 0;
-    poom->NewContact(m_window, nullptr, &created);
+    (void)poom->NewContact(m_window, nullptr, &created);  // the editor tells of what it could not store
     // The notices of the new contact come while the editor is up or after it: the row is made to hold
     // what the editor saved now, so that it can be shown where it sorts.
     int index = -1;
@@ -457,8 +457,11 @@ void CContactListPane::DeleteSelectedContact() {
     question.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     if (question.Show(text, m_window, CPane::m_instance, TRUE) == IDYES) {
         CVekPoom* poom = CVekPoom::GetInstance();
-        if (poom != nullptr) {
-            poom->DeleteContact(oid);
+        // The row goes with the contact's notice: one that stays is told.
+        if (poom != nullptr && FAILED(poom->DeleteContact(oid))) {
+            MessageBeep(MB_ICONHAND);
+            question.Show(u"The contact was not deleted: the contacts store could not be written.", m_window,
+                          CPane::m_instance, FALSE);
         }
     }
 }

@@ -278,7 +278,7 @@ int CFavoritesPane::OnLButtonUp(int x, int y) {
             ClampDragPoint(&x, &y);
             m_dragPoint = {x, y};
             if (MoveItemToCell(x, y)) {
-                SaveFavorites(-1);
+                (void)SaveFavorites(-1);  // FIXME: a failed save is not told
             }
         } else if (!wasDragging && quick) {
             OpenTileDetails();

@@ -186,7 +186,7 @@ void CFavoritesPane::ReplaceOutsideTiles(int page) {
     if (moved) {
         PlaceUnplacedItems(matrix, GetPage(page));
         if (page == m_currentPage) {
-            SaveFavorites(-1);
+            (void)SaveFavorites(-1);  // FIXME: a failed save is not told
         }
     }
 }

@@ -50,7 +50,7 @@ CFavoritesPane::~CFavoritesPane() {
     CVekPictureLoader::Instance()->CancelAll(this);
     ResetFavoritesPicker();
     if (m_personalMatrix != nullptr) {
-        SaveFavorites(-1);
+        (void)SaveFavorites(-1);  // FIXME: a failed save is not told
     }
     for (int page = 0; page < 2; ++page) {
         ClearPage(page);
@@ -173,7 +173,7 @@ void CFavoritesPane::AddFavorite() {
         tile->SetCell(-1, -1);
     }
     PlaceUnplacedItems(matrix, GetPage(page));
-    SaveFavorites(-1);
+    (void)SaveFavorites(-1);  // FIXME: a failed save is not told
     InvalidateAll();
     InvalidateRect(m_window, nullptr, FALSE);
 }
@@ -376,7 +376,7 @@ int CFavoritesPane::OnCommand(WPARAM wParam, LPARAM) {
     switch (LOWORD(wParam)) {
         case kCommandRemoveContact:
             if (RemoveItem(GetSelectedTileIndex())) {
-                SaveFavorites(-1);
+                (void)SaveFavorites(-1);  // FIXME: a failed save is not told
                 InvalidateAll();
                 InvalidateRect(m_window, nullptr, FALSE);
             }
@@ -387,7 +387,7 @@ int CFavoritesPane::OnCommand(WPARAM wParam, LPARAM) {
             if (tile != nullptr && poom != nullptr) {
                 const DWORD oid = tile->m_summary.m_oid;
                 SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
-                poom->SetPictureFromFile(oid);
+                (void)poom->SetPictureFromFile(oid);  // FIXME: a picture not stored is not told
             }
             break;
         }

@@ -39,7 +39,7 @@ class CFavoritesPane : public CPane, public IVekPictureClient {
 
     // Model.
     void LoadFavorites();
-    LONG SaveFavorites(int index);
+    [[nodiscard]] LONG SaveFavorites(int index);
     void AddFavorite();
     int RemoveItem(int index);
     int PlaceUnplacedItems(Matrix matrix, CVekVector* tiles);

@@ -57,7 +57,7 @@ LONG CFavoritesSave::Run(int steps) {
             result = RegSetValueExW(key, step.name.c_str(), 0, REG_BINARY,
                                     reinterpret_cast<const BYTE*>(&step.placement), sizeof step.placement);
         } else {
-            RegDeleteValueW(key, step.name.c_str());
+            (void)RegDeleteValueW(key, step.name.c_str());  // FIXME: a delete that fails is not counted
         }
     }
     if (key != nullptr) {

@@ -15,7 +15,7 @@ class CFavoritesSave {
 
     int GetStepCount() const { return static_cast<int>(m_steps.size()); }
     // Runs the first steps (every step for -1); the result of the last write, 0 on success.
-    LONG Run(int steps = -1);
+    [[nodiscard]] LONG Run(int steps = -1);
 
   private:
     enum StepKind { kWrite, kRemove };

@@ -163,7 +163,7 @@ void CDlgCallDetails::OnMenuCommand(int, VekListItem* item) {
                 ShowWindow(parent, SW_HIDE);
             }
             if (contacts != nullptr) {
-                contacts->NewContact(m_window, m_number);
+                (void)contacts->NewContact(m_window, m_number);  // the editor tells of its failures
             }
             if (parent != nullptr) {
                 ShowWindow(parent, SW_SHOW);

@@ -34,7 +34,7 @@ BOOL CContactCamera::Capture(HWND owner, DWORD oid) {
     BOOL taken = FALSE;
     if (SHCameraCapture(&capture) == S_OK && capture.szFile[0] != 0) {
         taken = SUCCEEDED(poom->SetPicture(oid, capture.szFile));
-        DeleteFileW(capture.szFile);
+        (void)DeleteFileW(capture.szFile);  // FIXME: deleted even when the picture was not stored
     }
     CVekString::Instance()->Free(&name);
     return taken;

@@ -197,7 +197,7 @@ void CDlgContactRingtone::SaveChoice() {
     if (m_hasRuleFile) {
         m_rules.Load();
         if (RingtoneRule* old = FindContactRule(oid)) {
-            m_rules.Remove(old);
+            (void)m_rules.Remove(old);  // FIXME: a failed save is not told
         }
         if (tone != nullptr) {
             auto* rule = new (std::nothrow) RingtoneRule{};
@@ -215,12 +215,12 @@ void CDlgContactRingtone::SaveChoice() {
         } else {
             // Without a rule the call server falls back to the contact's own tone, which "- No Ringtone -"
             // must not leave in place.
-            poom->ClearRingtone(contact);
+            (void)poom->ClearRingtone(contact);  // FIXME: as above
         }
     } else if (tone != nullptr) {
-        poom->SetRingtone(contact, tone);
+        (void)poom->SetRingtone(contact, tone);  // FIXME: as above
     } else {
-        poom->ClearRingtone(contact);
+        (void)poom->ClearRingtone(contact);  // FIXME: as above
     }
     contact->Release();
 }
