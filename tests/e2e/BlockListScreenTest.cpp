@@ -353,6 +353,29 @@ TEST_F(BlockListPortraitTest, AnEntryTheServerAddsMeanwhileIsKeptByTheNextChange
     ExpectRejected("+44 20 7946 0000");
 }
 
+// A block the post-call slider cannot save is told in words, not only with a beep.
+TEST_F(BlockListPortraitTest, APostCallBlockThatCannotBeSavedIsTold) {
+    StartCallwarden();
+    ASSERT_EQ(Handset({"call", "+44 20 7946 0000"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassPostCall", true));
+    {
+        // A folder that takes no new name: the list is written beside its file first.
+        testsupport::ImmutableFiles readOnly({Device() + "/windows"});
+        if (!readOnly.Ok())
+            GTEST_SKIP() << "the device's file system keeps no immutable flag";
+        const uint64_t from = JournalEnd();
+        ASSERT_EQ(Handset({"drag", "18", "272", "252", "272"}).code, 0);
+        EXPECT_TRUE(WaitJournalFrom(from, "beep", "16"));
+        EXPECT_NE(WaitWindow("#32770"), 0u) << "no message";
+        KeepShot("post-call-not-blocked");
+        Key("softleft");
+    }
+    EXPECT_TRUE(FileTexts().empty());
+    ExpectRings("+44 20 7946 0000");
+}
+
 // The same contact a second time: one beep, no second entry or row; "Back" returns to the main screen.
 TEST_F(BlockListPortraitTest, BlockingTheSameContactTwiceBeepsOnceAndAddsNothing) {
     StartCallwarden();
