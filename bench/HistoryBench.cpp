@@ -139,8 +139,8 @@ void BM_HistoryRefreshAfterOneMessage(benchmark::State& state) {
         const std::u16string text = u"new message " + proto::Utf8ToUtf16(std::to_string(sent++));
         pim.AddSms(proto::phone::kSmsInbox, u"+12065550999", u"", text,
                    proto::phone::UnixMsToFileTime(NowMs() + sent), false);
-        RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Messages\\SMS\\Unread", u"Count",
-                         pim.UnreadSmsCount());
+        (void)RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Messages\\SMS\\Unread", u"Count",
+                               pim.UnreadSmsCount());
         state.ResumeTiming();
         setUp.pane->OnUserMessage(WM_STATE_UNREADSMS, 0, 0);
         setUp.Paint();

@@ -135,8 +135,8 @@ struct Rig {
 
     // The phone has no call left, and the window is idle again.
     void EndCalls() {
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 0);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 0);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0);
         PumpUntil([&] { return guard.GetState() == CALL_IDLE && !IsWindowVisible(guard.GetWindow()); });
         KillTimer(guard.GetWindow(), CG_TIMER_REASSERT);
         Pump(5);
@@ -144,16 +144,16 @@ struct Rig {
 
     // One call: the phone's caller values, then the change of "Status"; the call then ends.
     bool Call(DWORD oid, double* bareUs, double* actionUs) {
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", ++callId);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 1);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"4255550100");
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Bench");
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", ++callId);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 1);
+        (void)RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"4255550100");
+        (void)RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Bench");
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
         Pump(2);
         guard.armed = true;
         bare.armed = true;
         auto start = Clock::now();
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusIncoming);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusIncoming);
         bool done = PumpUntil([&] { return !guard.armed && !bare.armed; });
         *bareUs = std::chrono::duration<double, std::micro>(bare.heard - start).count();
         *actionUs = std::chrono::duration<double, std::micro>(guard.acted - start).count();
@@ -168,27 +168,27 @@ struct Rig {
     // a call that rang alone.
     bool CallBeside(DWORD oid, double* bareUs, double* actionUs) {
         const DWORD first = ++callId;
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", first);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"2065550111");
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"First");
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", 0xFFFFFFFF);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 1);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusIncoming);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", first);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusTalking);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", first);
+        (void)RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"2065550111");
+        (void)RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"First");
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", 0xFFFFFFFF);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 1);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusIncoming);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", first);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusTalking);
         PumpUntil([&] { return guard.GetState() == CALL_CONNECTED; });
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", ++callId);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"4255550100");
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Bench");
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 2);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusTalking | kStatusIncoming);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", ++callId);
+        (void)RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"4255550100");
+        (void)RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Bench");
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 2);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusTalking | kStatusIncoming);
         Pump(20);
         // The ring bit does not change: the plain watcher hears nothing of this end.
         guard.armed = true;
         auto start = Clock::now();
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 1);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusIncoming);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", 1);
+        (void)RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusIncoming);
         bool done = PumpUntil([&] { return !guard.armed; });
         *bareUs = 0;
         *actionUs = std::chrono::duration<double, std::micro>(guard.acted - start).count();
@@ -208,7 +208,7 @@ void RunCalls(benchmark::State& state, bool blocked, bool beside = false) {
         return;
     }
     // No post-call step between the calls.
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", OPT_INCOMING_SCREEN | OPT_CHEEK_GUARD);
+    (void)RegWriteDword(kVekSettingsKey, u"GeneralOptions", OPT_INCOMING_SCREEN | OPT_CHEEK_GUARD);
     auto rig = std::make_unique<Rig>();
     if (!rig->Open()) {
         state.SkipWithError("the windows could not be made");
@@ -219,7 +219,7 @@ void RunCalls(benchmark::State& state, bool blocked, bool beside = false) {
         InitBlockListItem(item);
         item->kind = BLOCK_NUMBER;
         CVekString().Copy(item->text, u"4255550100");
-        rig->guard.GetRules().GetBlockList()->Add(item);
+        (void)rig->guard.GetRules().GetBlockList()->Add(item);
     }
     std::vector<double> bare;
     std::vector<double> action;
@@ -237,9 +237,9 @@ void RunCalls(benchmark::State& state, bool blocked, bool beside = false) {
     }
     if (blocked) {
         BlockListItem* item = rig->guard.GetRules().GetBlockList()->GetAt(0);
-        rig->guard.GetRules().GetBlockList()->Remove(item);
+        (void)rig->guard.GetRules().GetBlockList()->Remove(item);
     }
-    RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+    (void)RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
     state.counters["action_p50_us"] = Percentile(action, 0.50);
     state.counters["action_p99_us"] = Percentile(action, 0.99);
     state.counters["bare_p50_us"] = Percentile(bare, 0.50);

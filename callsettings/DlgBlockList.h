@@ -39,7 +39,7 @@ class CDlgBlockList : public CDlgSettingsBase {
     void AddContactEntry(DWORD oid);
     void RemoveSelected();
     // Adds a number entry of a kind and text; 1 when the list kept it.
-    BOOL AddNumberEntry(INT kind, LPCWSTR text);
+    [[nodiscard]] BOOL AddNumberEntry(INT kind, LPCWSTR text);
     // The sort order of the rows (the arguments are addresses of VekListItem*).
     static int CompareRows(const void* a, const void* b);
     // The entry a row carries; null without one.
@@ -61,7 +61,7 @@ class CDlgBlockList : public CDlgSettingsBase {
     // Hands a record to the list; frees it unless the list kept it. 1 when kept; a record the list could
     // not store (full, or not saved) is told to the user (told set), one it refused (already there) is
     // not.
-    BOOL AddEntry(BlockListItem* entry, BOOL* told = nullptr);
+    [[nodiscard]] BOOL AddEntry(BlockListItem* entry, BOOL* told = nullptr);
     // Reads the file again and tells the user when the list can take no more entry: 1 then.
     BOOL TellWhenFull();
     void AppendRow(BlockListItem* entry);

@@ -33,7 +33,7 @@ class CDlgCallingRules : public CDlgSettingsBase {
     // Message 1224: the rule pickers, then the new rule stored.
     void AddRule();
     // Stores a rule into the file as it is now; the row to select after (the last one).
-    int StoreRule(const CallOption* option);
+    [[nodiscard]] int StoreRule(const CallOption* option);
     // Message 1225: the selected row's rule out of the file as it is now.
     void RemoveSelected();
 

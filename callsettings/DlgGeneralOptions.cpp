@@ -1,5 +1,7 @@
 #include "callsettings/DlgGeneralOptions.h"
 
+#include <cstdio>
+
 #include "callsettings/SettingsShared.h"
 #include "callwarden/GeneralOptions.h"
 #include "callwarden/RingerControl.h"
@@ -235,15 +237,18 @@ void CDlgGeneralOptions::ApplyChoice() {
         return;
     }
     const DWORD stored = m_flags;
+    BOOL saved = TRUE;
     if (row == kRowProfile) {
-        m_profile.Set(static_cast<int>(choice->value));
+        // On a failure the profile keeps what is stored, and its row shows that.
+        saved = SUCCEEDED(m_profile.Set(static_cast<int>(choice->value))) && Save(stored);
     } else {
         m_flags &= ~GetRowBit(row);
         if (choice->value != 0) {
             m_flags |= GetRowBit(row);
         }
+        saved = Save(stored);
     }
-    if (!Save()) {
+    if (!saved) {
         // The rows show what is stored, and the phone's ring tone stays with whoever has it.
         m_flags = stored;
         InvalidateRect(m_window, nullptr, FALSE);
@@ -254,17 +259,24 @@ void CDlgGeneralOptions::ApplyChoice() {
     InvalidateRect(m_window, nullptr, FALSE);
 }
 
-BOOL CDlgGeneralOptions::Save() {
+BOOL CDlgGeneralOptions::Save(DWORD stored) {
     if (FAILED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", m_flags))) {
         return 0;
     }
-    CRingerControl ringer;
-    if (m_flags & OPT_RINGTONE_HANDLING) {
-        ringer.TakeOver();
-        ringer.CreateSoundCategory();
-    } else {
-        ringer.GiveBack();
-        ringer.DeleteSoundCategory();
+    if (ApplyRingtoneHandling(m_flags)) {
+        return 1;
     }
-    return 1;
+    // The ring tone could not follow the option: the option goes back to what the phone still does.
+    if (FAILED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", stored)) || !ApplyRingtoneHandling(stored)) {
+        std::fprintf(stderr, "the general options could not be put back\n");
+    }
+    return 0;
+}
+
+BOOL CDlgGeneralOptions::ApplyRingtoneHandling(DWORD flags) {
+    CRingerControl ringer;
+    if (flags & OPT_RINGTONE_HANDLING) {
+        return ringer.TakeOver() & ringer.CreateSoundCategory();
+    }
+    return ringer.GiveBack() & ringer.DeleteSoundCategory();
 }

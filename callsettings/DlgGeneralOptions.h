@@ -38,7 +38,10 @@ class CDlgGeneralOptions : public CDlgSettingsBase {
     void ShowChoices();
     void ApplyChoice();
     // Writes the options and hands the phone's ring tone over or back; 0 when they could not be written.
-    BOOL Save();
+    // Stores the options; 0 when they, or the ring tone handling they ask for, could not be stored,
+    // and then the options stored are those given (what was stored before).
+    [[nodiscard]] BOOL Save(DWORD stored);
+    [[nodiscard]] static BOOL ApplyRingtoneHandling(DWORD flags);
     static void GetRowLabel(int row, LPWSTR out, int chars);
     // The bit of "GeneralOptions" a switch row shows; 0 for another row.
     static DWORD GetRowBit(int row);

@@ -1,5 +1,7 @@
 #include "callsettings/DlgRingtones.h"
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <new>
 
@@ -24,6 +26,8 @@ constexpr int kTypeChars = 32;
 const WCHAR kHandlingQuestion[] =
     u"Vuzez Ostrel is not currently set to handle ringtone playback.  Would you like to set Vuzez Ostrel "
     u"to handle ringtones right now?";
+const WCHAR kHandlingNotStored[] =
+    u"Ring tone handling was not switched on: the device's settings could not be written.";
 
 const LPCWSTR kCaptions[CDlgRingtones::kButtonCount] = {u"Add", u"Edit", u"Remove"};
 const UINT kMessages[CDlgRingtones::kButtonCount] = {CDlgRingtones::kAddMessage, CDlgRingtones::kEditMessage,
@@ -172,8 +176,9 @@ void CDlgRingtones::FillList() {
             FreeListRowData(data);
         }
     }
-    if (changed) {
-        m_rules.Save(TRUE);
+    // The rows show the contacts' own ring tones, which ring whatever the file says.
+    if (changed && !m_rules.Save(TRUE)) {
+        std::fprintf(stderr, "the ring tone rules could not follow their contacts\n");
     }
     const VekListItem* first = list.GetItem(0);
     if (first != nullptr) {
@@ -233,8 +238,10 @@ void CDlgRingtones::EnsureRingtoneHandling() {
     CDlgMessage question;
     CSettingsShared& shared = CSettingsShared::Get();
     question.Init(&shared.m_backBuffer, &shared.m_chrome, TRUE, TRUE);
-    if (question.Show(kHandlingQuestion, m_window, m_instance, TRUE) == kEndYes) {
-        RegWriteDword(kVekSettingsKey, u"GeneralOptions", options | OPT_RINGTONE_HANDLING);
+    if (question.Show(kHandlingQuestion, m_window, m_instance, TRUE) == kEndYes &&
+        FAILED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", options | OPT_RINGTONE_HANDLING))) {
+        MessageBeep(MB_ICONHAND);
+        ShowMessage(kHandlingNotStored);
     }
 }
 
@@ -250,7 +257,7 @@ void CDlgRingtones::AddRule() {
     }
     CDlgAddRingtone editor;
     if (editor.DoModal(m_window, m_instance, FALSE) == kEndOk) {
-        StoreNewRule(editor.GetRule());
+        (void)StoreNewRule(editor.GetRule());  // a rule not stored is told there
     }
     FillList();
 }
@@ -265,7 +272,7 @@ void CDlgRingtones::EditSelected() {
     CDlgAddRingtone editor;
     editor.SetRule(&original);
     if (editor.DoModal(m_window, m_instance, FALSE) == kEndOk) {
-        StoreEditedRule(original, editor.GetRule());
+        (void)StoreEditedRule(original, editor.GetRule());  // told there
     }
     FillList();
 }
@@ -277,7 +284,7 @@ void CDlgRingtones::RemoveSelected() {
         return;
     }
     const RingtoneRule rule = *selected;
-    RemoveRule(rule);
+    (void)RemoveRule(rule);  // told there
     FillList();
     InvalidateRect(m_window, nullptr, FALSE);
 }
@@ -332,13 +339,15 @@ BOOL CDlgRingtones::StoreEditedRule(RingtoneRule original, RingtoneRule edited) 
     if (!saved) {
         TellNotStored(FALSE, GetLastError(), kRingtoneRuleListPath);
     }
-    if (saved && target->kind == RULE_CONTACT && IsRealContact(target->oid)) {
-        CVekPoom* contacts = CVekPoom::GetInstance();
-        IContact* contact = contacts != nullptr ? contacts->GetContact(target->oid) : nullptr;
-        if (contact != nullptr) {
-            contacts->SetRingtone(contact, &target->sound);
-            contact->Release();
+    if (saved && !CRingtoneRuleList::SetContactRingtone(target, &target->sound)) {
+        // The contact rings with its own ring tone, so the rule goes back to the one it had.
+        const DWORD error = GetLastError();
+        *target = original;
+        if (!m_rules.Save(TRUE)) {
+            std::fprintf(stderr, "an edited ring tone rule its contact refused stays in the list file\n");
         }
+        TellNotStored(FALSE, error, kRingtoneRuleListPath);
+        return FALSE;
     }
     return saved;
 }

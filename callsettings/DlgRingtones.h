@@ -39,9 +39,9 @@ class CDlgRingtones : public CDlgSettingsBase {
     // The changes themselves, each made on the file as it is now (another program may have written it
     // since the rows were filled); the rows are filled again after each. The rules come as copies: the
     // list they were taken from is read anew.
-    BOOL StoreNewRule(RingtoneRule rule);
-    BOOL StoreEditedRule(RingtoneRule original, RingtoneRule edited);
-    BOOL RemoveRule(RingtoneRule rule);
+    [[nodiscard]] BOOL StoreNewRule(RingtoneRule rule);
+    [[nodiscard]] BOOL StoreEditedRule(RingtoneRule original, RingtoneRule edited);
+    [[nodiscard]] BOOL RemoveRule(RingtoneRule rule);
 
     // The rule of the selected row; null without one.
     RingtoneRule* GetSelectedRule() const;

@@ -25,9 +25,31 @@ LPCWSTR GetListFullText() {
 
 void FormatNotSavedText(DWORD error, LPCWSTR path, LPWSTR out, int chars) {
     CVekString* string = CVekString::Instance();
+    LPCWSTR why = nullptr;
     switch (error) {
         case ERROR_DISK_FULL:
-            string->Copy(out, chars, u"The change was not saved: the device's store is full.");
+            why = u"the device's store is full, so %s could not be written.";
+            break;
+        case ERROR_ACCESS_DENIED:
+            why = u"%s, or its folder, is read-only.";
+            break;
+        case ERROR_WRITE_FAULT:
+            why = u"the device's store refused to write %s.";
+            break;
+        case ERROR_SHARING_VIOLATION:
+            why = u"%s is in use by another program.";
+            break;
+        case ERROR_PATH_NOT_FOUND:
+            why = u"the folder of %s is missing.";
+            break;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            why = u"the device ran out of memory while writing %s.";
+            break;
+        case ERROR_BADDB:
+        case ERROR_CANTOPEN:
+            // The list file was written and put back: its change could not be announced.
+            why = u"the device's settings could not be written, so %s was left as it was.";
             break;
         case ERROR_DIR_NOT_EMPTY:
             // The list is written beside its file first; a folder of that name is not the program's to
@@ -40,11 +62,13 @@ void FormatNotSavedText(DWORD error, LPCWSTR path, LPWSTR out, int chars) {
                                u"The change was not saved: a folder named %s.new in %s stands where the list "
                                u"is written. Remove it, then try again.",
                                FileName(path), folder);
-                break;
+                return;
             }
         default:
-            string->Format(out, chars, u"The change was not saved: %s could not be written (error %u).",
-                           FileName(path), static_cast<unsigned>(error));
+            why = u"%s could not be written.";
             break;
     }
+    WCHAR reason[kNotStoredChars] = {};
+    string->Format(reason, kNotStoredChars, why, FileName(path));
+    string->Format(out, chars, u"The change was not saved: %s", reason);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "callwarden/BlockListOrder.h"
+#include "common/data/VekListSave.h"
 #include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
 
@@ -93,11 +94,8 @@ BOOL CBlockList::LoadFromMemory(const BYTE* data, DWORD size) {
 }
 
 BOOL CBlockList::Save() {
-    if (!CVekRecordFile::Write(kBlockListPath, m_items.m_items, m_items.m_count, sizeof(BlockListItem))) {
-        return 0;
-    }
-    BumpBlocklistCounter();
-    return 1;
+    return CVekListSave::Run(kBlockListPath, m_items.m_items, m_items.m_count, sizeof(BlockListItem),
+                             kBlocklistCounter);
 }
 
 BlockListItem* CBlockList::FindByText(LPCWSTR text) const {
@@ -294,6 +292,6 @@ void CBlockList::DigitsOnly(LPWSTR dst, int dstChars, LPCWSTR src) {
     dst[n] = 0;
 }
 
-void BumpBlocklistCounter() {
-    BumpChangeCounter(u"Blocklistchanged");
+HRESULT BumpBlocklistCounter() {
+    return BumpChangeCounter(kBlocklistCounter);
 }

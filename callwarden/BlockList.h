@@ -19,6 +19,8 @@
 #include "common/data/VekVector.h"
 
 inline constexpr const WCHAR* kBlockListPath = u"\\windows\\kest_blocklist.dat";
+// The change counter, under the suite's settings key, that tells Callwarden to reload the list.
+inline constexpr const WCHAR* kBlocklistCounter = u"Blocklistchanged";
 
 class CBlockList {
   public:
@@ -31,7 +33,7 @@ class CBlockList {
     BOOL Load();
     // The records of a file's bytes, sorted in as Load does; 0 when the bytes are not whole records.
     BOOL LoadFromMemory(const BYTE* data, DWORD size);
-    BOOL Save();
+    [[nodiscard]] BOOL Save();
 
     BlockListItem* FindByText(LPCWSTR text) const;
     BlockListItem* FindByOid(INT oid) const;
@@ -40,9 +42,9 @@ class CBlockList {
     BlockListItem* FindSame(const BlockListItem* item) const;
     // Takes the record over when it returns 1; on 0 (refused, or not saved) the record stays with the
     // caller.
-    BOOL Add(BlockListItem* item);
+    [[nodiscard]] BOOL Add(BlockListItem* item);
     // 0 and the record kept when the list could not be saved without it.
-    BOOL Remove(BlockListItem* item);
+    [[nodiscard]] BOOL Remove(BlockListItem* item);
     // Whether the list holds as many records as a load reads: Add refuses another.
     BOOL IsFull() const;
     BOOL Matches(const CallerInfo* caller) const;
@@ -72,4 +74,4 @@ class CBlockList {
     std::vector<size_t> m_prefixLengths;  // ascending, each once
 };
 
-void BumpBlocklistCounter();
+[[nodiscard]] HRESULT BumpBlocklistCounter();

@@ -5,6 +5,7 @@
 
 #include "callwarden/CallerState.h"
 #include "common/data/ReadWholeText.h"
+#include "common/data/VekListSave.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
@@ -270,13 +271,10 @@ BOOL CCallOptionList::Remove(CallOption* option) {
 }
 
 BOOL CCallOptionList::Save() {
-    if (!CVekRecordFile::Write(kCallOptionListPath, m_items.m_items, m_items.m_count, sizeof(CallOption))) {
-        return 0;
-    }
-    BumpCallOptionCounter();
-    return 1;
+    return CVekListSave::Run(kCallOptionListPath, m_items.m_items, m_items.m_count, sizeof(CallOption),
+                             kCallOptionCounter);
 }
 
-void BumpCallOptionCounter() {
-    BumpChangeCounter(u"Ringruleschanged");
+HRESULT BumpCallOptionCounter() {
+    return BumpChangeCounter(kCallOptionCounter);
 }

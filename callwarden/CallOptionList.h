@@ -18,6 +18,7 @@
 #include "common/data/VekVector.h"
 
 inline constexpr const WCHAR* kCallOptionListPath = u"\\windows\\kest_calloptionlist.dat";
+inline constexpr const WCHAR* kCallOptionCounter = u"Ringruleschanged";
 
 class CCallOptionList {
   public:
@@ -42,11 +43,11 @@ class CCallOptionList {
     bool ReadCategories(const CallerInfo* caller, std::vector<WCHAR>* categories) const;
     static BOOL IsInHourWindow(int hour, const CallOption* option);
 
-    BOOL Add(const CallOption* option);
-    BOOL InsertByKind(CallOption* option);
-    BOOL InsertAt(CallOption* option, int index);
-    BOOL Remove(CallOption* option);
-    BOOL Save();
+    [[nodiscard]] BOOL Add(const CallOption* option);
+    [[nodiscard]] BOOL InsertByKind(CallOption* option);
+    [[nodiscard]] BOOL InsertAt(CallOption* option, int index);
+    [[nodiscard]] BOOL Remove(CallOption* option);
+    [[nodiscard]] BOOL Save();
     // Whether the list holds as many records as a load reads: adding refuses another.
     BOOL IsFull() const;
 
@@ -61,4 +62,4 @@ class CCallOptionList {
     CategoryReader m_categoryReader;
 };
 
-void BumpCallOptionCounter();
+[[nodiscard]] HRESULT BumpCallOptionCounter();

@@ -1,5 +1,7 @@
 #include "callwarden/CallRules.h"
 
+#include <cstdio>
+
 #include "callwarden/CallServerMessages.h"
 #include "callwarden/GeneralOptions.h"
 #include "callwarden/VekTapi.h"
@@ -12,18 +14,17 @@ CCallRules::CCallRules() : m_string(CVekString::Instance()), m_caller() {
 }
 
 CCallRules::~CCallRules() {
-    if (IsRingtoneHandlingEnabled()) {
-        m_ringer.GiveBack();
+    if (IsRingtoneHandlingEnabled() && !m_ringer.GiveBack()) {
+        std::fprintf(stderr, "the phone's ring tone could not be given back\n");
     }
 }
 
 void CCallRules::ApplyRingtoneHandling() {
-    if (IsRingtoneHandlingEnabled()) {
-        m_ringer.TakeOver();
-        m_ringer.CreateSoundCategory();
-    } else {
-        m_ringer.GiveBack();
-        m_ringer.DeleteSoundCategory();
+    // Nobody to tell at a start: the ring tone is handled as far as the registry let it be.
+    const int stored = IsRingtoneHandlingEnabled() ? m_ringer.TakeOver() & m_ringer.CreateSoundCategory()
+                                                   : m_ringer.GiveBack() & m_ringer.DeleteSoundCategory();
+    if (!stored) {
+        std::fprintf(stderr, "the ring tone handling could not be stored in full\n");
     }
 }
 

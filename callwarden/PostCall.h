@@ -64,6 +64,8 @@ class CPostCall : public CVekDlg {
   public:
     static constexpr UINT kAutoHideMs = 20000;
     static constexpr UINT kFullScreenMs = 350;
+    static constexpr const WCHAR* kNotBlockedText =
+        u"The caller was not blocked: the block list could not be saved.";
 
     CPostCall();
     ~CPostCall() override;
@@ -102,6 +104,8 @@ class CPostCall : public CVekDlg {
     int ShowSmsResponses();
     int SendSms(LPCWSTR body);
     int AddToContacts();
+    // The block the slider asked for could not be saved: the caller is told, and the slider stays off.
+    void TellNotBlocked();
     int ShowDetails();
 
     // Number tests.

@@ -206,7 +206,8 @@ int CPostCall::AddToContacts() {
     Hide();
     CVekPoom* contacts = CVekPoom::GetInstance();
     if (contacts != nullptr) {
-        contacts->NewContact(m_window, m_number);
+        // The editor tells of a contact it could not store; the window is gone either way.
+        (void)contacts->NewContact(m_window, m_number);
     }
     return 1;
 }

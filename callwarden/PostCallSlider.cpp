@@ -7,6 +7,7 @@
 #include "common/data/VekHelpers.h"
 #include "common/data/VekPoom.h"
 #include "common/gfx/VekDraw.h"
+#include "common/ui/DlgMessage.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ int CPostCall::BlockCaller() {
         }
         if (contact == nullptr || !m_blockList->Add(item)) {
             if (contact != nullptr && m_blockList->FindSame(item) == nullptr) {
-                MessageBeep(MB_ICONHAND);  // not saved
+                TellNotBlocked();
             }
             delete item;
             return 0;
@@ -158,7 +159,7 @@ int CPostCall::BlockCaller() {
             const bool listed = m_blockList->FindSame(item) != nullptr;
             delete item;
             if (!listed) {
-                MessageBeep(MB_ICONHAND);
+                TellNotBlocked();
                 return 0;
             }
         }
@@ -166,6 +167,16 @@ int CPostCall::BlockCaller() {
     SetBlocked(TRUE);
     Invalidate(m_sliderTrackRect);
     return 1;
+}
+
+void CPostCall::TellNotBlocked() {
+    MessageBeep(MB_ICONHAND);
+    // The window would hide under the message and take it along.
+    KillTimer(m_window, PC_TIMER_AUTO_HIDE);
+    CDlgMessage message;
+    message.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+    message.Show(kNotBlockedText, m_window, m_instance, FALSE);
+    RestartAutoHide();
 }
 
 int CPostCall::UnblockCaller() {

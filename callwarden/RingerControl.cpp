@@ -1,11 +1,20 @@
 #include "callwarden/RingerControl.h"
 
+#include <cstdio>
+
 #include "callwarden/VuzezProfile.h"
 #include "common/data/PhoneRingTone.h"
 #include "common/data/RingtoneRuleList.h"
 #include "common/data/VekRegistry.h"
 
 namespace {
+
+// A call rings whatever the registry takes: a sound setting it refused is only noted.
+void NoteUnstored(HRESULT result, const char* what) {
+    if (FAILED(result)) {
+        std::fprintf(stderr, "%s could not be stored; the call rings all the same\n", what);
+    }
+}
 
 const WCHAR kSoundsKey[] = u"ControlPanel\\Sounds\\";
 const WCHAR kPhoneRingTone[] = u"RingTone0";
@@ -101,6 +110,12 @@ int CRingerControl::WriteSoundValue(HKEY key, LPCWSTR value, LPCWSTR text) {
     return RegSetValueExW(key, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes) == ERROR_SUCCESS;
 }
 
+int CRingerControl::CloseWritten(HKEY key, int stored) {
+    const LONG flushed = RegFlushKey(key);
+    RegCloseKey(key);
+    return stored && flushed == ERROR_SUCCESS;
+}
+
 int CRingerControl::GetCurrentRingTone(LPWSTR buffer) {
     if (buffer == nullptr) {
         return 0;
@@ -125,21 +140,20 @@ int CRingerControl::TakeOver() {
     WCHAR backup[kRingToneChars] = {};
     bool haveScript = ReadSoundValue(key, u"Script", script) != 0;
     bool takenOver = haveScript && m_string->Compare(script, kBareScript) == 0;
+    int stored = 1;
     if (haveScript && (!takenOver || !ReadSoundValue(key, kScriptBackup, backup))) {
-        WriteSoundValue(key, kScriptBackup, script[0] == 0 || takenOver ? kPlainRing : script);
+        stored &= WriteSoundValue(key, kScriptBackup, script[0] == 0 || takenOver ? kPlainRing : script);
     }
     WCHAR sound[kRingToneChars] = {};
     if (ReadSoundValue(key, u"Sound", sound) && (!takenOver || !ReadSoundValue(key, kSoundBackup, backup))) {
         if (IsRealSound(sound)) {
-            WriteSoundValue(key, kSoundBackup, sound);
+            stored &= WriteSoundValue(key, kSoundBackup, sound);
         } else if (!ReadSoundValue(key, kSoundBackup, backup) && GetCurrentRingTone(backup)) {
-            WriteSoundValue(key, kSoundBackup, backup);
+            stored &= WriteSoundValue(key, kSoundBackup, backup);
         }
     }
-    WriteSoundValue(key, u"Script", kBareScript);
-    RegFlushKey(key);
-    RegCloseKey(key);
-    return 1;
+    stored &= WriteSoundValue(key, u"Script", kBareScript);
+    return CloseWritten(key, stored);
 }
 
 int CRingerControl::GiveBack() {
@@ -159,9 +173,8 @@ int CRingerControl::GiveBack() {
     WCHAR value[kRingToneChars] = {};
     if (ReadSoundValue(key, kScriptBackup, value)) {
         bool bare = value[0] == 0 || m_string->Compare(value, kBareScript) == 0;
-        WriteSoundValue(key, u"Script", bare ? kPlainRing : value);
+        return CloseWritten(key, WriteSoundValue(key, u"Script", bare ? kPlainRing : value));
     }
-    RegFlushKey(key);
     RegCloseKey(key);
     return 1;
 }
@@ -171,15 +184,12 @@ int CRingerControl::CreateSoundCategory() {
     if (key == nullptr) {
         return 0;
     }
-    WriteSoundValue(key, u"Category", u"Ring");
-    RegFlushKey(key);
-    RegCloseKey(key);
-    return 1;
+    return CloseWritten(key, WriteSoundValue(key, u"Category", u"Ring"));
 }
 
 int CRingerControl::DeleteSoundCategory() {
-    RegDeleteKeyTree(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest");
-    return 1;
+    const LONG result = RegDeleteKeyTree(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest");
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
 void CRingerControl::Remember(CVuzezProfile* profile) {
@@ -189,18 +199,19 @@ void CRingerControl::Remember(CVuzezProfile* profile) {
 
 int CRingerControl::WriteCategory(HKEY key, LPCWSTR soundPath, int ringType, BOOL keepSound, BOOL silent,
                                   BOOL withPrefix) {
+    int stored = 1;
     if (ringType == RING_VIBRATE) {
-        WriteSoundValue(key, u"Sound", kVibrateSound);
+        stored &= WriteSoundValue(key, u"Sound", kVibrateSound);
     } else if (ringType == RING_NONE) {
-        WriteSoundValue(key, u"Sound", kNoSound);
+        stored &= WriteSoundValue(key, u"Sound", kNoSound);
     } else if (!keepSound && soundPath != nullptr) {
-        WriteSoundValue(key, u"Sound", soundPath);
+        stored &= WriteSoundValue(key, u"Sound", soundPath);
     }
     WCHAR script[64] = {};
     BuildScript(ringType, silent, withPrefix, script, 64);
-    WriteSoundValue(key, u"Script", script);
-    RegFlushKey(key);
-    RegCloseKey(key);
+    stored &= WriteSoundValue(key, u"Script", script);
+    // A call rings all the same, with what the category held before.
+    NoteUnstored(CloseWritten(key, stored) ? S_OK : E_FAIL, "the ring category");
     m_start(kOwnCategory, 0);
     m_sounding = TRUE;
     return 1;
@@ -217,13 +228,13 @@ int CRingerControl::StartRing(CVuzezProfile* profile, LPCWSTR soundPath, int rin
         int current = profile->GetProfile(FALSE);
         if (current == PROFILE_VIBRATE) {
             Remember(profile);
-            profile->SetSoundsOnly(PROFILE_NORMAL);
+            NoteUnstored(profile->SetSoundsOnly(PROFILE_NORMAL), "the ring profile");
             ringType = RING_VIBRATE;
         }
         if (current == PROFILE_NORMAL) {
-            profile->SetRingLevel(3);
+            NoteUnstored(profile->SetRingLevel(3), "the ring level");
         } else if (current == PROFILE_LOUD) {
-            profile->SetRingLevel(5);
+            NoteUnstored(profile->SetRingLevel(5), "the ring level");
         } else if (current >= PROFILE_SILENT && current <= PROFILE_SILENT_3H) {
             ringType = RING_NONE;
         }
@@ -250,7 +261,7 @@ int CRingerControl::StopRing() {
     m_stop(kOwnCategory);
     m_sounding = FALSE;
     if (m_restoreProfile != kNoProfileToRestore && m_restoreOn != nullptr) {
-        m_restoreOn->SetSoundsOnly(m_restoreProfile);
+        NoteUnstored(m_restoreOn->SetSoundsOnly(m_restoreProfile), "the profile after the ring");
     }
     m_restoreProfile = kNoProfileToRestore;
     m_restoreOn = nullptr;
@@ -266,7 +277,7 @@ int CRingerControl::PlayPreview(CVuzezProfile* profile, LPCWSTR soundPath, int r
         return 0;
     }
     Remember(profile);
-    profile->SetSoundsOnly(PROFILE_NORMAL);
+    NoteUnstored(profile->SetSoundsOnly(PROFILE_NORMAL), "the preview's profile");
     bool keepSound = soundPath == nullptr || soundPath[0] == 0;
     return WriteCategory(key, soundPath, ringType, keepSound, FALSE, withPrefix);
 }

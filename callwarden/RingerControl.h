@@ -26,16 +26,19 @@ class CRingerControl {
 
     int StartRing(CVuzezProfile* profile, LPCWSTR soundPath, int ringType, int ringerOff, int silent);
     int StopRing();
-    int TakeOver();
-    int GiveBack();
-    int CreateSoundCategory();
-    int DeleteSoundCategory();
+    // 1 when every value was stored (or, for GiveBack, nothing was taken over).
+    [[nodiscard]] int TakeOver();
+    [[nodiscard]] int GiveBack();
+    [[nodiscard]] int CreateSoundCategory();
+    [[nodiscard]] int DeleteSoundCategory();
     int GetCurrentRingTone(LPWSTR buffer);
     int PlayPreview(CVuzezProfile* profile, LPCWSTR soundPath, int ringType, BOOL withPrefix);
 
     HKEY OpenSoundKey(LPCWSTR name, BOOL create);
     int ReadSoundValue(HKEY key, LPCWSTR value, LPWSTR buffer);
-    int WriteSoundValue(HKEY key, LPCWSTR value, LPCWSTR text);
+    [[nodiscard]] int WriteSoundValue(HKEY key, LPCWSTR value, LPCWSTR text);
+    // Flushes and closes the key: 1 when stored is and the flush stored it.
+    [[nodiscard]] static int CloseWritten(HKEY key, int stored);
 
     // The ring script for a ring type ("f15" and the pattern, or its silent variant).
     static void BuildScript(int ringType, BOOL silent, BOOL withPrefix, LPWSTR buffer, int chars);
@@ -45,8 +48,8 @@ class CRingerControl {
     typedef HRESULT (*StopExport)(LPCWSTR category);
 
     void Remember(CVuzezProfile* profile);
-    int WriteCategory(HKEY key, LPCWSTR soundPath, int ringType, BOOL keepSound, BOOL silent,
-                      BOOL withPrefix);
+    [[nodiscard]] int WriteCategory(HKEY key, LPCWSTR soundPath, int ringType, BOOL keepSound, BOOL silent,
+                                    BOOL withPrefix);
 
     CVekString* m_string;
     HMODULE m_library;

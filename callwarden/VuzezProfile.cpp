@@ -1,5 +1,7 @@
 #include "callwarden/VuzezProfile.h"
 
+#include <cstdio>
+
 #include "callwarden/CallServerMessages.h"
 #include "callwarden/VekTapi.h"
 #include "common/data/VekHelpers.h"
@@ -41,67 +43,83 @@ void CVuzezProfile::Load() {
     if (SUCCEEDED(RegReadBinary(kVekSettingsKey, u"EndSilent", &endSilent, sizeof(endSilent)))) {
         m_endSilent = endSilent;
     }
-    if (SyncWithSystem()) {
-        Save();
+    // What the phone's sounds say is the profile, stored or not.
+    if (SyncWithSystem() && FAILED(Save())) {
+        std::fprintf(stderr, "the profile the phone's sounds show could not be stored\n");
     }
 }
 
-void CVuzezProfile::Save() {
-    RegWriteDword(kVekSettingsKey, u"VuzezProfile", static_cast<DWORD>(m_profile));
-    RegRemoveValue(kVekSettingsKey, u"EndSilent");
+HRESULT CVuzezProfile::Save() {
+    HRESULT result = RegWriteDword(kVekSettingsKey, u"VuzezProfile", static_cast<DWORD>(m_profile));
+    if (FAILED(result)) {
+        return result;
+    }
     if (IsTimedSilence(m_profile)) {
-        RegWriteBinary(kVekSettingsKey, u"EndSilent", &m_endSilent, sizeof(m_endSilent));
+        return RegWriteBinary(kVekSettingsKey, u"EndSilent", &m_endSilent, sizeof(m_endSilent));
     }
+    result = RegRemoveValue(kVekSettingsKey, u"EndSilent");
+    return SUCCEEDED(result) || GetLastError() == ERROR_FILE_NOT_FOUND ? S_OK : result;
 }
 
-void CVuzezProfile::ApplySounds(int profile) {
+HRESULT CVuzezProfile::ApplySounds(int profile) {
+    const auto both = [](HRESULT first, HRESULT second) { return FAILED(first) ? first : second; };
     switch (profile) {
         case PROFILE_NORMAL:
         case PROFILE_AIRPLANE:
-            SetRingLevel(3);
-            SetRingSound(nullptr);
-            break;
+            return both(SetRingLevel(3), SetRingSound(nullptr));
         case PROFILE_LOUD:
-            SetRingLevel(5);
-            SetRingSound(nullptr);
-            break;
+            return both(SetRingLevel(5), SetRingSound(nullptr));
         case PROFILE_VIBRATE:
-            SetRingLevel(0);
-            SetRingSound(kVibrate);
-            break;
+            return both(SetRingLevel(0), SetRingSound(kVibrate));
         case PROFILE_SILENT:
         case PROFILE_SILENT_1H:
         case PROFILE_SILENT_2H:
         case PROFILE_SILENT_3H:
-            SetRingLevel(0);
-            SetRingSound(kNone);
-            break;
+            return both(SetRingLevel(0), SetRingSound(kNone));
         default:
-            break;
+            return S_OK;
     }
 }
 
-void CVuzezProfile::SetSoundsOnly(int profile) {
+HRESULT CVuzezProfile::SetSoundsOnly(int profile) {
     m_profile = profile;
-    ApplySounds(profile);
-    Save();
+    const HRESULT sounds = ApplySounds(profile);
+    const HRESULT saved = Save();
+    return FAILED(sounds) ? sounds : saved;
 }
 
-void CVuzezProfile::Set(int profile) {
+HRESULT CVuzezProfile::Set(int profile) {
     bool radioMustReturn = m_profile == PROFILE_AIRPLANE || IsRadioOff();
+    const int oldProfile = m_profile;
+    const SYSTEMTIME oldEnd = m_endSilent;
     m_profile = profile;
     if (IsTimedSilence(profile)) {
         SecondsToSystemTime(static_cast<LONG>(NowInSeconds() + GetSilentSeconds(profile)), &m_endSilent);
     }
     // Stored before the sounds change: the server re-reads the profile when they do, and a stale one
     // would make it take the new sounds for plain silence and store that over the timed one.
-    Save();
-    ApplySounds(profile);
+    HRESULT result = Save();
+    if (SUCCEEDED(result)) {
+        result = ApplySounds(profile);
+    }
+    if (FAILED(result)) {
+        // The profile stays the one stored, with the sounds it had, as far as the store lets them be.
+        const DWORD error = GetLastError();
+        m_profile = oldProfile;
+        m_endSilent = oldEnd;
+        if (FAILED(Save()) || FAILED(ApplySounds(oldProfile))) {
+            std::fprintf(stderr, "the profile could not be put back\n");
+        }
+        Load();
+        SetLastError(error);
+        return result;
+    }
     if (profile == PROFILE_AIRPLANE) {
         SwitchRadio(TRUE);
     } else if (radioMustReturn) {
         SwitchRadio(FALSE);
     }
+    return S_OK;
 }
 
 void CVuzezProfile::SwitchRadio(BOOL off) {
@@ -122,12 +140,18 @@ int CVuzezProfile::GetProfile(BOOL sync) {
         // An end that is no date is damage: the silence ends as if its time had passed rather than keep
         // the phone silent without an end.
         if (SystemTimeToSeconds(m_endSilent, &end) != 0 || static_cast<LONGLONG>(end) < now) {
-            Set(PROFILE_NORMAL);
+            // The silence is over whatever the store takes.
+            if (FAILED(Set(PROFILE_NORMAL))) {
+                std::fprintf(stderr, "the end of a timed silence could not be stored\n");
+                m_profile = PROFILE_NORMAL;
+            }
         } else if (static_cast<LONGLONG>(end) > latest) {
             // Further off than the silence lasts: the clock was set back, the time zone moved west, or
             // the end is damaged. The silence the user chose goes on, for no longer than its length.
             SecondsToSystemTime(static_cast<LONG>(latest), &m_endSilent);
-            Save();
+            if (FAILED(Save())) {
+                std::fprintf(stderr, "the end of a timed silence could not be stored\n");
+            }
         }
     }
     return m_profile;
@@ -203,14 +227,16 @@ DWORD CVuzezProfile::VolumeForLevel(int level) {
     return kVolumes[level >= 5 ? 5 : level];
 }
 
-void CVuzezProfile::SetRingLevel(int level) {
+HRESULT CVuzezProfile::SetRingLevel(int level) {
     if (level > 5) {
         level = 5;
     }
-    RegWriteDword(kRingCategory, u"InitVol", static_cast<DWORD>(level));
+    HRESULT result = RegWriteDword(kRingCategory, u"InitVol", static_cast<DWORD>(level));
     DWORD volume = VolumeForLevel(level);
-    RegWriteDword(kVolume, u"Volume", volume);
-    RegWriteDword(kVolume, u"Ringer", volume);
+    if (SUCCEEDED(result)) {
+        result = RegWriteDword(kVolume, u"Volume", volume);
+    }
+    return SUCCEEDED(result) ? RegWriteDword(kVolume, u"Ringer", volume) : result;
 }
 
 int CVuzezProfile::GetRingSound(LPWSTR buffer, int chars) {
@@ -221,24 +247,28 @@ int CVuzezProfile::GetSavedSound(LPWSTR buffer, int chars) {
     return SUCCEEDED(RegReadString(kRingTone, u"SavedSound", buffer, chars)) ? 1 : 0;
 }
 
-void CVuzezProfile::SetRingSound(LPCWSTR sound) {
+HRESULT CVuzezProfile::SetRingSound(LPCWSTR sound) {
     WCHAR current[kSoundChars] = {};
     if (!GetRingSound(current)) {
-        return;
+        return S_OK;
     }
     if (sound != nullptr) {
+        // The user's own sound is kept aside before a marker takes its place, or it would be lost.
         if (!IsMarker(m_string, current)) {
-            RegWriteString(kRingTone, u"SavedSound", current);
+            const HRESULT kept = RegWriteString(kRingTone, u"SavedSound", current);
+            if (FAILED(kept)) {
+                return kept;
+            }
         }
-        RegWriteString(kRingTone, u"Sound", sound);
-        return;
+        return RegWriteString(kRingTone, u"Sound", sound);
     }
     if (IsMarker(m_string, current)) {
         WCHAR saved[kSoundChars] = {};
         if (GetSavedSound(saved)) {
-            RegWriteString(kRingTone, u"Sound", saved);
+            return RegWriteString(kRingTone, u"Sound", saved);
         }
     }
+    return S_OK;
 }
 
 BOOL CVuzezProfile::IsRadioOff() {

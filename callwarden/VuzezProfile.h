@@ -30,21 +30,22 @@ class CVuzezProfile {
     ~CVuzezProfile() = default;
 
     void Load();
-    void Save();
-    void Set(int profile);
+    [[nodiscard]] HRESULT Save();
+    // On a failure the profile (and its sounds) stay as stored, and the last error says why.
+    [[nodiscard]] HRESULT Set(int profile);
     // The ring level and sound of a profile, and the profile saved, with the radio and a timed silence's
     // end left as they are: a ring or a preview switches this way and back without side effects.
-    void SetSoundsOnly(int profile);
+    [[nodiscard]] HRESULT SetSoundsOnly(int profile);
     int GetProfile(BOOL sync);
     void ApplyToRingFlags(int* flags);
     // Derives the profile from the platform's settings; true when the profile changed.
     bool SyncWithSystem();
 
     int GetRingLevel();
-    void SetRingLevel(int level);
+    [[nodiscard]] HRESULT SetRingLevel(int level);
     int GetRingSound(LPWSTR buffer, int chars = kSoundChars);
     int GetSavedSound(LPWSTR buffer, int chars = kSoundChars);
-    void SetRingSound(LPCWSTR sound);
+    [[nodiscard]] HRESULT SetRingSound(LPCWSTR sound);
     BOOL IsRadioOff();
 
     static int GetSilentSeconds(int profile);
@@ -56,7 +57,7 @@ class CVuzezProfile {
     const SYSTEMTIME& GetEndSilent() const { return m_endSilent; }
 
   private:
-    void ApplySounds(int profile);
+    [[nodiscard]] HRESULT ApplySounds(int profile);
     void SwitchRadio(BOOL off);
 
     CVekString* m_string;

@@ -1,10 +1,13 @@
 #include "common/data/RingtoneRuleList.h"
 
+#include <cstdio>
+
 #include <cstring>
 #include <vector>
 
 #include "common/data/PhoneRingTone.h"
 #include "common/data/ReadWholeText.h"
+#include "common/data/VekListSave.h"
 #include "common/data/VekPoom.h"
 #include "common/data/VekRecordFile.h"
 #include "common/data/VekRegistry.h"
@@ -95,18 +98,14 @@ void CRingtoneRuleList::EnsureDefault() {
         delete rule;
         return;
     }
-    Save(FALSE);
+    if (!Save(FALSE)) {
+        std::fprintf(stderr, "the ring tone rules' default is kept in memory only\n");
+    }
 }
 
 BOOL CRingtoneRuleList::Save(BOOL bumpCounter) {
-    if (!CVekRecordFile::Write(kRingtoneRuleListPath, m_items.m_items, m_items.m_count,
-                               sizeof(RingtoneRule))) {
-        return 0;
-    }
-    if (bumpCounter) {
-        BumpRingtoneRuleCounter();
-    }
-    return 1;
+    return CVekListSave::Run(kRingtoneRuleListPath, m_items.m_items, m_items.m_count, sizeof(RingtoneRule),
+                             bumpCounter ? kRingtoneRuleCounter : nullptr);
 }
 
 BOOL CRingtoneRuleList::Add(RingtoneRule* rule, BOOL save) {
@@ -132,13 +131,15 @@ BOOL CRingtoneRuleList::Add(RingtoneRule* rule, BOOL save) {
         m_items.Remove(rule);
         return 0;
     }
-    if (rule->kind == RULE_CONTACT && IsRealContact(static_cast<INT>(rule->oid))) {
-        CVekPoom* contacts = CVekPoom::GetInstance();
-        IContact* contact = contacts != nullptr ? contacts->GetContact(rule->oid) : nullptr;
-        if (contact != nullptr) {
-            contacts->SetRingtone(contact, &rule->sound);
-            contact->Release();
+    // A contact that keeps another ring tone of its own would ring with that one: the rule goes again.
+    if (!SetContactRingtone(rule, &rule->sound)) {
+        const DWORD error = GetLastError();
+        m_items.Remove(rule);
+        if (save && !Save(TRUE)) {
+            std::fprintf(stderr, "a ring tone rule its contact refused stays in the list file\n");
         }
+        SetLastError(error);
+        return 0;
     }
     return 1;
 }
@@ -185,16 +186,37 @@ BOOL CRingtoneRuleList::Remove(RingtoneRule* rule) {
         }
         return 0;
     }
-    if (rule->kind == RULE_CONTACT && IsRealContact(static_cast<INT>(rule->oid))) {
-        CVekPoom* contacts = CVekPoom::GetInstance();
-        IContact* contact = contacts != nullptr ? contacts->GetContact(rule->oid) : nullptr;
-        if (contact != nullptr) {
-            contacts->ClearRingtone(contact);
-            contact->Release();
+    // A contact that keeps its ring tone still rings with it: the rule comes back.
+    if (!SetContactRingtone(rule, nullptr)) {
+        const DWORD error = GetLastError();
+        if (SUCCEEDED(m_items.Add(rule))) {
+            m_items.Move(m_items.m_count - 1, index);
+            if (!Save(TRUE)) {
+                std::fprintf(stderr, "a ring tone rule its contact kept is gone from the list file\n");
+            }
+        } else {
+            delete rule;
         }
+        SetLastError(error);
+        return 0;
     }
     delete rule;
     return 1;
+}
+
+BOOL CRingtoneRuleList::SetContactRingtone(const RingtoneRule* rule, const SNDFILEINFO* sound) {
+    if (rule->kind != RULE_CONTACT || !IsRealContact(static_cast<INT>(rule->oid))) {
+        return 1;
+    }
+    CVekPoom* contacts = CVekPoom::GetInstance();
+    IContact* contact = contacts != nullptr ? contacts->GetContact(rule->oid) : nullptr;
+    if (contact == nullptr) {
+        return 1;
+    }
+    const int stored =
+        sound != nullptr ? contacts->SetRingtone(contact, sound) : contacts->ClearRingtone(contact);
+    contact->Release();
+    return stored;
 }
 
 BOOL CRingtoneRuleList::FindCategoryRule(INT callerOid, RingtoneRule* rule, bool* noContacts) const {
@@ -267,6 +289,6 @@ BOOL CRingtoneRuleList::FindRule(INT callerOid, RingtoneRule* rule) const {
     return 1;
 }
 
-void BumpRingtoneRuleCounter() {
-    BumpChangeCounter(u"Ringtonerulechanged");
+HRESULT BumpRingtoneRuleCounter() {
+    return BumpChangeCounter(kRingtoneRuleCounter);
 }

@@ -35,6 +35,7 @@ static_assert(sizeof(RingtoneRule) == 1568);
 static_assert(offsetof(RingtoneRule, name) == 12 && offsetof(RingtoneRule, sound) == 524);
 
 inline constexpr const WCHAR* kRingtoneRuleListPath = u"\\windows\\kest_ringtonerulelist.dat";
+inline constexpr const WCHAR* kRingtoneRuleCounter = u"Ringtonerulechanged";
 
 class CRingtoneRuleList {
   public:
@@ -49,14 +50,17 @@ class CRingtoneRuleList {
     BOOL Load();
     // The records of a file's bytes in file order (no default rule is added); 0 unless whole records.
     BOOL LoadFromMemory(const BYTE* data, DWORD size);
-    BOOL Save(BOOL bumpCounter);
+    [[nodiscard]] BOOL Save(BOOL bumpCounter);
     // Add and Insert take the record over when they return 1; on 0 (refused, or not saved) it stays with
     // the caller and the list is as it was. Remove deletes a record of the list when the list is saved
     // without it; on 0 (not saved) the record, and a contact's own ring tone, stay as they were. A
     // record that is not in the list is left alone.
-    BOOL Add(RingtoneRule* rule, BOOL save);
-    BOOL Insert(RingtoneRule* rule, int index, BOOL bumpCounter);
-    BOOL Remove(RingtoneRule* rule);
+    [[nodiscard]] BOOL Add(RingtoneRule* rule, BOOL save);
+    [[nodiscard]] BOOL Insert(RingtoneRule* rule, int index, BOOL bumpCounter);
+    // A contact rule's ring tone set on (or, for a null sound, cleared from) its contact; 1 for any other
+    // rule, or a contact no longer there.
+    [[nodiscard]] static BOOL SetContactRingtone(const RingtoneRule* rule, const SNDFILEINFO* sound);
+    [[nodiscard]] BOOL Remove(RingtoneRule* rule);
     // Whether the list holds as many records as a load reads: Add and Insert refuse another.
     BOOL IsFull() const;
     void EnsureDefault();
@@ -65,10 +69,11 @@ class CRingtoneRuleList {
 
   private:
     BOOL InsertInMemory(RingtoneRule* rule, int index);
+
     BOOL FindCategoryRule(INT callerOid, RingtoneRule* rule, bool* noContacts) const;
 
     CVekString* m_string;
     CVekVector m_items;
 };
 
-void BumpRingtoneRuleCounter();
+[[nodiscard]] HRESULT BumpRingtoneRuleCounter();

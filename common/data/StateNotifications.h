@@ -30,5 +30,5 @@ int AddStateNotification(HWND window, HKEY root, LPCWSTR subkey, LPCWSTR name, U
 int RegisterStateNotification(HWND window, UINT message);
 int GetStateNotificationCount();
 
-int ResetMissedCallCount();
+[[nodiscard]] int ResetMissedCallCount();
 DWORD GetUnreadSmsCount();

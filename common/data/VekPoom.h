@@ -98,7 +98,7 @@ class CVekPoom {
     // here (nothing, or the mobile number given) is deleted again. created, when given, gets the
     // identifier of the contact made (0 when none), which that Cancel may have deleted again. A failure
     // of the save or of the editor's save is the result: what the user typed was not stored.
-    HRESULT NewContact(HWND window, LPCWSTR mobileNumber, DWORD* created = nullptr);
+    [[nodiscard]] HRESULT NewContact(HWND window, LPCWSTR mobileNumber, DWORD* created = nullptr);
     // Deletes the contacts this program saved for an editor it never saw finish (a run cut short while
     // the editor was up) that still hold only what they were saved with; how many.
     int RemoveUnfinishedContacts();
@@ -107,7 +107,7 @@ class CVekPoom {
     BOOL HoldsOnlyMobileNumber(DWORD oid, LPCWSTR mobileNumber);
     int DisplayItem(int index);
     int DisplayContact(DWORD oid);
-    HRESULT DeleteContact(DWORD oid);
+    [[nodiscard]] HRESULT DeleteContact(DWORD oid);
 
     // Categories; buffer holds bufferChars characters (256 in the callers).
     int GetContactCategories(DWORD oid, LPWSTR buffer, int bufferChars = kNameChars);
@@ -115,8 +115,8 @@ class CVekPoom {
 
     // Ring tone of a contact (property 0x00A8001F).
     int GetRingtone(IContact* contact, SNDFILEINFO* info);
-    int SetRingtone(IContact* contact, const SNDFILEINFO* info);
-    int ClearRingtone(IContact* contact);
+    [[nodiscard]] int SetRingtone(IContact* contact, const SNDFILEINFO* info);
+    [[nodiscard]] int ClearRingtone(IContact* contact);
 
     // Picture of a contact (stream property 0x00FF0064). Surfaces returned belong to the caller.
     CVekSurface* GetPicture(DWORD oid, int boxWidth, int boxHeight, COLORREF background, int fill);
@@ -133,9 +133,9 @@ class CVekPoom {
     static constexpr ULONG kMaxPictureBytes = 64u << 20;
     CVekSurface* RenderThumbnail(IImage* image, COLORREF background);
     int GetStreamSize(IStream* stream, ULONG* size);
-    HRESULT SetPicture(DWORD oid, LPCWSTR filePath);
-    HRESULT CopyFileToStream(LPCWSTR filePath, IStream* stream, int setSize);
-    int SetPictureFromFile(DWORD oid);
+    [[nodiscard]] HRESULT SetPicture(DWORD oid, LPCWSTR filePath);
+    [[nodiscard]] HRESULT CopyFileToStream(LPCWSTR filePath, IStream* stream, int setSize);
+    [[nodiscard]] int SetPictureFromFile(DWORD oid);
 
   private:
     // The contact's picture stream for reading, or null.

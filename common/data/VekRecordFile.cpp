@@ -107,8 +107,9 @@ void CVekRecordFile::SetAside(LPCWSTR path, const std::vector<BYTE>& whole, DWOR
         rewritten = DeleteFileW(path);
     }
     if (kept && !rewritten) {
-        // The file stays as it was: a name beside it would only say otherwise.
-        DeleteFileW(aside);
+        // The file stays as it was: a name beside it would only say otherwise. A copy that cannot go
+        // is only a copy too many.
+        (void)DeleteFileW(aside);
     }
     const bool overgrown = size > kMostRecords * recordSize;
     std::fprintf(stderr, "%s: %lu bytes are %s of %lu; %zu whole records kept, %s\n", Narrow(path).c_str(),
@@ -163,7 +164,8 @@ BOOL CVekRecordFile::Write(LPCWSTR path, void* const* records, int count, DWORD 
         error = GetLastError();
     }
     if (!complete) {
-        DeleteFileW(temporary);
+        // What is left there is cleared by the next write.
+        (void)DeleteFileW(temporary);
         SetLastError(error);
         return 0;
     }

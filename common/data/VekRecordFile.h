@@ -28,7 +28,7 @@ class CVekRecordFile {
     // stays as it was and the last error says why. What stood at PATH.new is replaced, never written
     // through: a link or an empty folder there is removed; a folder with something in it fails the
     // write with ERROR_DIR_NOT_EMPTY.
-    static BOOL Write(LPCWSTR path, void* const* records, int count, DWORD recordSize);
+    [[nodiscard]] static BOOL Write(LPCWSTR path, void* const* records, int count, DWORD recordSize);
 
   private:
     // At most limit bytes of the file, as far as they could be read, and the file's size (beyond 4 GB:

@@ -2,16 +2,30 @@
 
 namespace {
 
+// A failed write leaves the registry's code as the last error, for the text that tells the user.
+HRESULT Failed(LONG code) {
+    SetLastError(static_cast<DWORD>(code));
+    return E_INVALIDARG;
+}
+
+// The key's flush counts: a value set but never stored is no write.
+HRESULT Finish(HKEY key, LONG result) {
+    const LONG flushed = RegFlushKey(key);
+    RegCloseKey(key);
+    if (result == ERROR_SUCCESS) {
+        result = flushed;
+    }
+    return result == ERROR_SUCCESS ? S_OK : Failed(result);
+}
+
 HRESULT Write(LPCWSTR subkey, LPCWSTR name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
-        return E_INVALIDARG;
+    const LONG opened = RegCreateKeyExW(HKEY_CURRENT_USER, subkey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (opened != ERROR_SUCCESS) {
+        return Failed(opened);
     }
-    LONG result = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
-    RegFlushKey(key);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS ? S_OK : E_INVALIDARG;
+    return Finish(key, RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size));
 }
 
 // Type and size of a value without reading it.
@@ -110,13 +124,11 @@ HRESULT RegWriteString(LPCWSTR subkey, LPCWSTR name, LPCWSTR text) {
 
 HRESULT RegRemoveValue(LPCWSTR subkey, LPCWSTR name) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, subkey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
-        return E_INVALIDARG;
+    const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, subkey, 0, KEY_SET_VALUE, &key);
+    if (opened != ERROR_SUCCESS) {
+        return Failed(opened);
     }
-    LONG result = RegDeleteValueW(key, name);
-    RegFlushKey(key);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS ? S_OK : E_INVALIDARG;
+    return Finish(key, RegDeleteValueW(key, name));
 }
 
 LONG RegDeleteKeyTree(HKEY parent, LPCWSTR subkey) {
@@ -146,19 +158,19 @@ LONG RegDeleteKeyTree(HKEY parent, LPCWSTR subkey) {
                 continue;
             }
         }
-        RegFlushKey(key);
+        const LONG flushed = RegFlushKey(key);
         RegCloseKey(key);
         if (result == ERROR_NO_MORE_ITEMS) {
-            return RegDeleteKeyW(parent, subkey);
+            result = flushed == ERROR_SUCCESS ? RegDeleteKeyW(parent, subkey) : flushed;
         }
         return result;
     }
 }
 
-void BumpChangeCounter(LPCWSTR name) {
+HRESULT BumpChangeCounter(LPCWSTR name) {
     DWORD value = 0;
     if (FAILED(RegReadDword(kVekSettingsKey, name, &value))) {
         value = 0;
     }
-    RegWriteDword(kVekSettingsKey, name, (value + 1) & 15);
+    return RegWriteDword(kVekSettingsKey, name, (value + 1) & 15);
 }

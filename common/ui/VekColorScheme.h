@@ -62,4 +62,4 @@ inline constexpr const WCHAR* kVekColorSchemeValue = u"ColorScheme";
 // and returns the read's failure.
 HRESULT ReadColorScheme();
 // Stores the current scheme.
-HRESULT WriteColorScheme();
+[[nodiscard]] HRESULT WriteColorScheme();

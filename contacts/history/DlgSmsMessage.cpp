@@ -27,7 +27,8 @@ void CDlgSmsMessage::SetMessage(const SmsRecord* record) {
     if (!m_message.read) {
         CSmsStore* store = CSmsStore::GetInstance();
         if (store != nullptr) {
-            store->MarkRead(&m_message);
+            // A flag the store refuses stays unread there, and the next load shows it so.
+            (void)store->MarkRead(&m_message);
         }
     }
 }

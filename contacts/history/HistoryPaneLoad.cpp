@@ -520,7 +520,7 @@ void CHistoryPane::RefreshSmsReadState() {
         }
     }
     if (unread.GetCount() > 0) {
-        CSmsStore::GetInstance()->SyncReadFlags(&unread);
+        (void)CSmsStore::GetInstance()->SyncReadFlags(&unread);  // refused flags show at the next load
     }
     unread.RemoveAll();
 }

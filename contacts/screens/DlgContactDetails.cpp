@@ -411,7 +411,7 @@ void CDlgContactDetails::SetPicture() {
         return;
     }
     HideWithParent(TRUE);
-    poom->SetPictureFromFile(m_summary.m_oid);
+    (void)poom->SetPictureFromFile(m_summary.m_oid);  // FIXME: a picture not stored is not told
     HideWithParent(FALSE);
     LoadContact();
 }

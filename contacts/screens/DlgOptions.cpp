@@ -262,24 +262,33 @@ void CDlgOptions::ApplyValue() {
     InvalidateRect(m_window, nullptr, FALSE);
 }
 
-BOOL CDlgOptions::ApplySystemIntegration() {
+namespace {
+const WCHAR kIntegrationNotStored[] =
+    u"The change was not saved: the device's settings could not be written, so the Today screen and the "
+    u"Contacts key may not follow it.";
+}  // namespace
+
+BOOL CDlgOptions::ApplySystemIntegration(BOOL* stored) {
     const BOOL wasReplaced = m_integration.IsContactsAppReplaced();
-    if (m_replaceContactsApp) {
-        m_integration.ReplaceContactsApp();
-    } else {
-        m_integration.RestoreContactsApp();
-    }
-    if (m_todayKey) {
-        m_integration.InstallTodayKey();
-    } else {
-        m_integration.UninstallTodayKey();
+    BOOL kept =
+        m_replaceContactsApp ? m_integration.ReplaceContactsApp() : m_integration.RestoreContactsApp();
+    kept &= m_todayKey ? m_integration.InstallTodayKey() : m_integration.UninstallTodayKey();
+    if (stored != nullptr) {
+        *stored = kept;
     }
     // Without the shell's key nothing was replaced or given back, whatever the switch says.
     return (m_integration.IsContactsAppReplaced() != 0) != (wasReplaced != 0);
 }
 
 void CDlgOptions::OnLeftSoftKey() {
-    if (ApplySystemIntegration()) {
+    BOOL stored = TRUE;
+    const BOOL replaced = ApplySystemIntegration(&stored);
+    if (!stored) {
+        MessageBeep(MB_ICONHAND);
+        CDlgMessage message;
+        message.Init(m_backBuffer, m_chrome, TRUE, TRUE);
+        message.Show(kIntegrationNotStored, m_window, m_instance, FALSE);
+    } else if (replaced) {
         CDlgMessage message;
         message.Init(m_backBuffer, m_chrome, TRUE, TRUE);
         message.Show(

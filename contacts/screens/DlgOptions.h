@@ -42,7 +42,7 @@ class CDlgOptions : public CVekDlg {
     void OnLeftSoftKey() override;
     // Writes the Today entry and the contacts-application setting; 1 when the replacement changed and
     // the soft-reset message is due.
-    BOOL ApplySystemIntegration();
+    [[nodiscard]] BOOL ApplySystemIntegration(BOOL* stored = nullptr);
     void OnRightSoftKey() override;
 
     static void GetOptionLabel(int option, LPWSTR out, int chars);

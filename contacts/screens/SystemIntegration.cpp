@@ -45,8 +45,7 @@ BOOL CSystemIntegration::GetStringValue(HKEY key, LPCWSTR value, LPWSTR out) {
 BOOL CSystemIntegration::SetStringValue(HKEY key, LPCWSTR value, LPCWSTR text) {
     const DWORD bytes = static_cast<DWORD>((m_string->GetLength(text) + 1) * sizeof(WCHAR));
     const LONG result = RegSetValueExW(key, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
-    RegFlushKey(key);
-    return result == ERROR_SUCCESS;
+    return result == ERROR_SUCCESS && RegFlushKey(key) == ERROR_SUCCESS;
 }
 
 BOOL CSystemIntegration::CopyValue(HKEY key, LPCWSTR from, LPCWSTR to) {
@@ -77,19 +76,18 @@ BOOL CSystemIntegration::BackupValue(HKEY key, LPCWSTR value, LPCWSTR backup) {
     if (RegQueryValueExW(key, backup, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
         return TRUE;
     }
-    const BOOL kept = CopyValue(key, value, backup);
-    if (kept) {
-        RegFlushKey(key);
-    }
-    return kept;
+    return CopyValue(key, value, backup) && RegFlushKey(key) == ERROR_SUCCESS;
 }
 
-void CSystemIntegration::RestoreValue(HKEY key, LPCWSTR backup, LPCWSTR value) {
-    if (!CopyValue(key, backup, value)) {
-        RegDeleteValueW(key, value);
-    }
-    RegDeleteValueW(key, backup);
-    RegFlushKey(key);
+BOOL CSystemIntegration::RestoreValue(HKEY key, LPCWSTR backup, LPCWSTR value) {
+    BOOL stored = CopyValue(key, backup, value) || Gone(RegDeleteValueW(key, value));
+    // The backup goes only once the value holds it again.
+    stored = stored && Gone(RegDeleteValueW(key, backup));
+    return RegFlushKey(key) == ERROR_SUCCESS && stored;
+}
+
+BOOL CSystemIntegration::Gone(LONG deleted) {
+    return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
 }
 
 BOOL CSystemIntegration::ValueContains(HKEY root, LPCWSTR subkey, LPCWSTR value, LPCWSTR text) {
@@ -111,71 +109,76 @@ BOOL CSystemIntegration::IsContactsAppReplaced() {
     return ValueContains(HKEY_LOCAL_MACHINE, kContactsAppKeyPath, u"1", kProgramQuotedPath);
 }
 
-void CSystemIntegration::InstallTodayKey() {
+BOOL CSystemIntegration::InstallTodayKey() {
     // Once the entry is ours, what the key holds is no longer the shell's to keep.
     const BOOL installed = IsTodayKeyInstalled();
     HKEY key = OpenKey(HKEY_CURRENT_USER, kTodayKeyPath, TRUE);
     if (key == nullptr) {
-        return;
+        return FALSE;
     }
     if (!installed) {
-        BackupValue(key, u"", kBackupNameValue);
-        BackupValue(key, u"Open", kBackupLocationValue);
+        // A value the shell left empty has nothing to keep, which BackupValue does not tell from a
+        // failed copy: the entry is written either way, as it always was.
+        (void)BackupValue(key, u"", kBackupNameValue);
+        (void)BackupValue(key, u"Open", kBackupLocationValue);
     }
-    SetStringValue(key, u"", kTodayLabel);
-    SetStringValue(key, u"Open", kTodayCommand);
+    const BOOL stored = SetStringValue(key, u"", kTodayLabel) & SetStringValue(key, u"Open", kTodayCommand);
     RegCloseKey(key);
     PostMessageW(GetDesktopWindow(), kTodayKeyChangedMessage, kTodayKeyNumber, 0);
+    return stored;
 }
 
-void CSystemIntegration::UninstallTodayKey() {
+BOOL CSystemIntegration::UninstallTodayKey() {
     if (!IsTodayKeyInstalled()) {
-        return;
+        return TRUE;
     }
     HKEY key = OpenKey(HKEY_CURRENT_USER, kTodayKeyPath, FALSE);
     if (key == nullptr) {
-        return;
+        return FALSE;
     }
+    BOOL stored = TRUE;
     DWORD nameSize = 0;
     DWORD locationSize = 0;
     if (RegQueryValueExW(key, kBackupNameValue, nullptr, nullptr, nullptr, &nameSize) == ERROR_SUCCESS &&
         RegQueryValueExW(key, kBackupLocationValue, nullptr, nullptr, nullptr, &locationSize) ==
             ERROR_SUCCESS) {
-        RestoreValue(key, kBackupNameValue, u"");
-        RestoreValue(key, kBackupLocationValue, u"Open");
+        stored = RestoreValue(key, kBackupNameValue, u"") & RestoreValue(key, kBackupLocationValue, u"Open");
     } else {
-        SetStringValue(key, u"", kPlatformTodayLabel);
-        SetStringValue(key, u"Open", kPlatformTodayCommand);
+        stored = SetStringValue(key, u"", kPlatformTodayLabel) &
+                 SetStringValue(key, u"Open", kPlatformTodayCommand);
         // A lone backup left here would be restored, out of its pair, by a later switch off.
-        RegDeleteValueW(key, kBackupNameValue);
-        RegDeleteValueW(key, kBackupLocationValue);
-        RegFlushKey(key);
+        stored &=
+            Gone(RegDeleteValueW(key, kBackupNameValue)) & Gone(RegDeleteValueW(key, kBackupLocationValue));
+        stored &= RegFlushKey(key) == ERROR_SUCCESS;
     }
     RegCloseKey(key);
     PostMessageW(GetDesktopWindow(), kTodayKeyChangedMessage, kTodayKeyNumber, 0);
+    return stored;
 }
 
-void CSystemIntegration::ReplaceContactsApp() {
+BOOL CSystemIntegration::ReplaceContactsApp() {
     const BOOL replaced = IsContactsAppReplaced();
     HKEY key = OpenKey(HKEY_LOCAL_MACHINE, kContactsAppKeyPath, FALSE);
     if (key == nullptr) {
-        return;
+        return TRUE;  // no shell key: nothing to replace
     }
     if (!replaced) {
-        BackupValue(key, u"1", kBackupLocationValue);
+        (void)BackupValue(key, u"1", kBackupLocationValue);  // as for the Today key
     }
-    SetStringValue(key, u"1", kContactsAppCommand);
+    const BOOL stored = SetStringValue(key, u"1", kContactsAppCommand);
     RegCloseKey(key);
+    return stored;
 }
 
-void CSystemIntegration::RestoreContactsApp() {
+BOOL CSystemIntegration::RestoreContactsApp() {
     if (!IsContactsAppReplaced()) {
-        return;
+        return TRUE;
     }
     HKEY key = OpenKey(HKEY_LOCAL_MACHINE, kContactsAppKeyPath, FALSE);
     if (key == nullptr) {
-        return;
+        return TRUE;
     }
-    RestoreValue(key, kBackupLocationValue, u"1");
+    const BOOL stored = RestoreValue(key, kBackupLocationValue, u"1");
     RegCloseKey(key);
+    return stored;
 }

@@ -33,10 +33,11 @@ class CSystemIntegration {
 
     BOOL IsTodayKeyInstalled();
     BOOL IsContactsAppReplaced();
-    void InstallTodayKey();
-    void UninstallTodayKey();
-    void ReplaceContactsApp();
-    void RestoreContactsApp();
+    // Each 1 when every value it changes was stored.
+    [[nodiscard]] BOOL InstallTodayKey();
+    [[nodiscard]] BOOL UninstallTodayKey();
+    [[nodiscard]] BOOL ReplaceContactsApp();
+    [[nodiscard]] BOOL RestoreContactsApp();
 
     // 0 for an empty subkey or when the key can neither be opened nor (when asked) created.
     HKEY OpenKey(HKEY root, LPCWSTR subkey, BOOL create);
@@ -44,8 +45,10 @@ class CSystemIntegration {
     BOOL BackupValue(HKEY key, LPCWSTR value, LPCWSTR backup);
     // Puts the backup back and deletes it; with no backup the value is deleted (an empty command would
     // leave the shell starting nothing).
-    void RestoreValue(HKEY key, LPCWSTR backup, LPCWSTR value);
-    BOOL SetStringValue(HKEY key, LPCWSTR value, LPCWSTR text);
+    [[nodiscard]] BOOL RestoreValue(HKEY key, LPCWSTR backup, LPCWSTR value);
+    // Whether a value deleted is gone (also when it was not there).
+    static BOOL Gone(LONG deleted);
+    [[nodiscard]] BOOL SetStringValue(HKEY key, LPCWSTR value, LPCWSTR text);
     // The string value into out (kValueBytes); FALSE when it is missing, not a string or too long.
     BOOL GetStringValue(HKEY key, LPCWSTR value, LPWSTR out);
 

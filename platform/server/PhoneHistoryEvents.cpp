@@ -201,7 +201,8 @@ uint32_t PhoneHistoryEvents::Sms(const std::vector<std::u16string>& args, std::s
     if (!db)
         return Result("the message cannot be stored: " + m_pim.Error(), message);
     // Several messages arrive together: one transaction, one change of the unread count.
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Result(std::string("the message cannot be stored: ") + sqlite3_errmsg(db), message);
     for (int64_t k = 1; k <= count; ++k) {
         std::u16string text = args[1];
         if (count > 1)
@@ -212,7 +213,12 @@ uint32_t PhoneHistoryEvents::Sms(const std::vector<std::u16string>& args, std::s
             return Result("the message cannot be stored: " + m_pim.Error(), message);
         }
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    // The messages are there only once the commit is: a store that refuses it has none of them.
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string error = sqlite3_errmsg(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return Result("the message cannot be stored: " + error, message);
+    }
     const char* what = folder == proto::phone::kSmsInbox  ? "sms from "
                        : folder == proto::phone::kSmsSent ? "sms sent to "
                                                           : "sms waiting in the outbox for ";

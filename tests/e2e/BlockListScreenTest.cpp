@@ -18,6 +18,7 @@
 
 #include "DeviceFixture.h"
 #include "RingrulesDisplays.h"
+#include "support/ImmutableFiles.h"
 
 namespace {
 
@@ -352,6 +353,29 @@ TEST_F(BlockListPortraitTest, AnEntryTheServerAddsMeanwhileIsKeptByTheNextChange
     ExpectRejected("+44 20 7946 0000");
 }
 
+// A block the post-call slider cannot save is told in words, not only with a beep.
+TEST_F(BlockListPortraitTest, APostCallBlockThatCannotBeSavedIsTold) {
+    StartCallwarden();
+    ASSERT_EQ(Handset({"call", "+44 20 7946 0000"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassCheekGuard", true));
+    ASSERT_EQ(Handset({"hangup"}).code, 0);
+    ASSERT_TRUE(WaitShown("ClassPostCall", true));
+    {
+        // A folder that takes no new name: the list is written beside its file first.
+        testsupport::ImmutableFiles readOnly({Device() + "/windows"});
+        if (!readOnly.Ok())
+            GTEST_SKIP() << "the device's file system keeps no immutable flag";
+        const uint64_t from = JournalEnd();
+        ASSERT_EQ(Handset({"drag", "18", "272", "252", "272"}).code, 0);
+        EXPECT_TRUE(WaitJournalFrom(from, "beep", "16"));
+        EXPECT_NE(WaitWindow("#32770"), 0u) << "no message";
+        KeepShot("post-call-not-blocked");
+        Key("softleft");
+    }
+    EXPECT_TRUE(FileTexts().empty());
+    ExpectRings("+44 20 7946 0000");
+}
+
 // The same contact a second time: one beep, no second entry or row; "Back" returns to the main screen.
 TEST_F(BlockListPortraitTest, BlockingTheSameContactTwiceBeepsOnceAndAddsNothing) {
     StartCallwarden();
@@ -573,6 +597,41 @@ TEST_F(BlockListPortraitTest, AFolderWhereTheListIsWrittenIsNamedAndTheRowStays)
     Tap(Places().ButtonX(2), Places().ButtonY());
     EXPECT_TRUE(WaitFor([&] { return FileTexts().size() == 1; })) << "the Remove after it";
     EXPECT_TRUE(WaitFor([&] { return RowHasText(0) && !RowHasText(1); }));
+}
+
+// A number added while the registry refuses writes cannot tell Callwarden of the new list: the user is
+// told, the file keeps the list Callwarden holds, no row shows, and a call from the number rings.
+TEST_F(BlockListPortraitTest, AnAddWhoseChangeCannotBeAnnouncedIsToldAndLeavesTheListAsItWas) {
+    const std::string file = Device() + "/windows/kest_blocklist.dat";
+    WriteEntries(file, {"(206) 555-0123"});
+    StartCallwarden();
+    StartRingrules();
+    OpenBlockList();
+    ASSERT_TRUE(WaitFor([&] { return RowHasText(0) && !RowHasText(1); })) << "one row";
+    const std::string before = Contents(file);
+    const uint32_t counter = Counter();
+    OpenAddNumber();
+    ASSERT_EQ(Handset({"type", "4255550177"}).code, 0);
+    {
+        const std::string registry = Device() + "/registry.db";
+        testsupport::ImmutableFiles readOnly({registry, registry + "-wal", registry + "-shm"});
+        if (!readOnly.Ok())
+            GTEST_SKIP() << "the device's file system keeps no immutable flag";
+        const uint64_t from = JournalEnd();
+        Key("softleft");
+        ASSERT_TRUE(WaitJournalFrom(from, "beep", "16")) << "no error beep";
+        ASSERT_TRUE(WaitScreens(2)) << "no message";
+        WaitStill();
+        KeepShot("block-list-not-announced");
+        EXPECT_TRUE(Contents(file) == before) << "the file holds a list Callwarden was never told of";
+        Key("softleft");
+        ASSERT_TRUE(WaitFor([&] { return BlockListShown(); })) << "not back on the block list";
+        EXPECT_TRUE(WaitFor([&] { return RowHasText(0) && !RowHasText(1); }))
+            << "a row for what is not stored";
+    }
+    EXPECT_EQ(Counter(), counter);
+    ExpectRings("4255550177");
+    ExpectRejected("2065550123");
 }
 
 // A list that holds all it may says so at "+ New", before any digit is typed, and the file stays.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DeviceFixture.h"
+#include "support/ImmutableFiles.h"
 
 namespace {
 
@@ -113,6 +114,22 @@ TEST_F(PhoneTest, WhatADamagedStoreRefusesIsRefusedWithItsReason) {
         EXPECT_NE(result.code, 0) << r.command[0];
         EXPECT_NE(result.err.find(r.reason), std::string::npos) << result.err;
     }
+}
+
+// Messages a store refuses to commit are not there: the command fails and no arrival is journalled.
+TEST_F(PhoneTest, MessagesTheStoreRefusesToCommitAreRefused) {
+    ASSERT_EQ(Handset({"sms", "+14255550100", "before"}).code, 0);
+    const std::string pim = Device() + "/pim.db";
+    testsupport::ImmutableFiles readOnly({pim, pim + "-wal"});
+    if (!readOnly.Ok())
+        GTEST_SKIP() << "the device's file system keeps no immutable flag";
+    const uint64_t from = JournalEnd();
+    const e2e::HandsetResult result = Handset({"sms", "+14255550100", "lost", "--count", "50"});
+    EXPECT_NE(result.code, 0);
+    EXPECT_NE(result.err.find("the message cannot be stored"), std::string::npos) << result.err;
+    EXPECT_FALSE(InJournal(from, "phone", "sms from")) << "an arrival that the store does not hold";
+    readOnly.Release();
+    EXPECT_EQ(Handset({"sms", "+14255550100", "after"}).code, 0);
 }
 
 TEST_F(PhoneTest, LateIdentificationArrivesAfterTheRing) {

@@ -191,8 +191,8 @@ BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists) {
     CloseHandle(to);
     CloseHandle(from);
     if (!ok) {
-        // A part of the file is no copy of it.
-        DeleteFileW(target);
+        // A part of the file is no copy of it; one that cannot go is still refused as a copy.
+        (void)DeleteFileW(target);
         return Fail(error);
     }
     SetLastError(ERROR_SUCCESS);

@@ -107,7 +107,7 @@ typedef struct tagSTATSTG {
 class ISequentialStream : public IUnknown {
   public:
     virtual HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Write(const void* buffer, ULONG size, ULONG* written) = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE Write(const void* buffer, ULONG size, ULONG* written) = 0;
 
   protected:
     ~ISequentialStream() = default;
@@ -116,10 +116,10 @@ class ISequentialStream : public IUnknown {
 class IStream : public ISequentialStream {
   public:
     virtual HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER size) = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER size) = 0;
     virtual HRESULT STDMETHODCALLTYPE CopyTo(IStream* target, ULARGE_INTEGER size, ULARGE_INTEGER* read,
                                              ULARGE_INTEGER* written) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Commit(DWORD flags) = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE Commit(DWORD flags) = 0;
     virtual HRESULT STDMETHODCALLTYPE Revert() = 0;
     virtual HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD type) = 0;
     virtual HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size,

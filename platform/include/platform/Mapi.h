@@ -187,9 +187,9 @@ struct IMAPIProp : public IUnknown {
     // MAPI_E_NOT_FOUND and the call answers MAPI_W_ERRORS_RETURNED. Free the block with MAPIFreeBuffer.
     virtual HRESULT STDMETHODCALLTYPE GetProps(LPSPropTagArray lpPropTagArray, ULONG ulFlags,
                                                ULONG* lpcValues, LPSPropValue* lppPropArray) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetProps(ULONG cValues, LPSPropValue lpPropArray,
-                                               LPSPropProblemArray* lppProblems) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SaveChanges(ULONG ulFlags) = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE SetProps(ULONG cValues, LPSPropValue lpPropArray,
+                                                             LPSPropProblemArray* lppProblems) = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE SaveChanges(ULONG ulFlags) = 0;
 };
 
 struct IMAPIContainer : public IMAPIProp {

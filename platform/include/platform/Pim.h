@@ -204,15 +204,16 @@ struct IItem : public IUnknown {
                                                CEPROPVAL** prgVals, ULONG* pcbBuffer, HANDLE hHeap) = 0;
     // A null string stores an empty value (the property is then present); CEDB_PROPDELETE removes it.
     // A contact's values take effect in the database at Save; a folder's at once.
-    virtual HRESULT STDMETHODCALLTYPE SetProps(ULONG ulFlags, WORD cProps, CEPROPVAL* rgVals) = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE SetProps(ULONG ulFlags, WORD cProps,
+                                                             CEPROPVAL* rgVals) = 0;
     // A stream over a stream property; GENERIC_READ alone, or GENERIC_READ | GENERIC_WRITE. What is
     // written reaches the item at Commit (and the database at Save).
     virtual HRESULT STDMETHODCALLTYPE OpenProperty(CEPROPID propId, DWORD dwMode, IStream** stream) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Save() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE Save() = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
     // The platform's contact card and contact editor, modal over the window.
     virtual HRESULT STDMETHODCALLTYPE Display(HWND hwnd) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Edit(HWND hwnd) = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE Edit(HWND hwnd) = 0;
 };
 
 // A contact. Strings come back as BSTRs that the caller frees with SysFreeString (null when the
@@ -223,8 +224,8 @@ struct IContact : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE PutText(CEPROPID propId, LPCWSTR value) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetDate(CEPROPID propId, DATE* value) = 0;
     virtual HRESULT STDMETHODCALLTYPE PutDate(CEPROPID propId, DATE value) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Save() = 0;
-    virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE Save() = 0;
+    [[nodiscard]] virtual HRESULT STDMETHODCALLTYPE Delete() = 0;
     virtual HRESULT STDMETHODCALLTYPE Display() = 0;
 
 #define PIM_TEXT_PROPERTY(Name, id)     \

@@ -111,23 +111,24 @@ typedef WIN32_FIND_DATAW WIN32_FIND_DATA;
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                    DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
+[[nodiscard]] BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                             LPOVERLAPPED overlapped);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
-BOOL SetEndOfFile(HANDLE file);
-BOOL FlushFileBuffers(HANDLE file);
+[[nodiscard]] BOOL SetEndOfFile(HANDLE file);
+[[nodiscard]] BOOL FlushFileBuffers(HANDLE file);
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
-BOOL DeleteFileW(LPCWSTR path);
-BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
-BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
-BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
+[[nodiscard]] BOOL DeleteFileW(LPCWSTR path);
+[[nodiscard]] BOOL MoveFileW(LPCWSTR existing, LPCWSTR target);
+[[nodiscard]] BOOL MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
+[[nodiscard]] BOOL CopyFileW(LPCWSTR existing, LPCWSTR target, BOOL failIfExists);
 // A second name for a regular file; fails with ERROR_ALREADY_EXISTS when the name is taken.
 BOOL CreateHardLinkW(LPCWSTR fileName, LPCWSTR existingFileName, LPSECURITY_ATTRIBUTES security);
 DWORD GetFileAttributesW(LPCWSTR path);
-BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
-BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
-BOOL RemoveDirectoryW(LPCWSTR path);
+[[nodiscard]] BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
+[[nodiscard]] BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security);
+[[nodiscard]] BOOL RemoveDirectoryW(LPCWSTR path);
 // Wildcards * and ? in the last part of the path; entries come in name order, without "." and "..".
 HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
 BOOL FindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data);

@@ -37,17 +37,18 @@
 struct _SECURITY_ATTRIBUTES;
 
 LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
-LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,
-                            REGSAM samDesired, struct _SECURITY_ATTRIBUTES* lpSecurityAttributes,
-                            PHKEY phkResult, LPDWORD lpdwDisposition);
+[[nodiscard]] LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
+                                          DWORD dwOptions, REGSAM samDesired,
+                                          struct _SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+                                          LPDWORD lpdwDisposition);
 LONG WINAPI RegCloseKey(HKEY hKey);
-LONG WINAPI RegFlushKey(HKEY hKey);
-LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
+[[nodiscard]] LONG WINAPI RegFlushKey(HKEY hKey);
+[[nodiscard]] LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey);
 LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
                              LPBYTE lpData, LPDWORD lpcbData);
-LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
-                           DWORD cbData);
-LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
+[[nodiscard]] LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType,
+                                         const BYTE* lpData, DWORD cbData);
+[[nodiscard]] LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName);
 LONG WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
                           LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
 LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
@@ -78,8 +79,10 @@ typedef struct tagNOTIFICATIONCONDITION {
 HRESULT WINAPI RegistryGetDWORD(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, DWORD* pdwData);
 HRESULT WINAPI RegistryGetString(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, LPWSTR pszData,
                                  UINT cchData);
-HRESULT WINAPI RegistrySetDWORD(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, DWORD dwData);
-HRESULT WINAPI RegistrySetString(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, LPCWSTR pszData);
+[[nodiscard]] HRESULT WINAPI RegistrySetDWORD(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName,
+                                              DWORD dwData);
+[[nodiscard]] HRESULT WINAPI RegistrySetString(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName,
+                                               LPCWSTR pszData);
 HRESULT WINAPI RegistryNotifyWindow(HKEY hKey, LPCWSTR pszSubKey, LPCWSTR pszValueName, HWND hWnd, UINT msg,
                                     DWORD dwUserData, NOTIFICATIONCONDITION* pCondition,
                                     HREGNOTIFY* phNotify);

@@ -33,9 +33,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
         return 4;
     CEOID oid = 0;
     contact->get_Oid(&oid);
-    RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Oid", DWORD(oid));
+    (void)RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Oid", DWORD(oid));
     HRESULT hr = item->Edit(nullptr);
-    RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Result", DWORD(hr));
+    (void)RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Result", DWORD(hr));
     std::printf("edit %lu: 0x%08lX\n", static_cast<unsigned long>(oid), static_cast<unsigned long>(hr));
     // The registry is gone once the server stops, so the result also goes to a file of the device.
     if (const char* device = std::getenv("HANDSET_DEVICE")) {

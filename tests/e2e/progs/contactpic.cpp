@@ -57,11 +57,11 @@ std::u16string Wide(const std::string& text) {
 }
 
 void Put(LPCWSTR name, DWORD value) {
-    RegistrySetDWORD(HKEY_CURRENT_USER, kOut, name, value);
+    (void)RegistrySetDWORD(HKEY_CURRENT_USER, kOut, name, value);
 }
 
 void Put(LPCWSTR name, const std::u16string& value) {
-    RegistrySetString(HKEY_CURRENT_USER, kOut, name, value.c_str());
+    (void)RegistrySetString(HKEY_CURRENT_USER, kOut, name, value.c_str());
 }
 
 void CopyText(WCHAR* target, size_t chars, const std::u16string& text) {
@@ -109,7 +109,7 @@ HRESULT FromCamera(CVekPoom* poom, DWORD oid) {
         return hr == S_OK ? E_FAIL : hr;
     Put(u"Taken", std::u16string(capture.szFile));
     hr = poom->SetPicture(oid, capture.szFile);
-    DeleteFileW(capture.szFile);
+    (void)DeleteFileW(capture.szFile);
     return hr;
 }
 

@@ -134,7 +134,7 @@ class CMenuScreen : public CVekWnd {
     }
 
     void Write(const WCHAR* name, DWORD value) {
-        RegistrySetDWORD(HKEY_CURRENT_USER, m_key.c_str(), name, value);
+        (void)RegistrySetDWORD(HKEY_CURRENT_USER, m_key.c_str(), name, value);
     }
 
     static void Fill(HDC dc, const RECT& rect, COLORREF colour) {

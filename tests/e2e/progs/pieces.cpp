@@ -35,7 +35,7 @@ CVekChrome g_chrome;
 void Bump(LPCWSTR name) {
     DWORD value = 0;
     RegReadDword(kReportKey, name, &value);
-    RegWriteDword(kReportKey, name, value + 1);
+    (void)RegWriteDword(kReportKey, name, value + 1);
 }
 
 // The picker, telling the test what it lists and which contact is selected.
@@ -51,15 +51,15 @@ class CReportingPicker : public CDlgSelectContact {
             names += list->GetItem(i)->text;
             names += u";";
         }
-        RegWriteString(kReportKey, u"Listed", names.c_str());
-        RegWriteDword(kReportKey, u"ListedCount", DWORD(list->GetCount()));
-        RegWriteDword(kReportKey, u"ListStyle", list->m_style);
+        (void)RegWriteString(kReportKey, u"Listed", names.c_str());
+        (void)RegWriteDword(kReportKey, u"ListedCount", DWORD(list->GetCount()));
+        (void)RegWriteDword(kReportKey, u"ListStyle", list->m_style);
         return result;
     }
 
     int DrawContent(CVekSurface* surface, RECT* client, RECT* clip) override {
         const VekListItem* item = GetList()->GetItem(GetList()->m_selection);
-        RegWriteString(kReportKey, u"Selected", item != nullptr ? item->text : u"");
+        (void)RegWriteString(kReportKey, u"Selected", item != nullptr ? item->text : u"");
         return CDlgSelectContact::DrawContent(surface, client, clip);
     }
 };
@@ -140,7 +140,7 @@ class CHomeScreen : public CVekDlg {
                 return 1;
             default:
                 m_typed += WCHAR(wParam);
-                RegWriteString(kReportKey, u"Typed", m_typed.c_str());
+                (void)RegWriteString(kReportKey, u"Typed", m_typed.c_str());
                 return 1;
         }
     }
@@ -167,12 +167,12 @@ class CHomeScreen : public CVekDlg {
         CReportingPicker picker(excluded.m_oid != 0 ? &exclusions : nullptr);
         picker.Init(m_backBuffer, m_chrome, TRUE, TRUE);
         INT_PTR code = picker.DoModal(m_window, m_instance, FALSE);
-        RegWriteDword(kReportKey, u"Picked", picker.GetResult());
+        (void)RegWriteDword(kReportKey, u"Picked", picker.GetResult());
         Finish(code);
     }
 
     void Finish(INT_PTR code) {
-        RegWriteDword(kReportKey, u"Result", DWORD(code));
+        (void)RegWriteDword(kReportKey, u"Result", DWORD(code));
         Bump(u"Closed");
     }
 
@@ -201,7 +201,7 @@ int ChangeContacts(const std::u16string& line) {
     if (command == u"delete" && words.size() >= 2) {
         DWORD oid = DWORD(CVekString::Instance()->ToInt(words[1].c_str()));
         result = SUCCEEDED(poom->DeleteContact(oid)) ? 0 : 3;
-        RegWriteDword(kReportKey, u"Deleted", oid);
+        (void)RegWriteDword(kReportKey, u"Deleted", oid);
     }
     if (command == u"add") {
         IPOutlookApp2* app = nullptr;
@@ -222,10 +222,10 @@ int ChangeContacts(const std::u16string& line) {
             CEOID oid = 0;
             contact->get_Oid(&oid);
             contact->Release();
-            RegWriteDword(kReportKey, u"AddedOid", DWORD(oid));
+            (void)RegWriteDword(kReportKey, u"AddedOid", DWORD(oid));
             DWORD added = 0;
             RegReadDword(kReportKey, u"Added", &added);
-            RegWriteDword(kReportKey, u"Added", added + 1);
+            (void)RegWriteDword(kReportKey, u"Added", added + 1);
         }
         items->Release();
         folder->Release();

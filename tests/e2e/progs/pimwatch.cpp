@@ -21,8 +21,8 @@ std::u16string Number(unsigned long long value) {
 LRESULT CALLBACK WatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg >= PIM_ITEM_CREATED_LOCAL && msg <= PIM_ITEM_CHANGED_REMOTE) {
         g_log += Number(msg) + u":" + Number(wParam) + u";";
-        RegistrySetString(HKEY_CURRENT_USER, kOut, u"Log", g_log.c_str());
-        RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Count", ++g_count);
+        (void)RegistrySetString(HKEY_CURRENT_USER, kOut, u"Log", g_log.c_str());
+        (void)RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Count", ++g_count);
         return 0;
     }
     if (msg == WM_DESTROY) {
@@ -94,7 +94,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         return 4;
     item->Release();
     folder->Release();
-    RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Ready", 1);
+    (void)RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Ready", 1);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

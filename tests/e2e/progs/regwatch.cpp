@@ -30,8 +30,8 @@ LRESULT CALLBACK WatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case kTalking:
             g_log += Number(msg) + u":" + Number(wParam) + u":" +
                      Number(static_cast<unsigned long long>(lParam)) + u";";
-            RegistrySetString(HKEY_CURRENT_USER, kOut, u"Log", g_log.c_str());
-            RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Count", ++g_count);
+            (void)RegistrySetString(HKEY_CURRENT_USER, kOut, u"Log", g_log.c_str());
+            (void)RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Count", ++g_count);
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -73,7 +73,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         if (FAILED(h))
             return 2;
     }
-    RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Ready", 1);
+    (void)RegistrySetDWORD(HKEY_CURRENT_USER, kOut, u"Ready", 1);
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

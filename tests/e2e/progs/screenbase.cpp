@@ -77,7 +77,7 @@ class CChildScreen : public CTestScreen {
         const DWORD start = GetTickCount();
         LRESULT result = CVekDlg::Draw(window, dc, client);
         if (sliding) {
-            RegWriteDword(kReportKey, u"SlideInMs", GetTickCount() - start);
+            (void)RegWriteDword(kReportKey, u"SlideInMs", GetTickCount() - start);
         }
         return result;
     }
@@ -100,10 +100,10 @@ class CHomeScreen : public CTestScreen {
         child.Init(m_backBuffer, m_chrome, TRUE, TRUE);
         DWORD opened = 0;
         RegReadDword(kReportKey, u"Opened", &opened);
-        RegWriteDword(kReportKey, u"Opened", opened + 1);
+        (void)RegWriteDword(kReportKey, u"Opened", opened + 1);
         INT_PTR code = child.DoModal(m_window, m_instance, TRUE);
-        RegWriteDword(kReportKey, u"BackMs", GetTickCount() - g_closedAt);
-        RegWriteDword(kReportKey, u"BackCode", DWORD(code));
+        (void)RegWriteDword(kReportKey, u"BackMs", GetTickCount() - g_closedAt);
+        (void)RegWriteDword(kReportKey, u"BackCode", DWORD(code));
     }
     void OnRightSoftKey() override { EndModal(kEndOk); }
 };

@@ -215,8 +215,8 @@ TEST_F(DlgAddRingtoneTest, AnUnterminatedRuleStaysInsideItsFields) {
 // window going with the program), the preview stops and the profile's own sounds come back.
 TEST_F(DlgAddRingtoneTest, LeavingTheScreenInAnyWayStopsThePreviewAndRestoresTheProfile) {
     const WCHAR kPhoneTone[] = u"ControlPanel\\Sounds\\RingTone0";
-    RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav");
-    RegWriteString(kPhoneTone, u"Script", u"apw1r");
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav")));
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Script", u"apw1r")));
     const struct {
         const char* way;
         void (*leave)(CDlgAddRingtone& screen);
@@ -229,7 +229,7 @@ TEST_F(DlgAddRingtoneTest, LeavingTheScreenInAnyWayStopsThePreviewAndRestoresThe
         SCOPED_TRACE(way.way);
         {
             CVuzezProfile profile;
-            profile.Set(PROFILE_VIBRATE);
+            EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_VIBRATE)));
         }
         {
             RingtoneRule rule = Rule(RULE_DEFAULT, RING_RING, 0, u"Default ringtone");
@@ -242,7 +242,7 @@ TEST_F(DlgAddRingtoneTest, LeavingTheScreenInAnyWayStopsThePreviewAndRestoresThe
         }
         EXPECT_EQ(CVuzezProfile().GetProfile(FALSE), PROFILE_VIBRATE);
     }
-    CVuzezProfile().Set(PROFILE_NORMAL);
+    EXPECT_TRUE(SUCCEEDED(CVuzezProfile().Set(PROFILE_NORMAL)));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class DlgCallingRulesTest : public ::testing::Test {
     void SetUp() override {
         SetVekProgram(VEK_PROGRAM_RINGRULES);
         std::filesystem::remove(testdevice::TestDevice::WindowsFile(kFile));
-        RegRemoveValue(kVekSettingsKey, u"Ringruleschanged");
+        (void)RegRemoveValue(kVekSettingsKey, u"Ringruleschanged");
     }
     void TearDown() override { std::filesystem::remove(testdevice::TestDevice::WindowsFile(kFile)); }
 

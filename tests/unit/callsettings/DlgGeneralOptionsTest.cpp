@@ -38,18 +38,18 @@ class DlgGeneralOptionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         SetVekProgram(VEK_PROGRAM_RINGRULES);
-        RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
-        RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
-        RegRemoveValue(kVekSettingsKey, u"EndSilent");
-        RegDeleteKeyTree(HKEY_CURRENT_USER, kPhoneTone);
-        RegDeleteKeyTree(HKEY_CURRENT_USER, kOwnTone);
-        RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav");
-        RegWriteString(kPhoneTone, u"Script", u"apw1r");
+        (void)RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+        (void)RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
+        (void)RegRemoveValue(kVekSettingsKey, u"EndSilent");
+        (void)RegDeleteKeyTree(HKEY_CURRENT_USER, kPhoneTone);
+        (void)RegDeleteKeyTree(HKEY_CURRENT_USER, kOwnTone);
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav")));
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Script", u"apw1r")));
         CSettingsShared::Get().m_menu.RemoveAllItems();
     }
     void TearDown() override {
         CVuzezProfile profile;
-        profile.Set(PROFILE_NORMAL);
+        EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_NORMAL)));
     }
 
     // Picks a row and, in its value list, the choice of that value, as the popup menu would.
@@ -88,7 +88,7 @@ TEST_F(DlgGeneralOptionsTest, EachSwitchRowSetsAndClearsItsOwnBit) {
                 {CDlgGeneralOptions::kRowPostCallScreen, OPT_POSTCALL_SCREEN},
                 {CDlgGeneralOptions::kRowRingtoneHandling, OPT_RINGTONE_HANDLING}};
     for (const auto& r : rows) {
-        RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0x5);
+        EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0x5)));
         CDlgGeneralOptions screen;
         screen.FillList();
         Choose(screen, r.row, 1);
@@ -101,7 +101,7 @@ TEST_F(DlgGeneralOptionsTest, EachSwitchRowSetsAndClearsItsOwnBit) {
 }
 
 TEST_F(DlgGeneralOptionsTest, RingtoneHandlingTakesTheRingToneOverAndGivesItBackEvenWhenAlreadyOff) {
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0x7);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0x7)));
     CDlgGeneralOptions screen;
     screen.FillList();
     Choose(screen, CDlgGeneralOptions::kRowRingtoneHandling, 1);
@@ -115,18 +115,18 @@ TEST_F(DlgGeneralOptionsTest, RingtoneHandlingTakesTheRingToneOverAndGivesItBack
     EXPECT_EQ(Text(kOwnTone, u"Category"), u"(missing)");
 
     // "No" again: still given back, and the suite's category made by someone else goes.
-    RegWriteString(kPhoneTone, u"Script", u"a");
-    RegWriteString(kOwnTone, u"Category", u"Ring");
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Script", u"a")));
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kOwnTone, u"Category", u"Ring")));
     Choose(screen, CDlgGeneralOptions::kRowRingtoneHandling, 0);
     EXPECT_EQ(Text(kPhoneTone, u"Script"), u"apw1r");
     EXPECT_EQ(Text(kOwnTone, u"Category"), u"(missing)");
 }
 
 TEST_F(DlgGeneralOptionsTest, AProfileChoiceSetsTheProfileAndWritesTheOptionsAgain) {
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0x7);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0x7)));
     CDlgGeneralOptions screen;
     screen.FillList();
-    RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+    (void)RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
     Choose(screen, CDlgGeneralOptions::kRowProfile, PROFILE_VIBRATE);
     EXPECT_EQ(regreads::Number(kVekSettingsKey, u"VuzezProfile"), DWORD(PROFILE_VIBRATE));
     EXPECT_EQ(StoredOptions(), 0x7u);
@@ -155,7 +155,7 @@ TEST_F(DlgGeneralOptionsTest, ATimedSilenceShowsItsEndUntilItPasses) {
     SystemTimeToSeconds(now, &seconds);
     SYSTEMTIME past = {};
     SecondsToSystemTime(LONG(seconds) - 60, &past);
-    RegWriteBinary(kVekSettingsKey, u"EndSilent", &past, sizeof(past));
+    EXPECT_TRUE(SUCCEEDED(RegWriteBinary(kVekSettingsKey, u"EndSilent", &past, sizeof(past))));
     CDlgGeneralOptions later;
     later.FillList();
     EXPECT_EQ(Value(later, CDlgGeneralOptions::kRowProfile), u"Normal");
@@ -165,9 +165,9 @@ TEST_F(DlgGeneralOptionsTest, ATimedSilenceShowsItsEndUntilItPasses) {
 }
 
 TEST_F(DlgGeneralOptionsTest, TheValueListsMarkTheCurrentValueAndNeverOfferLoud) {
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", OPT_CHEEK_GUARD);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", OPT_CHEEK_GUARD)));
     CVuzezProfile elsewhere;
-    elsewhere.Set(PROFILE_LOUD);
+    EXPECT_TRUE(SUCCEEDED(elsewhere.Set(PROFILE_LOUD)));
     CDlgGeneralOptions screen;
     screen.FillList();
     EXPECT_EQ(ChoicesOf(screen, 0), u"[Show incoming call screen:] Yes No* ");
@@ -204,7 +204,7 @@ TEST_F(DlgGeneralOptionsTest, ProfileNamesAndTheTallLastRow) {
 // A choice the registry cannot store is told; its row keeps the value stored, and the phone's ring tone
 // is not taken over for an option that was not saved.
 TEST_F(DlgGeneralOptionsTest, AChoiceThatCannotBeStoredKeepsTheStoredValueAndSaysSo) {
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 7);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 7)));
     notstored::Recording<CDlgGeneralOptions> screen;
     screen.FillList();
     HRESULT filler = S_OK;
@@ -217,10 +217,34 @@ TEST_F(DlgGeneralOptionsTest, AChoiceThatCannotBeStoredKeepsTheStoredValueAndSay
         }
         Choose(screen, 3, 1);
     }
-    RegRemoveValue(kVekSettingsKey, u"Filler");
+    (void)RegRemoveValue(kVekSettingsKey, u"Filler");
     ASSERT_TRUE(FAILED(filler)) << "the registry never ran out of room";
     EXPECT_EQ(Value(screen, 3), u"No");
     EXPECT_EQ(StoredOptions(), 7u);
+    ASSERT_EQ(screen.messages.size(), 1u);
+    EXPECT_TRUE(screen.LastSays({u"not saved"}));
+    EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\mine.wav");
+}
+
+// A profile the registry cannot store is told, and its row, the stored profile and the phone's sounds
+// stay as they were.
+TEST_F(DlgGeneralOptionsTest, AProfileThatCannotBeStoredKeepsTheStoredProfileOnItsRow) {
+    notstored::Recording<CDlgGeneralOptions> screen;
+    screen.FillList();
+    const std::u16string shown = Value(screen, CDlgGeneralOptions::kRowProfile);
+    HRESULT filler = S_OK;
+    {
+        testsupport::FileSizeLimit full(0);
+        ASSERT_TRUE(full.Ok());
+        for (int i = 0; i < 100000 && SUCCEEDED(filler); ++i) {
+            filler = RegWriteDword(kVekSettingsKey, u"Filler", static_cast<DWORD>(i));
+        }
+        Choose(screen, CDlgGeneralOptions::kRowProfile, PROFILE_SILENT);
+    }
+    (void)RegRemoveValue(kVekSettingsKey, u"Filler");
+    ASSERT_TRUE(FAILED(filler)) << "the registry never ran out of room";
+    EXPECT_EQ(Value(screen, CDlgGeneralOptions::kRowProfile), shown);
+    EXPECT_NE(regreads::Number(kVekSettingsKey, u"VuzezProfile"), static_cast<DWORD>(PROFILE_SILENT));
     ASSERT_EQ(screen.messages.size(), 1u);
     EXPECT_TRUE(screen.LastSays({u"not saved"}));
     EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\mine.wav");

@@ -93,8 +93,9 @@ class DlgRingtonesTest : public ::testing::Test {
         SetVekProgram(VEK_PROGRAM_RINGRULES);
         std::error_code ignored;
         std::filesystem::remove_all(RuleFile(), ignored);
-        RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\windows\\phone.wav");
-        RegWriteDword(kVekSettingsKey, u"Ringtonerulechanged", 3);
+        EXPECT_TRUE(
+            SUCCEEDED(RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\windows\\phone.wav")));
+        EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"Ringtonerulechanged", 3)));
         // The contacts access starts the component library that the test's own contacts are made with.
         ASSERT_NE(CVekPoom::GetInstance(), nullptr);
     }
@@ -140,7 +141,7 @@ TEST_F(DlgRingtonesTest, AContactsOwnRingToneChangedElsewhereReplacesTheRulesSou
     IContact* contact = contacts->GetContact(oid);
     SNDFILEINFO pulse = {};
     CVekString().Copy(pulse.szPathName, 260, u"\\windows\\Ring Pulse.wav");
-    contacts->SetRingtone(contact, &pulse);
+    EXPECT_TRUE(contacts->SetRingtone(contact, &pulse));
     contact->Release();
     const DWORD before = Counter();
 
@@ -240,7 +241,8 @@ TEST_F(DlgRingtonesTest, EditingAContactRuleOfNoRealContactSavesItWithoutTouchin
 TEST_F(DlgRingtonesTest, RemovingTheDefaultRuleBringsItBackFromThePhonesRingTone) {
     CDlgRingtones screen;
     screen.FillList();
-    RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\windows\\now.wav");
+    EXPECT_TRUE(
+        SUCCEEDED(RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\windows\\now.wav")));
     ASSERT_TRUE(screen.RemoveRule(*screen.GetRules().GetAt(0)));
     screen.FillList();
     ASSERT_EQ(RowNames(), std::vector<std::u16string>{u"Default ringtone"});
@@ -303,7 +305,7 @@ TEST_F(DlgRingtonesTest, AChangeNotStoredIsToldAndTheRuleAndTheContactStayAsThey
     }
     EXPECT_FALSE(screen.StoreNewRule(Rule(RULE_CATEGORY, u"One more")));
     EXPECT_TRUE(screen.LastSays({u"full"}));
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 15);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 15)));
     screen.AddRule();
     EXPECT_EQ(screen.messages.size(), 5u) << "a rule made for a full list";
     EXPECT_TRUE(screen.LastSays({u"full"}));

@@ -85,10 +85,10 @@ TEST_F(DlgSettingsBaseTest, APenOnTheListIsTheLists) {
 
 TEST(ColorSchemeAtConstruction, TheStoredSchemeBecomesCurrentAndAMissingOneKeepsIt) {
     SetColorScheme(0);
-    RegWriteDword(kVekContactsKey, kVekColorSchemeValue, 3);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekContactsKey, kVekColorSchemeValue, 3)));
     { CountingScreen screen; }
     EXPECT_EQ(GetColorScheme(), 3);
-    RegRemoveValue(kVekContactsKey, kVekColorSchemeValue);
+    (void)RegRemoveValue(kVekContactsKey, kVekColorSchemeValue);
     { CountingScreen screen; }
     EXPECT_EQ(GetColorScheme(), 3);
     SetColorScheme(0);
@@ -98,7 +98,7 @@ TEST(ColorSchemeAtConstruction, TheStoredSchemeBecomesCurrentAndAMissingOneKeeps
 TEST(ColorSchemeAtConstruction, TheProgramWideImagesFollowTheSchemeReadByTheMainScreen) {
     SetVekProgram(VEK_PROGRAM_RINGRULES);
     SetColorScheme(0);
-    RegWriteDword(kVekContactsKey, kVekColorSchemeValue, 3);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekContactsKey, kVekColorSchemeValue, 3)));
     CSettingsShared& shared = CSettingsShared::Get();
     {
         CDlgVuzezOptions mainScreen;
@@ -117,7 +117,7 @@ TEST(ColorSchemeAtConstruction, TheProgramWideImagesFollowTheSchemeReadByTheMain
     // The main screen lets go of the program-wide images.
     EXPECT_TRUE(shared.m_rowArrow.IsEmpty());
     EXPECT_FALSE(shared.m_selectedRowBackground.IsLoaded());
-    RegRemoveValue(kVekContactsKey, kVekColorSchemeValue);
+    (void)RegRemoveValue(kVekContactsKey, kVekColorSchemeValue);
     SetColorScheme(0);
 }
 

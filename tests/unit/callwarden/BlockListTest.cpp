@@ -137,8 +137,8 @@ TEST_F(BlockListTest, AddRefusesWhatCannotBeMatchedAndDuplicates) {
 
 TEST_F(BlockListTest, FindByTextIsExactAndFindByOidNeedsAContact) {
     CBlockList list;
-    list.Add(NewItem(BLOCK_NUMBER, u"Work Line"));
-    list.Add(NewItem(BLOCK_CONTACT, u"Ann", 42));
+    EXPECT_TRUE(list.Add(NewItem(BLOCK_NUMBER, u"Work Line")));
+    EXPECT_TRUE(list.Add(NewItem(BLOCK_CONTACT, u"Ann", 42)));
     EXPECT_NE(list.FindByText(u"Work Line"), nullptr);
     EXPECT_EQ(list.FindByText(u"work line"), nullptr);
     EXPECT_EQ(list.FindByText(u""), nullptr);
@@ -242,7 +242,7 @@ TEST_F(BlockListTest, UnterminatedTextStaysInsideItsRecord) {
 }
 
 TEST_F(BlockListTest, SaveReplacesTheFileWholeAndBumpsTheCounter) {
-    RegWriteDword(kVekSettingsKey, u"Blocklistchanged", 15);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"Blocklistchanged", 15)));
     CBlockList list;
     ASSERT_EQ(list.Add(NewItem(BLOCK_NUMBER, u"5550100")), 1);
     EXPECT_EQ(Counter(), 0u);

@@ -22,7 +22,7 @@ CallerInfo Caller(int oid) {
 }
 
 void SetBusy(bool busy) {
-    RegistrySetDWORD(HKEY_CURRENT_USER, kBusyKey, u"Busy Status", busy ? 2 : 0);
+    EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, kBusyKey, u"Busy Status", busy ? 2 : 0)));
 }
 
 class CallOptionListTest : public ::testing::Test {
@@ -193,7 +193,7 @@ TEST_F(CallOptionListTest, LoadKeepsFileOrderAndSaveBumpsTheCounter) {
     EXPECT_EQ(m_list.GetAt(0)->startHour, 22);
     EXPECT_EQ(m_list.GetAt(2)->oid, 42);
 
-    RegWriteDword(kVekSettingsKey, u"Ringruleschanged", 15);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"Ringruleschanged", 15)));
     ASSERT_EQ(m_list.Save(), 1);
     DWORD counter = 99;
     RegReadDword(kVekSettingsKey, u"Ringruleschanged", &counter);

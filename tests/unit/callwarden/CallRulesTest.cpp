@@ -59,9 +59,10 @@ class CallRulesTest : public ::testing::Test {
         // A default rule saved before holds the phone's ring tone of its day, not the one set here.
         listfiles::Remove("kest_ringtonerulelist.dat");
         normalsounds::Set();
-        RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", 0);
-        RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0);
+        (void)RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", 0)));
+        EXPECT_TRUE(SUCCEEDED(
+            RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0)));
     }
     void TearDown() override {
         listfiles::Remove("kest_blocklist.dat");
@@ -99,22 +100,24 @@ TEST_F(CallRulesTest, EvaluateFollowsBlockListOptionsAndProfile) {
                      {PROFILE_AIRPLANE, DECISION_IGNORED, 0},
                      {PROFILE_LOUD, DECISION_RING, 1}};
     for (const auto& c : byProfile) {
-        rules.GetProfile().Set(c.profile);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", 0);
+        EXPECT_TRUE(SUCCEEDED(rules.GetProfile().Set(c.profile)));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", 0)));
         EXPECT_EQ(Decide(rules, u"4255550100", 78, &flags), c.decision) << c.profile;
         EXPECT_EQ(flags, c.flags) << c.profile;
     }
-    rules.GetProfile().Set(PROFILE_NORMAL);
+    EXPECT_TRUE(SUCCEEDED(rules.GetProfile().Set(PROFILE_NORMAL)));
 }
 
 TEST_F(CallRulesTest, BusyRuleIgnoresWhateverTheProfile) {
     CCallRules rules;
     CallOption busy = Option(CO_VuzezOffBusy);
     ASSERT_EQ(rules.GetCallOptions().Add(&busy), 1);
-    RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 2);
+    EXPECT_TRUE(SUCCEEDED(
+        RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 2)));
     int flags = 0;
     EXPECT_EQ(Decide(rules, u"4255550100", 5, &flags), DECISION_IGNORED);
-    RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0);
+    EXPECT_TRUE(SUCCEEDED(
+        RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0)));
     EXPECT_EQ(Decide(rules, u"4255550100", 5, &flags), DECISION_RING);
 }
 
@@ -136,9 +139,9 @@ TEST_F(CallRulesTest, ListsReloadWhenTheirCountersChange) {
     rules.OnNotify(WM_CALLSRV_RINGRULES, 1, 0);
     EXPECT_EQ(Decide(rules, u"2065550100", 9, &flags), DECISION_IGNORED);
 
-    RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_VIBRATE);
-    RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"*vibrate*");
-    RegWriteDword(u"ControlPanel\\SoundCategories\\Ring", u"InitVol", 0);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_VIBRATE)));
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"*vibrate*")));
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(u"ControlPanel\\SoundCategories\\Ring", u"InitVol", 0)));
     rules.OnNotify(WM_CALLSRV_RINGVOLUME, 0, 0);
     EXPECT_EQ(Decide(rules, u"2065550100", 10, &flags), DECISION_RING);
     EXPECT_EQ(flags, 3);
@@ -223,30 +226,30 @@ TEST_F(CallDecisionTest, ContactWhoArrivesLateCanStillBeIgnored) {
 
 TEST_F(CallDecisionTest, AirplaneIgnoresEveryCallThatIsNotBlocked) {
     CCallRules rules;
-    rules.GetProfile().Set(PROFILE_AIRPLANE);
+    EXPECT_TRUE(SUCCEEDED(rules.GetProfile().Set(PROFILE_AIRPLANE)));
     CCallDecision decision(&rules, &m_host);
     m_host.oidKnown = true;
     m_host.callerOid = 12;
     decision.Decide(TRUE, u"4255550100", u"Ann");
     EXPECT_EQ(decision.GetDecision(), DECISION_IGNORED);
     EXPECT_EQ(m_host.rejects, 1);
-    rules.GetProfile().Set(PROFILE_NORMAL);
+    EXPECT_TRUE(SUCCEEDED(rules.GetProfile().Set(PROFILE_NORMAL)));
 }
 
 TEST_F(CallDecisionTest, CallsAreDecidedWithRingtoneHandlingOff) {
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0x7);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0x7)));
     CCallRules rules;
     ASSERT_EQ(rules.GetBlockList()->Add(NewBlock(BLOCK_NUMBER, u"5550100")), 1);
     CCallDecision decision(&rules, &m_host);
     decision.Decide(TRUE, u"5550100", u"Unknown");
     EXPECT_EQ(m_host.rejects, 1);
-    RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+    (void)RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
 }
 
 // With ring-tone handling on, the ring is chosen again when the contact becomes known after the ring
 // started, even though the decision and its flags stay the same.
 TEST_F(CallDecisionTest, AContactKnownAfterTheRingStartedRingsWithItsOwnTone) {
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xF);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xF)));
     {
         CRingtoneRuleList file;
         file.Load();
@@ -275,7 +278,7 @@ TEST_F(CallDecisionTest, AContactKnownAfterTheRingStartedRingsWithItsOwnTone) {
     EXPECT_EQ(ringing(), u"\\windows\\ann.wav");
     decision.StopRinging();
     listfiles::Remove("kest_ringtonerulelist.dat");
-    RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+    (void)RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
 }
 
 }  // namespace

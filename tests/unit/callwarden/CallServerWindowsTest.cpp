@@ -50,8 +50,8 @@ void Pump(int milliseconds) {
 class CallServerNotificationsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"");
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0)));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"")));
         ASSERT_TRUE(m_window.Create(u"Counting", nullptr, nullptr, u"ClassCounting", 0, 0, 10, 10, 0, 0));
         RegisterStateNotifications(m_window.GetWindow());
         Pump(50);
@@ -60,7 +60,7 @@ class CallServerNotificationsTest : public ::testing::Test {
     void TearDown() override {
         CloseCallServerNotifications();
         // A radio-off bit left behind makes the next test's profile, read as its objects are made, Airplane.
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", 0)));
     }
 
     CountingWnd m_window;
@@ -76,7 +76,8 @@ TEST_F(CallServerNotificationsTest, SixteenEntriesAreRegistered) {
 }
 
 TEST_F(CallServerNotificationsTest, StatusBitsSendTheirOwnMessages) {
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusIncoming | kStatusTalking);
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", kStatusIncoming | kStatusTalking)));
     Pump(300);
     EXPECT_EQ(m_window.counts[WM_CALLSRV_INCOMING], 1);
     EXPECT_EQ(m_window.counts[WM_CALLSRV_TALKING], 1);
@@ -84,27 +85,27 @@ TEST_F(CallServerNotificationsTest, StatusBitsSendTheirOwnMessages) {
     EXPECT_EQ(m_window.lastWParam[WM_CALLSRV_INCOMING], kStatusIncoming | kStatusTalking);
 
     // The radio bit is none of theirs.
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status",
-                     kStatusIncoming | kStatusTalking | kStatusRadioOff);
+    EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status",
+                                           kStatusIncoming | kStatusTalking | kStatusRadioOff)));
     Pump(200);
     EXPECT_EQ(m_window.counts[WM_CALLSRV_INCOMING], 1);
 }
 
 TEST_F(CallServerNotificationsTest, EmptyCallerNameSendsNothing) {
-    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Ann");
+    EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Ann")));
     Pump(200);
     EXPECT_EQ(m_window.counts[WM_CALLSRV_INCOMINGNAME], 1);
-    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"");
+    EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"")));
     Pump(200);
     EXPECT_EQ(m_window.counts[WM_CALLSRV_INCOMINGNAME], 1);
 }
 
 TEST_F(CallServerNotificationsTest, RegisteringAgainDoesNotDoubleMessages) {
     RegisterStateNotifications(m_window.GetWindow());
-    BumpChangeCounter(u"Blocklistchanged");
+    EXPECT_TRUE(SUCCEEDED(BumpChangeCounter(u"Blocklistchanged")));
     Pump(300);
     EXPECT_EQ(m_window.counts[WM_CALLSRV_BLOCKLIST], 1);
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xF);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xF)));
     Pump(200);
     EXPECT_EQ(m_window.counts[WM_CALLSRV_GENERALOPTIONS], 1);
 }
@@ -147,7 +148,7 @@ TEST(CallwardenWndTest, ForwardsTheCallServerRange) {
               (std::map<UINT, int>{{kCallServerFirstMessage, 1}, {kCallServerLastMessage, 1}}));
     EXPECT_EQ(standIn.lastWParam[kCallServerLastMessage], 7u);
 
-    other.Remove(other.GetAt(0));
+    EXPECT_TRUE(other.Remove(other.GetAt(0)));
     Pump(100);
     CloseCallServerNotifications();
 }

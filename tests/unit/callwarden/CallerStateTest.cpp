@@ -13,7 +13,8 @@ const WCHAR kPhone[] = u"System\\State\\Vuzez";
 class SavedValue {
   public:
     explicit SavedValue(LPCWSTR name) : m_name(name) {
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPhone, 0, nullptr, 0, 0, nullptr, &m_key, nullptr);
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPhone, 0, nullptr, 0, 0, nullptr, &m_key, nullptr),
+                  ERROR_SUCCESS);
         m_size = sizeof(m_bytes);
         m_present = RegQueryValueExW(m_key, name, nullptr, &m_type, m_bytes, &m_size) == ERROR_SUCCESS;
     }

@@ -37,13 +37,15 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
     void SetUp() override {
         // The phone's values as the trackers below take them to stand: an earlier test's caller must not
         // pass for one this test's phone left unchanged, and so never told.
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"");
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"");
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", kNoContact);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName", u"");
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number", u"");
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", u"");
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", kNoContact);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", u"")));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"")));
+        EXPECT_TRUE(
+            SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", kNoContact)));
+        EXPECT_TRUE(
+            SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName", u"")));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number", u"")));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", u"")));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", kNoContact)));
         CheekGuardFlowTest::SetUp();
         m_guard.ownClock = true;
         m_guard.now = 1000;
@@ -115,18 +117,20 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
     void IncomingValues(const Call& call) {
         const Person& caller = *call.caller;
         const DWORD oid = call.identified ? caller.oid : kNoContact;
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", call.id);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", caller.number);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", call.id)));
+        EXPECT_TRUE(SUCCEEDED(
+            RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", caller.number)));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid)));
         // An unchanged value is told to no one.
         if (oid != m_incomingOid) {
             m_incomingOid = oid;
             Send(WM_CALLSRV_INCOMINGOID, oid);
         }
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName",
-                          call.identified ? caller.numberType : u"");
+        EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName",
+                                                call.identified ? caller.numberType : u"")));
         const std::u16string name = call.identified ? caller.name : caller.number;
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", name.c_str());
+        EXPECT_TRUE(
+            SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", name.c_str())));
         if (name != m_incomingName) {
             m_incomingName = name;
             Send(WM_CALLSRV_INCOMINGNAME, 0);
@@ -134,11 +138,12 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
     }
     void CallerValues(DWORD id, const Person* caller) {
         const DWORD oid = caller != nullptr ? caller->oid : kNoContact;
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", id);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number",
-                          caller != nullptr ? caller->number : u"");
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", caller != nullptr ? caller->name : u"");
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", oid);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", id)));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number",
+                                                caller != nullptr ? caller->number : u"")));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name",
+                                                caller != nullptr ? caller->name : u"")));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", oid)));
         if (oid != m_callerOid) {
             m_callerOid = oid;
             Send(WM_CALLSRV_CALLEROID, oid);

@@ -88,12 +88,13 @@ class CheekGuardFlowTest : public ::testing::Test {
     void SetUp() override {
         listfiles::Remove("kest_blocklist.dat");
         listfiles::Remove("kest_calloptionlist.dat");
-        RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+        (void)RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
         normalsounds::Set();
-        RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0);
+        EXPECT_TRUE(SUCCEEDED(
+            RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0)));
         // No caller values of an earlier test's call stand for a call of this one.
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", 0);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", 0);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", 0)));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", 0)));
         Phone(0, 0);
         m_guard.LoadImages(nullptr, nullptr);
         ASSERT_EQ(m_guard.Create(nullptr), 1);
@@ -102,33 +103,36 @@ class CheekGuardFlowTest : public ::testing::Test {
     void TearDown() override {
         listfiles::Remove("kest_blocklist.dat");
         listfiles::Remove("kest_calloptionlist.dat");
-        RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+        (void)RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
     }
 
     // The state values a phone writes for a new call before it changes "Status"; the call's identifier.
     DWORD Caller(const char16_t* number, DWORD oid) {
         const DWORD call = ++m_lastCall;
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", call);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", number);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", number);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", call)));
+        EXPECT_TRUE(
+            SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Number", number)));
+        EXPECT_TRUE(
+            SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", number)));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", oid)));
         return call;
     }
     // The caller values the phone writes again for the connected call that remains when another ends.
     void Remaining(DWORD call, const char16_t* number, DWORD oid) {
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", call);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number", number);
-        RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", number);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", oid);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", call)));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Number", number)));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", number)));
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", oid)));
     }
     // The count and "Status"; a change of the count is told as the platform tells it, before the status.
     void Phone(DWORD status, DWORD activeCalls) {
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", activeCalls);
+        EXPECT_TRUE(
+            SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", activeCalls)));
         if (activeCalls != m_activeCalls && m_guard.GetWindow() != nullptr) {
             Send(WM_CALLSRV_ACTIVECALLS, activeCalls);
         }
         m_activeCalls = activeCalls;
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", status);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", status)));
     }
     // What the notifications would bring for a change of "Status".
     void Send(UINT message, WPARAM status) {

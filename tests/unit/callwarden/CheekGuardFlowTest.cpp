@@ -41,7 +41,7 @@ class CheekGuardQuietTest : public CheekGuardFlowTest, public ::testing::WithPar
 
 TEST_P(CheekGuardQuietTest, TheWindowStaysHiddenAndNothingIsPressed) {
     const QuietCase& c = GetParam();
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", c.generalOptions);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", c.generalOptions)));
     Ring(u"4255550100", static_cast<DWORD>(kContact), c.activeCalls);
     EXPECT_TRUE(m_guard.keys.empty());
     EXPECT_EQ(m_guard.GetState(), c.state);
@@ -66,7 +66,8 @@ class CheekGuardBusyTest : public CheekGuardFlowTest {
   protected:
     void SetUp() override {
         CheekGuardFlowTest::SetUp();
-        RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 2);
+        EXPECT_TRUE(SUCCEEDED(
+            RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 2)));
         CallOption busy;
         InitCallOption(&busy);
         busy.kind = CO_VuzezOffBusy;
@@ -91,7 +92,8 @@ TEST_P(CheekGuardLateContactTest, AProvisionalIgnoreGivesWayToTheScreenWhenTheFi
     EXPECT_TRUE(m_guard.keys.empty()) << "a provisional decision rejects nothing";
     EXPECT_FALSE(Visible());
 
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", static_cast<DWORD>(kContact));
+    EXPECT_TRUE(SUCCEEDED(
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", static_cast<DWORD>(kContact))));
     if (identifierMessage) {
         Send(WM_CALLSRV_INCOMINGOID, 0);
     } else {
@@ -169,7 +171,7 @@ TEST_F(CheekGuardFlowTest, ACallThatStopsRingingBeforeTheReassertStaysHidden) {
 }
 
 TEST_F(CheekGuardFlowTest, WithoutCheekGuardTheConnectedCallHidesTheWindow) {
-    RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xB);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xB)));
     Ring(u"4255550100", static_cast<DWORD>(kContact));
     Connect();
     EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
@@ -237,9 +239,11 @@ INSTANTIATE_TEST_SUITE_P(Ends, CheekGuardRemainingCallTest,
 // rules' caller's, and goes to the post-call window.
 TEST_F(CheekGuardFlowTest, ANameThatArrivesAfterTheContactIsShownAndUsed) {
     Ring(u"4255550100", kNoContact);
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", static_cast<DWORD>(kContact));
+    EXPECT_TRUE(SUCCEEDED(
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", static_cast<DWORD>(kContact))));
     Send(WM_CALLSRV_INCOMINGOID, 0);
-    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Ann Example");
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller Name", u"Ann Example")));
     Send(WM_CALLSRV_INCOMINGNAME, 0);
     EXPECT_EQ(std::u16string(m_guard.GetName()), u"Ann Example");
     EXPECT_EQ(std::u16string(m_guard.GetRules().GetCaller().name), u"Ann Example");
@@ -507,7 +511,8 @@ class CheekGuardTakeOverTest : public CheekGuardFlowTest,
 
 TEST_P(CheekGuardTakeOverTest, TheRemainingCallStaysAnAnsweredIncomingCall) {
     const TakeOverCase& c = GetParam();
-    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName", u"m");
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Last Incoming Caller PropName", u"m")));
     RingWhileConnected();
     if (c.answeredBefore) {
         Phone(kStatusTalking, 2);
@@ -582,33 +587,34 @@ class CheekGuardTwoCallsTest : public CheekGuardFlowTest, public ::testing::With
   protected:
     static void Write(LPCWSTR name, const char16_t* text) {
         if (text != nullptr) {
-            RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, name, text);
+            EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, name, text)));
             return;
         }
         HKEY key = nullptr;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPhone, 0, 0, &key) == ERROR_SUCCESS) {
-            RegDeleteValueW(key, name);
+            (void)RegDeleteValueW(key, name);
             RegCloseKey(key);
         }
     }
     // The incoming-caller values of a new call, as identified by then.
     DWORD Incoming(const Party& c, bool identified) {
         const DWORD call = ++m_lastCall;
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", call);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Call ID", call)));
         Write(u"Incoming Caller Number", c.number);
         Identified(c, identified);
         return call;
     }
     void Identified(const Party& c, bool identified) {
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID", identified ? c.oid : kNoContact);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Incoming Caller OID",
+                                               identified ? c.oid : kNoContact)));
         Write(u"Last Incoming Caller PropName", identified ? c.numberType : nullptr);
         Write(u"Incoming Caller Name", identified ? c.name : nullptr);
     }
     // The caller values of a connected call.
     void CallerValues(DWORD call, const Party& c) {
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", call);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller Call ID", call)));
         Write(u"Caller Number", c.number);
-        RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", c.oid);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", c.oid)));
         Write(u"Caller Name", c.name);
     }
     void ExpectPostCall(const Party& c, int shown) {

@@ -104,12 +104,13 @@ class CheekGuardKeysTest : public CheekGuardFlowTest, public ::testing::WithPara
         Send(WM_CALLSRV_INCOMING, kStatusIncoming);
     }
     void ScreenSwitchedOff() {
-        RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xE);
+        EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xE)));
         Ringing();
     }
     // A busy appointment ignores an unknown caller, once the 600 ms for the contact to arrive are over.
     void DecisionPending() {
-        RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 2);
+        EXPECT_TRUE(SUCCEEDED(
+            RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 2)));
         CallOption busy = MakeCallOption(CO_VuzezOffBusy);
         ASSERT_EQ(m_guard.GetRules().GetCallOptions().Add(&busy), 1);
         Ring(u"4255550100", kNoContact);
@@ -136,7 +137,8 @@ class CheekGuardKeysTest : public CheekGuardFlowTest, public ::testing::WithPara
 
   protected:
     void TearDown() override {
-        RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0);
+        EXPECT_TRUE(SUCCEEDED(
+            RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Appointments\\Current", u"Busy Status", 0)));
         listfiles::Remove("kest_calloptionlist.dat");
         CheekGuardFlowTest::TearDown();
     }

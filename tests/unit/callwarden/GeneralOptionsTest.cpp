@@ -20,9 +20,9 @@ TEST(GeneralOptionsTest, EachBitSwitchesItsFeatureAndAMissingValueMeansAllOn) {
                  {true, 0xFFFFFFF0, false, false, false, false}};
     for (const auto& c : cases) {
         if (c.present) {
-            RegWriteDword(kVekSettingsKey, u"GeneralOptions", c.value);
+            EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", c.value)));
         } else {
-            RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+            (void)RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
         }
         EXPECT_EQ(IsIncomingScreenEnabled() != 0, c.incoming) << std::hex << c.value;
         EXPECT_EQ(IsPostCallScreenEnabled() != 0, c.postCall) << std::hex << c.value;
@@ -30,9 +30,9 @@ TEST(GeneralOptionsTest, EachBitSwitchesItsFeatureAndAMissingValueMeansAllOn) {
         EXPECT_EQ(IsRingtoneHandlingEnabled() != 0, c.ringtones) << std::hex << c.value;
     }
     // A value of the wrong type counts as unreadable.
-    RegWriteString(kVekSettingsKey, u"GeneralOptions", u"0");
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kVekSettingsKey, u"GeneralOptions", u"0")));
     EXPECT_TRUE(IsIncomingScreenEnabled());
-    RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
+    (void)RegRemoveValue(kVekSettingsKey, u"GeneralOptions");
 }
 
 }  // namespace

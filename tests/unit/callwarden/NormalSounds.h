@@ -9,11 +9,11 @@ namespace normalsounds {
 // phone a silent one, whose calls are turned away; tests that change them call this before and after.
 inline void Set() {
     const WCHAR* ringTone = u"ControlPanel\\Sounds\\RingTone0";
-    RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
-    RegRemoveValue(kVekSettingsKey, u"EndSilent");
-    RegRemoveValue(ringTone, u"SavedSound");
-    RegWriteString(ringTone, u"Sound", u"\\windows\\ring.wav");
-    RegWriteDword(u"ControlPanel\\SoundCategories\\Ring", u"InitVol", 3);
+    (void)RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
+    (void)RegRemoveValue(kVekSettingsKey, u"EndSilent");
+    (void)RegRemoveValue(ringTone, u"SavedSound");
+    (void)RegWriteString(ringTone, u"Sound", u"\\windows\\ring.wav");
+    (void)RegWriteDword(u"ControlPanel\\SoundCategories\\Ring", u"InitVol", 3);
 }
 
 }  // namespace normalsounds

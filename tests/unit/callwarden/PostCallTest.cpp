@@ -148,15 +148,16 @@ TEST_F(PostCallTest, AKnobPulledToTheEndGlidesBackWhenTheBlockIsRefused) {
 }
 
 TEST_F(PostCallTest, TheStatusBarReadsThePhoneAgainWhenShownAndOnEachChange) {
-    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Current Operator Name", u"First");
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Signal Strength Raw", 30);
+    EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Current Operator Name", u"First")));
+    EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Signal Strength Raw", 30)));
     Call(CALL_KIND_MISSED, 0);
     m_post.Show(FALSE);
     EXPECT_EQ(Text(m_post.GetOperator()), u"First");
     EXPECT_EQ(m_post.GetSignalLevel(), 3);
 
-    RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Current Operator Name", u"Second");
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Signal Strength Raw", 100);
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Current Operator Name", u"Second")));
+    EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Signal Strength Raw", 100)));
     m_post.UpdateOperator();
     m_post.UpdateSignal();
     EXPECT_EQ(Text(m_post.GetOperator()), u"Second");

@@ -37,16 +37,16 @@ class RingerControlTest : public ::testing::Test {
     void SetUp() override { ResetSounds(); }
     void TearDown() override {
         CVuzezProfile profile;
-        profile.Set(PROFILE_NORMAL);
+        EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_NORMAL)));
     }
     // The phone's own ring tone and script, nothing taken over, the profile Normal.
     static void ResetSounds() {
-        RegDeleteKeyTree(HKEY_CURRENT_USER, kPhoneTone);
-        RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav");
-        RegWriteString(kPhoneTone, u"Script", u"apw1r");
-        RegWriteDword(u"ControlPanel\\SoundCategories\\Ring", u"InitVol", 3);
-        RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
-        RegRemoveValue(kVekSettingsKey, u"EndSilent");
+        (void)RegDeleteKeyTree(HKEY_CURRENT_USER, kPhoneTone);
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Sound", u"\\windows\\mine.wav")));
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Script", u"apw1r")));
+        EXPECT_TRUE(SUCCEEDED(RegWriteDword(u"ControlPanel\\SoundCategories\\Ring", u"InitVol", 3)));
+        (void)RegRemoveValue(kVekSettingsKey, u"VuzezProfile");
+        (void)RegRemoveValue(kVekSettingsKey, u"EndSilent");
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(RingerControlTest, TakingOverTwiceKeepsTheFirstBackupsAndGivingBackRestor
     EXPECT_EQ(Text(kPhoneTone, u"Script"), u"a");
     EXPECT_EQ(Text(kPhoneTone, u"KestScriptBackup"), u"apw1r");
     EXPECT_EQ(Text(kPhoneTone, u"KestSoundBackup"), u"\\windows\\mine.wav");
-    RegWriteString(kPhoneTone, u"Sound", u"\\windows\\changed.wav");
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Sound", u"\\windows\\changed.wav")));
     ASSERT_EQ(ringer.TakeOver(), 1);
     EXPECT_EQ(Text(kPhoneTone, u"KestSoundBackup"), u"\\windows\\mine.wav");
     ASSERT_EQ(ringer.GiveBack(), 1);
@@ -101,28 +101,28 @@ TEST_F(RingerControlTest, TakingOverTwiceKeepsTheFirstBackupsAndGivingBackRestor
 }
 
 TEST_F(RingerControlTest, ABareScriptWithoutBackupIsBackedUpAsARing) {
-    RegWriteString(kPhoneTone, u"Script", u"a");
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Script", u"a")));
     CRingerControl ringer;
-    ringer.TakeOver();
+    EXPECT_TRUE(ringer.TakeOver());
     EXPECT_EQ(Text(kPhoneTone, u"KestScriptBackup"), u"apw3r");
-    ringer.GiveBack();
+    (void)ringer.GiveBack();
     EXPECT_EQ(Text(kPhoneTone, u"Script"), u"apw3r");
 }
 
 TEST_F(RingerControlTest, ARingToneSetWhileHandlingWasOffSurvivesTheNextGiveBack) {
     CRingerControl ringer;
-    ringer.TakeOver();
-    ringer.GiveBack();
-    RegWriteString(kPhoneTone, u"Sound", u"\\windows\\newer.wav");
-    RegWriteString(kPhoneTone, u"Script", u"p");
-    ringer.TakeOver();
-    ringer.GiveBack();
+    EXPECT_TRUE(ringer.TakeOver());
+    (void)ringer.GiveBack();
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Sound", u"\\windows\\newer.wav")));
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Script", u"p")));
+    EXPECT_TRUE(ringer.TakeOver());
+    (void)ringer.GiveBack();
     EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\newer.wav");
     EXPECT_EQ(Text(kPhoneTone, u"Script"), u"p");
 }
 
 TEST_F(RingerControlTest, MissingPhoneRingToneKeyReportsFailureAndWritesNothing) {
-    RegDeleteKeyTree(HKEY_CURRENT_USER, kPhoneTone);
+    (void)RegDeleteKeyTree(HKEY_CURRENT_USER, kPhoneTone);
     CRingerControl ringer;
     EXPECT_EQ(ringer.TakeOver(), 0);
     EXPECT_EQ(ringer.GiveBack(), 0);
@@ -143,7 +143,7 @@ TEST_F(RingerControlTest, WriterRefusesEmptyTexts) {
 
 TEST_F(RingerControlTest, ARingNeedsItsCategoryAndTheRingerOffSoundsNothing) {
     CRingerControl ringer;
-    ringer.DeleteSoundCategory();
+    (void)ringer.DeleteSoundCategory();
     EXPECT_EQ(ringer.StartRing(nullptr, u"\\windows\\a.wav", RING_RING, 0, 0), 0);
     ASSERT_EQ(ringer.CreateSoundCategory(), 1);
     EXPECT_EQ(Text(kOwnTone, u"Category"), u"Ring");
@@ -158,15 +158,15 @@ TEST_F(RingerControlTest, ARingNeedsItsCategoryAndTheRingerOffSoundsNothing) {
     ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", RING_NONE, 0, 0), 1);
     EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*none*");
     EXPECT_EQ(ringer.StopRing(), 1);
-    ringer.DeleteSoundCategory();
+    (void)ringer.DeleteSoundCategory();
     EXPECT_EQ(Text(kOwnTone, u"Category"), u"(missing)");
 }
 
 TEST_F(RingerControlTest, TheVibrateProfileRingsAsVibrateAndComesBackAfterTheRing) {
     CVuzezProfile profile;
-    profile.Set(PROFILE_VIBRATE);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_VIBRATE)));
     CRingerControl ringer;
-    ringer.CreateSoundCategory();
+    EXPECT_TRUE(ringer.CreateSoundCategory());
     ASSERT_EQ(ringer.StartRing(&profile, u"\\windows\\a.wav", RING_RING, 0, 0), 1);
     EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*vibrate*");
     EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15av3w3r");
@@ -181,9 +181,9 @@ TEST_F(RingerControlTest, TheVibrateProfileRingsAsVibrateAndComesBackAfterTheRin
 
 TEST_F(RingerControlTest, ASilentProfileRingsNothing) {
     CVuzezProfile profile;
-    profile.Set(PROFILE_SILENT);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_SILENT)));
     CRingerControl ringer;
-    ringer.CreateSoundCategory();
+    EXPECT_TRUE(ringer.CreateSoundCategory());
     ASSERT_EQ(ringer.StartRing(&profile, u"\\windows\\a.wav", RING_RING, 0, 0), 1);
     EXPECT_EQ(Text(kOwnTone, u"Sound"), u"*none*");
     EXPECT_EQ(Text(kOwnTone, u"Script"), u"f15w3r");
@@ -193,7 +193,7 @@ TEST_F(RingerControlTest, ASilentProfileRingsNothing) {
 
 TEST_F(RingerControlTest, APreviewFromAirplaneLeavesTheRadioOffAndRestoresTheProfile) {
     CVuzezProfile profile;
-    profile.Set(PROFILE_AIRPLANE);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_AIRPLANE)));
     ASSERT_TRUE(RadioOff());
     CRingerControl ringer;
     ASSERT_EQ(ringer.PlayPreview(&profile, u"\\windows\\a.wav", RING_RING, TRUE), 1);
@@ -209,7 +209,7 @@ TEST_F(RingerControlTest, APreviewFromAirplaneLeavesTheRadioOffAndRestoresThePro
 
 TEST_F(RingerControlTest, APreviewDuringATimedSilenceKeepsItsEnd) {
     CVuzezProfile profile;
-    profile.Set(PROFILE_SILENT_2H);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_SILENT_2H)));
     // Half an hour of the silence is left; a restart would make it two hours again.
     SYSTEMTIME now = {};
     GetLocalTime(&now);
@@ -217,7 +217,7 @@ TEST_F(RingerControlTest, APreviewDuringATimedSilenceKeepsItsEnd) {
     SystemTimeToSeconds(now, &seconds);
     SYSTEMTIME end = {};
     SecondsToSystemTime(static_cast<LONG>(seconds) + 1800, &end);
-    RegWriteBinary(kVekSettingsKey, u"EndSilent", &end, sizeof(end));
+    EXPECT_TRUE(SUCCEEDED(RegWriteBinary(kVekSettingsKey, u"EndSilent", &end, sizeof(end))));
     profile.Load();
     CRingerControl ringer;
     ASSERT_EQ(ringer.PlayPreview(&profile, u"\\windows\\a.wav", RING_VIBRATE, FALSE), 1);
@@ -247,24 +247,24 @@ TEST_F(RingerControlTest, TheRingerOffKeepsOnlyTheVibration) {
         {RING_NONE, u"*none*", u"f15w3r"},
     };
     CRingerControl ringer;
-    ringer.CreateSoundCategory();
+    EXPECT_TRUE(ringer.CreateSoundCategory());
     for (const Case& c : cases) {
         ASSERT_EQ(ringer.StartRing(nullptr, u"\\windows\\b.wav", c.ringType, 1, 0), 1);
         EXPECT_EQ(Text(kOwnTone, u"Sound"), c.sound) << c.ringType;
         EXPECT_EQ(Text(kOwnTone, u"Script"), c.script) << c.ringType;
         ringer.StopRing();
     }
-    ringer.DeleteSoundCategory();
+    (void)ringer.DeleteSoundCategory();
 }
 
 // Only what was taken over is given back: a start with ring-tone handling off, long after the last
 // give-back, leaves the ring tone the user chose since.
 TEST_F(RingerControlTest, OnlyATakenOverRingToneIsGivenBack) {
     CRingerControl ringer;
-    ringer.TakeOver();
-    ringer.GiveBack();
-    RegWriteString(kPhoneTone, u"Sound", u"\\windows\\chosen.wav");
-    RegWriteString(kPhoneTone, u"Script", u"p");
+    EXPECT_TRUE(ringer.TakeOver());
+    (void)ringer.GiveBack();
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Sound", u"\\windows\\chosen.wav")));
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Script", u"p")));
     for (int start = 0; start < 2; ++start) {
         EXPECT_EQ(ringer.GiveBack(), 1);
         EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\chosen.wav") << start;
@@ -291,17 +291,17 @@ TEST_F(RingerControlTest, GivingBackKeepsTheRingToneChosenMeanwhileAndTheProfile
         SCOPED_TRACE(c.name);
         ResetSounds();
         CVuzezProfile profile;
-        profile.Set(PROFILE_NORMAL);
+        EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_NORMAL)));
         CRingerControl ringer;
         ASSERT_EQ(ringer.TakeOver(), 1);
-        profile.Set(c.profile);
-        RegWriteString(kPhoneTone, c.choiceIn, u"\\windows\\chosen.wav");
+        EXPECT_TRUE(SUCCEEDED(profile.Set(c.profile)));
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, c.choiceIn, u"\\windows\\chosen.wav")));
         ASSERT_EQ(ringer.GiveBack(), 1);
         EXPECT_EQ(Text(kPhoneTone, u"Script"), u"apw1r");
         EXPECT_EQ(Text(kPhoneTone, u"Sound"), c.sound);
         EXPECT_EQ(Text(kPhoneTone, u"SavedSound"),
                   c.profile == PROFILE_NORMAL ? u"(missing)" : u"\\windows\\chosen.wav");
-        profile.Set(PROFILE_NORMAL);
+        EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_NORMAL)));
         EXPECT_EQ(Text(kPhoneTone, u"Sound"), u"\\windows\\chosen.wav");
     }
 }
@@ -323,13 +323,13 @@ TEST_F(RingerControlTest, ATakeOverUnderAMarkerBacksUpARealRingTone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sound, c.sound + 6));
-        RegWriteString(kPhoneTone, u"Sound", c.sound);
-        RegWriteString(kPhoneTone, u"Script", u"apw1r");
-        RegRemoveValue(kPhoneTone, u"KestSoundBackup");
-        RegRemoveValue(kPhoneTone, u"KestScriptBackup");
-        RegRemoveValue(kPhoneTone, u"SavedSound");
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Sound", c.sound)));
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"Script", u"apw1r")));
+        (void)RegRemoveValue(kPhoneTone, u"KestSoundBackup");
+        (void)RegRemoveValue(kPhoneTone, u"KestScriptBackup");
+        (void)RegRemoveValue(kPhoneTone, u"SavedSound");
         if (c.saved != nullptr) {
-            RegWriteString(kPhoneTone, u"SavedSound", c.saved);
+            EXPECT_TRUE(SUCCEEDED(RegWriteString(kPhoneTone, u"SavedSound", c.saved)));
         }
         CRingerControl ringer;
         ASSERT_EQ(ringer.TakeOver(), 1);
@@ -337,7 +337,7 @@ TEST_F(RingerControlTest, ATakeOverUnderAMarkerBacksUpARealRingTone) {
     }
     std::error_code ignored;
     std::filesystem::remove(deviceTone, ignored);
-    RegRemoveValue(kPhoneTone, u"SavedSound");
+    (void)RegRemoveValue(kPhoneTone, u"SavedSound");
 }
 
 // A ringer that ends while it rings or plays a preview stops it and puts back the profile it switched.
@@ -345,11 +345,11 @@ TEST_F(RingerControlTest, AnEndingRingerStopsItsRingAndRestoresTheProfile) {
     for (bool preview : {true, false}) {
         SCOPED_TRACE(preview ? "preview" : "ring");
         CVuzezProfile profile;
-        profile.Set(PROFILE_VIBRATE);
+        EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_VIBRATE)));
         const uint64_t from = journalreads::End();
         {
             CRingerControl ringer;
-            ringer.CreateSoundCategory();
+            EXPECT_TRUE(ringer.CreateSoundCategory());
             ASSERT_EQ(preview ? ringer.PlayPreview(&profile, u"\\windows\\a.wav", RING_RING, TRUE)
                               : ringer.StartRing(&profile, u"\\windows\\a.wav", RING_RING, 0, 0),
                       1);

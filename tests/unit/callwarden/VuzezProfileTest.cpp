@@ -34,7 +34,8 @@ void SetRadioOff(bool off) {
     CVekTapi line;
     ASSERT_EQ(line.Initialize(nullptr, 0), S_OK);
     line.SetRadio(off ? TRUE : FALSE);
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", off ? kStatusRadioOff : 0);
+    EXPECT_TRUE(SUCCEEDED(
+        RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", off ? kStatusRadioOff : 0)));
 }
 
 class VuzezProfileTest : public ::testing::Test {
@@ -51,23 +52,23 @@ class VuzezProfileTest : public ::testing::Test {
 
 TEST_F(VuzezProfileTest, MarkersKeepTheRealSoundAside) {
     CVuzezProfile profile;
-    profile.Set(PROFILE_VIBRATE);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_VIBRATE)));
     EXPECT_EQ(ReadText(kRingTone, u"Sound"), u"*vibrate*");
     EXPECT_EQ(ReadText(kRingTone, u"SavedSound"), u"\\windows\\ring.wav");
     EXPECT_EQ(ReadNumber(kRingCategory, u"InitVol"), 0u);
     EXPECT_EQ(ReadNumber(u"ControlPanel\\Volume", u"Ringer"), 0u);
 
-    profile.Set(PROFILE_SILENT);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_SILENT)));
     EXPECT_EQ(ReadText(kRingTone, u"Sound"), u"*none*");
     EXPECT_EQ(ReadText(kRingTone, u"SavedSound"), u"\\windows\\ring.wav");
 
-    profile.Set(PROFILE_NORMAL);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_NORMAL)));
     EXPECT_EQ(ReadText(kRingTone, u"Sound"), u"\\windows\\ring.wav");
     EXPECT_EQ(ReadNumber(kRingCategory, u"InitVol"), 3u);
     EXPECT_EQ(ReadNumber(u"ControlPanel\\Volume", u"Volume"), 0x99999999u);
     EXPECT_EQ(ReadNumber(kVekSettingsKey, u"VuzezProfile"), 0u);
 
-    profile.Set(PROFILE_LOUD);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_LOUD)));
     EXPECT_EQ(ReadNumber(u"ControlPanel\\Volume", u"Volume"), 0xFFFFFFFFu);
 }
 
@@ -77,7 +78,7 @@ TEST_F(VuzezProfileTest, VolumeByLevel) {
         EXPECT_EQ(CVuzezProfile::VolumeForLevel(level), expected[level]) << level;
     }
     CVuzezProfile profile;
-    profile.SetRingLevel(9);
+    EXPECT_TRUE(SUCCEEDED(profile.SetRingLevel(9)));
     EXPECT_EQ(ReadNumber(kRingCategory, u"InitVol"), 5u);
 }
 
@@ -95,16 +96,16 @@ class VuzezProfileSyncTest : public VuzezProfileTest, public ::testing::WithPara
 TEST_P(VuzezProfileSyncTest, FollowsThePlatform) {
     const SyncCase& c = GetParam();
     CVuzezProfile profile;
-    profile.Set(c.before);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(c.before)));
     if (c.level == 0xFFFF) {
-        RegRemoveValue(kRingCategory, u"InitVol");
+        (void)RegRemoveValue(kRingCategory, u"InitVol");
     } else {
-        RegWriteDword(kRingCategory, u"InitVol", c.level);
+        EXPECT_TRUE(SUCCEEDED(RegWriteDword(kRingCategory, u"InitVol", c.level)));
     }
     if (c.sound == nullptr) {
-        RegRemoveValue(kRingTone, u"Sound");
+        (void)RegRemoveValue(kRingTone, u"Sound");
     } else {
-        RegWriteString(kRingTone, u"Sound", c.sound);
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kRingTone, u"Sound", c.sound)));
     }
     SetRadioOff(c.radioOff);
     profile.SyncWithSystem();
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VuzezProfileTest, TimedSilenceIsSavedWithItsEnd) {
     CVuzezProfile profile;
-    profile.Set(PROFILE_SILENT_2H);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_SILENT_2H)));
     SYSTEMTIME end = {};
     ASSERT_EQ(RegReadBinary(kVekSettingsKey, u"EndSilent", &end, sizeof(end)), S_OK);
     SYSTEMTIME now = {};
@@ -141,18 +142,18 @@ TEST_F(VuzezProfileTest, TimedSilenceIsSavedWithItsEnd) {
     EXPECT_NEAR(static_cast<double>(static_cast<LONG>(endSeconds - nowSeconds)), 7200.0, 5.0);
     EXPECT_EQ(profile.GetProfile(TRUE), PROFILE_SILENT_2H);
 
-    profile.Set(PROFILE_SILENT);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_SILENT)));
     EXPECT_NE(RegReadBinary(kVekSettingsKey, u"EndSilent", &end, sizeof(end)), S_OK);
 }
 
 TEST_F(VuzezProfileTest, ExpiredTimedSilenceEndsAtTheFirstLook) {
-    RegWriteString(kRingTone, u"Sound", u"*none*");
-    RegWriteString(kRingTone, u"SavedSound", u"\\windows\\ring.wav");
-    RegWriteDword(kRingCategory, u"InitVol", 0);
-    RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_3H);
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kRingTone, u"Sound", u"*none*")));
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kRingTone, u"SavedSound", u"\\windows\\ring.wav")));
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kRingCategory, u"InitVol", 0)));
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_3H)));
     SYSTEMTIME past = {};
     SecondsToSystemTime(1000000000, &past);  // 2001
-    RegWriteBinary(kVekSettingsKey, u"EndSilent", &past, sizeof(past));
+    EXPECT_TRUE(SUCCEEDED(RegWriteBinary(kVekSettingsKey, u"EndSilent", &past, sizeof(past))));
 
     CVuzezProfile profile;
     EXPECT_EQ(profile.GetProfile(FALSE), PROFILE_NORMAL);
@@ -209,11 +210,11 @@ TEST_F(VuzezProfileTest, AnEndFurtherOffThanTheSilenceIsCappedAndOneThatIsNoDate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RegWriteString(kRingTone, u"Sound", u"*none*");
-        RegWriteString(kRingTone, u"SavedSound", u"\\windows\\ring.wav");
-        RegWriteDword(kRingCategory, u"InitVol", 0);
-        RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_3H);
-        RegWriteBinary(kVekSettingsKey, u"EndSilent", &c.end, sizeof(c.end));
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kRingTone, u"Sound", u"*none*")));
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kRingTone, u"SavedSound", u"\\windows\\ring.wav")));
+        EXPECT_TRUE(SUCCEEDED(RegWriteDword(kRingCategory, u"InitVol", 0)));
+        EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_3H)));
+        EXPECT_TRUE(SUCCEEDED(RegWriteBinary(kVekSettingsKey, u"EndSilent", &c.end, sizeof(c.end))));
         const LONG before = NowSeconds();
         CVuzezProfile profile;
         const int expected = c.outcome == kEnds ? PROFILE_NORMAL : PROFILE_SILENT_3H;
@@ -242,11 +243,11 @@ TEST_F(VuzezProfileTest, AnEndFurtherOffThanTheSilenceIsCappedAndOneThatIsNoDate
 }
 
 TEST_F(VuzezProfileTest, AnEndSilentOfTheWrongSizeIsIgnored) {
-    RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_1H);
-    RegWriteString(kRingTone, u"Sound", u"*none*");
-    RegWriteDword(kRingCategory, u"InitVol", 0);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"VuzezProfile", PROFILE_SILENT_1H)));
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kRingTone, u"Sound", u"*none*")));
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kRingCategory, u"InitVol", 0)));
     const BYTE shortValue[8] = {};
-    RegWriteBinary(kVekSettingsKey, u"EndSilent", shortValue, sizeof(shortValue));
+    EXPECT_TRUE(SUCCEEDED(RegWriteBinary(kVekSettingsKey, u"EndSilent", shortValue, sizeof(shortValue))));
     CVuzezProfile profile;
     SYSTEMTIME now = {};
     GetLocalTime(&now);
@@ -261,12 +262,12 @@ TEST_F(VuzezProfileTest, RingFlagsByProfile) {
                  {PROFILE_SILENT, 7}, {PROFILE_SILENT_1H, 7}, {PROFILE_SILENT_3H, 7}};
     CVuzezProfile profile;
     for (const auto& c : cases) {
-        profile.Set(c.profile);
+        EXPECT_TRUE(SUCCEEDED(profile.Set(c.profile)));
         int flags = 1;
         profile.ApplyToRingFlags(&flags);
         EXPECT_EQ(flags, c.flags) << c.profile;
     }
-    profile.Set(PROFILE_NORMAL);
+    EXPECT_TRUE(SUCCEEDED(profile.Set(PROFILE_NORMAL)));
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(SmsStoreTest, MarkingReadChangesTheStoreAndSyncTakesReadFlagsFromIt) {
         }
     }
     ASSERT_NE(bob, nullptr);
-    store->MarkRead(bob);
+    (void)store->MarkRead(bob);
     EXPECT_EQ(bob->read, 1);
     EXPECT_TRUE(StoredRead(bobs));
     EXPECT_FALSE(StoredRead(anns)) << "Ann's message of the same time was marked";
@@ -192,10 +192,10 @@ TEST_F(SmsStoreTest, MarkingReadChangesTheStoreAndSyncTakesReadFlagsFromIt) {
     EXPECT_EQ(m_pim->UnreadSmsCount(), 3u);
 
     // Elsewhere the newest unread is read: a sync marks the matching record and writes nothing.
-    store->MarkUnreadAsRead(1);
+    (void)store->MarkUnreadAsRead(1);
     EXPECT_EQ(m_pim->UnreadSmsCount(), 2u);
     EXPECT_EQ(Record(0)->read, 0);
-    store->SyncReadFlags(&m_records);
+    (void)store->SyncReadFlags(&m_records);
     EXPECT_EQ(Record(0)->read, 1) << "the newest, read in the store, is read in the list";
     int unread = 0;
     for (int i = 0; i < m_records.GetCount(); ++i) {
@@ -216,7 +216,7 @@ TEST_F(SmsStoreTest, TwinsOfOneSenderAndTimeAreEachMarkedAndSyncedByThemselves) 
     ASSERT_EQ(m_records.GetCount(), 2);
     // The later one in the store's order: a mark by time and sender alone would take the other.
     const std::u16string opened = Record(1)->text;
-    store->MarkRead(Record(1));
+    (void)store->MarkRead(Record(1));
     EXPECT_EQ(Record(1)->read, 1);
     CVekVector stored(0, 4);
     store->ReadMessages(&stored, 0, nullptr, SMS_FOLDER_RECEIVED);
@@ -230,7 +230,7 @@ TEST_F(SmsStoreTest, TwinsOfOneSenderAndTimeAreEachMarkedAndSyncedByThemselves) 
     // The other twin comes first in the records: the sync still marks the opened one's record only.
     Record(0)->read = 0;
     Record(1)->read = 0;
-    store->SyncReadFlags(&m_records);
+    (void)store->SyncReadFlags(&m_records);
     EXPECT_EQ(Record(0)->read, 0);
     EXPECT_EQ(Record(1)->read, 1);
 }

@@ -42,7 +42,7 @@ TEST_F(SchemeTest, StartsAtZeroForPeoplebook) {
 }
 
 TEST_F(SchemeTest, StoredValueBecomesCurrentOnlyWhenItCanBeRead) {
-    RegRemoveValue(kVekContactsKey, kVekColorSchemeValue);
+    (void)RegRemoveValue(kVekContactsKey, kVekColorSchemeValue);
     SetColorScheme(4);
     EXPECT_TRUE(FAILED(ReadColorScheme()));
     EXPECT_EQ(GetColorScheme(), 4) << "a missing value leaves the scheme as it was";

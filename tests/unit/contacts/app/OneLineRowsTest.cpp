@@ -101,7 +101,7 @@ void DrawContactRow(ContactRowText field, CVekSurface* target, const std::u16str
         *top = 0;
         *bottom = pane.GetItemHeight(index, pane.GetItem(index));
     }
-    CVekPoom::GetInstance()->DeleteContact(oid);
+    (void)CVekPoom::GetInstance()->DeleteContact(oid);
 }
 
 const RowKind kRows[] = {

@@ -17,7 +17,7 @@ class ContactListPaneTest : public PaneFixture {
   protected:
     void TearDown() override {
         for (const auto& [name, oid] : m_oids) {
-            CVekPoom::GetInstance()->DeleteContact(oid);
+            (void)CVekPoom::GetInstance()->DeleteContact(oid);
         }
         CVekPoom::Destroy();
     }

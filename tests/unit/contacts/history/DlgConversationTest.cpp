@@ -217,8 +217,8 @@ TEST_F(ConversationTest, AMessagesConversationRepliesAndCallsWhereTheMessageCame
         EXPECT_EQ(Text(screen.GetNumber()), expected) << "the number called";
         EXPECT_EQ(Text(screen.GetSmsNumber()), expected) << "the number replied to";
     }
-    CVekPoom::GetInstance()->DeleteContact(withMobile);
-    CVekPoom::GetInstance()->DeleteContact(withoutMobile);
+    (void)CVekPoom::GetInstance()->DeleteContact(withMobile);
+    (void)CVekPoom::GetInstance()->DeleteContact(withoutMobile);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(SmsMessageTest, AMessageIsAnsweredOnItsNumberOrItsContactsButNeverOnAName
         m_menu.RemoveAllItems();
         CDlgContactBase::GetList().RemoveAllItems();
     }
-    CVekPoom::GetInstance()->DeleteContact(oid);
+    (void)CVekPoom::GetInstance()->DeleteContact(oid);
 }
 
 TEST_F(SmsMessageTest, AMessageWithoutTextShowsNoRow) {

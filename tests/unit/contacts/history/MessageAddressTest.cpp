@@ -62,7 +62,7 @@ TEST(MessageAddressTest, AMessageIsAnsweredOnItsNumberElseOnOneOfItsContactsElse
     EXPECT_FALSE(CMessageAddress::NumberOf(*longOne, shortBuffer, 8));
     EXPECT_EQ(std::u16string(shortBuffer), u"");
     for (DWORD oid : {withMobile, atWork, withoutNumbers}) {
-        CVekPoom::GetInstance()->DeleteContact(oid);
+        (void)CVekPoom::GetInstance()->DeleteContact(oid);
     }
 }
 

@@ -55,7 +55,7 @@ class DlgContactRingtoneTest : public ::testing::Test {
     }
     void TearDown() override {
         for (DWORD oid : m_oids) {
-            CVekPoom::GetInstance()->DeleteContact(oid);
+            (void)CVekPoom::GetInstance()->DeleteContact(oid);
         }
         RemoveRuleFile();
         CVekPoom::Destroy();
@@ -72,7 +72,7 @@ class DlgContactRingtoneTest : public ::testing::Test {
     // A rule file holding the default rule and the given rules, as Ringrules writes it.
     static void WriteRules(std::vector<RingtoneRule*> rules) {
         CRingtoneRuleList list;
-        list.Insert(Rule(RULE_DEFAULT, 0, u"Default ringtone", kBells), 0, FALSE);
+        EXPECT_TRUE(list.Insert(Rule(RULE_DEFAULT, 0, u"Default ringtone", kBells), 0, FALSE));
         for (RingtoneRule* rule : rules) {
             ASSERT_TRUE(list.Add(rule, TRUE));
         }
@@ -112,7 +112,7 @@ class DlgContactRingtoneTest : public ::testing::Test {
         IContact* contact = poom->GetContact(oid);
         ASSERT_NE(contact, nullptr);
         const SNDFILEINFO tone = Sound(path);
-        poom->SetRingtone(contact, &tone);
+        EXPECT_TRUE(poom->SetRingtone(contact, &tone));
         contact->Release();
     }
     // Selects the row of a tone by its shown name.

@@ -47,7 +47,7 @@ class DlgMoreInfoTest : public ::testing::Test {
     void SetUp() override { CoInitializeEx(nullptr, 0); }
     void TearDown() override {
         for (DWORD oid : m_oids) {
-            CVekPoom::GetInstance()->DeleteContact(oid);
+            (void)CVekPoom::GetInstance()->DeleteContact(oid);
         }
         CVekPoom::Destroy();
     }

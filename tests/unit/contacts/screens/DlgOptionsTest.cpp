@@ -99,14 +99,14 @@ TEST(DlgOptionsTest, TheSoftResetMessageFollowsWhatTheReplacementChanged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kContactsAppKeyPath);
+        (void)RegDeleteKeyW(HKEY_LOCAL_MACHINE, kContactsAppKeyPath);
         if (c.shellKey) {
             ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, kContactsAppKeyPath, u"1", u"poutlook.exe"),
                       S_OK);
         }
         CSystemIntegration integration;
         if (c.replacedBefore) {
-            integration.ReplaceContactsApp();
+            EXPECT_TRUE(integration.ReplaceContactsApp());
         }
         ASSERT_EQ(integration.IsContactsAppReplaced(), c.replacedBefore);
         CDlgOptions options;
@@ -115,7 +115,7 @@ TEST(DlgOptionsTest, TheSoftResetMessageFollowsWhatTheReplacementChanged) {
         EXPECT_EQ(options.ApplySystemIntegration(), c.message);
         EXPECT_EQ(integration.IsContactsAppReplaced(), c.shellKey && c.option == 1);
     }
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kContactsAppKeyPath);
+    (void)RegDeleteKeyW(HKEY_LOCAL_MACHINE, kContactsAppKeyPath);
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ std::string Narrow(const std::optional<std::u16string>& text) {
 class SystemIntegrationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegDeleteKeyW(HKEY_CURRENT_USER, kTodayKeyPath);
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kContactsAppKeyPath);
+        (void)RegDeleteKeyW(HKEY_CURRENT_USER, kTodayKeyPath);
+        (void)RegDeleteKeyW(HKEY_LOCAL_MACHINE, kContactsAppKeyPath);
     }
 
     CSystemIntegration m_integration;
@@ -88,13 +88,13 @@ TEST_F(SystemIntegrationTest, TheTodayEntryIsWrittenOnceAndSwitchingOffGivesBack
         Write(HKEY_CURRENT_USER, kTodayKeyPath, u"", c.label);
         Write(HKEY_CURRENT_USER, kTodayKeyPath, u"Open", c.open);
         EXPECT_FALSE(m_integration.IsTodayKeyInstalled());
-        m_integration.InstallTodayKey();
-        m_integration.InstallTodayKey();
+        EXPECT_TRUE(m_integration.InstallTodayKey());
+        EXPECT_TRUE(m_integration.InstallTodayKey());
         const Values on = TodayValues();
         EXPECT_EQ(Narrow(on.label), "Favorites");
         EXPECT_EQ(Narrow(on.open), "\"\\windows\\peoplebook.exe\" -f") << "the favourites page, shown";
         EXPECT_TRUE(m_integration.IsTodayKeyInstalled());
-        m_integration.UninstallTodayKey();
+        EXPECT_TRUE(m_integration.UninstallTodayKey());
         const Values off = TodayValues();
         EXPECT_EQ(Narrow(off.label), Narrow(c.labelAfter));
         EXPECT_EQ(Narrow(off.open), Narrow(c.openAfter));
@@ -109,12 +109,12 @@ TEST_F(SystemIntegrationTest, AMissingBackupGivesThePlatformsEntryBack) {
         SetUp();
         Write(HKEY_CURRENT_USER, kTodayKeyPath, u"", u"Phone");
         Write(HKEY_CURRENT_USER, kTodayKeyPath, u"Open", u"cprog.exe");
-        m_integration.InstallTodayKey();
+        EXPECT_TRUE(m_integration.InstallTodayKey());
         HKEY key = nullptr;
         ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kTodayKeyPath, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-        RegDeleteValueW(key, lost);
+        (void)RegDeleteValueW(key, lost);
         RegCloseKey(key);
-        m_integration.UninstallTodayKey();
+        EXPECT_TRUE(m_integration.UninstallTodayKey());
         EXPECT_EQ(Narrow(TodayValues().label), "Contacts");
         EXPECT_EQ(Narrow(TodayValues().open), ":MSCONTACTS");
     }
@@ -123,10 +123,10 @@ TEST_F(SystemIntegrationTest, AMissingBackupGivesThePlatformsEntryBack) {
 TEST_F(SystemIntegrationTest, AnEntryAnotherProgramTookOverIsLeftAlone) {
     Write(HKEY_CURRENT_USER, kTodayKeyPath, u"", u"Contacts");
     Write(HKEY_CURRENT_USER, kTodayKeyPath, u"Open", u":MSCONTACTS");
-    m_integration.InstallTodayKey();
+    EXPECT_TRUE(m_integration.InstallTodayKey());
     Write(HKEY_CURRENT_USER, kTodayKeyPath, u"Open", u"other.exe");
     EXPECT_FALSE(m_integration.IsTodayKeyInstalled());
-    m_integration.UninstallTodayKey();
+    EXPECT_TRUE(m_integration.UninstallTodayKey());
     const Values after = TodayValues();
     EXPECT_EQ(Narrow(after.label), "Favorites");
     EXPECT_EQ(Narrow(after.open), "other.exe");
@@ -158,11 +158,11 @@ TEST_F(SystemIntegrationTest, TheContactsApplicationIsReplacedAndRestoredExactly
                   ERROR_SUCCESS);
         RegCloseKey(key);
         Write(HKEY_LOCAL_MACHINE, kContactsAppKeyPath, u"1", c.command);
-        m_integration.ReplaceContactsApp();
-        m_integration.ReplaceContactsApp();
+        EXPECT_TRUE(m_integration.ReplaceContactsApp());
+        EXPECT_TRUE(m_integration.ReplaceContactsApp());
         EXPECT_EQ(Narrow(ContactsCommand()), "\"\\windows\\peoplebook.exe\" -c");
         EXPECT_TRUE(m_integration.IsContactsAppReplaced());
-        m_integration.RestoreContactsApp();
+        EXPECT_TRUE(m_integration.RestoreContactsApp());
         const bool hadOne = c.command.has_value() && !c.command->empty();
         EXPECT_EQ(Narrow(ContactsCommand()), hadOne ? Narrow(c.command) : "<absent>");
         EXPECT_FALSE(ContactsBackup().has_value());
@@ -171,11 +171,11 @@ TEST_F(SystemIntegrationTest, TheContactsApplicationIsReplacedAndRestoredExactly
 }
 
 TEST_F(SystemIntegrationTest, WithoutTheShellsKeyNothingIsReplacedOrCreated) {
-    m_integration.ReplaceContactsApp();
+    EXPECT_TRUE(m_integration.ReplaceContactsApp());
     HKEY key = nullptr;
     EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kContactsAppKeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
     EXPECT_FALSE(m_integration.IsContactsAppReplaced());
-    m_integration.RestoreContactsApp();
+    EXPECT_TRUE(m_integration.RestoreContactsApp());
     EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kContactsAppKeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
     EXPECT_EQ(m_integration.OpenKey(HKEY_CURRENT_USER, u"", TRUE), nullptr);
 }

@@ -25,7 +25,7 @@ TEST(ContactOptionsRecordTest, ASortFieldOutsideTheListReadsAsTheDefault) {
         EXPECT_EQ(read.historyRange, 1);
         EXPECT_EQ(read.alwaysShowName, 1);
     }
-    RegRemoveValue(kVekContactsKey, kContactOptionsValue);
+    (void)RegRemoveValue(kVekContactsKey, kContactOptionsValue);
     EXPECT_EQ(ReadContactOptions().sortBy, 1);
 }
 

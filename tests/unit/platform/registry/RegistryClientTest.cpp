@@ -183,21 +183,24 @@ LONG DeleteTree(HKEY parent, const WCHAR* subkey) {
             return rc;
         }
     }
-    RegFlushKey(key);
+    EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     RegCloseKey(key);
     return RegDeleteKeyW(parent, subkey);
 }
 
 TEST_F(RegistryClientTest, KeyTreesCanBeDeletedLevelByLevelOrAtOnce) {
-    RegistrySetDWORD(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest\\A\\B", u"x", 1);
-    RegistrySetDWORD(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest\\C", u"y", 1);
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest\\A\\B", u"x", 1)));
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest\\C", u"y", 1)));
     EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest"), ERROR_SUCCESS);
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest", 0, 0, &key),
               ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(DeleteTree(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest"), ERROR_FILE_NOT_FOUND);
 
-    RegistrySetDWORD(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest\\A\\B", u"x", 1);
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest\\A\\B", u"x", 1)));
     EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest"), ERROR_SUCCESS);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"ControlPanel\\Sounds\\RingToneKest\\A", 0, 0, &key),
               ERROR_FILE_NOT_FOUND);
@@ -208,12 +211,12 @@ TEST_F(RegistryClientTest, KeyTreesCanBeDeletedLevelByLevelOrAtOnce) {
 
 TEST_F(RegistryClientTest, DeletedValuesAreGoneAndFlushNeedsTheKey) {
     HKEY key = Create(kKey);
-    RegistrySetString(key, nullptr, u"EndSilent", u"x");
+    EXPECT_TRUE(SUCCEEDED(RegistrySetString(key, nullptr, u"EndSilent", u"x")));
     EXPECT_EQ(RegDeleteValueW(key, u"endsilent"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueW(key, u"EndSilent"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
-    RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
+    (void)RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
     EXPECT_EQ(RegFlushKey(key), ERROR_FILE_NOT_FOUND);
     RegCloseKey(key);
 }
@@ -221,12 +224,13 @@ TEST_F(RegistryClientTest, DeletedValuesAreGoneAndFlushNeedsTheKey) {
 TEST_F(RegistryClientTest, ShellGettersReadOnlyValuesOfTheirKindAndLeaveTheOutputOnFailure) {
     HKEY key = Create(kKey);
     const BYTE twoBytes[] = {1, 2};
-    RegSetValueExW(key, u"Short", 0, REG_DWORD, twoBytes, 2);
-    RegSetValueExW(key, u"Binary4", 0, REG_BINARY, reinterpret_cast<const BYTE*>("abcd"), 4);
-    RegistrySetDWORD(key, nullptr, u"Number", 0x1234);
-    RegistrySetString(key, nullptr, u"Text", u"Hello");
+    EXPECT_EQ(RegSetValueExW(key, u"Short", 0, REG_DWORD, twoBytes, 2), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, u"Binary4", 0, REG_BINARY, reinterpret_cast<const BYTE*>("abcd"), 4),
+              ERROR_SUCCESS);
+    EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(key, nullptr, u"Number", 0x1234)));
+    EXPECT_TRUE(SUCCEEDED(RegistrySetString(key, nullptr, u"Text", u"Hello")));
     const BYTE unterminated[] = {'A', 0, 'B', 0, 'C'};  // no terminator, and half a character
-    RegSetValueExW(key, u"Raw", 0, REG_SZ, unterminated, sizeof(unterminated));
+    EXPECT_EQ(RegSetValueExW(key, u"Raw", 0, REG_SZ, unterminated, sizeof(unterminated)), ERROR_SUCCESS);
 
     struct DwordCase {
         const WCHAR* name;
@@ -302,7 +306,8 @@ TEST_F(RegistryClientTest, NotificationsCarryTheirConditionToTheServer) {
                                    5, &incoming, &status),
               S_OK);
     // A DWORD target for a value that exists as a DWORD.
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Active Call Count", 0);
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Active Call Count", 0)));
     NOTIFICATIONCONDITION two{REG_CT_GREATER_OR_EQUAL, 0xFFFFFFFF, {}};
     two.TargetValue.dw = 2;
     ASSERT_EQ(RegistryNotifyWindow(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Active Call Count",
@@ -312,11 +317,15 @@ TEST_F(RegistryClientTest, NotificationsCarryTheirConditionToTheServer) {
     EXPECT_NE(plain, name);
 
     m_device.posts.clear();
-    RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Incoming Caller Name", u"");
-    RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Incoming Caller Name", u"Ann");
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", 0x10000);
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Active Call Count", 1);
-    RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Active Call Count", 2);
+    EXPECT_TRUE(SUCCEEDED(
+        RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Incoming Caller Name", u"")));
+    EXPECT_TRUE(SUCCEEDED(
+        RegistrySetString(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Incoming Caller Name", u"Ann")));
+    EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Status", 0x10000)));
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Active Call Count", 1)));
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"System\\State\\Vuzez", u"Active Call Count", 2)));
     EXPECT_EQ(m_device.posts,
               (std::vector<Posted>{{0x10, 1525, 0, 0}, {0x10, 1524, 0x10000, 5}, {0x10, 1600, 2, 0}}));
 

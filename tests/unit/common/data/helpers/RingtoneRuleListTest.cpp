@@ -49,8 +49,9 @@ class RingtoneRuleListTest : public ::testing::Test {
     void SetUp() override {
         std::error_code ignored;
         std::filesystem::remove(HostPath(), ignored);
-        RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\windows\\phone.wav");
-        RegWriteDword(kVekSettingsKey, u"Ringtonerulechanged", 14);
+        EXPECT_TRUE(
+            SUCCEEDED(RegWriteString(u"ControlPanel\\Sounds\\RingTone0", u"Sound", u"\\windows\\phone.wav")));
+        EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"Ringtonerulechanged", 14)));
     }
     // The contacts access is process-wide; other tests of this program open it on devices of their own.
     void TearDown() override { CVekPoom::Destroy(); }
@@ -131,10 +132,10 @@ TEST_F(RingtoneRuleListTest, TheDefaultRuleNeverTakesAProfilesMarker) {
         SCOPED_TRACE(std::string(c.sound, c.sound + 6));
         std::error_code ignored;
         std::filesystem::remove(HostPath(), ignored);
-        RegWriteString(kTone, u"Sound", c.sound);
-        RegRemoveValue(kTone, u"SavedSound");
+        EXPECT_TRUE(SUCCEEDED(RegWriteString(kTone, u"Sound", c.sound)));
+        (void)RegRemoveValue(kTone, u"SavedSound");
         if (c.saved != nullptr) {
-            RegWriteString(kTone, u"SavedSound", c.saved);
+            EXPECT_TRUE(SUCCEEDED(RegWriteString(kTone, u"SavedSound", c.saved)));
         }
         CRingtoneRuleList list;
         list.Load();
@@ -143,7 +144,7 @@ TEST_F(RingtoneRuleListTest, TheDefaultRuleNeverTakesAProfilesMarker) {
         EXPECT_EQ(list.GetAt(0)->sound.sstType, SND_SOUNDTYPE_FILE);
         EXPECT_NE(list.GetAt(0)->sound.szDisplayName[0], 0);
     }
-    RegRemoveValue(kTone, u"SavedSound");
+    (void)RegRemoveValue(kTone, u"SavedSound");
     std::filesystem::remove(deviceTone);
 }
 

@@ -78,10 +78,10 @@ TEST(VekRegistryTest, DeleteKeyTree) {
     EXPECT_EQ(RegDeleteKeyTree(HKEY_CURRENT_USER, Key(u"Absent").c_str()), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteKeyTree(nullptr, u"x"), E_INVALIDARG);
     const std::u16string top = Key(u"Tree");
-    RegWriteDword((top + u"\\One\\Two").c_str(), u"A", 1);
-    RegWriteDword((top + u"\\One\\Three").c_str(), u"B", 1);
-    RegWriteDword((top + u"\\Four").c_str(), u"C", 1);
-    RegWriteDword(top.c_str(), u"D", 1);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword((top + u"\\One\\Two").c_str(), u"A", 1)));
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword((top + u"\\One\\Three").c_str(), u"B", 1)));
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword((top + u"\\Four").c_str(), u"C", 1)));
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(top.c_str(), u"D", 1)));
     ASSERT_EQ(RegDeleteKeyTree(HKEY_CURRENT_USER, top.c_str()), ERROR_SUCCESS);
     HKEY handle = nullptr;
     EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, top.c_str(), 0, KEY_READ, &handle), ERROR_SUCCESS);
@@ -92,7 +92,7 @@ TEST(VekRegistryTest, DeleteKeyTree) {
 // An empty subkey names the parent itself; deleting "its tree" would take everything under it.
 TEST(VekRegistryTest, DeleteKeyTreeRefusesAnEmptySubkey) {
     const std::u16string top = Key(u"Kept");
-    RegWriteDword((top + u"\\Inner").c_str(), u"A", 1);
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword((top + u"\\Inner").c_str(), u"A", 1)));
     HKEY handle = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, top.c_str(), 0, KEY_ALL_ACCESS, &handle), ERROR_SUCCESS);
     for (const char16_t* empty : {u"", u"\\", u"\\\\"}) {
@@ -105,17 +105,17 @@ TEST(VekRegistryTest, DeleteKeyTreeRefusesAnEmptySubkey) {
 }
 
 TEST(VekRegistryTest, ChangeCountersWrapAtSixteen) {
-    RegRemoveValue(kVekSettingsKey, u"TestCounter");
-    BumpChangeCounter(u"TestCounter");
+    (void)RegRemoveValue(kVekSettingsKey, u"TestCounter");
+    EXPECT_TRUE(SUCCEEDED(BumpChangeCounter(u"TestCounter")));
     DWORD value = 0;
     ASSERT_EQ(RegReadDword(kVekSettingsKey, u"TestCounter", &value), S_OK);
     EXPECT_EQ(value, 1u);
-    RegWriteDword(kVekSettingsKey, u"TestCounter", 15);
-    BumpChangeCounter(u"TestCounter");
+    EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"TestCounter", 15)));
+    EXPECT_TRUE(SUCCEEDED(BumpChangeCounter(u"TestCounter")));
     RegReadDword(kVekSettingsKey, u"TestCounter", &value);
     EXPECT_EQ(value, 0u);
-    RegWriteString(kVekSettingsKey, u"TestCounter", u"garbage");
-    BumpChangeCounter(u"TestCounter");
+    EXPECT_TRUE(SUCCEEDED(RegWriteString(kVekSettingsKey, u"TestCounter", u"garbage")));
+    EXPECT_TRUE(SUCCEEDED(BumpChangeCounter(u"TestCounter")));
     RegReadDword(kVekSettingsKey, u"TestCounter", &value);
     EXPECT_EQ(value, 1u);
 }
@@ -140,9 +140,11 @@ TEST(StateNotificationsTest, TableHoldsTwentyRegistrations) {
 
 TEST(StateNotificationsTest, DirectStateAccessors) {
     EXPECT_EQ(GetUnreadSmsCount(), 0u);
-    RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Messages\\SMS\\Unread", u"Count", 4);
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Messages\\SMS\\Unread", u"Count", 4)));
     EXPECT_EQ(GetUnreadSmsCount(), 4u);
-    RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Vuzez", u"Missed Call Count", 3);
+    EXPECT_TRUE(
+        SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, u"System\\State\\Vuzez", u"Missed Call Count", 3)));
     EXPECT_EQ(ResetMissedCallCount(), 1);
     DWORD missed = 9;
     ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"System\\State\\Vuzez", u"Missed Call Count", &missed),

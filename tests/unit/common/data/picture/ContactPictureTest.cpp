@@ -52,7 +52,7 @@ class ContactPictureTest : public ::testing::Test {
     static void RegDeleteValueIn(LPCWSTR name) {
         HKEY key = nullptr;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Handset\\Shell", 0, 0, &key) == ERROR_SUCCESS) {
-            RegDeleteValueW(key, name);
+            (void)RegDeleteValueW(key, name);
             RegCloseKey(key);
         }
     }

@@ -45,7 +45,7 @@ class HistoryPaneTest : public ::testing::Test {
         m_now = NowTicks();
         m_back.CreateWithSize(nullptr, 480, 640, FALSE, TRUE, TRUE, 16);
         m_paneBuffer.CreateWithSize(nullptr, 480, 640, FALSE, TRUE, TRUE, 16);
-        RegistrySetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", 0);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", 0)));
     }
     void TearDown() override {
         m_pane.reset();
@@ -92,7 +92,8 @@ class HistoryPaneTest : public ::testing::Test {
     }
     // The unread count as the phone keeps it.
     void PublishUnread() {
-        RegistrySetDWORD(HKEY_CURRENT_USER, kUnreadKey, u"Count", m_pim->UnreadSmsCount());
+        EXPECT_TRUE(
+            SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, kUnreadKey, u"Count", m_pim->UnreadSmsCount())));
     }
     void Notify(UINT message, WPARAM wParam = 0) { m_pane->OnUserMessage(message, wParam, 0); }
 
@@ -387,7 +388,7 @@ TEST_F(HistoryPaneTest, MarkAllAsReadFollowsTheOptions) {
         ASSERT_TRUE(Exec("DELETE FROM sms"));
         Received(u"Ann", u"one", 300);
         Received(u"Bob", u"two", 200);
-        RegistrySetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", 3);
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", 3)));
         Open(c.sms, c.calls);
         m_pane->OnCommand(kCommandMarkAllAsRead, 0);
         EXPECT_EQ(MissedCount(), c.missedAfter);
@@ -397,7 +398,7 @@ TEST_F(HistoryPaneTest, MarkAllAsReadFollowsTheOptions) {
 
 TEST_F(HistoryPaneTest, ALoadWhileAnotherPageIsShownLeavesTheMissedCount) {
     Call(IOM_MISSED, u"555", 60);
-    RegistrySetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", 1);
+    EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, kPhoneState, u"Missed Call Count", 1)));
     Open();
     EXPECT_EQ(MissedCount(), 1u);
 }
