@@ -135,7 +135,9 @@ class CVekPoom {
     int GetStreamSize(IStream* stream, ULONG* size);
     [[nodiscard]] HRESULT SetPicture(DWORD oid, LPCWSTR filePath);
     [[nodiscard]] HRESULT CopyFileToStream(LPCWSTR filePath, IStream* stream, int setSize);
-    [[nodiscard]] int SetPictureFromFile(DWORD oid);
+    // 1 when a picked picture was stored; stored, when given, gets S_FALSE for no picture picked and the
+    // store's result otherwise, so that a refused one can be told.
+    [[nodiscard]] int SetPictureFromFile(DWORD oid, HRESULT* stored = nullptr);
 
   private:
     // The contact's picture stream for reading, or null.

@@ -270,9 +270,12 @@ HRESULT PickPictureFile(LPWSTR buffer) {
     return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
 }
 
-int CVekPoom::SetPictureFromFile(DWORD oid) {
+int CVekPoom::SetPictureFromFile(DWORD oid, HRESULT* stored) {
     WCHAR path[kPicturePathChars] = {};
-    if (PickPictureFile(path) != S_OK)
-        return 0;
-    return SetPicture(oid, path) == S_OK ? 1 : 0;
+    HRESULT result = S_FALSE;
+    if (PickPictureFile(path) == S_OK)
+        result = SetPicture(oid, path);
+    if (stored != nullptr)
+        *stored = result;
+    return result == S_OK ? 1 : 0;
 }

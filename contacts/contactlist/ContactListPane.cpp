@@ -473,8 +473,11 @@ void CContactListPane::DeleteSelectedContact() {
     question.Init(m_backBuffer, m_chrome, TRUE, TRUE);
     if (question.Show(text, m_window, CPane::m_instance, TRUE) == IDYES) {
         CVekPoom* poom = CVekPoom::GetInstance();
-        if (poom != nullptr) {
-            poom->DeleteContact(oid);
+        // The row goes with the contact's notice: one that stays is told.
+        if (poom != nullptr && FAILED(poom->DeleteContact(oid))) {
+            MessageBeep(MB_ICONHAND);
+            question.Show(u"The contact was not deleted: the contacts store could not be written.", m_window,
+                          CPane::m_instance, FALSE);
         }
     }
 }

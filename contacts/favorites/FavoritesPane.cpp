@@ -419,7 +419,10 @@ int CFavoritesPane::OnCommand(WPARAM wParam, LPARAM) {
             if (tile != nullptr && poom != nullptr) {
                 const DWORD oid = tile->m_summary.m_oid;
                 SHFullScreen(m_window, SHFS_SHOWTASKBAR | SHFS_SHOWSIPBUTTON);
-                poom->SetPictureFromFile(oid);
+                HRESULT stored = S_FALSE;
+                if (!poom->SetPictureFromFile(oid, &stored) && FAILED(stored)) {
+                    CNotSavedMessage::Show(kPictureNotSaved, m_window, m_instance, m_backBuffer, m_chrome);
+                }
             }
             break;
         }

@@ -221,16 +221,17 @@ void CHistoryPane::MarkAllAsRead() {
         return;
     }
     if (m_options->callHistory != CALL_HISTORY_OFF) {
-        ResetMissedCallCount();
+        (void)ResetMissedCallCount();  // the count is the phone's to show, stored or not
     }
     if (m_options->smsHistory != SMS_HISTORY_OFF) {
-        CSmsStore::GetInstance()->MarkUnreadAsRead(static_cast<int>(GetUnreadSmsCount()));
+        // Flags the store refuses stay unread there, and the next load shows them so.
+        (void)CSmsStore::GetInstance()->MarkUnreadAsRead(static_cast<int>(GetUnreadSmsCount()));
     }
 }
 
 void CHistoryPane::ResetMissedCallsWhenCurrent() {
     if (m_host != nullptr && m_host->GetCurrentPaneIndex() == 2 && m_options != nullptr &&
         m_options->callHistory != CALL_HISTORY_OFF) {
-        ResetMissedCallCount();
+        (void)ResetMissedCallCount();  // the count is the phone's to show, stored or not
     }
 }

@@ -38,7 +38,7 @@ BOOL CContactCamera::Capture(HWND owner, HINSTANCE instance, CVekSurface* backBu
         taken = SUCCEEDED(poom->SetPicture(oid, capture.szFile));
         // The photo is the user's until the contact holds it.
         if (taken) {
-            DeleteFileW(capture.szFile);
+            (void)DeleteFileW(capture.szFile);  // a copy left behind costs room, never the picture
         } else {
             CNotSavedMessage::ShowPictureKept(capture.szFile, owner, instance, backBuffer, chrome);
         }

@@ -11,6 +11,7 @@
 #include "common/gfx/VekFramedPicture.h"
 #include "common/ui/VekColorScheme.h"
 #include "contacts/history/DlgConversation.h"
+#include "contacts/shared/NotSavedMessage.h"
 #include "contacts/screens/ContactCamera.h"
 #include "contacts/screens/DlgContactRingtone.h"
 #include "contacts/screens/DlgMoreInfo.h"
@@ -411,8 +412,12 @@ void CDlgContactDetails::SetPicture() {
         return;
     }
     HideWithParent(TRUE);
-    (void)poom->SetPictureFromFile(m_summary.m_oid);  // FIXME: a picture not stored is not told
+    HRESULT stored = S_FALSE;
+    const int set = poom->SetPictureFromFile(m_summary.m_oid, &stored);
     HideWithParent(FALSE);
+    if (!set && FAILED(stored)) {
+        CNotSavedMessage::Show(kPictureNotSaved, m_window, m_instance, m_backBuffer, m_chrome);
+    }
     LoadContact();
 }
 

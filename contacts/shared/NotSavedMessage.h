@@ -14,6 +14,8 @@ inline constexpr const WCHAR* kOptionsNotSaved =
     u"The change was not saved: the options could not be written. They stay as they were.";
 inline constexpr const WCHAR* kRingtoneNotSaved =
     u"The ring tone was not saved: the contact could not be written. It keeps the one it had.";
+inline constexpr const WCHAR* kPictureNotSaved =
+    u"The picture was not saved: the contacts could not be written. It keeps the one it had.";
 inline constexpr const WCHAR* kContactNotSaved =
     u"The contact was not saved: the contacts could not be written.";
 

@@ -29,8 +29,8 @@ std::u16string ValueName(DWORD oid) {
 class FavoritesPaneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
-        RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesBusinessKey);
+        (void)RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
+        (void)RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesBusinessKey);
         CoInitializeEx(nullptr, 0);
         for (const auto& [first, last] : {std::pair{u"Ann", u"Adams"}, std::pair{u"Bob", u"Brown"},
                                           std::pair{u"Cy", u"Clark"}, std::pair{u"Di", u"Dean"}}) {
@@ -41,7 +41,7 @@ class FavoritesPaneTest : public ::testing::Test {
     }
     void TearDown() override {
         for (DWORD oid : m_oids) {
-            CVekPoom::GetInstance()->DeleteContact(oid);
+            (void)CVekPoom::GetInstance()->DeleteContact(oid);
         }
         CVekPoom::Destroy();
     }
@@ -135,7 +135,7 @@ TEST_F(FavoritesPaneTest, TwoValuesOnOneCellLeaveItToTheLaterOneAndTheEarlierSho
         EXPECT_EQ(std::make_pair(earlier->m_column, earlier->m_row), std::make_pair(-1, -1));
     }
     for (DWORD oid : fillers) {
-        CVekPoom::GetInstance()->DeleteContact(oid);
+        EXPECT_EQ(CVekPoom::GetInstance()->DeleteContact(oid), S_OK);
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(FavoritesPaneTest, AContactDeletedDuringADragNeitherMovesAnotherTileNorLo
             EXPECT_EQ(OidAt(pane, 3, 3), m_oids[1]) << "the dragged tile lost its index";
             EXPECT_EQ(OidAt(pane, 2, 0), m_oids[2]);
         }
-        RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
+        (void)RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
         Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
         Store(kFavoritesPersonalKey, m_oids[1], 1, 0);
         Store(kFavoritesPersonalKey, m_oids[2], 2, 0);
@@ -302,7 +302,7 @@ TEST_F(FavoritesPaneTest, ASaveStoppedAfterAnyStepKeepsEveryTile) {
         return cells;
     };
     auto storeOld = [this] {
-        RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
+        (void)RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
         for (int i = 0; i < 4; ++i) {
             Store(kFavoritesPersonalKey, m_oids[static_cast<size_t>(i)], i, 0);
         }
@@ -368,7 +368,7 @@ TEST_F(FavoritesPaneTest, ABadStoredValueIsSkippedAndTheRestKept) {
     };
     for (const auto& value : bad) {
         SCOPED_TRACE(value.what);
-        RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
+        (void)RegDeleteKeyTree(HKEY_CURRENT_USER, kFavoritesPersonalKey);
         Store(kFavoritesPersonalKey, m_oids[0], 0, 0);
         std::vector<int32_t> data = value.data;
         data[0] = static_cast<int32_t>(m_oids[1]);
