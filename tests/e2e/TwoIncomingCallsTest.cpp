@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BlockedNumber.h"
 #include "DeviceFixture.h"
 
 namespace {
@@ -477,12 +478,7 @@ TEST_F(EveryOrderTest, TheMiddleOfThreeConnectedCallsIsNeverGuessed) {
 // A blocked caller rings beside a call; once that call ends he rings alone and is rejected as a blocked
 // caller alone is, and the phone's ring stops.
 TEST_F(EveryOrderTest, ABlockedCallerLeftRingingAloneIsRejected) {
-    // A block-list record: kind 1 (a number), the number in 256 UTF-16 characters, no contact.
-    std::string record(520, '\0');
-    record[0] = 1;
-    for (size_t i = 0; kDan[i] != 0; ++i)
-        record[4 + 2 * i] = kDan[i];
-    std::ofstream(Device() + "/windows/kest_blocklist.dat", std::ios::binary) << record;
+    e2e::WriteBlockedNumber(Device(), kDan);
     // The counter's notification reaches Callwarden before the calls'.
     ASSERT_TRUE(RegSetDword("HKCU\\SOFTWARE\\Tessaly\\VuzezOstrel", "Blocklistchanged", 1));
 

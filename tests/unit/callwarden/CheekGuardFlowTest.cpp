@@ -199,9 +199,12 @@ TEST_P(CheekGuardRemainingCallTest, TheRemainingCallIsItsOwnAndGuardedOnlyOnceCo
     EXPECT_FALSE(m_guard.IsCheekGuardUp());
     EXPECT_EQ(std::u16string(m_guard.GetName()), u"2065550177");
     EXPECT_EQ(m_guard.GetCallerOid(), -1);
+    EXPECT_EQ(m_guard.GetDecision(), DECISION_RING) << "the call left alone was not decided";
     EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0);
-    Pump(300);  // the second look and a stopped ring's window have come
+    // The second look, a stopped ring's window and the deferred decision for a caller not known have come.
+    Pump(700);
     EXPECT_TRUE(Visible());
+    EXPECT_TRUE(m_guard.IsRinging()) << "the call left alone rings in silence";
 
     if (c.answered) {
         Phone(kStatusTalking, 1);
@@ -211,6 +214,7 @@ TEST_P(CheekGuardRemainingCallTest, TheRemainingCallIsItsOwnAndGuardedOnlyOnceCo
         EXPECT_TRUE(m_guard.IsCheekGuardUp());
         EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
         EXPECT_EQ(std::u16string(m_guard.GetName()), u"2065550177");
+        EXPECT_FALSE(m_guard.IsRinging()) << "the ring goes on over the answered call";
         Phone(0, 0);
         Send(WM_CALLSRV_TALKING, 0);
     } else {
@@ -223,6 +227,7 @@ TEST_P(CheekGuardRemainingCallTest, TheRemainingCallIsItsOwnAndGuardedOnlyOnceCo
     EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
     EXPECT_EQ(std::u16string(m_guard.GetPostCall().GetLastName()), u"2065550177");
     EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), c.answered ? CALL_KIND_ANSWERED : CALL_KIND_MISSED);
+    EXPECT_FALSE(m_guard.IsRinging());
     EXPECT_TRUE(m_guard.keys.empty());
 }
 
@@ -680,7 +685,10 @@ TEST_P(CheekGuardTwoCallsTest, EachCallEndsAsItselfWithItsOwnCaller) {
     Send(WM_CALLSRV_CALLEROID, remains.oid);
     Phone(kStatusTalking, 1);
     Deliver();
-    if (c.firstEndsFirst) {
+    // Answered and ended between two readings, the waiting call never showed as connected in the values:
+    // it was missed as far as they tell, and a missed call beside another is the phone's.
+    const bool endSeen = c.readLate != TwoCallsCase::kAnswerAndEnd;
+    if (c.firstEndsFirst || !endSeen) {
         EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0) << "a window for the call that goes on";
     } else {
         ExpectPostCall(ended, 1);
@@ -695,7 +703,7 @@ TEST_P(CheekGuardTwoCallsTest, EachCallEndsAsItselfWithItsOwnCaller) {
 
     Phone(0, 0);
     Send(WM_CALLSRV_TALKING, 0);
-    ExpectPostCall(remains, c.firstEndsFirst ? 1 : 2);
+    ExpectPostCall(remains, c.firstEndsFirst || !endSeen ? 1 : 2);
     EXPECT_TRUE(m_guard.keys.empty());
 }
 
