@@ -674,7 +674,8 @@ void CCheekGuard::Answer() {
 }
 
 void CCheekGuard::Reject() {
-    if (m_callId != m_rejectedId && RingsAloneNow()) {
+    // A phone that names no call is taken at its word.
+    if ((m_callId == 0 || m_callId != m_rejectedId) && RingsAloneNow()) {
         m_rejectedId = m_callId;
         PressKey(kVkEnd);
     }
