@@ -381,9 +381,9 @@ class EveryOrderTest : public CallOrderTest {
     }
 };
 
-// Two calls ring beside a connected one; the older is missed, then the connected one ends. Which of the
-// two rings on is not told until it is answered: its screen shows neither caller, then Bob's call is
-// guarded and ends as his.
+// A call waits beside a connected one and is missed, a second waits after it (one at a time, as a network
+// offers them), then the connected one ends: the call that rings on is the newest that came in, and its
+// screen names its own caller, never the missed one.
 TEST_F(EveryOrderTest, TheCallThatRingsOnIsNotTheMissedCaller) {
     const Shown bob = Alone(kBob);
     const Shown carol = Alone(kCarol);
@@ -396,16 +396,16 @@ TEST_F(EveryOrderTest, TheCallThatRingsOnIsNotTheMissedCaller) {
     CallwardenCaughtUp();
     Ring(kCarol);
     CallwardenCaughtUp();
-    Ring(kBob);
-    CallwardenCaughtUp();
     HangUp(std::string(kCarol));
+    CallwardenCaughtUp();
+    Ring(kBob);
     CallwardenCaughtUp();
     HangUp(std::string(kAlice));
     CallwardenCaughtUp();
     ASSERT_TRUE(WaitShown("ClassCheekGuard", true)) << "the call that rings alone has no screen";
     const std::vector<uint32_t> ringing = Settled(kGuardCaller);
     EXPECT_NE(ringing, carol.guard) << "the screen names the missed caller";
-    EXPECT_NE(ringing, bob.guard) << "the screen names a caller the values did not tell";
+    EXPECT_EQ(ringing, bob.guard) << "the screen does not name the caller who rings";
     Shot(Device() + "/rings-on.png");
     Answer();
     CallwardenCaughtUp();
