@@ -177,6 +177,7 @@ TEST_P(CallLedgerPastTheBoundTest, TakesNoCallForAnother) {
     // The count read before the status that goes with it, then both.
     std::vector<LedgerEnd> ended;
     m_ledger.Reconcile(m_phone.Values(false), 0, &ended);
+    Check(ended);
     Tell();
     ASSERT_EQ(m_ledger.Count(), 1);
     EXPECT_TRUE(m_ledger.IsUp(dialled)) << "the dialled call is not followed";

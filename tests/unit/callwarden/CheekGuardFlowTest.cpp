@@ -238,6 +238,25 @@ INSTANTIATE_TEST_SUITE_P(Ends, CheekGuardRemainingCallTest,
                              return info.param.name;
                          });
 
+// A contact's call waits and is left ringing alone: it is decided at once, and its own ring sounds from
+// then until it is answered.
+TEST_F(CheekGuardFlowTest, AContactLeftRingingAloneRingsUntilAnswered) {
+    m_firstCall = Ring(u"4255550100", static_cast<DWORD>(kContact));
+    Connect();
+    m_secondCall = Caller(u"2065550177", static_cast<DWORD>(kContact));
+    Phone(kStatusTalking | kStatusIncoming, 2);
+    Send(WM_CALLSRV_INCOMING, kStatusTalking | kStatusIncoming);
+    Phone(kStatusIncoming, 1);
+    Send(WM_CALLSRV_TALKING, kStatusIncoming);
+    EXPECT_EQ(m_guard.GetState(), CALL_RINGING);
+    EXPECT_TRUE(m_guard.IsRinging()) << "the call left alone rings in silence";
+    Pump(300);
+    EXPECT_TRUE(m_guard.IsRinging()) << "the ring stopped before the call was answered";
+    Connect();
+    EXPECT_FALSE(m_guard.IsRinging());
+    EXPECT_TRUE(m_guard.keys.empty());
+}
+
 // The phone identifies the caller late and writes the contact before the name: the name is shown, is the
 // rules' caller's, and goes to the post-call window.
 TEST_F(CheekGuardFlowTest, ANameThatArrivesAfterTheContactIsShownAndUsed) {
