@@ -30,21 +30,25 @@ suite() {
         ctest --output-on-failure --parallel "$jobs" --timeout 300)
 }
 
-# The ThreadSanitizer suite: a race stops the program it is found in, and any report fails the run even
-# where the test itself passed (a program's report goes to the test's output).
+# The ThreadSanitizer suite: a race stops the process it is found in, and its report, written to a file
+# of its own (the programs a device test starts are processes of their own too), fails the run even where
+# the test itself passed.
 tsan_suite() {
-    local dir=build-tsan log
+    local dir=build-tsan reports ok=0
     if ! scripts/build.sh "$dir" -DHANDSET_SANITIZE=thread; then
         echo "test.sh: $dir did not build" >&2
         return 1
     fi
-    log=$(mktemp -t test-tsan-XXXXXX.log)
-    local ok=0
-    (cd "$dir" && export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" &&
-        ctest --output-on-failure --parallel "$jobs" --timeout 300 -L threads &&
-        ctest --output-on-failure --parallel "$jobs" --timeout 300 -L e2e -R Picture) 2>&1 | tee "$log" || ok=1
-    if grep -q "WARNING: ThreadSanitizer" "$log"; then
-        echo "test.sh: ThreadSanitizer reports in $log" >&2
+    reports=$(mktemp -d -t test-tsan-XXXXXX)
+    (cd "$dir" || exit 1
+        export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$reports/tsan"
+        rc=0
+        ctest --output-on-failure --parallel "$jobs" --timeout 300 -L threads || rc=1
+        ctest --output-on-failure --parallel "$jobs" --timeout 300 -L e2e -R Picture || rc=1
+        exit $rc) || ok=1
+    if compgen -G "$reports/tsan.*" >/dev/null; then
+        cat "$reports"/tsan.* >&2
+        echo "test.sh: ThreadSanitizer reports in $reports" >&2
         ok=1
     fi
     return $ok

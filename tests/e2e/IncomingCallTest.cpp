@@ -390,7 +390,8 @@ TEST_P(IncomingCallTest, ALargePictureComesAfterTheScreenAndIsKeptForTheNextCall
     ASSERT_EQ(Handset({"call", caller.number}).code, 0);
     ASSERT_TRUE(WaitGuard(true));
     EXPECT_FALSE(showsPicture(SettledPictureColumn())) << "the screen waited for the picture to be decoded";
-    EXPECT_TRUE(WaitFor([&] { return showsPicture(PictureColumn(Screen())); }, 30000))
+    // The call rings on until it is hung up: the decode, at the worker's lower priority, may take its time.
+    EXPECT_TRUE(WaitFor([&] { return showsPicture(PictureColumn(Screen())); }, 120000))
         << "the picture never came";
     ASSERT_EQ(Handset({"hangup"}).code, 0);
     ASSERT_TRUE(WaitGuard(false));

@@ -231,7 +231,11 @@ TEST_F(RingToneTest, ARestartWithHandlingOffKeepsTheRingToneTheUserChose) {
     StartProgram("callwarden");
     ASSERT_NE(WaitWindow("HandsetMessageBox", "Call Ostrel"), 0u);
     ASSERT_EQ(Handset({"key", "y"}).code, 0);
-    ASSERT_TRUE(WaitFor([&] { return WindowsOf(u"ClassCheekGuard").empty(); }));
+    // The next start finds a running server by its main window, which goes after the guard.
+    ASSERT_TRUE(WaitFor([&] {
+        return WindowsOf(u"ClassCheekGuard").empty() && WindowsOf(u"ClassCallwarden").empty() &&
+               WindowsOf(u"HandsetMessageBox").empty();
+    }));
     ASSERT_NE(StartCallwardenReady(), 0u);
     EXPECT_EQ(RegGetString(kPhoneTone, "Sound"), std::optional<std::string>("\\windows\\Ring Bells.wav"));
     EXPECT_EQ(RegGetString(kPhoneTone, "Script"), std::optional<std::string>("apw1r"));
