@@ -366,7 +366,7 @@ TEST_F(BlockListPortraitTest, APostCallBlockThatCannotBeSavedIsTold) {
         if (!readOnly.Ok())
             GTEST_SKIP() << "the device's file system keeps no immutable flag";
         const uint64_t from = JournalEnd();
-        ASSERT_EQ(Handset({"drag", "18", "272", "252", "272"}).code, 0);
+        ASSERT_EQ(Handset({"drag", "18", "272", "239", "272"}).code, 0);
         EXPECT_TRUE(WaitJournalFrom(from, "beep", "16"));
         EXPECT_NE(WaitWindow("#32770"), 0u) << "no message";
         KeepShot("post-call-not-blocked");
