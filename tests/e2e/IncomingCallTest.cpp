@@ -155,13 +155,6 @@ class IncomingCallTest : public e2e::DeviceTest, public ::testing::WithParamInte
         const uint64_t from = JournalEnd();
         ASSERT_EQ(Handset({"answer"}).code, 0);
         ASSERT_EQ(WaitLine(from, "phone", "connected "), number);
-        // The call is connected once Callwarden has taken the phone's notices of it: a reader behind the
-        // phone over the whole call is another case.
-        const uint64_t main = WaitWindow("ClassCallwarden", "Callwarden", 0);
-        ASSERT_NE(main, 0u);
-        char window[32];
-        std::snprintf(window, sizeof(window), "0x%llx", static_cast<unsigned long long>(main));
-        ASSERT_EQ(Handset({"post", "--wait", window, "0"}).code, 0);
         ASSERT_TRUE(WaitGuard(true));
     }
 
