@@ -198,9 +198,6 @@ class CallOrderTest : public e2e::DeviceTest {
             EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
         }
         Answer(answeredAt);
-        // What a call alone shows is read once Callwarden has seen it connected: a reader behind the
-        // phone over the whole call is another case.
-        CallwardenCaughtUp();
         EXPECT_TRUE(WaitShown("ClassCheekGuard", true));
         shown.guard = Settled(kGuardCaller);
         HangUp(call);
