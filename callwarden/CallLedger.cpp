@@ -105,17 +105,13 @@ LedgerCall* CCallLedger::OldestConnected(DWORD leftOut) {
 }
 
 int CCallLedger::Seconds(const LedgerCall& call, DWORD tick) {
-    if (call.state != LEDGER_CONNECTED) {
-        return 0;
-    }
-    return call.connectKnown ? static_cast<int>((tick - call.connectTick) / 1000) : -1;
+    return call.state == LEDGER_CONNECTED ? static_cast<int>((tick - call.connectTick) / 1000) : 0;
 }
 
-void CCallLedger::Add(DWORD id, bool incoming, int state, DWORD tick, const PhoneCaller& from,
-                      bool fromIncoming) {
+void CCallLedger::Add(DWORD id, bool incoming, int state, DWORD tick) {
     m_highestSeen = std::max(m_highestSeen, id);
     if (m_calls.size() >= static_cast<size_t>(kMaxCalls)) {
-        // Past the bound a call is not told from the others: none is, until a reading tells them apart.
+        // Past the bound a call is not told from the others: none is, until the phone has no call.
         m_lost = true;
         return;
     }
@@ -126,138 +122,59 @@ void CCallLedger::Add(DWORD id, bool incoming, int state, DWORD tick, const Phon
     call.oid = -1;
     call.decision = -1;
     call.rangBeside = !m_calls.empty();
-    call.connectKnown = true;
     CVekString::Instance()->Copy(call.number, kUnknown);
     CVekString::Instance()->Copy(call.name, kUnknown);
     if (state == LEDGER_CONNECTED) {
         GetLocalTime(&call.connectTime);
         call.connectTick = tick;
     }
-    if (fromIncoming) {
-        TakeIncomingCaller(&call, from);
-    } else {
-        TakeCaller(&call, from);
-    }
     m_calls.push_back(call);
+    LedgerCall* added = &m_calls.back();
+    if (incoming) {
+        ReadIncomingCaller(added);
+    } else {
+        ReadCaller(added);
+    }
     const World bit = 1u << (m_calls.size() - 1);
     for (World& world : m_worlds) {
         world |= bit;
     }
 }
 
-void CCallLedger::TakeIncomingCaller(LedgerCall* call, const PhoneCaller& from) {
+void CCallLedger::ReadIncomingCaller(LedgerCall* call) {
     CVekString* string = CVekString::Instance();
-    string->Copy(call->number, 64, from.number[0] != 0 ? from.number : kUnknown);
-    string->Copy(call->name, 256, from.name[0] != 0 ? from.name : kUnknown);
-    string->Copy(call->numberType, 8, from.numberType);
-    call->oid = from.oid;
+    WCHAR number[256] = {};
+    if (GetIncomingCallerNumber(number, 256)) {
+        string->Trim(number);
+        string->Copy(call->number, 64, number);
+    }
+    if (!GetIncomingCallerName(call->name, 256)) {
+        string->Copy(call->name, kUnknown);
+    }
+    if (!GetLastIncomingCallerPropName(call->numberType, 8)) {
+        call->numberType[0] = 0;
+    }
+    DWORD oid = 0;
+    if (GetIncomingCallerOid(&oid)) {
+        call->oid = static_cast<INT>(oid);
+    }
 }
 
-void CCallLedger::TakeCaller(LedgerCall* call, const PhoneCaller& from) {
+void CCallLedger::ReadCaller(LedgerCall* call) {
     CVekString* string = CVekString::Instance();
-    if (from.number[0] != 0) {
-        string->Copy(call->number, 64, from.number);
+    WCHAR number[256] = {};
+    if (GetCallerNumber(number, 256)) {
+        string->Trim(number);
+        string->Copy(call->number, 64, number);
     }
-    if (from.name[0] != 0) {
-        string->Copy(call->name, 256, from.name);
+    WCHAR name[256] = {};
+    if (GetCallerName(name, 256) && name[0] != 0) {
+        string->Copy(call->name, name);
     }
-    if (from.oid != -1) {
-        call->oid = from.oid;
+    DWORD oid = 0;
+    if (GetCallerOid(&oid) && static_cast<INT>(oid) != -1) {
+        call->oid = static_cast<INT>(oid);
     }
-}
-
-void CCallLedger::Connect(LedgerCall* call, DWORD tick) {
-    call->state = LEDGER_CONNECTED;
-    GetLocalTime(&call->connectTime);
-    call->connectTick = tick;
-}
-
-bool CCallLedger::RingsAlone(const PhoneCallValues& values, DWORD id) {
-    return id != 0 && values.statusKnown && values.count == 1 && values.incomingId == id &&
-           (values.status & kCallBits) == kStatusIncoming;
-}
-
-bool CCallLedger::FindAgain(const PhoneCallValues& values, DWORD tick, std::vector<LedgerEnd>* ended) {
-    if (!values.statusKnown) {
-        return false;
-    }
-    // The calls up, where the reading tells each: one ringing is the newest call that came in; one
-    // connected or dialled is the one the caller values name; one of each, both.
-    struct Told {
-        DWORD id;
-        int state;
-        bool fromIncoming;
-    };
-    std::vector<Told> told;
-    const DWORD bits = values.status & kCallBits;
-    if (values.count == 1 && bits == kStatusIncoming) {
-        told.push_back(Told{values.incomingId, LEDGER_RINGING, true});
-    } else if (values.count == 1 && (bits == kStatusTalking || bits == kStatusCalling)) {
-        told.push_back(
-            Told{values.callerId, bits == kStatusTalking ? LEDGER_CONNECTED : LEDGER_DIALLING, false});
-    } else if (values.count == 2 && bits == (kStatusTalking | kStatusIncoming) &&
-               values.incomingId != values.callerId) {
-        told.push_back(Told{values.callerId, LEDGER_CONNECTED, false});
-        told.push_back(Told{values.incomingId, LEDGER_RINGING, true});
-    } else if (values.count != 0) {
-        return false;
-    }
-    for (const Told& t : told) {
-        if (t.id == 0) {
-            return false;
-        }
-    }
-    std::vector<LedgerCall> kept;
-    for (const LedgerCall& call : m_calls) {
-        const bool up = std::any_of(told.begin(), told.end(), [&](const Told& t) { return t.id == call.id; });
-        if (!up) {
-            // It ended while the ledger was lost: who it was is known, how long it lasted is not.
-            LedgerEnd end = {};
-            end.known = true;
-            end.call = call;
-            end.call.connectKnown = false;
-            end.anyConnected = call.state == LEDGER_CONNECTED;
-            end.allSameState = true;
-            end.candidates.push_back(call.id);
-            ended->push_back(end);
-        }
-    }
-    for (const Told& t : told) {
-        const LedgerCall* known = Find(t.id);
-        if (known != nullptr && (known->state == t.state || t.state == LEDGER_CONNECTED)) {
-            kept.push_back(*known);
-            if (kept.back().state != t.state) {
-                Connect(&kept.back(), tick);
-                kept.back().connectKnown = false;
-                kept.back().caughtRinging = kept.back().incoming;
-            }
-            continue;
-        }
-        LedgerCall call = {};
-        call.id = t.id;
-        call.incoming = t.fromIncoming || t.id == values.incomingId;
-        call.state = t.state;
-        call.decision = -1;
-        call.rangBeside = true;
-        call.caughtRinging = call.incoming && t.state == LEDGER_CONNECTED;
-        CVekString::Instance()->Copy(call.number, kUnknown);
-        CVekString::Instance()->Copy(call.name, kUnknown);
-        if (t.fromIncoming) {
-            TakeIncomingCaller(&call, values.incoming);
-        } else {
-            TakeCaller(&call, values.caller);
-        }
-        if (t.state == LEDGER_CONNECTED) {
-            Connect(&call, tick);
-        }
-        kept.push_back(call);
-    }
-    m_calls = kept;
-    m_worlds.assign(1, static_cast<World>((1u << m_calls.size()) - 1));
-    m_lost = false;
-    m_lastCallerId = values.callerId;
-    m_lastStatus = values.status;
-    return true;
 }
 
 // The status bits a set of calls shows; a call still dialled shows as connected where the status says
@@ -321,16 +238,6 @@ bool CCallLedger::Allows(World world, const PhoneCallValues& values, int strictn
     if (!ShowsStatus(world, status)) {
         return false;
     }
-    // One call rings or waits at a time, and the phone's incoming-caller values are the newest call's:
-    // a call that rang before it no longer rings.
-    if (values.statusKnown && (status & kStatusIncoming) != 0 && Find(values.incomingId) != nullptr) {
-        for (size_t i = 0; i < m_calls.size(); ++i) {
-            if (((world >> i) & 1u) != 0 && m_calls[i].state == LEDGER_RINGING &&
-                m_calls[i].id != values.incomingId) {
-                return false;
-            }
-        }
-    }
     if (strictness < 2 || (status & kStatusTalking) == 0) {
         return true;
     }
@@ -368,55 +275,45 @@ void CCallLedger::KeepOnly(World mustHave) {
 
 void CCallLedger::Reconcile(const PhoneCallValues& values, DWORD tick, std::vector<LedgerEnd>* ended) {
     if (m_lost) {
-        // The identifiers read move the highest seen on, lost or not: a value left from a call that came
-        // and went meanwhile is never taken for a new one.
-        FindAgain(values, tick, ended);
-        m_highestSeen = std::max({m_highestSeen, values.incomingId, values.callerId});
+        if (values.count == 0) {
+            Clear();
+        }
         return;
     }
     bool namedChanged = false;
-    // A new call is told by an identifier above every one seen: identifiers only grow. Whether it is up
-    // is told by the status read with it; before the status is known, by the count.
+    // A new call is told by the count, which the phone writes after the call's values.
     int most = 0;
     for (World world : m_worlds) {
         most = std::max(most, Bits(world));
     }
     int room = static_cast<int>(values.count) - most;
     const bool counted = room > 0;
-    const bool mayRing = values.statusKnown ? (values.status & kStatusIncoming) != 0 : counted;
+    // A call that rings: new while the phone says a call rings, or while the status is still to come.
+    const bool mayRing = counted && (!values.statusKnown || (values.status & kStatusIncoming) != 0);
     if (values.incomingId != 0 && !Seen(values.incomingId) && mayRing) {
-        Add(values.incomingId, true, LEDGER_RINGING, tick, values.incoming, true);
+        Add(values.incomingId, true, LEDGER_RINGING, tick);
         --room;
     } else if (LedgerCall* call = Find(values.incomingId)) {
         if (call->state == LEDGER_RINGING && values.callerChanged) {
             // A late identification: the values are this call's while it rings.
-            TakeIncomingCaller(call, values.incoming);
+            ReadIncomingCaller(call);
         }
     }
     const bool mayBeUp = !values.statusKnown || (values.status & (kStatusCalling | kStatusTalking)) != 0;
-    if (values.callerId != 0 && !Seen(values.callerId) && mayBeUp && (values.statusKnown || room > 0)) {
-        // A call dialled, or one that came and was answered between two readings.
-        const bool answered = values.callerId == values.incomingId;
-        const bool dialling = !answered && (!values.statusKnown || (values.status & kStatusCalling) != 0);
-        Add(values.callerId, answered, dialling ? LEDGER_DIALLING : LEDGER_CONNECTED, tick, values.caller,
-            false);
-        if (LedgerCall* call = Find(values.callerId)) {
-            call->caughtRinging = answered;
-        }
+    if (values.callerId != 0 && !Seen(values.callerId) && mayBeUp && room > 0) {
+        // A call dialled.
+        const bool dialling = !values.statusKnown || (values.status & kStatusCalling) != 0;
+        Add(values.callerId, false, dialling ? LEDGER_DIALLING : LEDGER_CONNECTED, tick);
         namedChanged = true;
     } else if (LedgerCall* call = Find(values.callerId)) {
         if (call->state == LEDGER_RINGING && mayBeUp) {
             // The phone writes the caller values for the call it connects.
-            Connect(call, tick);
+            call->state = LEDGER_CONNECTED;
             call->caughtRinging = true;
-            TakeCaller(call, values.caller);
+            GetLocalTime(&call->connectTime);
+            call->connectTick = tick;
+            ReadCaller(call);
             namedChanged = true;
-        }
-    }
-    if (values.count > 1) {
-        // Read together, a call that came with another up came beside it, whichever was added first.
-        for (LedgerCall& call : m_calls) {
-            call.rangBeside = true;
         }
     }
     const bool talkingNow = values.statusKnown && (values.status & kStatusTalking) != 0;
@@ -424,7 +321,9 @@ void CCallLedger::Reconcile(const PhoneCallValues& values, DWORD tick, std::vect
         // The dialling is over, or a call connected: the caller values are those of the call connected.
         LedgerCall* call = Find(values.callerId);
         if (call != nullptr && call->state == LEDGER_DIALLING) {
-            Connect(call, tick);
+            call->state = LEDGER_CONNECTED;
+            GetLocalTime(&call->connectTime);
+            call->connectTick = tick;
             namedChanged = true;
         }
     }
@@ -435,9 +334,7 @@ void CCallLedger::Reconcile(const PhoneCallValues& values, DWORD tick, std::vect
             KeepOnly(1u << named);
         }
     }
-    m_highestSeen = std::max({m_highestSeen, values.incomingId, values.callerId});
     if (m_lost) {
-        FindAgain(values, tick, ended);
         return;
     }
     m_lastCallerId = values.callerId;
@@ -445,17 +342,15 @@ void CCallLedger::Reconcile(const PhoneCallValues& values, DWORD tick, std::vect
         m_lastStatus = values.status;
     }
     EndCalls(values, namedChanged, ended);
-    if (m_lost) {
-        FindAgain(values, tick, ended);
-        return;
-    }
     // A call that rang and that the status no longer shows ringing, and that is up, was answered.
     if (values.statusKnown && (values.status & kStatusIncoming) == 0 &&
         (values.status & kStatusTalking) != 0) {
         for (LedgerCall& call : m_calls) {
             if (call.state == LEDGER_RINGING && IsUp(call.id)) {
-                Connect(&call, tick);
+                call.state = LEDGER_CONNECTED;
                 call.caughtRinging = true;
+                GetLocalTime(&call.connectTime);
+                call.connectTick = tick;
             }
         }
     }
@@ -464,7 +359,9 @@ void CCallLedger::Reconcile(const PhoneCallValues& values, DWORD tick, std::vect
         (values.status & kStatusTalking) != 0) {
         for (LedgerCall& call : m_calls) {
             if (call.state == LEDGER_DIALLING && IsUp(call.id)) {
-                Connect(&call, tick);
+                call.state = LEDGER_CONNECTED;
+                GetLocalTime(&call.connectTime);
+                call.connectTick = tick;
             }
         }
     }
@@ -500,7 +397,7 @@ void CCallLedger::EndCalls(const PhoneCallValues& values, bool namedChanged, std
         }
     }
     if (steps.empty()) {
-        // Nothing the ledger knows fits: no call is told from another until a reading tells them apart.
+        // Nothing the ledger knows fits: no call is told from another until the phone has none.
         m_lost = values.count != 0;
         if (!m_lost) {
             for (const LedgerCall& call : m_calls) {

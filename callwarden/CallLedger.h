@@ -27,19 +27,10 @@ struct LedgerCall {
     bool decidedAlone;
     bool rangBeside;     // another call was up or might have been when it came
     bool caughtRinging;  // connected from ringing: it came in and was answered
-    bool connectKnown;   // when it connected is known (not for a call first seen while the ledger was lost)
 };
 
-// One set of caller values as the phone wrote them (an empty number or name: none written).
-struct PhoneCaller {
-    WCHAR number[64];
-    WCHAR name[256];
-    WCHAR numberType[8];
-    INT oid;
-};
-
-// The phone's values at one moment, read together: the count, "Status", both identifiers and the caller
-// values they describe.
+// The phone's values at one moment. The count and "Status" are those the notifications brought; the
+// identifiers are read afresh.
 struct PhoneCallValues {
     DWORD count;
     DWORD status;
@@ -47,10 +38,9 @@ struct PhoneCallValues {
     bool statusKnown;
     DWORD incomingId;
     DWORD callerId;
-    // The caller values themselves changed (a late identification): a ringing call takes them again.
+    // The caller values themselves changed (a late identification): a ringing call reads them again.
+    // Other changes leave a call's caller as read when it came, which saves the reads on every status.
     bool callerChanged;
-    PhoneCaller incoming;
-    PhoneCaller caller;
 };
 
 // A call that ended: known, or one of several the values cannot tell apart yet.
@@ -79,8 +69,7 @@ class CCallLedger {
     bool IsUp(DWORD id) const;
     // Neither known up nor known ended.
     bool IsUncertain(DWORD id) const;
-    // More calls than the ledger can follow, or calls up that it never saw: none is told apart until a
-    // reading tells every call apart.
+    // More calls than the ledger can follow: none is told apart until the phone has no call.
     bool IsLost() const { return m_lost; }
     int Count() const { return static_cast<int>(m_calls.size()); }
     LedgerCall& At(int index) { return m_calls[static_cast<size_t>(index)]; }
@@ -93,22 +82,17 @@ class CCallLedger {
     LedgerCall* NamedConnected();
     // The known-up connected call that connected first, but the one left out; null when none.
     LedgerCall* OldestConnected(DWORD leftOut);
-    // Whole seconds since the call connected, 0 for one not connected, -1 where it is not known when.
+    // Whole seconds since the call connected, 0 for one not connected.
     static int Seconds(const LedgerCall& call, DWORD tick);
-    // The call the phone's incoming-caller values describe, and whether that very call rings alone now.
-    static bool RingsAlone(const PhoneCallValues& values, DWORD id);
 
   private:
     using World = unsigned int;  // one bit for each slot of m_calls
 
     int IndexOf(DWORD id) const;
     bool Seen(DWORD id) const;
-    void Add(DWORD id, bool incoming, int state, DWORD tick, const PhoneCaller& from, bool fromIncoming);
-    static void TakeIncomingCaller(LedgerCall* call, const PhoneCaller& from);
-    static void TakeCaller(LedgerCall* call, const PhoneCaller& from);
-    // A lost ledger rebuilt from a reading that tells every call up apart; false when it does not.
-    bool FindAgain(const PhoneCallValues& values, DWORD tick, std::vector<LedgerEnd>* ended);
-    void Connect(LedgerCall* call, DWORD tick);
+    void Add(DWORD id, bool incoming, int state, DWORD tick);
+    void ReadIncomingCaller(LedgerCall* call);
+    void ReadCaller(LedgerCall* call);
     DWORD StatusOf(World world, DWORD status) const;
     bool ShowsStatus(World world, DWORD status) const;
     bool Allows(World world, const PhoneCallValues& values, int strictness, bool afterEnd) const;

@@ -5,7 +5,6 @@
 #include "callwarden/CallServerMessages.h"
 #include "callwarden/CallerState.h"
 #include "callwarden/GeneralOptions.h"
-#include "callwarden/PhoneReading.h"
 #include "common/data/VekRegistry.h"
 
 namespace {
@@ -55,9 +54,6 @@ CCheekGuard::CCheekGuard()
       m_callId(0),
       m_connectTick(0),
       m_postCallDue(FALSE),
-      m_ringFollowed(FALSE),
-      m_lengthUnknown(FALSE),
-      m_rejectedId(0),
       m_activeCalls(0),
       m_activeCallsKnown(FALSE),
       m_phoneStatus(0) {
@@ -142,14 +138,18 @@ bool CCheekGuard::KnownActiveCalls(DWORD* count) const {
     return m_activeCallsKnown != FALSE;
 }
 
+void CCheekGuard::TakePhoneStatus(WPARAM status) {
+    m_phoneStatus = static_cast<DWORD>(status);
+}
+
 LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CALLSRV_INCOMING:
-            // Each is a cue to read: the status it brought may be long past, so the reading's is acted on.
-            if (ReconcileCalls()) {
+            TakePhoneStatus(wParam);
+            if (ReconcileCalls(m_phoneStatus, true)) {
                 break;
             }
-            if (m_phoneStatus & kStatusIncoming) {
+            if (wParam & kStatusIncoming) {
                 OnIncomingCall();
             } else {
                 OnRingStop();
@@ -158,30 +158,29 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
         case WM_CALLSRV_INCOMINGNAME:
             // While a second call is up the incoming-caller values are its: the call followed keeps its
             // own, and the ledger takes those of the call they name (a late identification).
-            ReconcileCalls(true);
+            ReconcileCalls(m_phoneStatus, true, true);
             if (!OthersFollowed()) {
                 OnCallerNameChanged();
             }
             break;
         case WM_CALLSRV_CALLING:
-            ReconcileCalls();
+            TakePhoneStatus(wParam);
+            ReconcileCalls(m_phoneStatus, true);
             OnOutgoingCall();
-            if (!(m_phoneStatus & kStatusCalling)) {
+            if (!(wParam & kStatusCalling)) {
                 FinishCall();
             }
             break;
         case WM_CALLSRV_TALKING: {
+            TakePhoneStatus(wParam);
             // The guarded call that ended may have handed over to one still ringing: that one goes on.
-            const bool tookOver = ReconcileCalls();
-            if (m_phoneStatus & kStatusTalking) {
+            const bool tookOver = ReconcileCalls(m_phoneStatus, true);
+            if (wParam & kStatusTalking) {
                 OnConnected();
             } else if (!tookOver) {
                 OnCallEnd();
             }
-            // A call left ringing alone rings on until it is answered or goes.
-            if (m_state != CALL_RINGING) {
-                StopRinging();
-            }
+            StopRinging();
             break;
         }
         case WM_CALLSRV_BATTERY:
@@ -198,7 +197,7 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
             m_postCall.UpdateOperator();
             break;
         case WM_CALLSRV_INCOMINGOID:
-            ReconcileCalls(true);
+            ReconcileCalls(m_phoneStatus, true, true);
             if (!OthersFollowed()) {
                 OnCallerOidChanged();
             }
@@ -206,15 +205,18 @@ LRESULT CCheekGuard::OnUserMessage(HWND, UINT message, WPARAM wParam, LPARAM lPa
         case WM_CALLSRV_CALLEROID:
             // A waiting call answered while another still rings changes no "Status" bit: the caller
             // values the phone wrote for it tell.
-            ReconcileCalls(true);
+            ReconcileCalls(m_phoneStatus, true, true);
             if (!OthersFollowed()) {
                 ReadCallerOidIntoDecision();
                 ReadNumberType();
             }
             break;
-        case WM_CALLSRV_ACTIVECALLS:
+        case WM_CALLSRV_ACTIVECALLS: {
+            m_activeCalls = static_cast<DWORD>(wParam);
+            m_activeCallsKnown = TRUE;
             OnActiveCallsChanged();
             break;
+        }
         case WM_CALLSRV_BLOCKLIST:
         case WM_CALLSRV_RINGTONERULES:
         case WM_CALLSRV_RINGRULES:
@@ -255,8 +257,6 @@ void CCheekGuard::ResetCall() {
     m_callerUnknown = FALSE;
     m_callId = 0;
     m_connectTick = 0;
-    m_ringFollowed = FALSE;
-    m_lengthUnknown = FALSE;
 }
 
 void CCheekGuard::GuardAgain(BOOL reassert) {
@@ -276,18 +276,13 @@ void CCheekGuard::OnIncomingCall() {
         Hide();
         return;
     }
-    LedgerCall* call = m_ledger.OnlyRingingCall();
-    if (call != nullptr && call->decidedAlone) {
-        // Decided already: a later cue for the same ring changes nothing.
-        return;
-    }
     ResetCall();
     m_unknownRingShown = FALSE;
-    m_callId = call != nullptr ? call->id : CallIdOf(GetIncomingCallId);
+    m_callId = CallIdOf(GetIncomingCallId);
+    LedgerCall* call = m_ledger.Find(m_callId);
     if (call != nullptr) {
         call->decidedAlone = true;
     }
-    m_ringFollowed = TRUE;
     m_screenEnabled = IsIncomingScreenEnabled();
     // The ledger read the call's caller as it came: a blocked caller is not kept ringing by the reads
     // again.
@@ -352,9 +347,7 @@ void CCheekGuard::OnRingStop() {
     m_state = CALL_IDLE;
     KillTimers();
     Hide();
-    // A ring that came and went between two readings was never this window's: the phone tells it.
-    if (IsPostCallScreenEnabled() && m_ringFollowed) {
-        m_ringFollowed = FALSE;
+    if (IsPostCallScreenEnabled()) {
         m_postCallDue = TRUE;
         SetTimer(m_window, CG_TIMER_POST_CALL, 300, nullptr);
     }
@@ -377,16 +370,6 @@ void CCheekGuard::OnConnected() {
     m_postCallDue = FALSE;
     DWORD active = 0;
     if (KnownActiveCalls(&active) && active > 1) {
-        if (m_state != CALL_CONNECTED) {
-            // Answered while another call came: it has its guard, beneath the phone's waiting call.
-            const LedgerCall* connected = m_ledger.NamedConnected();
-            if (connected == nullptr) {
-                connected = m_ledger.OldestConnected(0);
-            }
-            if (connected != nullptr || m_ledger.IsLost()) {
-                TakeOverRemainingCall(connected);
-            }
-        }
         return;
     }
     // A call taken over before its own message came is followed already.
@@ -428,10 +411,6 @@ void CCheekGuard::ConnectGuarded() {
 }
 
 void CCheekGuard::OnCallEnd() {
-    if (m_state == CALL_RINGING) {
-        // The call on the screen rings alone now; the call that ended was another.
-        return;
-    }
     KillTimers();
     DWORD active = 0;
     if (m_state == CALL_CONNECTED && KnownActiveCalls(&active) && active >= 1) {
@@ -565,7 +544,10 @@ LRESULT CCheekGuard::OnTimer(HWND window, WPARAM wParam, LPARAM) {
             return 1;
         case CG_TIMER_CALL_ENDS: {
             KillTimer(window, CG_TIMER_CALL_ENDS);
-            ReconcileCalls();
+            DWORD status = 0;
+            if (GetPhoneStatus(&status)) {
+                ReconcileCalls(status, true);
+            }
             return 1;
         }
         default:
@@ -637,21 +619,7 @@ void CCheekGuard::PressKey(BYTE virtualKey) {
     keybd_event(virtualKey, kSyntheticKeyScanCode, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
 }
 
-bool CCheekGuard::RingsAloneNow() const {
-    // The phone applies Talk and End to whichever call it has: a key is pressed for the screen's call
-    // only while a fresh reading shows that very call ringing alone.
-    PhoneCallValues values = {};
-    if (!ReadPhoneCallValues(&values) || (m_callId == 0 && m_callerUnknown)) {
-        return false;
-    }
-    return values.incomingId == m_callId && values.statusKnown && values.count == 1 &&
-           (values.status & (kStatusIncoming | kStatusCalling | kStatusTalking)) == kStatusIncoming;
-}
-
 void CCheekGuard::Answer() {
-    if (!RingsAloneNow()) {
-        return;
-    }
     StopRinging();
     if (m_state == CALL_RINGING) {
         m_state = CALL_ANSWERING;
@@ -674,11 +642,7 @@ void CCheekGuard::Answer() {
 }
 
 void CCheekGuard::Reject() {
-    // A phone that names no call is taken at its word.
-    if ((m_callId == 0 || m_callId != m_rejectedId) && RingsAloneNow()) {
-        m_rejectedId = m_callId;
-        PressKey(kVkEnd);
-    }
+    PressKey(kVkEnd);
     m_state = CALL_IDLE;
     KillTimers();
 }
@@ -703,9 +667,7 @@ bool CCheekGuard::ShowPostCall() {
     record.location = m_location;
     record.oid = m_decision.GetCallerOid();
     record.startTime = m_callStart;
-    record.seconds = m_callerUnknown || m_lengthUnknown ? -1
-                     : m_state == CALL_CONNECTED        ? ConnectedSeconds()
-                                                        : m_durationSeconds;
+    record.seconds = m_state == CALL_CONNECTED ? ConnectedSeconds() : m_durationSeconds;
     record.blockList = m_rules.GetBlockList();
     record.kind = m_callKind;
     m_postCall.SetCall(&record);

@@ -81,8 +81,6 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     const CheekGuardLayout& GetLayout() const { return m_layout; }
     int GetState() const { return m_state; }
     int GetDecision() const { return m_decision.GetDecision(); }
-    // The caller's own ring tone sounds (the phone's own is taken over).
-    bool IsRinging() const { return m_decision.IsRinging(); }
     int GetCallKind() const { return m_callKind; }
     INT GetCallerOid() const { return m_decision.GetCallerOid(); }
     int GetFocus() const { return m_focus; }
@@ -132,7 +130,7 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void OnActiveCallsChanged();
     // The ledger reconciled with the phone's values, and what they told acted on: the calls that ended,
     // the guarded one followed, a call that rings alone decided. True when another call took over.
-    bool ReconcileCalls(bool callerChanged = false);
+    bool ReconcileCalls(DWORD status, bool statusKnown, bool callerChanged = false);
     bool CallEnded(const LedgerEnd& end, DWORD active, std::vector<LedgerEnd>* windows);
     const LedgerCall* NextGuardedCall();
     // The guard shows a call known to be up, or none; true when it changed the call shown.
@@ -153,8 +151,10 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     // keeps its fraction of a second.
     int ConnectedSeconds() const;
     void ArmDurationTimer();
-    // The phone's count of calls as the last reading found it.
+    // The phone's count of calls and its "Status" as its notifications told them, in their order: a slow
+    // reader must not take the state after a later change for the one a message was about.
     bool KnownActiveCalls(DWORD* count) const;
+    void TakePhoneStatus(WPARAM status);
     // A call that was answered beside the guarded one ended (or one that is not told yet): its own
     // post-call window above the guard.
     void WaitingCallEnded(const LedgerEnd& end);
@@ -165,7 +165,6 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     void ShowIncomingScreen();
     void FinishCall();
     void StopRinging();
-    bool RingsAloneNow() const;
     void Hide();
     void HidePhoneDialog();
     void FrontAndFullScreen(BOOL repaint);
@@ -298,12 +297,6 @@ class CCheekGuard : public CVekDlg, private ICallDecisionHost {
     DWORD m_connectTick;
     // The post-call window of a ring that stopped is still to come; a new call cancels it.
     BOOL m_postCallDue;
-    // A ring was decided and is followed: only its stop brings a missed call's window.
-    BOOL m_ringFollowed;
-    // When the guarded call connected is not known (it was first told apart after the ledger was lost).
-    BOOL m_lengthUnknown;
-    // The call End was pressed for: it is not pressed twice for one call.
-    DWORD m_rejectedId;
     DWORD m_activeCalls;
     BOOL m_activeCallsKnown;
     DWORD m_phoneStatus;

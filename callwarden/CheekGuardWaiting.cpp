@@ -4,7 +4,6 @@
 #include "callwarden/CallerState.h"
 #include "callwarden/CheekGuard.h"
 #include "callwarden/GeneralOptions.h"
-#include "callwarden/PhoneReading.h"
 
 namespace {
 
@@ -34,26 +33,23 @@ bool CCheekGuard::OthersFollowed() const {
 void CCheekGuard::OnActiveCallsChanged() {
     // A second ringing call changes no "Status" bit: the count is all the phone tells of it. Which call
     // ended is told by the status that follows the count, or by a look at it a moment later.
-    ReconcileCalls();
+    ReconcileCalls(m_phoneStatus, false);
     if (m_ledger.Count() > static_cast<int>(m_activeCalls) || m_ledger.IsLost()) {
         SetTimer(m_window, CG_TIMER_CALL_ENDS, 100, nullptr);
     }
 }
 
-bool CCheekGuard::ReconcileCalls(bool callerChanged) {
-    // Every notification is a cue to read the phone afresh: what it carried may be long past.
-    PhoneCallValues values = {};
-    if (!ReadPhoneCallValues(&values)) {
+bool CCheekGuard::ReconcileCalls(DWORD status, bool statusKnown, bool callerChanged) {
+    DWORD active = 0;
+    if (!KnownActiveCalls(&active)) {
         return false;
     }
-    m_activeCalls = values.count;
-    m_activeCallsKnown = TRUE;
-    if (values.statusKnown) {
-        m_phoneStatus = values.status;
-    }
-    const DWORD active = values.count;
-    const DWORD status = m_phoneStatus;
-    const bool statusKnown = values.statusKnown;
+    PhoneCallValues values = {};
+    values.count = active;
+    values.status = status;
+    values.statusKnown = statusKnown;
+    values.incomingId = CallIdOf(GetIncomingCallId);
+    values.callerId = CallIdOf(GetCallerCallId);
     values.callerChanged = callerChanged;
     std::vector<LedgerEnd> ended;
     m_ledger.Reconcile(values, TickNow(), &ended);
@@ -104,9 +100,8 @@ bool CCheekGuard::CallEnded(const LedgerEnd& end, DWORD active, std::vector<Ledg
         return false;
     }
     if (!guarded) {
-        // Answered beside the guarded one: its own window; missed or never connected, or ended while the
-        // ledger was lost (at a time it cannot tell): the phone's to tell.
-        if (end.call.state == LEDGER_CONNECTED && end.call.connectKnown && active > 0) {
+        // Answered beside the guarded one: its own window; missed or never connected: the phone's to tell.
+        if (end.call.state == LEDGER_CONNECTED && active > 0) {
             windows->push_back(end);
         }
         return false;
@@ -208,11 +203,6 @@ bool CCheekGuard::GuardAloneIfDue(DWORD status) {
     if (next == nullptr) {
         next = m_ledger.OldestConnected(0);
     }
-    if (next == nullptr && m_ledger.IsLost()) {
-        // A connected call always has its guard: with none told apart it shows no caller.
-        TakeOverRemainingCall(nullptr);
-        return true;
-    }
     if (next == nullptr || !next->rangBeside) {
         return false;
     }
@@ -224,7 +214,6 @@ void CCheekGuard::RingAlone(const LedgerCall* call) {
     ResetCall();
     m_callId = call != nullptr ? call->id : 0;
     m_callerUnknown = call == nullptr ? TRUE : FALSE;
-    m_ringFollowed = TRUE;
     m_screenEnabled = IsIncomingScreenEnabled();
     if (call != nullptr) {
         TakeCaller(*call);
@@ -283,8 +272,7 @@ void CCheekGuard::WaitingCallEnded(const LedgerEnd& end) {
         record.numberType = u"";
         record.oid = -1;
         GetLocalTime(&record.startTime);
-        // Nor how long it lasted.
-        record.seconds = -1;
+        record.seconds = 0;
     }
     record.number = number;
     record.location = location;
@@ -346,8 +334,7 @@ void CCheekGuard::TakeOverRemainingCall(const LedgerCall* remaining) {
         Hide();
     }
     if (remaining != nullptr) {
-        // It has been connected since it was answered, to the millisecond, where that is known.
-        m_lengthUnknown = taken.connectKnown ? FALSE : TRUE;
+        // It has been connected since it was answered, to the millisecond.
         m_callStart = taken.connectTime;
         m_connectTick = taken.connectTick;
         m_durationSeconds = ConnectedSeconds();

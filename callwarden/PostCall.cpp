@@ -106,12 +106,7 @@ void CPostCall::SetCall(const CallRecord* record) {
     m_blockList = record->blockList;
     m_callKind = record->kind;
     m_durationSeconds = record->seconds;
-    // A length not known is not shown: a wrong one would be worse.
-    if (m_durationSeconds < 0) {
-        m_durationText[0] = 0;
-    } else {
-        FormatCallDuration(m_durationText, 64, m_durationSeconds);
-    }
+    FormatCallDuration(m_durationText, 64, m_durationSeconds);
     m_oid = record->oid;
     m_smsOffered = CanSendSms();
     SetBlocked(FALSE);

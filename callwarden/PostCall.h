@@ -40,7 +40,7 @@ struct CallRecord {
     LPCWSTR location;
     INT oid;
     SYSTEMTIME startTime;
-    INT seconds;  // -1: not known
+    INT seconds;
     CBlockList* blockList;
     INT kind;
 };

@@ -39,13 +39,6 @@ class Phone {
             }
         }
     }
-    // The user dials: the caller values are the dialled call's.
-    DWORD Dial() {
-        const DWORD id = ++m_last;
-        m_calls.push_back({id, false, true});
-        m_callerId = id;
-        return id;
-    }
     bool Has(DWORD id) const {
         return std::any_of(m_calls.begin(), m_calls.end(), [&](const Call& c) { return c.id == id; });
     }
@@ -53,7 +46,7 @@ class Phone {
         PhoneCallValues values = {};
         values.count = static_cast<DWORD>(m_calls.size());
         for (const Call& c : m_calls) {
-            values.status |= c.connected ? kStatusTalking : c.dialled ? kStatusCalling : kStatusIncoming;
+            values.status |= c.connected ? kStatusTalking : kStatusIncoming;
         }
         values.statusKnown = statusKnown;
         values.incomingId = m_incomingId;
@@ -61,13 +54,11 @@ class Phone {
         return values;
     }
     DWORD Last() const { return m_last; }
-    DWORD LastIncoming() const { return m_incomingId; }
 
   private:
     struct Call {
         DWORD id;
         bool connected;
-        bool dialled = false;
     };
     Call* Find(DWORD id) {
         for (Call& c : m_calls) {
@@ -84,8 +75,8 @@ class Phone {
     DWORD m_callerId = 0;
 };
 
-// The first call is answered and the bound's worth beside it rings and is answered, one by one; the call past
-// the bound rings (and is answered, if the case says so), then the calls end in the case's order.
+// The first call is answered and the bound's worth beside it ring; the call past the bound rings (and is
+// answered, if the case says so), then the calls end in the case's order.
 enum Who { kFirst, kPast, kBeside };
 
 struct PastCase {
@@ -100,11 +91,13 @@ void PrintTo(const PastCase& c, std::ostream* os) {
 
 class CallLedgerPastTheBoundTest : public ::testing::TestWithParam<PastCase> {
   protected:
-    // One reading of the phone: the count and the status that goes with it, read together.
+    // The phone tells the count, then the status that goes with it.
     void Tell() {
-        std::vector<LedgerEnd> ended;
-        m_ledger.Reconcile(m_phone.Values(true), 0, &ended);
-        Check(ended);
+        for (bool statusKnown : {false, true}) {
+            std::vector<LedgerEnd> ended;
+            m_ledger.Reconcile(m_phone.Values(statusKnown), 0, &ended);
+            Check(ended);
+        }
     }
     void Check(const std::vector<LedgerEnd>& ended) {
         for (const LedgerEnd& end : ended) {
@@ -140,11 +133,8 @@ TEST_P(CallLedgerPastTheBoundTest, TakesNoCallForAnother) {
     m_phone.Answer(first);
     Tell();
     std::vector<DWORD> beside;
-    // As a network offers them: one call waits at a time, and is answered before the next comes.
     for (int i = 1; i < CCallLedger::kMaxCalls; ++i) {
         beside.push_back(m_phone.Ring());
-        Tell();
-        m_phone.Answer(beside.back());
         Tell();
     }
     ASSERT_FALSE(m_ledger.IsLost()) << "the bound's worth is followed";
@@ -154,10 +144,6 @@ TEST_P(CallLedgerPastTheBoundTest, TakesNoCallForAnother) {
     if (GetParam().pastAnswered) {
         m_phone.Answer(past);
         Tell();
-        // One more rings while the ledger is lost, and is missed.
-        const DWORD later = m_phone.Ring();
-        Tell();
-        HangUp(later);
     }
     for (Who who : GetParam().ends) {
         SCOPED_TRACE(testing::Message() << "the end of " << who);
@@ -169,20 +155,9 @@ TEST_P(CallLedgerPastTheBoundTest, TakesNoCallForAnother) {
             HangUp(who == kFirst ? first : past);
         }
     }
-    // With no call left the ledger follows calls again: a call dialled is its own, though the
-    // incoming-call values still name the call past the bound, which the ledger never followed.
+    // With no call left the ledger follows calls again.
     EXPECT_EQ(m_ledger.Count(), 0);
     EXPECT_FALSE(m_ledger.IsLost());
-    const DWORD dialled = m_phone.Dial();
-    // The count read before the status that goes with it, then both.
-    std::vector<LedgerEnd> ended;
-    m_ledger.Reconcile(m_phone.Values(false), 0, &ended);
-    Check(ended);
-    Tell();
-    ASSERT_EQ(m_ledger.Count(), 1);
-    EXPECT_TRUE(m_ledger.IsUp(dialled)) << "the dialled call is not followed";
-    EXPECT_EQ(m_ledger.Find(m_phone.LastIncoming()), nullptr) << "a call rung while lost taken for a new one";
-    HangUp(dialled);
     const DWORD next = m_phone.Ring();
     Tell();
     EXPECT_TRUE(m_ledger.IsUp(next));

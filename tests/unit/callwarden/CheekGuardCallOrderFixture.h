@@ -57,28 +57,9 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
         Pump(milliseconds);
     }
 
-    // One event of the phone: all its values are written before any of its notifications is read, as the
-    // phone's values are written in one go and its messages read later.
-    class PhoneEvent {
-      public:
-        explicit PhoneEvent(CheekGuardCallOrderTest* test) : m_test(test), m_wasHolding(test->m_holding) {
-            test->m_holding = true;
-        }
-        ~PhoneEvent() {
-            if (!m_wasHolding) {
-                m_test->Deliver();
-            }
-        }
-
-      private:
-        CheekGuardCallOrderTest* m_test;
-        bool m_wasHolding;
-    };
-
     // A call rings: the incoming-caller values (their changes told before the status), then the count and
     // the status. Its identifier.
     DWORD RingCall(const Person& caller, bool identified = true) {
-        PhoneEvent event(this);
         const DWORD id = ++m_lastCall;
         m_calls.push_back(Call{id, &caller, false});
         m_calls.back().identified = identified;
@@ -91,25 +72,22 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
     }
     // The phone identifies a ringing caller late: the contact before the name.
     void IdentifyLate(DWORD id) {
-        PhoneEvent event(this);
         Call* call = Find(id);
         call->identified = true;
         IncomingValues(*call);
     }
-    // Alice's call answered and the bound's worth of calls beside it, each rung and answered before the
-    // next comes, as a network offers them: Alice's call, and the others' identifiers.
+    // Alice's call answered and the bound's worth of calls ringing beside it: Alice's call, and the others'
+    // identifiers.
     DWORD FillToTheBound(std::vector<DWORD>* beside) {
         const DWORD alice = RingCall(kAlice);
         AnswerCall(alice);
         for (int i = 1; i < CCallLedger::kMaxCalls; ++i) {
             beside->push_back(RingCall(i % 2 != 0 ? kCarol : kBob));
-            AnswerCall(beside->back());
         }
         return alice;
     }
     // The user dials: the caller values, then the count and the status.
     DWORD DialCall(const Person& callee) {
-        PhoneEvent event(this);
         const DWORD id = ++m_lastCall;
         m_calls.push_back(Call{id, &callee, false, true});
         CallerValues(id, &callee);
@@ -117,7 +95,6 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
         return id;
     }
     void AnswerCall(DWORD id) {
-        PhoneEvent event(this);
         Call* call = Find(id);
         call->connected = true;
         call->identified = true;
@@ -127,7 +104,6 @@ class CheekGuardCallOrderTest : public CheekGuardFlowTest {
     }
     // The far end hangs up: the caller values are written again for the newest connected call left.
     void HangUp(DWORD id) {
-        PhoneEvent event(this);
         m_calls.erase(
             std::find_if(m_calls.begin(), m_calls.end(), [&](const Call& c) { return c.id == id; }));
         for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {

@@ -124,16 +124,15 @@ class CheekGuardFlowTest : public ::testing::Test {
         EXPECT_TRUE(SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kPhone, u"Caller Name", number)));
         EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Caller OID", oid)));
     }
-    // The count and "Status", written together as the platform writes them; a change of the count is told
-    // as the platform tells it, before the status.
+    // The count and "Status"; a change of the count is told as the platform tells it, before the status.
     void Phone(DWORD status, DWORD activeCalls) {
         EXPECT_TRUE(
             SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Active Call Count", activeCalls)));
-        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", status)));
         if (activeCalls != m_activeCalls && m_guard.GetWindow() != nullptr) {
             Send(WM_CALLSRV_ACTIVECALLS, activeCalls);
         }
         m_activeCalls = activeCalls;
+        EXPECT_TRUE(SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhone, u"Status", status)));
     }
     // What the notifications would bring for a change of "Status".
     void Send(UINT message, WPARAM status) {

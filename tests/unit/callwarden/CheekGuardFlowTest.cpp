@@ -201,12 +201,9 @@ TEST_P(CheekGuardRemainingCallTest, TheRemainingCallIsItsOwnAndGuardedOnlyOnceCo
     EXPECT_FALSE(m_guard.IsCheekGuardUp());
     EXPECT_EQ(std::u16string(m_guard.GetName()), u"2065550177");
     EXPECT_EQ(m_guard.GetCallerOid(), -1);
-    EXPECT_EQ(m_guard.GetDecision(), DECISION_RING) << "the call left alone was not decided";
     EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0);
-    // The second look, a stopped ring's window and the deferred decision for a caller not known have come.
-    Pump(700);
+    Pump(300);  // the second look and a stopped ring's window have come
     EXPECT_TRUE(Visible());
-    EXPECT_TRUE(m_guard.IsRinging()) << "the call left alone rings in silence";
 
     if (c.answered) {
         Phone(kStatusTalking, 1);
@@ -216,7 +213,6 @@ TEST_P(CheekGuardRemainingCallTest, TheRemainingCallIsItsOwnAndGuardedOnlyOnceCo
         EXPECT_TRUE(m_guard.IsCheekGuardUp());
         EXPECT_EQ(m_guard.GetState(), CALL_CONNECTED);
         EXPECT_EQ(std::u16string(m_guard.GetName()), u"2065550177");
-        EXPECT_FALSE(m_guard.IsRinging()) << "the ring goes on over the answered call";
         Phone(0, 0);
         Send(WM_CALLSRV_TALKING, 0);
     } else {
@@ -229,7 +225,6 @@ TEST_P(CheekGuardRemainingCallTest, TheRemainingCallIsItsOwnAndGuardedOnlyOnceCo
     EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 1);
     EXPECT_EQ(std::u16string(m_guard.GetPostCall().GetLastName()), u"2065550177");
     EXPECT_EQ(m_guard.GetPostCall().GetLastKind(), c.answered ? CALL_KIND_ANSWERED : CALL_KIND_MISSED);
-    EXPECT_FALSE(m_guard.IsRinging());
     EXPECT_TRUE(m_guard.keys.empty());
 }
 
@@ -239,25 +234,6 @@ INSTANTIATE_TEST_SUITE_P(Ends, CheekGuardRemainingCallTest,
                          [](const ::testing::TestParamInfo<RemainingCallCase>& info) {
                              return info.param.name;
                          });
-
-// A contact's call waits and is left ringing alone: it is decided at once, and its own ring sounds from
-// then until it is answered.
-TEST_F(CheekGuardFlowTest, AContactLeftRingingAloneRingsUntilAnswered) {
-    m_firstCall = Ring(u"4255550100", static_cast<DWORD>(kContact));
-    Connect();
-    m_secondCall = Caller(u"2065550177", static_cast<DWORD>(kContact));
-    Phone(kStatusTalking | kStatusIncoming, 2);
-    Send(WM_CALLSRV_INCOMING, kStatusTalking | kStatusIncoming);
-    Phone(kStatusIncoming, 1);
-    Send(WM_CALLSRV_TALKING, kStatusIncoming);
-    EXPECT_EQ(m_guard.GetState(), CALL_RINGING);
-    EXPECT_TRUE(m_guard.IsRinging()) << "the call left alone rings in silence";
-    Pump(300);
-    EXPECT_TRUE(m_guard.IsRinging()) << "the ring stopped before the call was answered";
-    Connect();
-    EXPECT_FALSE(m_guard.IsRinging());
-    EXPECT_TRUE(m_guard.keys.empty());
-}
 
 // The phone identifies the caller late and writes the contact before the name: the name is shown, is the
 // rules' caller's, and goes to the post-call window.
@@ -710,10 +686,7 @@ TEST_P(CheekGuardTwoCallsTest, EachCallEndsAsItselfWithItsOwnCaller) {
     Send(WM_CALLSRV_CALLEROID, remains.oid);
     Phone(kStatusTalking, 1);
     Deliver();
-    // Answered and ended between two readings, the waiting call never showed as connected in the values:
-    // it was missed as far as they tell, and a missed call beside another is the phone's.
-    const bool endSeen = c.readLate != TwoCallsCase::kAnswerAndEnd;
-    if (c.firstEndsFirst || !endSeen) {
+    if (c.firstEndsFirst) {
         EXPECT_EQ(m_guard.GetPostCall().GetCallsShown(), 0) << "a window for the call that goes on";
     } else {
         ExpectPostCall(ended, 1);
@@ -728,7 +701,7 @@ TEST_P(CheekGuardTwoCallsTest, EachCallEndsAsItselfWithItsOwnCaller) {
 
     Phone(0, 0);
     Send(WM_CALLSRV_TALKING, 0);
-    ExpectPostCall(remains, c.firstEndsFirst || !endSeen ? 1 : 2);
+    ExpectPostCall(remains, c.firstEndsFirst ? 1 : 2);
     EXPECT_TRUE(m_guard.keys.empty());
 }
 

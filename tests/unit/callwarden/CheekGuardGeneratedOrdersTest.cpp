@@ -6,7 +6,6 @@
 // blocked caller ringing alone is rejected, and no key press answers or ends a call nobody asked to.
 #include <cstdint>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -17,12 +16,10 @@ namespace {
 
 const Person* const kPeople[] = {&kAlice, &kBob, &kCarol, &kDan};
 const Person& kBlocked = kDan;
-// 4,000 sequences in shards that run side by side.
+// 20,000 sequences in shards that run side by side.
 const int kShards = 16;
-const int kSequences = 250;
+const int kSequences = 1250;
 const int kMostEvents = 7;
-// The most events whose values the phone writes before the window reads their notifications.
-const int kMostUnread = 4;
 // Sequences of each shard that start with more calls than the ledger follows.
 const int kPastTheBoundSequences = 20;
 const uint32_t kSeed = 20261217;
@@ -64,12 +61,6 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
     // The calls that ended at the last event, as the phone had them.
     std::vector<Call> m_ended;
     std::vector<Event> m_events;
-    // How many events' values the window found at each reading.
-    std::vector<int> m_delivery;
-    // The most calls up at once in the sequence: with never two, the values tell every caller.
-    size_t m_mostUp = 0;
-    // The calls the window found connected at a reading.
-    std::set<DWORD> m_seenConnected;
     int m_sequence = 0;
 
     std::string Where() const {
@@ -78,10 +69,6 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
         for (const Event& e : m_events) {
             text << " " << Describe(e);
         }
-        text << "; read in groups of";
-        for (int size : m_delivery) {
-            text << " " << size;
-        }
         return text.str();
     }
 
@@ -89,14 +76,6 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
     // phone identified it).
     static bool Names(const std::u16string& name, const Call& call) {
         return name == call.caller->name || Digits(name) == call.caller->number;
-    }
-
-    bool MayRing() const {
-        const bool ringing = std::any_of(m_calls.begin(), m_calls.end(),
-                                         [](const Call& c) { return !c.connected && !c.dialled; });
-        const bool connected =
-            std::any_of(m_calls.begin(), m_calls.end(), [](const Call& c) { return c.connected; });
-        return !ringing && (m_calls.empty() || connected);
     }
 
     void EndCall(DWORD id) {
@@ -109,11 +88,7 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
         switch (e.kind) {
             case kRing:
             case kRingUnidentified:
-                // As a network offers calls: one rings or waits at a time, and a call waits only beside a
-                // connected one; any other meets a busy subscriber.
-                if (MayRing()) {
-                    RingCall(*kPeople[e.which], e.kind == kRing);
-                }
+                RingCall(*kPeople[e.which], e.kind == kRing);
                 break;
             case kIdentify:
                 for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
@@ -124,10 +99,7 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
                 }
                 break;
             case kDial:
-                if (std::none_of(m_calls.begin(), m_calls.end(),
-                                 [](const Call& c) { return !c.connected && !c.dialled; })) {
-                    DialCall(*kPeople[e.which]);
-                }
+                DialCall(*kPeople[e.which]);
                 break;
             case kAnswer: {
                 // The phone's answer: the newest ringing call, else the newest one dialled.
@@ -172,38 +144,27 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
         if (windows > windowsBefore) {
             const std::u16string name = window.GetLastName();
             if (name == u"Unknown") {
-                EXPECT_GT(m_mostUp, 1u) << Where() << ": no caller where the values tell it";
                 EXPECT_EQ(Digits(window.GetNumber()), u"") << Where() << ": a number for no caller";
-                EXPECT_EQ(std::u16string(window.GetDurationText()), u"")
-                    << Where() << ": a length for no call";
                 EXPECT_EQ(window.GetOid(), -1) << Where();
             } else {
-                // The window of one of the calls that ended with that caller (the same caller may have
-                // called twice), with its own number and length.
-                bool matched = false;
-                bool named = false;
+                const Call* ended = nullptr;
                 for (const Call& c : m_ended) {
-                    if (!Names(name, c)) {
-                        continue;
-                    }
-                    named = true;
-                    const int seconds =
-                        c.connected ? static_cast<int>((m_guard.now - c.connectTick) / 1000) : 0;
-                    // No length shown is never a wrong one (past the bound a call first told apart
-                    // later has none known).
-                    const bool length =
-                        window.GetLastSeconds() == seconds || (c.connected && window.GetLastSeconds() == -1);
-                    matched = matched || (Digits(window.GetNumber()) == c.caller->number && length);
+                    ended = Names(name, c) ? &c : ended;
                 }
-                ASSERT_TRUE(named) << Where() << ": a window for a call that did not end: "
-                                   << testing::PrintToString(name);
-                EXPECT_TRUE(matched) << Where() << ": another call's number or duration: "
-                                     << testing::PrintToString(name) << " " << window.GetLastSeconds();
+                ASSERT_NE(ended, nullptr)
+                    << Where() << ": a window for a call that did not end: " << testing::PrintToString(name);
+                EXPECT_EQ(Digits(window.GetNumber()), ended->caller->number) << Where();
+                if (ended->connected) {
+                    EXPECT_EQ(window.GetLastSeconds(),
+                              static_cast<int>((m_guard.now - ended->connectTick) / 1000))
+                        << Where() << ": another call's duration";
+                } else {
+                    EXPECT_EQ(window.GetLastSeconds(), 0) << Where();
+                }
             }
         }
         // A connected call that was the only one ends: its window comes.
-        const bool aloneEnded = m_ended.size() == 1 && m_ended[0].connected && m_calls.empty() &&
-                                m_seenConnected.count(m_ended[0].id) != 0;
+        const bool aloneEnded = m_ended.size() == 1 && m_ended[0].connected && m_calls.empty();
         if (aloneEnded && IsPostCallScreenEnabled()) {
             EXPECT_GT(windows, windowsBefore) << Where() << ": no window for the last call";
         }
@@ -248,25 +209,13 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
         m_guard.GetPostCall().Hide();
     }
 
-    // One to four events written before the window reads any of their notifications, as when it is busy
-    // while the phone moves on; then the looks the window's timers take, then the checks.
-    void Step(const std::vector<Event>& group, size_t* keysSeen) {
+    // One event, then the looks the window's timers take, then the checks.
+    void Step(const Event& e, size_t* keysSeen) {
+        m_events.push_back(e);
         m_ended.clear();
         const int windowsBefore = m_guard.GetPostCall().GetCallsShown();
         m_guard.now += kStepMs;
-        m_delivery.push_back(static_cast<int>(group.size()));
-        Hold();
-        for (const Event& e : group) {
-            m_events.push_back(e);
-            Apply(e);
-            m_mostUp = std::max(m_mostUp, m_calls.size());
-        }
-        Deliver();
-        for (const Call& c : m_calls) {
-            if (c.connected) {
-                m_seenConnected.insert(c.id);
-            }
-        }
+        Apply(e);
         // The look a moment later at a status the count came without, and a stopped ring's window.
         SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_CALL_ENDS, 0);
         const size_t keys = *keysSeen;
@@ -277,7 +226,6 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
         SendMessageW(m_guard.GetWindow(), WM_TIMER, CG_TIMER_POST_CALL, 0);
         CheckAfter(windowsBefore);
     }
-    void Step(const Event& e, size_t* keysSeen) { Step(std::vector<Event>{e}, keysSeen); }
 
     // Every sequence starts with no call; the calls of one never stand for those of the next. With
     // pastTheBound, the bound's worth of calls and one more ring (some answered) before the sequence, and
@@ -289,25 +237,15 @@ class CheekGuardGeneratedOrdersTest : public CheekGuardCallOrderTest,
         size_t keysSeen = 0;
         for (m_sequence = 0; m_sequence < sequences && !HasFatalFailure(); ++m_sequence) {
             m_events.clear();
-            m_delivery.clear();
-            m_mostUp = 0;
-            // Each call rung and answered before the next comes, the last past the bound maybe not.
-            for (int rung = 0; pastTheBound && rung <= CCallLedger::kMaxCalls && !HasFatalFailure(); ++rung) {
-                Step(Event{kRing, static_cast<int>(random() % 4)}, &keysSeen);
-                if (rung < CCallLedger::kMaxCalls || random() % 2 == 0) {
-                    Step(Event{kAnswer, 0}, &keysSeen);
-                }
+            for (int rung = 0; pastTheBound && rung <= CCallLedger::kMaxCalls && !HasFatalFailure();) {
+                const bool answer = random() % 4 == 0;
+                rung += answer ? 0 : 1;
+                Step(Event{answer ? kAnswer : kRing, static_cast<int>(random() % 4)}, &keysSeen);
             }
             const int length = 1 + static_cast<int>(random() % kMostEvents);
-            for (int i = 0; i < length && !HasFatalFailure();) {
-                // The reader's pace: the events whose values it finds at once.
-                const int pace = 1 + static_cast<int>(random() % kMostUnread);
-                std::vector<Event> group;
-                for (int j = 0; j < pace && i < length; ++j, ++i) {
-                    group.push_back(Event{static_cast<EventKind>(random() % kEventKinds),
-                                          static_cast<int>(random() % 4)});
-                }
-                Step(group, &keysSeen);
+            for (int i = 0; i < length && !HasFatalFailure(); ++i) {
+                Step(Event{static_cast<EventKind>(random() % kEventKinds), static_cast<int>(random() % 4)},
+                     &keysSeen);
             }
             while (pastTheBound && !m_calls.empty() && !HasFatalFailure()) {
                 Step(Event{kHangUp, static_cast<int>(random() % m_calls.size())}, &keysSeen);

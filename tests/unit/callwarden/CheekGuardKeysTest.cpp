@@ -103,25 +103,6 @@ class CheekGuardKeysTest : public CheekGuardFlowTest, public ::testing::WithPara
         Phone(kStatusIncoming, 2);
         Send(WM_CALLSRV_INCOMING, kStatusIncoming);
     }
-    // The screen's call was answered on the phone and a second call waits: both are counted, and none of
-    // their messages has been read yet. Talk would answer the second caller.
-    void SecondCallCountedNotYetTold() {
-        Ringing();
-        SecondCallUntold();
-    }
-    void SecondCallCountedNotYetToldFocused() {
-        RingingAnswerFocused();
-        SecondCallUntold();
-    }
-    void SecondCallUntold() {
-        Hold();
-        Phone(kStatusTalking, 1);
-        Send(WM_CALLSRV_INCOMING, kStatusTalking);
-        Send(WM_CALLSRV_TALKING, kStatusTalking);
-        Caller(u"2065550177", kNoContact);
-        Phone(kStatusTalking | kStatusIncoming, 2);
-        Send(WM_CALLSRV_INCOMING, kStatusTalking | kStatusIncoming);
-    }
     void ScreenSwitchedOff() {
         EXPECT_TRUE(SUCCEEDED(RegWriteDword(kVekSettingsKey, u"GeneralOptions", 0xE)));
         Ringing();
@@ -275,10 +256,6 @@ const StateCase kStates[] = {
      false, false},
     {"SecondCallRingsBesideTheFocusedScreen", &CheekGuardKeysTest::SecondCallRingsBesideTheFocusedScreen,
      kNotShown, false, false, false},
-    {"SecondCallCountedNotYetTold", &CheekGuardKeysTest::SecondCallCountedNotYetTold, kNotShown, false, false,
-     false},
-    {"SecondCallCountedNotYetToldFocused", &CheekGuardKeysTest::SecondCallCountedNotYetToldFocused, kNotShown,
-     false, false, false},
     {"ScreenSwitchedOff", &CheekGuardKeysTest::ScreenSwitchedOff, kNotShown, true, false, false},
     {"DecisionPending", &CheekGuardKeysTest::DecisionPending, kNotShown, true, true, false},
     {"GuardUnlocked", &CheekGuardKeysTest::GuardUnlocked, kNotShown, false, false, false},
