@@ -28,8 +28,8 @@ struct Area {
 // The caller's name and number on the cheek guard and on the post-call window.
 const Area kGuardCaller{112, 61, 232, 109};
 const Area kPostCallCaller{72, 43, 232, 75};
-// More Info's rows, 22 pixels high every 23 from the first: "Type:", "Vuzez:" (for a contact's number),
-// "Duration:", "Call status:", "Location:".
+// More Info's rows, 22 pixels high every 23 from the first: "Type:", "Vuzez:" (for a contact's number that
+// called), "Duration:", "Call status:", "Location:".
 const uint32_t kFirstRowTop = 87, kRowStride = 23, kRowHeight = 22;
 const char kMoreInfoX[] = "190", kMoreInfoY[] = "89";
 const char kQuitX[] = "60", kQuitY[] = "310";
@@ -52,6 +52,7 @@ struct TwoCallsCase {
 struct Shown {
     std::vector<uint32_t> guard, postCall, details;
     std::vector<uint32_t> when;  // More Info's start time, only for a call answered at a time set
+    bool dialled = false;        // a dialled call has no number type, so no "Vuzez:" row
 };
 
 class CallOrderTest : public e2e::DeviceTest {
@@ -107,10 +108,10 @@ class CallOrderTest : public e2e::DeviceTest {
         return WaitFor([&] { return Pixels(Screen(), area) == pixels; });
     }
     // More Info's rows but the duration, which depends on how long the call lasted.
-    static std::vector<uint32_t> DetailRows(const e2e::Image& image, bool contact) {
+    static std::vector<uint32_t> DetailRows(const e2e::Image& image, bool typeRow) {
         std::vector<uint32_t> pixels;
-        const uint32_t durationRow = contact ? 2 : 1;
-        for (uint32_t row = 0; row < (contact ? 5u : 4u); ++row) {
+        const uint32_t durationRow = typeRow ? 2 : 1;
+        for (uint32_t row = 0; row < (typeRow ? 5u : 4u); ++row) {
             if (row == durationRow)
                 continue;
             const uint32_t top = kFirstRowTop + row * kRowStride;
@@ -164,9 +165,9 @@ class CallOrderTest : public e2e::DeviceTest {
         ASSERT_EQ(Handset({"tap", kMoreInfoX, kMoreInfoY}).code, 0);
         ASSERT_TRUE(WaitShown("#32770", true));
         ASSERT_TRUE(WaitStillFrom(before));
-        const bool contact = !number.empty();
+        const bool typeRow = !number.empty() && !(expected != nullptr ? expected->dialled : read->dialled);
         if (expected != nullptr) {
-            EXPECT_TRUE(WaitFor([&] { return DetailRows(Screen(), contact) == expected->details; }))
+            EXPECT_TRUE(WaitFor([&] { return DetailRows(Screen(), typeRow) == expected->details; }))
                 << "More Info tells another caller or place than the call's own";
             if (!expected->when.empty()) {
                 EXPECT_TRUE(Pixels(Screen(), kMoreInfoWhen) == expected->when)
@@ -175,7 +176,7 @@ class CallOrderTest : public e2e::DeviceTest {
             Shot(Device() + "/more-info-" + std::to_string(m_shots) + ".png");
         } else {
             const e2e::Image shown = Screen();
-            read->details = DetailRows(shown, contact);
+            read->details = DetailRows(shown, typeRow);
             read->when = Pixels(shown, kMoreInfoWhen);
         }
         ASSERT_EQ(Handset({"key", "softleft"}).code, 0);  // Back
@@ -188,6 +189,7 @@ class CallOrderTest : public e2e::DeviceTest {
     // when one is given, and then with its start time. A call dialled when asked.
     Shown Alone(const std::string& number, const char* answeredAt = nullptr, bool dialled = false) {
         Shown shown;
+        shown.dialled = dialled;
         uint32_t call = 0;
         if (dialled) {
             EXPECT_EQ(Handset({"dial", number}).code, 0);
